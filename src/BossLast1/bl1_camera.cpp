@@ -2,6 +2,10 @@
 // point, the feet, the neck's swing sound, the updraft and the back platform.
 #include "src/BossLast1/bl1_camera.h"
 
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -18,8 +22,12 @@
 #include "src/player/camera_calls.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/player/playersub.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -186,9 +194,26 @@ void WeakPointExec(Task* task) {
     CollisionListAdd(task);
 }
 
+// The glow model lit by its pulse, then the ring tree at its frame, turned
+// with the boss. The Part names no light slot here: the boss's own (8).
 void WeakPointDisplay(Task* task) {
     const EntityData* e = task->entity;
-    LastBoss1DrawGlow({e->pos.x, e->pos.y - 11.0f, e->pos.z}, 2.5f + 0.5f * e->scale.x);
+    const float pulse = e->scale.x;
+    const auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast1_glow"));
+    const auto* ring = static_cast<const qzObject*>(StageSymbol("object_bosslast1_ring"));
+    if (!qzMtxPush()) return;
+    LastBossColourAddScope add(pulse, pulse, pulse, pulse);
+    if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y - 11.0f, e->pos.z);
+    if (LastBoss1Task && LastBoss1Task->entity) qzMtxRotYOrTop(nullptr, LastBoss1Task->entity->rot.y);
+    if (glow) qzObjectDraw(glow);
+    if (ring) {
+        qzMotionContextSet(static_cast<const qzMotion*>(StageSymbol("motion_bosslast1_ring")), e->scale.z);
+        qzObjectTreeDraw(ring);
+    }
+    ApplyLight(CurrentLightSlot);
+    qzMtxPop();
 }
 
 // --- Feet, swing ---
@@ -199,6 +224,7 @@ void FootExec(Task* task) {
     e->pos = LastBoss1Nodes[e->index];
     e->pos.y += e->scale.y;
     if (!(e->flags & 0x1) && e->pos.y < 1.0f) {
+        if (StageSplashHook) StageSplashHook(&e->pos, 0, 5.8f, 1.2f);
         SePlayAt(4, &e->pos.x, task, 0, 25);
         SePlayAt(5, &e->pos.x, task, 0, 30);
         if (const EntityData* p = P()) {
@@ -267,7 +293,7 @@ void UpdraftExec(Task* task) {
     const PlayerWork* pw = PlayerWorks[0];
     if (!p || !pw) return;
     const float r = BL1CentreDistance(p->pos);
-    if ((p->flags & 0x2000) || r < 40.0f) return;
+    if ((p->flags & 0x2000) || r < 40.0f || (p->action == 57 && pw->motion.currentEntry == 202)) return;
     if (e->mode == 0 && pw->speed.y <= 0.0f) {
         const qzVector f = {0.0f, 4.0f, 0.0f};
         PlayerSetForce(0, &f);
@@ -412,3 +438,30 @@ void BL1UpdraftFinish(int timer) {
 }
 
 Task* BL1UpdraftTask() { return g_updraft; }
+
+float BL1UpdraftBobStep(int state, float level, float y, float& speed, int& counter, float r1, float r2) {
+    if (state == 0 && y < level) y = level + r1;
+    if (state < 3) {
+        if (speed > 0.05f) speed *= 0.99f + 0.01f * r2;
+        if (counter > 0) {
+            --counter;
+        } else if (y < level) {
+            const float e = level - y > 4.0f ? 1.8f : (level - y) * 0.4f;
+            speed += std::clamp(e, 0.005f, 1.8f);
+            counter = 3;
+        }
+        speed = std::min(speed, 2.0f) - 0.01f;
+    } else {
+        speed += 0.05f;
+    }
+    return y + speed;
+}
+
+bool BL1UpdraftBob(qzVector& orb, float& speed, int& counter) {
+    if (!g_updraft || !g_updraft->entity) return false;
+    using platform::crt::Rand01;
+    const float r1 = Rand01();
+    const float r2 = Rand01();
+    orb.y = BL1UpdraftBobStep(g_updraft->entity->mode, g_updraft->entity->pos.y, orb.y, speed, counter, r1, r2);
+    return true;
+}

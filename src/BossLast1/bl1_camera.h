@@ -54,3 +54,15 @@ Task* BL1UpdraftCreate(Task* boss);
 // Ends the updraft: with a timer its last push (state 3), else at once (state 2).
 void BL1UpdraftFinish(int timer);
 Task* BL1UpdraftTask();
+
+// One frame of a floating orb's height on the updraft in `state` at `level`
+// (r1, r2 the frame's two rand/32768 draws): in the rise an orb below the
+// level jumps to level + r1; below the last push a speed above 0.05 is
+// damped by 0.99 + 0.01 r2, every fourth frame (the counter reloaded with 3
+// after a push) an orb below the level gains 1.8 when more than 4 below,
+// else 0.4 × the distance (kept within 0.005-1.8), and the speed is capped
+// at 2.0 less 0.01; from the last push on it gains 0.05 a frame. Returns
+// the new height.
+float BL1UpdraftBobStep(int state, float level, float y, float& speed, int& counter, float r1, float r2);
+// The same on the running updraft; false (nothing moved) without one.
+bool BL1UpdraftBob(qzVector& orb, float& speed, int& counter);

@@ -1,10 +1,13 @@
 // The final boss's breath puffs.
 #include "src/BossLast1/bl1_eff_smoke.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "platform/crt/crt_rand.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_particle.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,9 +45,18 @@ void PuffExec(Task* task) {
     if (++w->frame > 7) task->exec = TaskDelete;
 }
 
+// A dust picture of the common effect list, its frame the sprite frame,
+// white for the glide attack's breath and black for the energy attack's.
 void PuffDisplay(Task* task) {
     const EntityData* e = task->entity;
-    LastBoss1DrawGlow(e->pos, e->scale.y / 32.0f);
+    const PuffWork* w = W(task);
+    const float c = BL1BreathShade(w->kind);
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    ConstantColor[0] = 1.0f;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = c;
+    LastBossSpriteDraw(&EffCommonTexList, 32, w->frame, e->pos, e->scale.x / 32.0f, e->scale.y / 32.0f);
+    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
 }
 
 Task* Puff(int kind, const qzVector& mouth, const qzVector& direction, float length) {
@@ -77,3 +89,5 @@ Task* BL1BreathGlidePuff(const qzVector& mouth, const qzVector& direction, float
 Task* BL1BreathEnergyPuff(const qzVector& mouth, const qzVector& direction, float length) {
     return Puff(1, mouth, direction, length);
 }
+
+float BL1BreathShade(int kind) { return kind == 0 ? 1.0f : 0.0f; }

@@ -8,3 +8,6 @@ struct Task;
 
 Task* BL1BreathGlidePuff(const qzVector& mouth, const qzVector& direction, float length);
 Task* BL1BreathEnergyPuff(const qzVector& mouth, const qzVector& direction, float length);
+// The grey level a puff of `kind` is drawn in: white (1.0) for the glide
+// attack's (0), black (0.0) for the energy attack's (1).
+float BL1BreathShade(int kind);

@@ -1,11 +1,15 @@
 // The running lights along the final boss's glide paths.
 #include "src/BossLast1/bl1_eff_tube.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
+#include "src/stage_module/stage_services.h"
 #include "src/world/path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,9 +35,16 @@ void RunnerExec(Task* task) {
     e->pos = {at[0], at[1], at[2]};
 }
 
+// Picture 5 of the effect list, 64 x 64, lit full and additive, pulsing
+// with the runner's spin, 2.0 below it.
 void RunnerDisplay(Task* task) {
     const EntityData* e = task->entity;
-    LastBoss1DrawGlow({e->pos.x, e->pos.y - 2.0f, e->pos.z}, 0.2f + 0.05f * qzSinAng(e->rot.x));
+    const float size = BL1TubeRunnerSize(e->rot.x);
+    LastBossGlowScope glow;
+    std::fill(ConstantColor, ConstantColor + 4, 1.0f);
+    LastBossSpriteDraw(static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1")), 64, 5,
+                       {e->pos.x, e->pos.y - 2.0f, e->pos.z}, size, size);
+    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
 }
 
 void SpawnerExec(Task* task) {
@@ -81,3 +92,5 @@ bool BL1TubeRunnerAt(const PathRecord* path, float distance, float out[3], int* 
     }
     return false;
 }
+
+float BL1TubeRunnerSize(std::int32_t spinX) { return 0.2f + 0.05f * qzSinAng(spinX); }

@@ -2,8 +2,13 @@
 // the orbs, which rise, float, and are thrown at player 1 along a curve.
 #include "src/BossLast1/bl1_ikura.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_geometry.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -11,14 +16,17 @@
 #include "src/BossLast1/bl1_rules.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_kit/last_boss/orb_burst.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,14 +62,36 @@ struct OrbWork {
     std::uint8_t sector;
     std::uint8_t slot;
     std::int32_t wobble;
+    std::int32_t turn, turnStep;
+    float cameraDistance;
     float riseSpeed;
     float t, tStep, accel;
     float fade;
     float height;
+    float outer, outerStep; // the breathing size and its step
+    qzVector inner;
+    float bobSpeed;
+    int bobCounter;
     qzVector last;
     qzVector target;
     qzBezier curve;
 };
+
+// The puff and ring kinds: {puff life, blink period, rings, ring start
+// size, ring maximum, ring size step, ring alpha step, puff alpha step}.
+struct PuffKind {
+    std::int16_t life;
+    std::uint16_t blink;
+    std::int32_t rings;
+    float ringStart, ringMax, ringStep, ringFade, puffFade;
+};
+constexpr PuffKind kPuffKinds[2] = {{30, 10, 1, 0.25f, 0.625f, 0.05f, 0.06f, 0.0f},
+                                    {60, 6, 2, 0.1f, 0.42f, 0.02f, 0.1f, 0.008f}};
+
+// The orb's collision centre: its position raised by 10 sin(wobble).
+qzVector CollisionCentre(const EntityData* e, const OrbWork* w) {
+    return {e->pos.x, e->pos.y + 10.0f * qzSinAng(w->wobble), e->pos.z};
+}
 
 SpawnerWork* Spawner(const Task* t) { return t ? static_cast<SpawnerWork*>(t->work4) : nullptr; }
 OrbWork* Orb(const Task* t) { return static_cast<OrbWork*>(t->work4); }
@@ -93,6 +123,142 @@ void Burst(Task* orb) {
     FreeSlot(orb);
 }
 
+// --- Trail segments, ring chains and puffs ---
+
+// The trail's colours by age: opaque, six at 0xE0, then the alpha falling
+// 0x10 a step to 0x10, and transparent last.
+std::uint32_t TrailColour(int age) {
+    return BL1IkuraTrailColour(age);
+}
+
+void TrailExec(Task* task) {
+    if (ClockStopped) return;
+    if (++task->entity->counter >= 20) task->exec = TaskDelete;
+}
+
+void TrailDisplay(Task* task) {
+    static const float kTube[8][3] = {{0.0f, 0.5f, 1.0f},    {0.0f, 0.5f, 0.0f},    {1.0f, -0.25f, 1.0f},
+                                      {1.0f, -0.25f, 0.0f},  {-1.0f, -0.25f, 1.0f}, {-1.0f, -0.25f, 0.0f},
+                                      {0.0f, 0.5f, 1.0f},    {0.0f, 0.5f, 0.0f}};
+    const EntityData* e = task->entity;
+    const int age = e->counter;
+    qzScreenVertex strip[8];
+    for (int k = 0; k < 8; ++k)
+        strip[k] = {kTube[k][0], kTube[k][1], kTube[k][2], kTube[k][2] > 0.5f ? TrailColour(age) : TrailColour(age + 1)};
+    LastBossGlowScope glow;
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxScale(1.2f, 1.2f, e->scale.x);
+    qzPolyStateUnlit(1);
+    qzPointListDraw(strip, 8);
+    qzMtxRotXOrTop(nullptr, 0x4000);
+    qzPointListDraw(strip, 8);
+    qzMtxPop();
+}
+
+// A segment from `from` to `to`, a free task so it outlives a bursting orb.
+void TrailCreate(const qzVector& from, const qzVector& to) {
+    const qzVector d = {to.x - from.x, to.y - from.y, to.z - from.z};
+    const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (!(len > 0.0f)) return;
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, TrailExec, "BL1IkuraSmokeExec");
+    if (!t) return;
+    t->display = TrailDisplay;
+    t->entity->pos = from;
+    BL1DirToAngles(d, &t->entity->rot);
+    t->entity->scale.x = len;
+}
+
+// Ring: scale.x size, scale.z alpha, index kind, counter rings still to come;
+// it follows its parent (the puff).
+void RingExec(Task* task);
+void RingDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    LastBossGlowScope glow;
+    std::fill(ConstantColor, ConstantColor + 4, e->scale.z);
+    LastBossSpriteDraw(static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1")), 64, 0, e->pos,
+                       e->scale.x, e->scale.x);
+    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
+}
+
+Task* RingCreate(Task* parent, int count, int kind) {
+    Task* r = TaskCreateChild(kTaskEntity, RingExec, parent);
+    if (!r) return nullptr;
+    r->display = RingDisplay;
+    r->entity->index = static_cast<std::uint8_t>(kind);
+    r->entity->counter = static_cast<std::uint16_t>(count);
+    r->entity->scale = {kPuffKinds[kind].ringStart, 0.0f, 1.0f};
+    if (parent && parent->entity) r->entity->pos = parent->entity->pos;
+    return r;
+}
+
+void RingExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    const PuffKind& k = kPuffKinds[e->index & 1];
+    if (task->parent && task->parent->entity) e->pos = task->parent->entity->pos;
+    if (e->scale.x < k.ringMax) {
+        e->scale.x = std::min(e->scale.x + k.ringStep, k.ringMax);
+        return;
+    }
+    e->scale.z -= k.ringFade;
+    if (e->scale.z >= 0.05f) return;
+    if (e->counter > 1) RingCreate(task->parent, e->counter - 1, e->index);
+    task->exec = TaskDelete;
+}
+
+// Puff: scale.z alpha, counter life left, index kind; follows its orb's
+// collision centre.
+void PuffExec(Task* task) {
+    if (ClockStopped) return;
+    EntityData* e = task->entity;
+    const PuffKind& k = kPuffKinds[e->index & 1];
+    const Task* orb = task->parent;
+    if (orb && orb->entity && orb->work4) e->pos = CollisionCentre(orb->entity, Orb(orb));
+    e->scale.z -= k.puffFade;
+    if (e->scale.z <= -1.0f || e->counter == 0 || --e->counter == 0) task->exec = TaskDelete;
+}
+
+void PuffDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const PuffKind& k = kPuffKinds[e->index & 1];
+    if (!BL1IkuraPuffShown(e->counter, k.blink)) return;
+    const auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast1_glow"));
+    if (!glow || !qzMtxPush()) return;
+    const float a = e->scale.z;
+    LastBossColourAddScope add(a, a, a, a);
+    ApplyLight(8);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzObjectDraw(glow);
+    ApplyLight(CurrentLightSlot);
+    qzMtxPop();
+}
+
+Task* PuffCreate(Task* orb, const qzVector& at, int kind) {
+    Task* p = TaskCreateChild(kTaskEntity, PuffExec, orb);
+    if (!p) return nullptr;
+    p->display = PuffDisplay;
+    p->entity->pos = at;
+    p->entity->index = static_cast<std::uint8_t>(kind);
+    p->entity->counter = static_cast<std::uint16_t>(kPuffKinds[kind].life);
+    p->entity->scale.z = 0.0f;
+    RingCreate(p, kPuffKinds[kind].rings, kind);
+    return p;
+}
+
+// Variant 1's floating: on the updraft and turned with the swirl; with the
+// updraft gone an orb rising away keeps climbing 1.5 a frame so it still
+// leaves the arena.
+bool FloatOnUpdraft(Task* task, EntityData* e, OrbWork* w, bool risingAway) {
+    const SpawnerWork* s = Spawner(task->parent);
+    if (!s || s->variant != 1) return false;
+    if (!BL1UpdraftBob(e->pos, w->bobSpeed, w->bobCounter) && risingAway) e->pos.y += 1.5f;
+    if (s->swirl) e->pos = BL1VecTurnY(e->pos, s->swirl);
+    return true;
+}
+
 void OrbExec(Task* task) {
     if (ClockStopped) return;
     EntityData* e = task->entity;
@@ -108,24 +274,35 @@ void OrbExec(Task* task) {
         w->riseSpeed = std::max(w->riseSpeed * 0.8f, 1.5f);
         if (e->pos.y >= w->height) {
             e->pos.y = w->height;
+            PuffCreate(task, CollisionCentre(e, w), 1);
             e->mode = 1;
             e->index = 0;
         }
         break;
-    case 1: // float
-        w->wobble = (w->wobble + 4096) & 0xFFFF;
-        if (const SpawnerWork* s = Spawner(task->parent); s && s->variant == 1 && s->swirl)
-            e->pos = BL1RotateAboutCentre(e->pos, s->swirl);
+    case 1: { // float
+        const float before = w->outer;
+        w->outer = BL1IkuraOrbSize(w->outer, w->outerStep, platform::crt::Rand01);
+        w->wobble = BL1IkuraWobbleStep(w->wobble, before);
+        w->inner = {1.0f + 0.02f * qzSinAng(w->wobble), 1.0f + 0.02f * qzSinAng(w->wobble + 0x8000),
+                    1.0f + 0.02f * qzSinAng(w->wobble)};
+        if (!FloatOnUpdraft(task, e, w, false)) {
+            w->turn += w->turnStep;
+            if (w->turn > 0x10000) w->turn -= 0x10000;
+        }
         break;
+    }
     case 2: // aim
         if (e->index == 0) {
             e->counter = 30;
             e->index = 1;
-            if (e->colli && e->colli->shapes) e->colli->shapes[0].damage = 0x0F;
+            if (e->colli) e->colli->flags &= ~0x40u;
+            PuffCreate(task, e->pos, 0);
             SePlay(12, task, 0, 0);
         }
         if (e->counter && --e->counter) break;
         {
+            if (e->colli && e->colli->shapes)
+                e->colli->shapes[0].damage = BL1IkuraLaunchDamage(e->colli->shapes[0].damage);
             const EntityData* p = PlayerEntities[0];
             const qzVector target = p ? p->pos : kBL1Centre;
             const qzVector start = e->pos;
@@ -153,8 +330,14 @@ void OrbExec(Task* task) {
         const qzVector d = {w->target.x - e->pos.x, w->target.y - e->pos.y, w->target.z - e->pos.z};
         const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (StageFrameCounter % 5 == 0) SePlay(11, task, 0, 0);
-        if (dist < 10.0f || dist > 500.0f) {
-            SePlay(10, task, 0, 0);
+        if (dist < 10.0f) {
+            SePlay(10, nullptr, 0, 10);
+            SePlayAt(0x8015, &e->pos.x, nullptr, 0, 0);
+            Burst(task);
+            return;
+        }
+        if (dist > 500.0f) {
+            SePlay(10, nullptr, 0, -10);
             Burst(task);
             return;
         }
@@ -167,12 +350,25 @@ void OrbExec(Task* task) {
         w->t += w->tStep + w->accel;
         if (w->accel < 0.01f) w->accel += 0.001f;
         w->last = {e->pos.x - old.x, e->pos.y - old.y, e->pos.z - old.z};
+        TrailCreate(old, e->pos);
         break;
     }
     case 4:
+        SePlayAt(0x8015, &e->pos.x, nullptr, 0, -10);
         Burst(task);
         return;
     case 5: // fade
+        if (e->index == 0) {
+            PuffCreate(task, e->pos, 0);
+            e->counter = 60;
+            e->index = 1;
+        } else if (e->counter == 30) {
+            PuffCreate(task, e->pos, 0);
+        }
+        if (e->counter && --e->counter == 0) {
+            task->exec = TaskDelete;
+            return;
+        }
         w->fade -= 0.016f;
         if (w->fade < -1.0f) {
             task->exec = TaskDelete;
@@ -180,7 +376,7 @@ void OrbExec(Task* task) {
         }
         break;
     case 6: // rise away
-        e->pos.y += 1.5f;
+        if (!FloatOnUpdraft(task, e, w, true)) e->pos.y += 1.5f;
         if (e->pos.y > 400.0f) {
             task->exec = TaskDelete;
             return;
@@ -189,32 +385,68 @@ void OrbExec(Task* task) {
     default:
         break;
     }
-    // Contact with player 1 always bursts the orb.
-    if (e->colli) {
-        if (e->colli->shapes) e->colli->shapes[0].centre = {0.0f, 10.0f * qzSinAng(w->wobble), 0.0f};
-        if (CollisionHitRecord* hit = CollisionHitByPlayer(task)) {
-            const PlayerWork* pw = PlayerWorks[0];
-            if (BL1AttackBeatsDefence(hit, task)) {
-                qzVector v = pw ? pw->speed : qzVector{0.0f, 0.0f, 0.0f};
-                const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-                v = l > 0.0f ? qzVector{v.x / l * 5.0f, 1.0f, v.z / l * 5.0f} : qzVector{0.0f, 1.0f, 0.0f};
-                PlayerSetVelocity(0, &v);
-                LastBoss1PauseRequest();
-            } else {
-                const qzVector up = {0.0f, 3.5f, 0.0f};
-                PlayerSetVelocity(0, &up);
-            }
-            Burst(task);
-            return;
-        }
-        CollisionListAdd(task);
+    if (const CameraView* cam = CameraViews[0]) {
+        const float dx = cam->position.x - e->pos.x, dy = cam->position.y - e->pos.y, dz = cam->position.z - e->pos.z;
+        w->cameraDistance = std::sqrt(dx * dx + dy * dy + dz * dz);
     }
+    // Contact with player 1 always bursts the orb; only orbs within 100 of
+    // it are tested.
+    const EntityData* p = PlayerEntities[0];
+    if (!e->colli || !p) return;
+    const float px = p->pos.x - e->pos.x, py = p->pos.y - e->pos.y, pz = p->pos.z - e->pos.z;
+    if (px * px + py * py + pz * pz >= 100.0f * 100.0f) return;
+    if (CollisionHitRecord* hit = CollisionHitByPlayer(task)) {
+        const PlayerWork* pw = PlayerWorks[0];
+        if (BL1AttackBeatsDefence(hit, task)) {
+            qzVector v = pw ? pw->speed : qzVector{0.0f, 0.0f, 0.0f};
+            const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+            v = l > 0.0f ? qzVector{v.x / l * 5.0f, 1.0f, v.z / l * 5.0f} : qzVector{0.0f, 1.0f, 0.0f};
+            PlayerSetVelocity(0, &v);
+            SePlay(10, nullptr, 0, 30);
+            LastBoss1PauseRequest();
+        } else {
+            const qzVector up = {0.0f, 3.5f, 0.0f};
+            PlayerSetVelocity(0, &up);
+            SePlay(10, nullptr, 0, -10);
+        }
+        VibrationStart(0, 1, 10, 1);
+        Burst(task);
+        return;
+    }
+    if (e->colli->shapes) {
+        const qzVector c = CollisionCentre(e, w);
+        e->colli->shapes[0].centre = {0.0f, c.y - e->pos.y, 0.0f};
+    }
+    CollisionListAdd(task);
 }
 
+// The outer chunk at its breathing size and the inner one at its own
+// scale, raised with the wobble; a fading orb darkens.
 void OrbDisplay(Task* task) {
     const EntityData* e = task->entity;
-    if (!e) return;
-    LastBoss1DrawGlow(e->pos, 1.0f);
+    const OrbWork* w = Orb(task);
+    if (!e || !w) return;
+    auto* outer = static_cast<qzChunkModel*>(StageSymbol("model_bosslast1_orb_outer"));
+    auto* inner = static_cast<qzChunkModel*>(StageSymbol("model_bosslast1_orb_inner"));
+    if (!qzMtxPush()) return;
+    const float f = w->fade < 0.0f ? w->fade : 0.0f;
+    LastBossColourAddScope add(f, f, f, f, 0x2400u);
+    if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + 10.0f * qzSinAng(w->wobble), e->pos.z);
+    qzMtxRotYOrTop(nullptr, 0x4000);
+    if (outer && qzMtxPush()) {
+        qzMtxScale(w->outer, w->outer, w->outer);
+        qzChunkModelDrawCached(outer);
+        qzMtxPop();
+    }
+    if (inner && qzMtxPush()) {
+        qzMtxScale(w->inner.x, w->inner.y, w->inner.z);
+        qzChunkModelDrawCached(inner);
+        qzMtxPop();
+    }
+    ApplyLight(CurrentLightSlot);
+    qzMtxPop();
 }
 
 Task* OrbCreate(Task* spawner, const BL1OrbPlace& place, int slot) {
@@ -233,6 +465,11 @@ Task* OrbCreate(Task* spawner, const BL1OrbPlace& place, int slot) {
     w->slot = static_cast<std::uint8_t>(slot);
     w->height = place.position.y;
     w->fade = 1.0f;
+    // The breathing keeps the orb near 0.9-1.1: it starts at the middle.
+    w->outer = 1.0f;
+    w->inner = {1.0f, 1.0f, 1.0f};
+    // The Part gives the turn step no range: a slow random turn either way.
+    w->turnStep = static_cast<std::int32_t>(platform::crt::Rand01() * 0x200) - 0x100;
     orb->entity->pos = {place.position.x, -10.0f, place.position.z};
     CollisionShape shape{};
     shape.kind = 0;
@@ -284,8 +521,14 @@ void Launch(Task* task, SpawnerWork& s) {
         }
         return;
     }
-    if (e->counter && --e->counter) return;
     const EntityData* p = PlayerEntities[0];
+    if (s.variant == 1 && p) {
+        const qzVector& weak = LastBoss1Nodes[2];
+        const float dx = p->pos.x - weak.x, dz = p->pos.z - weak.z;
+        if (dx * dx + dz * dz < 80.0f * 80.0f) return;
+    }
+    if (s.variant == 1) s.swirl = std::min(s.swirl + 4, 64);
+    if (e->counter && --e->counter) return;
     const int sector = p ? BL1OrbSector(BL1AngleOf(p->pos) - LastBoss1FrontAngle()) : 0;
     const int throws = s.variant == 1 ? 2 : 1;
     for (int n = 0; n < throws; ++n) {
@@ -304,7 +547,6 @@ void Launch(Task* task, SpawnerWork& s) {
         }
     }
     e->counter = 60;
-    if (s.variant == 1) s.swirl = std::min(s.swirl + 4, 64);
 }
 
 void SpawnerExec(Task* task) {
@@ -459,4 +701,47 @@ void BL1IkuraFinish(Task* spawner) {
 int BL1IkuraLiveOrbs(const Task* spawner) {
     const SpawnerWork* s = Spawner(spawner);
     return s ? s->live : -1;
+}
+
+float BL1IkuraOrbSize(float size, float& step, float (*rand01)()) {
+    if (step == 0.0f) step = 0.04f - 0.01f * rand01();
+    if (size >= 1.1f) {
+        step = 0.003f * rand01() - 0.005f;
+    } else if (size <= 0.9f && (size < 0.5f || rand01() < 0.2f)) {
+        step = 0.04f - 0.01f * rand01();
+    }
+    return size + step;
+}
+
+std::int32_t BL1IkuraWobbleStep(std::int32_t wobble, float outerBefore) {
+    return (wobble + 4096 + static_cast<std::int32_t>(20480.0f * (outerBefore - 1.0f))) & 0xFFFF;
+}
+
+std::uint8_t BL1IkuraLaunchDamage(std::uint8_t damage) { return static_cast<std::uint8_t>((damage & ~0xFu) | 0xF); }
+
+std::uint32_t BL1IkuraTrailColour(int age) {
+    if (age <= 0) return 0xFF330011u;
+    if (age <= 6) return 0xE0330011u;
+    if (age >= 20) return 0u;
+    return static_cast<std::uint32_t>(0xD0 - 0x10 * (age - 7)) << 24 | 0x330011u;
+}
+
+bool BL1IkuraPuffShown(int lifeLeft, int blink) { return blink > 0 && lifeLeft % blink < blink / 2; }
+
+void BL1DirToAngles(const qzVector& direction, qzAngle3* out) {
+    const float l = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (!(l > 0.0f) || !out) return;
+    out->x = static_cast<std::int32_t>(std::asin(-direction.y / l) * kQzAngPerRad);
+    out->y = static_cast<std::int32_t>(std::atan2(direction.x, direction.z) * kQzAngPerRad);
+    out->z = 0;
+}
+
+qzVector BL1VecTurnY(const qzVector& v, std::int32_t angle) {
+    const float c = qzCosAng(angle), sn = qzSinAng(angle);
+    return {v.x * c + v.z * sn, v.y, -v.x * sn + v.z * c};
+}
+
+std::int32_t BL1IkuraSwirl(const Task* spawner) {
+    const SpawnerWork* s = Spawner(spawner);
+    return s ? s->swirl : -1;
 }

@@ -65,3 +65,27 @@ void BL1IkuraStartLaunch(Task* spawner);
 void BL1IkuraFinish(Task* spawner);
 // The spawner's live orb count (for tests and the boss); -1 without one.
 int BL1IkuraLiveOrbs(const Task* spawner);
+// The variant-1 swirl step of a spawner (it grows by 4 a launch frame on
+// which the spawner does not wait, to 64); -1 without one.
+std::int32_t BL1IkuraSwirl(const Task* spawner);
+
+// --- The orbs' rules ---
+// One frame of the breathing size: a step of 0 becomes 0.04 - 0.01 r; at or
+// above 1.1 the step becomes 0.003 r - 0.005 (shrinking); below, a new
+// growing step is drawn at or below 0.9 when below 0.5 or on a 20 % draw.
+// Returns size + step (r and the chance from `rand01`).
+float BL1IkuraOrbSize(float size, float& step, float (*rand01)());
+// The wobble after a floating frame: 4096 + 20480 × (outer scale before
+// the step - 1), wrapped at 0x10000.
+std::int32_t BL1IkuraWobbleStep(std::int32_t wobble, float outerBefore);
+// The damage byte at launch: attack 3 and defence 3, the other bits kept.
+std::uint8_t BL1IkuraLaunchDamage(std::uint8_t damage);
+// The trail's colour (ARGB) of age `age` (entries 0-20; later ages clear).
+std::uint32_t BL1IkuraTrailColour(int age);
+// Whether a puff with `lifeLeft` frames is drawn: the blink's first half.
+bool BL1IkuraPuffShown(int lifeLeft, int blink);
+// Pitch asin(-y / length) and yaw atan2(x, z) in angle units, roll 0;
+// nothing for a zero vector.
+void BL1DirToAngles(const qzVector& direction, qzAngle3* out);
+// `v` turned about the Y axis through the origin.
+qzVector BL1VecTurnY(const qzVector& v, std::int32_t angle);

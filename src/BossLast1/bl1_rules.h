@@ -40,6 +40,8 @@ inline constexpr std::uint8_t kBL1SideReeval = 0x10;
 
 inline constexpr int kBL1PauseFrames = 120;
 inline constexpr int kBL1WalkFrames = 900;
+// Player 1 takes no damage for this long from the start of the defeat.
+inline constexpr int kBL1DefeatInvulnerableFrames = 300;
 
 // The attack pattern: a row per power (power - 1), each ended by -1.
 extern const std::int8_t kBL1Pattern[6][4];

@@ -28,6 +28,7 @@
 #include "src/player/player_control.h"
 #include "src/player/stage_hooks.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 #include "src/world/path.h"
 #include "src/stage_kit/last_boss/bl1_defend.h"
 #include "src/enemy/enemy_data.h"
@@ -629,6 +630,8 @@ void Defeat(Task* task, LastBoss1Extra& x) {
         PlayerControlDisable(0);
         VibrationStart(0, 3, 25, 1);
         Sound(task, 13, 127);
+        // The player's invulnerability timer (its entity counter) covers the knock-back.
+        if (EntityData* p = PlayerEntities[0]) p->counter = kBL1DefeatInvulnerableFrames;
         x.m.step = 1;
         break;
     case 1:
@@ -864,7 +867,9 @@ void LastBoss1Display(Task* task) {
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotYOrTop(nullptr, 0x4000);
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_modeltex_bosslast1"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
     qzObjectDraw(x->draw->trees[0]);
+    ApplyLight(CurrentLightSlot);
     qzMtxPop();
 }
 
@@ -907,17 +912,11 @@ int LastBoss1AttackKind() {
     LastBoss1Extra* x = Current();
     return x ? x->m.kind : -1;
 }
+Task* LastBoss1AttackTask() {
+    LastBoss1Extra* x = Current();
+    return x ? x->attack : nullptr;
+}
 void LastBoss1ForgetAttack(Task* attack) {
     LastBoss1Extra* x = Current();
     if (x && x->attack == attack) x->attack = nullptr;
-}
-
-void LastBoss1DrawGlow(const qzVector& at, float scale) {
-    auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast1_glow"));
-    if (!glow || !qzMtxPush()) return;
-    qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
-    qzMtxScale(scale, scale, scale);
-    if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast1"))) qzTexListSetCurrent(list);
-    qzObjectDraw(glow);
-    qzMtxPop();
 }

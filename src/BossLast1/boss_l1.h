@@ -53,7 +53,6 @@ int LastBoss1Mode();
 int LastBoss1AttackKind();
 // An attack task clears the boss's link to it when it ends.
 void LastBoss1ForgetAttack(Task* attack);
-
-
-// The small glowing sphere the effects draw (the module's glow model).
-void LastBoss1DrawGlow(const qzVector& at, float scale);
+// The running attack task (the energy controller or the orb spawner), null
+// when none.
+Task* LastBoss1AttackTask();

@@ -4,6 +4,7 @@
 #include "src/BossLast1/boss_l1.h"
 
 #include "engine/Base/Log.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -54,6 +55,7 @@
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
@@ -86,9 +88,13 @@ void EneSparkDisplay(Task* task) {
     qzMtxPop();
 }
 
+// Clipped by distance (the placement's range, else 168100) at once; a kept
+// one is a clip-only object with its display.
 void EneSparkEntry(Task* task) {
-    task->exec = NullTaskFunc;
+    if (ClipObjectByPlacementRange(task)) return;
+    task->exec = ObjectClipOnly;
     task->display = EneSparkDisplay;
+    task->destructor = NullTaskFunc;
 }
 
 const ObjectListEntry kRows[kLastBoss1ObjectRows] = {
@@ -279,11 +285,15 @@ void LastBoss1ArenaCheck(Task*) {
     }
 }
 
+// The water's first material steps through its sixteen pictures with the
+// frame counter.
 void LastBoss1WaterDisplay(Task*) {
     auto* water = static_cast<qzObject*>(StageSymbol("object_bosslast1_water"));
     if (!water) return;
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_watertex_bosslast1"))) qzTexListSetCurrent(list);
+    LastBossChunkTextureSet(static_cast<qzChunkModel*>(water->model.get()), static_cast<int>(FrameCounter & 0xFu));
     if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, 0.0f);
     qzObjectDraw(water);
     qzMtxPop();
 }

@@ -4,18 +4,22 @@
 // hero in the sweeping kind, and retracted from the cannon end.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -68,6 +72,14 @@ void Sounds(Task* t, const BeamWork& w, int cannonVolume) {
     SePlayTimedAt(6, t, &w.cannon.x, 0, cannonVolume, 5);
     SePlayTimedAt(7, t, &w.sound.x, 0, 10, 5);
     SePlayTimedAt(8, t, &w.cannon.x, 0, 120, 5);
+    // The hum and the crackle: centred while the beam starts below y 0,
+    // raised a fifth above it (written into the beam's own voices).
+    if (!SeState) return;
+    for (SeVoice& v : SeState->voices) {
+        if (v.owner != t || ((v.id & 0xFFFF) != 7 && (v.id & 0xFFFF) != 8)) continue;
+        if (w.start.y < 0.0f) v.pan = 0;
+        else v.pitch = 0x3000;
+    }
 }
 
 void FractionFromLength(BeamWork& w) {
@@ -216,6 +228,24 @@ void BeamDraw(Task* t) {
     auto* body = static_cast<const qzObject*>(StageSymbol("object_bosslast2_beam"));
     if (!body) return;
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2"))) qzTexListSetCurrent(list);
+    // The head's two meshes and its ring, the tail's meshes run backwards:
+    // their frame animations advance 27 a frame (wrapping at 0x2000).
+    const int time = static_cast<int>((27u * StageFrameCounter) % 0x2000u);
+    const auto mesh = [](const char* model, const char* anim) {
+        return std::pair{static_cast<qzChunkModel*>(StageSymbol(model)),
+                         static_cast<const MeshFrameAnim*>(StageSymbol(anim))};
+    };
+    const auto drawMesh = [](std::pair<qzChunkModel*, const MeshFrameAnim*> m, int at) {
+        if (!m.first) return;
+        if (m.second) MeshFrameAnimApply(m.first, at, m.second);
+        qzChunkModelDrawCached(m.first);
+    };
+    const auto headA = mesh("model_bosslast2_beam_head_a", "anim_bosslast2_beam_head_a");
+    const auto headB = mesh("model_bosslast2_beam_head_b", "anim_bosslast2_beam_head_b");
+    const auto tailA = mesh("model_bosslast2_beam_tail_a", "anim_bosslast2_beam_tail_a");
+    const auto tailB = mesh("model_bosslast2_beam_tail_b", "anim_bosslast2_beam_tail_b");
+    auto* ring = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_beam_ring"));
+    ApplyLight(9);
     const float cp = qzCosAng(e->rot.x);
     const qzVector dir = {qzSinAng(e->rot.y) * cp, -qzSinAng(e->rot.x), qzCosAng(e->rot.y) * cp};
     qzVector at = w->start;
@@ -227,12 +257,32 @@ void BeamDraw(Task* t) {
             qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
             qzMtxRotYOrTop(nullptr, e->rot.y);
             qzMtxRotXOrTop(nullptr, e->rot.x);
-            qzMtxScale(1.0f, 1.0f, scale);
-            qzObjectDraw(body);
+            if (i == 0 && (headA.first || headB.first)) {
+                qzMtxRotYOrTop(nullptr, 0x4000);
+                qzMtxScale(scale, 1.0f, 1.0f);
+                drawMesh(headA, time);
+                drawMesh(headB, time);
+                if (ring && qzMtxPush()) {
+                    qzMtxRotXOrTop(nullptr, w->scroll);
+                    qzChunkModelDrawCached(ring);
+                    qzMtxPop();
+                }
+            } else if (i == w->segments - 1 && (tailA.first || tailB.first)) {
+                qzMtxRotYOrTop(nullptr, 0x4000);
+                qzMtxTranslateOrTop(nullptr, -kSegment * scale, 0.0f, 0.0f);
+                qzMtxRotZOrTop(nullptr, 0x8000);
+                qzMtxScale(scale, 1.0f, 1.0f);
+                drawMesh(tailA, 0x2000 - time);
+                drawMesh(tailB, 0x2000 - time);
+            } else {
+                qzMtxScale(1.0f, 1.0f, scale);
+                qzObjectDraw(body);
+            }
             qzMtxPop();
         }
         at = {at.x + dir.x * kSegment * scale, at.y + dir.y * kSegment * scale, at.z + dir.z * kSegment * scale};
     }
+    ApplyLight(CurrentLightSlot);
 }
 
 void BeamDestroy(Task* t) {

@@ -3,18 +3,24 @@
 // active hero along curved paths; the orbs, their trails and launch flash.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/last_boss/attack_beats.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_kit/last_boss/orb_burst.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +40,8 @@ struct OrbWork {
     std::uint8_t slot;
     std::int32_t wobble, spin, spinStep;
     float curveSpeed, acceleration, t, breathing, step;
+    float cameraDistance;
+    float alpha = 1.0f; // below 0 the orb draws additively
     qzVector last, drift, home, target, start, c1, c2;
 };
 
@@ -60,6 +68,104 @@ void OrbDestroy(Task* orb) {
         if (s == orb) s = nullptr;
     if (OrbWork* w = O(orb)) GAME_FREE(w, kFile);
     orb->work4 = nullptr;
+}
+
+// --- Trails, the launch flash and its ring ---
+
+// Trail: entity pos = segment start, rot = (pitch, yaw), scale.z = length,
+// counter = age.
+void TrailExec(Task* t) {
+    if (ClockStopped || StageFrozen) return;
+    if (++t->entity->counter > 11) t->exec = TaskDelete;
+}
+
+void TrailDraw(Task* t) {
+    static const float kTube[8][3] = {{0.0f, 0.5f, 1.0f},   {0.0f, 0.5f, 0.0f},   {1.0f, -0.25f, 1.0f},
+                                      {1.0f, -0.25f, 0.0f}, {-1.0f, -0.25f, 1.0f}, {-1.0f, -0.25f, 0.0f},
+                                      {0.0f, 0.5f, 1.0f},   {0.0f, 0.5f, 0.0f}};
+    const EntityData* e = t->entity;
+    const CameraView* cam = CameraViews[0];
+    if (!cam || Length(Sub(cam->position, e->pos)) > 500.0f) return;
+    const int age = e->counter;
+    qzScreenVertex strip[8];
+    for (int k = 0; k < 8; ++k)
+        strip[k] = {kTube[k][0], kTube[k][1], kTube[k][2],
+                    kTube[k][2] > 0.5f ? BL2OrbTrailColour(age) : BL2OrbTrailColour(age + 1)};
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxScale(1.2f, 1.2f, e->scale.z);
+    qzPolyStateUnlit(1);
+    qzPointListDraw(strip, 8);
+    qzMtxPop();
+}
+
+void TrailCreate(const qzVector& from, const qzVector& to) {
+    const qzVector d = Sub(to, from);
+    const float l = Length(d);
+    if (!(l > 0.0f)) return;
+    Task* t = TaskCreateWithWork(kTaskEntity, 2, TrailExec, "BL2IkuraSmokeExec");
+    if (!t) return;
+    t->display = TrailDraw;
+    t->entity->pos = from;
+    t->entity->rot.y = static_cast<std::int32_t>(std::atan2(d.x, d.z) * kQzAngPerRad);
+    t->entity->rot.x = static_cast<std::int32_t>(std::asin(-d.y / l) * kQzAngPerRad);
+    t->entity->scale.z = l;
+}
+
+// Flash: follows its orb 30 frames, shown in the first half of each 10.
+void FlashExec(Task* t) {
+    if (ClockStopped) return;
+    if (t->parent && t->parent->entity) t->entity->pos = t->parent->entity->pos;
+    if (++t->entity->counter >= 30) t->exec = TaskDelete;
+}
+
+void FlashDraw(Task* t) {
+    const EntityData* e = t->entity;
+    if (e->counter % 10 >= 5) return;
+    const auto* flash = static_cast<const qzObject*>(StageSymbol("object_bosslast2_flash"));
+    if (!flash || !qzMtxPush()) return;
+    ApplyLight(9);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzObjectDraw(flash);
+    ApplyLight(CurrentLightSlot);
+    qzMtxPop();
+}
+
+// Ring: scale.x size, scale.z alpha.
+void RingExec(Task* t) {
+    if (ClockStopped) return;
+    EntityData* e = t->entity;
+    if (t->parent && t->parent->entity) e->pos = t->parent->entity->pos;
+    if (e->scale.x < 0.625f) {
+        e->scale.x = std::min(e->scale.x + 0.05f, 0.625f);
+        return;
+    }
+    e->scale.z -= 0.06f;
+    if (e->scale.z < 0.05f) t->exec = TaskDelete;
+}
+
+// The Part names no picture for the ring: the effect list's first, 64 wide.
+void RingDraw(Task* t) {
+    const EntityData* e = t->entity;
+    LastBossGlowScope glow;
+    std::fill(ConstantColor, ConstantColor + 4, e->scale.z);
+    LastBossSpriteDraw(static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2")), 64, 0, e->pos, e->scale.x,
+                       e->scale.x);
+    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
+}
+
+void LaunchFlash(Task* orb) {
+    if (Task* f = TaskCreateChild(kTaskEntity, FlashExec, orb)) {
+        f->display = FlashDraw;
+        f->entity->pos = orb->entity->pos;
+    }
+    if (Task* r = TaskCreateChild(kTaskEntity, RingExec, orb)) {
+        r->display = RingDraw;
+        r->entity->pos = orb->entity->pos;
+        r->entity->scale = {0.25f, 0.0f, 1.0f};
+    }
 }
 
 void HitCheck(Task* orb) {
@@ -114,6 +220,7 @@ void Aim(Task* orb, EntityData* e, OrbWork& w) {
     if (e->command == 0) {
         e->counter = 30;
         if (e->colli) e->colli->flags &= static_cast<std::uint16_t>(~0x40u);
+        LaunchFlash(orb);
         SePlay(12, nullptr, 0, 0);
         e->command = 1;
         return;
@@ -151,7 +258,9 @@ void Fly(Task* orb, EntityData* e, OrbWork& w) {
     const float d = Length(Sub(w.target, e->pos));
     if (d < 10.0f) {
         SePlay(10, orb, 0, 30);
+        const qzVector at = e->pos;
         Burst(orb);
+        SePlayAt(0x8015, &at.x, nullptr, 0, 0);
         return;
     }
     if (Length(e->pos) > 2000.0f || (Holding() && std::fabs(e->pos.z) > 1450.0f)) {
@@ -175,6 +284,7 @@ void Fly(Task* orb, EntityData* e, OrbWork& w) {
     w.t += w.curveSpeed + w.acceleration;
     if (w.acceleration < 0.01f) w.acceleration += 0.001f;
     w.last = Sub(e->pos, old);
+    TrailCreate(old, e->pos);
 }
 
 void OrbExec(Task* orb) {
@@ -190,17 +300,40 @@ void OrbExec(Task* orb) {
     default: Burst(orb); return;
     }
     if (orb->exec == TaskDelete) return;
+    if (const CameraView* cam = CameraViews[0]) w->cameraDistance = Length(Sub(cam->position, e->pos));
     HitCheck(orb);
 }
 
+// Near the camera (below 400) the near model turned a quarter about Y; farther
+// the far model facing the camera. A fading orb (alpha below 0) draws
+// additively, its colour lowered by the alpha.
 void OrbDraw(Task* orb) {
     const EntityData* e = orb->entity;
-    auto* model = static_cast<const qzObject*>(StageSymbol("object_bosslast2_orb"));
+    const OrbWork* w = O(orb);
+    const CameraView* cam = CameraViews[0];
+    if (!w) return;
+    const bool near = !cam || w->cameraDistance < 400.0f;
+    auto* model =
+        static_cast<const qzObject*>(StageSymbol(near ? "object_bosslast2_orb" : "object_bosslast2_orb_far"));
     if (!model || !qzMtxPush()) return;
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2"))) qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (near) {
+        qzMtxRotYOrTop(nullptr, 0x4000);
+    } else {
+        const qzVector to = Sub(cam->position, e->pos);
+        qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(std::atan2(to.x, to.z) * kQzAngPerRad));
+        qzMtxRotXOrTop(nullptr, BL2AngleToCamera(e->pos, cam->position));
+    }
     qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
-    qzObjectDraw(model);
+    if (w->alpha < 0.0f) {
+        LastBossGlowScope glow;
+        LastBossColourAddScope add(w->alpha, w->alpha, w->alpha, w->alpha);
+        qzObjectDraw(model);
+    } else {
+        qzObjectDraw(model);
+    }
+    ApplyLight(CurrentLightSlot);
     qzMtxPop();
 }
 

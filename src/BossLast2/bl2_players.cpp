@@ -17,8 +17,11 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/hud/hud.h"
 #include "src/object/o_messenger.h"
+#include "src/player/camera_calls.h"
 #include "src/player/pl_accel.h"
+#include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -95,6 +98,17 @@ void Play(PlayersManagerRecord& r) {
     if ((r.active == 0 && hero->pos.z < -50.0f) || (r.active == 1 && hero->pos.z > 50.0f)) PlayersManagerOnHit();
 }
 
+// The new hero's hand-over camera motion (archive entry `motion`) played
+// about it, facing it; a level above 13 is released first.
+void HandOverCamera(int hero, int motion, float step) {
+    if (CameraGetTopLevel(0) > 13) CameraReleaseLevel(0, CameraGetTopLevel(0));
+    const EntityData* e = PlayerEntities[hero];
+    const qzMotion* m = motion >= 0 && motion < kPlayerMotionSlots ? PlayerMotionTable[motion].motion : nullptr;
+    if (!e || !m) return;
+    const CameraMotionRecord record = {step, 0x8000 - e->rot.y, m, &e->pos, 81, nullptr};
+    CameraSetMotion(0, &record);
+}
+
 void StopAndReset(int n) {
     if (PlayerWorks[n]) PlayerStopMotion(PlayerWorks[n], PlayerMoveWorks[n]);
 }
@@ -109,7 +123,7 @@ void FadingOut(PlayersManagerRecord& r) {
     StopAndReset(0);
     StopAndReset(1);
     SuperFormSetAction(old, 66, 107);
-    if (CameraGetTopLevel(0) > 13) CameraReleaseLevel(0, CameraGetTopLevel(0));
+    HandOverCamera(r.active, BL2HandOverCameraMotion(r.active, 0), 1.0f);
 }
 
 void FadingIn(PlayersManagerRecord& r) {
@@ -120,6 +134,7 @@ void FadingIn(PlayersManagerRecord& r) {
     SuperFormSetAction(n, 66, 100);
     if (PlayerWorks[n]) PlayerWorks[n]->motion.nextEntry = 87;
     CameraMotionEnd(0);
+    HandOverCamera(n, BL2HandOverCameraMotion(n, 1), 0.5f);
     if (VoicesIdle() == 0) {
         if (n == 0) Speak(r.hits[0] <= 1 ? 2161 : 2162);
         else Speak(r.hits[1] == 0 ? 2163 : 2164);
@@ -224,6 +239,8 @@ void PlayersManagerExec(Task* task) {
         r->ringPool = 50;
     }
     if (PlayerControlEnabled[1]) CopyPad();
+    // The active-second-player byte: the HUD shows the rival's rings while it plays.
+    SuperPairHud = r->active == 1 ? 1 : 0;
     if (StageFrameCounter == 14400) SePlay(14, nullptr, 0, 0);
     if (r->voiceHold > 0) --r->voiceHold;
     switch (r->swapState) {

@@ -155,3 +155,20 @@ qzVector BL2BossPoint(const qzVector& weak, bool rivalActive) {
     if (std::fabs(weak.z) < 100.0f) p.z = rivalActive ? 100.0f : -120.0f;
     return p;
 }
+
+int BL2HandOverCameraMotion(int hero, int part) {
+    if (hero == 0) return part == 0 ? 108 : 106;
+    return part == 0 ? 115 : 111;
+}
+
+std::uint32_t BL2OrbTrailColour(int age) {
+    if (age <= 0) return 0xFF330011u;
+    if (age > 13) return 0u;
+    return static_cast<std::uint32_t>(0xE0 - 0x10 * (age - 1)) << 24 | 0x330011u;
+}
+
+std::int32_t BL2AngleToCamera(const qzVector& orb, const qzVector& camera) {
+    const float dx = camera.x - orb.x, dz = camera.z - orb.z;
+    const float h = std::sqrt(dx * dx + dz * dz);
+    return static_cast<std::int32_t>(std::atan2(h, camera.y - orb.y) * 10430.38f) - 0x4000;
+}

@@ -78,6 +78,16 @@ inline constexpr int kBL2DrainFrames = 60;
 inline constexpr std::uint32_t kBL2RingsGoneFrame = 18000;
 // Rings given to the incoming hero at the n-th swap by a hit (n from 1).
 int BL2RingPool(int hitSwaps);
+// The hand-over's camera motion (an entry of the new hero's motion archive):
+// `part` 0 when the screen has gone black (lead 108, rival 115), 1 as it
+// comes back (lead 106, rival 111).
+int BL2HandOverCameraMotion(int hero, int part);
+// The orb trail's colour (ARGB) at age `age`: 0xFF330011, then the alpha
+// from 0xE0 falling 0x10 an entry to 0x20 (entry 13); later ages clear.
+std::uint32_t BL2OrbTrailColour(int age);
+// The pitch that turns an orb at `orb` toward a camera at `camera`:
+// atan2(horizontal distance, camera height above the orb) - 0x4000.
+std::int32_t BL2AngleToCamera(const qzVector& orb, const qzVector& camera);
 // One drain tick: the active hero loses a ring, the other shows the pool
 // less the active hero's rings; from the five-minute mark all are gone.
 struct BL2Rings {

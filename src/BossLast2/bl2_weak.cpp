@@ -4,6 +4,7 @@
 // "BL2WeakPtclExec" of its burst and of the boss's defeat.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -16,7 +17,9 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,7 +236,13 @@ void WeakPointDraw(Task* t) {
     qzMtxScaleV(&m, e->scale.x, e->scale.y, e->scale.z);
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &m);
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_modeltex_bosslast2"))) qzTexListSetCurrent(list);
-    qzObjectDraw(model);
+    // Lit by the additive light 9, its colour lifted by its size.
+    ApplyLight(9);
+    {
+        LastBossColourAddScope add(e->scale.x, 1.0f, 1.0f, 1.0f);
+        qzObjectDraw(model);
+    }
+    ApplyLight(CurrentLightSlot);
     qzMtxPop();
 }
 
@@ -265,6 +274,20 @@ void SparkExec(Task* t) {
     }
     e->scale.z -= 0.02f;
     if (e->scale.z < 0.05f) t->exec = TaskDelete;
+}
+
+// A camera-facing sprite of the phase-2 effect list (picture variant + 6),
+// its width and height size × 0.15625 of a 32-pixel part, drawn additively
+// with its alpha.
+void SparkDraw(Task* t) {
+    const EntityData* e = t->entity;
+    const float s = e->scale.x * 0.15625f;
+    LastBossGlowScope glow;
+    ConstantColor[0] = e->scale.z;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 1.0f;
+    LastBossSpriteDraw(static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2")), 32, 6 + (e->command & 1),
+                       e->pos, s, s);
+    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
 }
 
 void SparkDestroy(Task* t) {
@@ -429,6 +452,7 @@ Task* WeakSparkCreate(const qzVector& at, int kind) {
     }
     t->work4 = s;
     t->destructor = SparkDestroy;
+    t->display = SparkDraw;
     EntityData* e = t->entity;
     const float spread = kind == 1 ? 25.0f : 15.0f;
     const qzVector off = {(Rand01() * 2.0f - 1.0f) * spread, (Rand01() * 2.0f - 1.0f) * spread,

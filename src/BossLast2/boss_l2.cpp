@@ -5,9 +5,13 @@
 // the drawing.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -26,11 +30,14 @@
 #include "src/player/pl_accel.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/player/camera_calls.h"
 #include "src/player/player_control.h"
 #include "src/player/stage_hooks.h"
 #include "src/stage_kit/last_boss/attack_beats.h"
 #include "src/stage_kit/last_boss/bl1_defend.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/stage_light.h"
 
 #include <algorithm>
 #include <cmath>
@@ -127,6 +134,36 @@ float Distance(const qzVector& a, const qzVector& b) {
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The node records the drawing captures: the record's model node and the
+// point in its space (its origin when zero). Records 0-4 also keep the
+// node's matrix (the weak point's slots hang on them).
+struct NodeRecord {
+    Ptr32<const qzObject> node;
+    qzVector offset;
+};
+static_assert(sizeof(NodeRecord) == 16);
+
+const NodeRecord* g_records = nullptr; // while the boss draws
+qzMatrix g_inverseView;
+// Set once a drawing has captured the nodes: from then on the exec reads the
+// captured points (the previous frame's pose) and no longer the rest places.
+bool g_captured = false;
+
+void NodeCapture(const qzObject* node) {
+    if (!g_records || !node) return;
+    for (int i = 0; i < kBL2Nodes; ++i) {
+        if (g_records[i].node.get() != node) continue;
+        qzVector view;
+        qzPointTransformTop(&g_records[i].offset, &view);
+        qzPointTransform(&g_inverseView, &view, &LastBoss2NodePoints[i], 0);
+        if (i < 5) {
+            qzMatrix top;
+            qzMtxGet(&top);
+            qzMtxMul(&LastBoss2NodeMatrices[i], &g_inverseView, &top);
+        }
+    }
+}
+
 void NodesAtRest(Task* task) {
     const qzVector c = task->entity->pos;
     for (int i = 0; i < kBL2Nodes; ++i)
@@ -220,12 +257,27 @@ void NextAttack(Task* task, LastBoss2Extra& x) {
     LastBoss2SetMode(task, BL2NextAttack(Boss(task)->power, &x.patternIndex));
 }
 
+// The boss's camera motions (intro, knock-back, defeat) played on camera 0
+// about the arena's origin, aimed at it; a level above 13 is released first.
+void CameraMotion(int index, float speed) {
+    static const char* const kMotions[3] = {"camera_bosslast2_intro", "camera_bosslast2_knock",
+                                            "camera_bosslast2_defeat"};
+    static const qzVector kOrigin = {0.0f, 0.0f, 0.0f};
+    if (index < 0 || index > 2) return;
+    if (CameraGetTopLevel(0) > 13) CameraReleaseLevel(0, CameraGetTopLevel(0));
+    const auto* motion = static_cast<const qzMotion*>(StageSymbol(kMotions[index]));
+    if (!motion) return;
+    const CameraMotionRecord record = {speed, 0, motion, &kOrigin, 72, nullptr};
+    CameraSetMotion(0, &record);
+}
+
 // --- Modes ---
 
 void Intro(Task* task, LastBoss2Extra& x) {
     EntityData* e = task->entity;
     if (e->command == 0) {
         ControlAll(false);
+        CameraMotion(0, 0.22f);
         SetNow(task, 0);
         BossPowerGuageCreate(task, &Boss(task)->power);
         g_title.texlist = static_cast<qzTexList*>(StageSymbol("texlist_titletex_bosslast2"));
@@ -384,6 +436,7 @@ void Knock(Task* task, LastBoss2Extra& x) {
         break;
     case 1:
         if (Blending(task)) break;
+        CameraMotion(1, 0.25f);
         WeakPointHide(x.weakPoint);
         VibrationStart(0, 3, 24, 4);
         ControlAll(false);
@@ -411,6 +464,7 @@ void Defeat(Task* task, LastBoss2Extra& x) {
     if (e->command == 0) {
         DeleteAttacks(x);
         SetNow(task, 3);
+        CameraMotion(2, 0.22f);
         WeakPointHide(x.weakPoint);
         e->flags &= static_cast<std::uint16_t>(~kBL2FlagDown);
         ControlAll(false);
@@ -503,16 +557,28 @@ void GlowExec(Task* task) {
     }
 }
 
+// The glow mesh with its frame animation; below full alpha its materials
+// take the alpha and it is drawn clipped, else from its cached strips.
 void GlowDraw(Task* task) {
     const EntityData* e = task->entity;
     if (e->scale.z <= 0.0f) return;
-    auto* glow = static_cast<const qzObject*>(StageSymbol("object_bosslast2_glow"));
+    auto* glow = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_glow"));
+    const auto* anim = static_cast<const MeshFrameAnim*>(StageSymbol("anim_bosslast2_glow"));
     if (!glow || !qzMtxPush()) return;
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_efftex_bosslast2"))) qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotZOrTop(nullptr, e->rot.z - 0x3000);
+    if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScale(e->scale.x, e->scale.x, e->scale.x);
-    qzObjectDraw(glow);
+    if (anim) MeshFrameAnimApply(glow, static_cast<int>(StageFrameCounter % 0x1000u), anim);
+    if (e->scale.z < 1.0f) {
+        const LastBossMaterialAlphas saved = LastBossChunkAlphaSet(glow, static_cast<int>(e->scale.z * 255.0f));
+        qzChunkModelDrawClipped(glow);
+        LastBossChunkAlphaRestore(glow, saved);
+    } else {
+        qzChunkModelDrawCached(glow);
+    }
     qzMtxPop();
 }
 
@@ -608,7 +674,7 @@ void LastBoss2Exec(Task* task) {
         }
     }
     if (m) MotionCtrlUpdate(m);
-    NodesAtRest(task);
+    if (!g_captured) NodesAtRest(task);
     if (x->weakPoint) {
         Boss(task)->point = BL2BossPoint(x->weakPoint->entity->pos, active == 1);
         if (x->weakPoint->entity->flags & kBL2FlagCameraAdjust) {
@@ -621,22 +687,39 @@ void LastBoss2Exec(Task* task) {
     x->lastActive = static_cast<std::uint8_t>(active);
 }
 
+// Drawn in the pose of its motion controller; while it draws, the node
+// records' points (and the first five nodes' matrices) are captured in
+// world space through the inverse of the view matrix.
 void LastBoss2Draw(Task* task) {
     const EntityData* e = task->entity;
     auto* model = static_cast<const qzObject*>(StageSymbol("object_bosslast2_boss"));
     if (!model || !qzMtxPush()) return;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= 0x2400u;
+    qzMtxInvert(&g_inverseView, &qzViewMatrix);
+    g_records = static_cast<const NodeRecord*>(StageSymbol("bl2_node_records"));
+    if (g_records) {
+        qzNodeCallbackSet(NodeCapture);
+        g_captured = true;
+    }
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
     qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
     if (auto* list = static_cast<qzTexList*>(StageSymbol("texlist_modeltex_bosslast2"))) qzTexListSetCurrent(list);
+    ApplyLight(8);
     if (const MotionCtrl* m = Motion(task)) MotionCtrlDraw(m, model);
     else qzObjectDraw(model);
+    ApplyLight(CurrentLightSlot);
+    qzNodeCallbackSet(nullptr);
+    g_records = nullptr;
+    qzControlFlags = flags;
     qzMtxPop();
 }
 
 void LastBoss2Destroy(Task* task) {
+    g_captured = false;
     BossWorkFree(task);
     if (LastBoss2Task == task) LastBoss2Task = nullptr;
 }

@@ -1,23 +1,32 @@
 // The final boss's first phase played as a player plays it: stage 65 entered
 // through the game-mode machine, the intro, then every mode of the boss's
 // machine (its timers, power and the weak point's hit set from the test
-// where play would take minutes), the defeat and the stage clear that hands
+// where play would take minutes), the defeat (player 1 made invulnerable for
+// its knock-back) and the stage clear that hands
 // on to the second phase; the same script played twice ends in the same
 // state; then a picture, once the intro is over, with the boss, the water and the arena in view
-// ("boss_last1.png" in the build folder).
+// ("boss_last1.png" in the build folder); and pictures of an orb volley and
+// of a contact ("boss_last1_orbs.png", "boss_last1_contact.png"), checked
+// for the orbs' models, the throws' glows and the shield ripple.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
+#include "src/BossLast1/bl1_ikura.h"
 #include "src/BossLast1/boss_l1.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/stage_kit/last_boss/bl1_defend.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -40,6 +49,7 @@ struct Last1FightDriver {
     int frameInMode = 0;
     int lastMode = -1;
     bool cleared = false;
+    int invulnerable = 0; // player 1's longest invulnerability seen in the defeat
     void Hit() {
         if (Task* w = LastBoss1WeakPoint()) w->entity->flags |= 0x4;
     }
@@ -51,6 +61,7 @@ struct Last1FightDriver {
         frameInMode = m->mode == lastMode ? frameInMode + 1 : 0;
         lastMode = m->mode;
         EntityData* p = PlayerEntities[0];
+        if (p && m->mode == kBL1Defeat) invulnerable = std::max<int>(invulnerable, p->counter);
         // Rings keep the player standing through the boss's blows.
         PlayerRings[0] = 50;
         switch (phase) {
@@ -145,6 +156,10 @@ TEST(BossLast1Run, ReachesEveryModeTheDefeatAndTheClearTwiceAlike) {
                                kBL1Defeat})
             EXPECT_TRUE(drivers[i].modes.count(mode)) << "mode " << mode << " never reached (phase " << drivers[i].phase << ")";
         EXPECT_TRUE(drivers[i].cleared) << "the defeat did not clear the stage for the hand-over";
+        // The defeat's knock-back cannot hurt: 300 frames of invulnerability
+        // (counted down from the frame it is given).
+        EXPECT_GE(drivers[i].invulnerable, 295);
+        EXPECT_LE(drivers[i].invulnerable, 300);
         EXPECT_LT(runs[i].frames, 9000) << "the play did not end after the clear";
     }
     EXPECT_EQ(runs[0].frames, runs[1].frames);
@@ -160,6 +175,100 @@ TEST(BossLast1Run, PictureOfTheArenaOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace
+
+namespace {
+
+// Straight to the orb attack after the intro (power 3, the pattern's next
+// pick the orbs, player 1 put in front of the boss so that the orbs of its
+// sector are thrown) and, once the spawner throws, a throw every 6 frames so
+// a volley is in the air; at `contactFrame` a contact effect where player 1
+// would meet the body ahead of it, facing back at it.
+struct Last1PictureDriver {
+    int contactFrame = 0;
+    int thrown = 0;    // orbs in the air on the volley's frame
+    int volleyFrame = 0;
+    void operator()(int frame) {
+        BL1Machine* m = LastBoss1MachineOf(LastBoss1Task);
+        EntityData* p = PlayerEntities[0];
+        if (!m || !p) return;
+        PlayerRings[0] = 50;
+        if (m->mode == kBL1Intro && m->step == 1 && m->timer > 1) m->timer = 1;
+        if (m->mode == kBL1Walk && frame < contactFrame) {
+            m->power = 3.0f;
+            m->patternStep = 1;
+            if (m->timer > 1) m->timer = 1;
+        }
+        if (m->mode == kBL1Orbs && m->step == 1) p->pos = {0.0f, 0.0f, 120.0f};
+        if (Task* s = LastBoss1AttackTask(); s && m->mode == kBL1Orbs && s->entity->mode == kBL1OrbsLaunch) {
+            if (s->entity->counter > 6) s->entity->counter = 6;
+            if (frame == volleyFrame) {
+                Task* first = s->firstChild;
+                for (Task* t = first; t; t = t->next == first ? nullptr : t->next) thrown += t->entity->mode == 3;
+            }
+        }
+        if (frame == contactFrame && CameraViews[0]) {
+            const qzVector c = CameraViews[0]->position;
+            qzVector ahead = {p->pos.x - c.x, 0.0f, p->pos.z - c.z};
+            const float l = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+            if (l > 0.0f) ahead = {ahead.x / l, 0.0f, ahead.z / l};
+            const qzVector at = {p->pos.x + 30.0f * ahead.x, p->pos.y + 15.0f, p->pos.z + 30.0f * ahead.z};
+            const qzVector back = {-ahead.x, 0.0f, -ahead.z};
+            BL1DefendCtlCreate(at, &back);
+        }
+    }
+};
+
+// Pixels of the picture of each kind below the HUD's top rows and above its
+// bottom ones: the orbs' pink, the bright glows (puffs and rings) and the
+// shield's pale blue.
+struct EffectPixels {
+    int orb = 0, bright = 0, shield = 0;
+};
+EffectPixels CountEffectPixels(const testsupport::PngPicture& picture) {
+    EffectPixels n;
+    for (int y = picture.height / 6; y < picture.height * 5 / 6; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t c = picture.At(x, y);
+            const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            if (r > 200 && g > 60 && g < 150 && b > 90 && b < 190) ++n.orb;
+            if (r > 210 && g > 210 && b > 180) ++n.bright;
+            if (b > 200 && g > 150 && r > 90 && r < 200) ++n.shield;
+        }
+    return n;
+}
+
+TEST(BossLast1Run, PicturesOfAnOrbVolleyAndAContact) {
+    auto rig = Last1Rig(platform::gpu::Backend::OpenGL, 480, 360);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string volley = folder + "/boss_last1_orbs.png";
+    const std::string before = folder + "/boss_last1_before_contact.png";
+    const std::string contact = folder + "/boss_last1_contact.png";
+    for (const std::string& f : {volley, before, contact}) std::filesystem::remove(f);
+    Last1PictureDriver driver;
+    driver.volleyFrame = 700;
+    driver.contactFrame = 1000;
+    // The script's frames count from the entry, a frame ahead of the play's.
+    const std::string script = "30 press A\n701 shot " + volley + "\n999 shot " + before + "\n1011 shot " + contact + "\n";
+    rig->Watch([&](int frame) { driver(frame); });
+    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, script, 1015);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_GE(driver.thrown, 4) << "no volley in the air";
+    const testsupport::PngPicture orbs = testsupport::PngRead(volley);
+    const testsupport::PngPicture quiet = testsupport::PngRead(before);
+    const testsupport::PngPicture touched = testsupport::PngRead(contact);
+    ASSERT_TRUE(orbs.ok && quiet.ok && touched.ok);
+    const EffectPixels v = CountEffectPixels(orbs), q = CountEffectPixels(quiet), t = CountEffectPixels(touched);
+    EXPECT_GT(v.orb, 500) << "the orbs' two models";
+    EXPECT_GT(v.bright, 100) << "the puffs and rings of the throws";
+    // The sparks are a few pixels each (a 32-pixel part at a tenth of its
+    // size); the shield ripple is what a picture shows of a contact.
+    EXPECT_GT(t.shield, q.shield + 300) << "the shield ripple at the contact";
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 // of the pad from one hero to the other at each lost hit point, the defeat
 // and the stage clear; the same play twice ends in the same state; then a
 // picture with the heroes, the boss and the star field in view
-// ("boss_last2.png" in the build folder).
+// ("boss_last2.png" in the build folder); and a picture of the two-beam
+// cannon's sweep ("boss_last2_cannon.png"), checked for the beams, with the
+// body's captured points riding the boss's motion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "src/player/player.h"
 #include "src/stage/story.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -268,6 +271,60 @@ TEST(BossLast2Run, PictureOfTheFightOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+} // namespace
+
+namespace {
+
+// After the intro the pick is set to the two-beam cannon (hit points 3, the
+// row's first byte); the node points the drawing captures are watched.
+struct Last2CannonDriver {
+    int cannonFrom = -1;
+    float lowest = 1e9f, highest = -1e9f; // node 7's height while the boss bobs
+    void operator()(int frame) {
+        Task* boss = LastBoss2Task;
+        LastBoss2Extra* x = LastBoss2ExtraOf(boss);
+        float* power = LastBoss2PowerOf(boss);
+        if (!x || !power) return;
+        PlayerRings[0] = PlayerRings[1] = 50;
+        const int mode = boss->entity->mode;
+        if (mode == kBL2Pick && boss->entity->command == 1 && boss->entity->counter == 2) {
+            *power = 3.0f;
+            x->patternIndex = 255;
+        }
+        if (mode == 10 && cannonFrom < 0) cannonFrom = frame;
+        if (mode != kBL2Intro) {
+            lowest = std::min(lowest, LastBoss2NodePoints[7].y);
+            highest = std::max(highest, LastBoss2NodePoints[7].y);
+        }
+    }
+};
+
+TEST(BossLast2Run, PictureOfACannonSweepAndTheBodyPointsFollowingTheMotion) {
+    auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 480, 360);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_last2_cannon.png";
+    std::filesystem::remove(picture);
+    Last2CannonDriver driver;
+    rig->Watch([&](int frame) { driver(frame); });
+    const testsupport::StageRunReport run = rig->Run(kLast2Stage, kCharVexon, "30 press A\n900 shot " + picture + "\n", 905);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_GT(driver.cannonFrom, 0) << "the two-beam cannon never started";
+    ASSERT_LT(driver.cannonFrom, 800);
+    // The idle motion bobs the body 12 up and down: the captured node rides it.
+    EXPECT_GT(driver.highest - driver.lowest, 10.0f) << "the node points stayed at rest";
+    const testsupport::PngPicture shot = testsupport::PngRead(picture);
+    ASSERT_TRUE(shot.ok);
+    int beam = 0;
+    for (int y = shot.height / 6; y < shot.height * 5 / 6; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if ((c >> 16 & 0xFF) < 140 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200) ++beam;
+        }
+    EXPECT_GT(beam, 1500) << "the two beams sweeping across the picture";
 }
 
 } // namespace

@@ -48,6 +48,7 @@
 #include "tools/demodata/boss_golem_e_set.h"
 #include "tools/demodata/boss_golem_set.h"
 #include "tools/demodata/boss_last1_set.h"
+#include "tools/demodata/textures/boss_last_lists_writer.h"
 #include "tools/demodata/boss_last2_set.h"
 #include "tools/demodata/boss_zararud_set.h"
 #include "tools/demodata/boss_guardrobo_set.h"
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
         !demodata::WriteWalkerTextures(root) || !demodata::WriteEnemyShotLists(root) ||
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||
         !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root) ||
-        !demodata::WriteGroboLibLists(root)) {
+        !demodata::WriteGroboLibLists(root) || !demodata::WriteBossLastLists(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

@@ -153,11 +153,32 @@ Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
     return img.bytes();
 }
 
-Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions) {
+// A camera motion: one node, a position channel of two keys.
+std::size_t PutCameraMotion(Image& img, const CameraMotionKeys& c) {
+    const std::size_t record = img.Reserve(12);
+    const std::size_t table = img.Reserve(8);
+    const std::size_t keys = img.Reserve(2 * 16);
+    const std::uint32_t last = static_cast<std::uint32_t>(c.frames > 1 ? c.frames - 1 : 0);
+    for (int k = 0; k < 2; ++k) {
+        img.Be32(keys + 16 * k, k == 0 ? 0u : last);
+        for (int i = 0; i < 3; ++i) img.BeF(keys + 16 * k + 4 + 4 * i, k == 0 ? c.from[i] : c.to[i]);
+    }
+    img.Be32(table, static_cast<std::uint32_t>(keys));
+    img.Be32(table + 4, 2);
+    img.Be32(record, static_cast<std::uint32_t>(table));
+    img.Be32(record + 4, static_cast<std::uint32_t>(c.frames));
+    img.Be16(record + 8, 0x1); // position
+    img.Be16(record + 10, 1);  // one channel a node
+    return record;
+}
+
+Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions,
+                          const std::vector<CameraMotionKeys>& cameras) {
     Image img;
     const std::size_t table = img.Reserve(kEntrySize * (entries.size() + 1));
     std::vector<std::size_t> records;
     for (const FigureMotion& m : motions) records.push_back(PutMotion(img, m));
+    for (const CameraMotionKeys& c : cameras) records.push_back(PutCameraMotion(img, c));
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::size_t at = table + kEntrySize * i;
         img.Be16(at, static_cast<std::uint16_t>(entries[i].id));
@@ -340,10 +361,19 @@ bool WriteSuperFormArchives(const std::string& dataFolder) {
                                             {360, kFigureLeftLeg},
                                             {376, kFigureHips}});
     const std::vector<FigureMotion> hover = {{61, 0x0C00, 0.8f}};
+    // The hand-over's two camera motions of each form (lead 108 then 106,
+    // rival 115 then 111): a sweep in from behind the new hero, then a slow
+    // rise to its shoulder.
+    const std::vector<CameraMotionKeys> handOver = {{120, {0.0f, 30.0f, 140.0f}, {0.0f, 15.0f, 60.0f}},
+                                                    {120, {0.0f, 15.0f, 60.0f}, {0.0f, 25.0f, 45.0f}}};
+    const Bytes leadMotions =
+        PlayerMotionArchive({{200, kFigureNodes, 0}, {106, 1, 2}, {108, 1, 1}}, hover, handOver);
+    const Bytes rivalMotions =
+        PlayerMotionArchive({{213, kFigureNodes, 0}, {111, 1, 2}, {115, 1, 1}}, hover, handOver);
     return WriteFile(dataFolder + "SVEXONMDL.PRS", PrsCompress(lead)) &&
-           WriteFile(dataFolder + "SVEXONMTN.PRS", PrsCompress(PlayerMotionArchive({{200, kFigureNodes, 0}}, hover))) &&
+           WriteFile(dataFolder + "SVEXONMTN.PRS", PrsCompress(leadMotions)) &&
            WriteFile(dataFolder + "SUMBRIXMDL.PRS", PrsCompress(rival)) &&
-           WriteFile(dataFolder + "SUMBRIXMTN.PRS", PrsCompress(PlayerMotionArchive({{213, kFigureNodes, 0}}, hover))) &&
+           WriteFile(dataFolder + "SUMBRIXMTN.PRS", PrsCompress(rivalMotions)) &&
            WriteFigureTexList(dataFolder, "SVEXONTEX", "svexon_body", 9210) &&
            WriteFigureTexList(dataFolder, "SUMBRIXTEX", "sumbrix_body", 9211) &&
            WriteFigureTexList(dataFolder, "SVEXEFFTEX", "svexeff", 9212);

@@ -47,7 +47,17 @@ struct MotionArchiveEntry {
     std::int16_t nodes;
     int motion;
 };
-Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions);
+// A camera motion: one node whose position keys run from `from` to `to`
+// over `frames` frames (the camera's place about the point it is played at).
+struct CameraMotionKeys {
+    std::int32_t frames;
+    float from[3];
+    float to[3];
+};
+// The entries' motion numbers count the figure motions first, then the
+// camera motions.
+Bytes PlayerMotionArchive(const std::vector<MotionArchiveEntry>& entries, const std::vector<FigureMotion>& motions,
+                          const std::vector<CameraMotionKeys>& cameras = {});
 
 // The lead hero's motions by name.
 inline constexpr std::int16_t kFigureMotionStand = 0;

@@ -13,3 +13,9 @@ Task* BL1DefendCtlCreate(const qzVector& point, const qzVector* direction);
 Task* BL1DefendShield();
 // Sparks the controller made so far (for tests).
 int BL1DefendSparks(const Task* controller);
+
+// A spark's size is its scale times this (a 32-pixel part).
+inline constexpr float kBL1SparkScale = 0.109f;
+// Where the sparks start: 2.0 from the contact point along the direction,
+// whatever the direction's length (the point itself for a zero direction).
+qzVector BL1DefendSparkBase(const qzVector& point, const qzVector& direction);

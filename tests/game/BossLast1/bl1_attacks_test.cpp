@@ -1,25 +1,36 @@
 // The final boss's attacks apart from their tasks: the glide path's typed
 // copies and their turn on a three-point path, the orb layout (ring counts,
 // sectors, the body kept clear), the orb seed and curve step, and the energy
-// ball's orbit and reach.
+// ball's orbit and reach; and with their tasks: the contact effect's spark
+// base and shield frames, the orbs' breathing, wobble, launch byte, trail
+// colours, puff blink and updraft bob, the updraft variant's swirl and wait,
+// the energy ball's animation, hum and tint, and the breath colours.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/arena/low_arena.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "src/BossLast1/bl1_camera.h"
+#include "src/BossLast1/bl1_eff_smoke.h"
 #include "src/BossLast1/bl1_eff_tube.h"
 #include "src/BossLast1/bl1_energy.h"
 #include "src/BossLast1/bl1_glidepath.h"
 #include "src/BossLast1/bl1_ikura.h"
 #include "src/BossLast1/bl1_rules.h"
+#include "src/BossLast1/boss_l1.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pathctrl.h"
 #include "src/world/path.h"
 #include "src/stage_kit/last_boss/bl1_defend.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 #include "src/core/game_state.h"
 
 namespace {
@@ -260,6 +271,398 @@ TEST_F(GlidePathTest, ContactEffectIsSingleAndSparksTenTimesAtMost) {
     TaskRunAll();
     EXPECT_EQ(BL1DefendShield(), nullptr) << "the controller's end frees the registration";
     EXPECT_NE(BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr), nullptr);
+    TaskDeleteAll();
+}
+
+} // namespace
+
+namespace {
+
+// The level-3 tasks named `name` (the contact effect's sparks and shield).
+std::vector<Task*> TasksNamed(const char* name) {
+    std::vector<Task*> out;
+    Task* first = TaskLevelHeads[3];
+    for (Task* t = first; t; t = t->next == first ? nullptr : t->next)
+        if (t->name && std::string(t->name) == name) out.push_back(t);
+    return out;
+}
+
+TEST(BossLast1Contact, SparkBaseIsTwoAlongTheDirectionWhateverItsLength) {
+    const qzVector point = {10.0f, 20.0f, -30.0f};
+    struct Case {
+        qzVector direction;
+        qzVector base;
+    } const cases[] = {
+        {{0.0f, 1.0f, 0.0f}, {10.0f, 22.0f, -30.0f}},    // phase 1's unit vector
+        {{0.0f, 0.0f, 45.0f}, {10.0f, 20.0f, -28.0f}},   // phase 2's push: length distance + 10
+        {{-3.0f, 0.0f, 4.0f}, {8.8f, 20.0f, -28.4f}},    // 3-4-5
+        {{0.0f, -0.5f, 0.0f}, {10.0f, 18.0f, -30.0f}},   // shorter than one
+        {{0.0f, 0.0f, 0.0f}, {10.0f, 20.0f, -30.0f}},    // none: the point itself
+    };
+    for (const Case& c : cases) {
+        const qzVector b = BL1DefendSparkBase(point, c.direction);
+        EXPECT_NEAR(b.x, c.base.x, 1e-4f) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+        EXPECT_NEAR(b.y, c.base.y, 1e-4f) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+        EXPECT_NEAR(b.z, c.base.z, 1e-4f) << c.direction.x << " " << c.direction.y << " " << c.direction.z;
+    }
+}
+
+TEST_F(GlidePathTest, SparksOfALongPushStartNearTheContact) {
+    TaskDeleteAll();
+    // A push vector of length 60 (a contact 50 from the shape's centre).
+    const qzVector point = {100.0f, 40.0f, 0.0f};
+    const qzVector push = {60.0f, 0.0f, 0.0f};
+    Task* ctl = BL1DefendCtlCreate(point, &push);
+    ASSERT_NE(ctl, nullptr);
+    std::set<Task*> seen;
+    for (int f = 0; f < 40; ++f) {
+        TaskRunAll();
+        ++StageFrameCounter;
+        for (Task* s : TasksNamed("BL1DefendPikaExec")) {
+            if (!seen.insert(s).second) continue; // sparks stay where they start
+            const float dx = s->entity->pos.x - point.x, dy = s->entity->pos.y - point.y, dz = s->entity->pos.z - point.z;
+            // 2.0 along the push, then 4-5 out: at most 7 from the contact
+            // (a base along the whole push would put them 120 away).
+            EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), 7.0f + 1e-3f);
+        }
+    }
+    EXPECT_GE(seen.size(), 9u);
+    TaskDeleteAll();
+}
+
+TEST_F(GlidePathTest, ShieldFrameGoesUpEveryThirdFrameThenFades) {
+    TaskDeleteAll();
+    ASSERT_NE(BL1DefendCtlCreate({0.0f, 10.0f, 0.0f}, nullptr), nullptr);
+    TaskRunAll();
+    Task* shield = BL1DefendShield();
+    ASSERT_NE(shield, nullptr);
+    // Hand-worked: the timer starts at 2, counts 2, 1, 0, and the frame goes
+    // up on the frame after it reached 0; frame 7 after 21 runs.
+    EntityData* e = shield->entity;
+    e->index = 0;
+    e->counter = 2;
+    struct Step {
+        int runs;
+        int frame;
+    } const steps[] = {{2, 0}, {1, 1}, {2, 1}, {1, 2}, {14, 6}, {1, 7}};
+    int total = 0;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.runs; ++i) shield->exec(shield);
+        total += s.runs;
+        EXPECT_EQ(e->index, s.frame) << "after " << total << " runs";
+    }
+    // From frame 7 the alpha falls 0.1 a run from 0.8 and the shield ends
+    // below 0.1: seven runs in single precision (0.8 - 7 × 0.1 = 0.0999999).
+    int fade = 0;
+    while (shield->exec != TaskDelete && fade < 20) {
+        shield->exec(shield);
+        ++fade;
+    }
+    EXPECT_EQ(fade, 7);
+    TaskDeleteAll();
+}
+
+TEST_F(GlidePathTest, MaterialAlphaTintTakesTheDiffuseMaterialsAndPutsThemBack) {
+    // A diffuse material (alpha 0xFF in the high byte of its second colour
+    // word), the tiny texture, a strip chunk header would follow; an ambient
+    // material (type 18) whose words are not a diffuse colour; a second
+    // diffuse material with alpha 0x80; the end.
+    const std::uint16_t words[] = {17u, 2u, 0x2211u, 0xFF33u, 8u, 5u, 18u, 2u, 0x4444u, 0x5555u,
+                                   17u, 2u, 0x6666u, 0x8077u, 255u};
+    auto* plist = static_cast<std::uint16_t*>(platform::LowAlloc(sizeof words));
+    ASSERT_NE(plist, nullptr);
+    std::memcpy(plist, words, sizeof words);
+    qzChunkModel model{};
+    model.plist = plist;
+    const LastBossMaterialAlphas saved = LastBossChunkAlphaSet(&model, 0x40);
+    EXPECT_EQ(saved.count, 2);
+    EXPECT_EQ(plist[3], 0x4033u) << "the first diffuse alpha, blue kept";
+    EXPECT_EQ(plist[9], 0x5555u) << "an ambient material is left alone";
+    EXPECT_EQ(plist[13], 0x4077u);
+    LastBossChunkAlphaSet(&model, 300); // kept within a byte
+    EXPECT_EQ(plist[3], 0xFF33u);
+    LastBossChunkAlphaRestore(&model, saved);
+    EXPECT_EQ(std::memcmp(plist, words, sizeof words), 0) << "put back as it was";
+    platform::LowFree(plist);
+}
+
+TEST_F(GlidePathTest, ChunkTextureNumberKeepsItsFlagBit) {
+    // Material (header, size 2, two colour words), two null chunks, the
+    // tiny-texture chunk and its word, then the end; the models' fields are
+    // 32-bit, so both streams live in the low arena.
+    const std::uint16_t texturedWords[] = {17u, 2u, 0x1234u, 0x5678u, 0u, 0u, 8u, 0x4003u, 255u};
+    const std::uint16_t plainWords[] = {17u, 2u, 0x1234u, 0x5678u, 64u | 0x100u, 1u, 0u, 255u};
+    auto* textured = static_cast<std::uint16_t*>(platform::LowAlloc(sizeof texturedWords));
+    auto* plain = static_cast<std::uint16_t*>(platform::LowAlloc(sizeof plainWords));
+    ASSERT_TRUE(textured && plain);
+    std::memcpy(textured, texturedWords, sizeof texturedWords);
+    std::memcpy(plain, plainWords, sizeof plainWords);
+    qzChunkModel withTexture{};
+    withTexture.plist = textured;
+    qzChunkModel without{};
+    without.plist = plain;
+    struct Case {
+        int texture;
+        int word;
+    } const cases[] = {{0, 0x4000}, {7, 0x4007}, {13, 0x400D}, {0x3FFF, 0x7FFF}};
+    for (const Case& c : cases) {
+        LastBossChunkTextureSet(&withTexture, c.texture);
+        EXPECT_EQ(LastBossChunkTexture(&withTexture), c.word) << c.texture;
+    }
+    LastBossChunkTextureSet(&without, 5);
+    EXPECT_EQ(LastBossChunkTexture(&without), -1);
+    EXPECT_EQ(plain[4], 64u | 0x100u) << "a model without the chunk is left alone";
+    LastBossChunkTextureSet(nullptr, 5);
+    platform::LowFree(textured);
+    platform::LowFree(plain);
+}
+
+float RandHalf() { return 0.5f; }
+float RandZero() { return 0.0f; }
+float RandHigh() { return 0.9f; }
+
+TEST(BossLast1Orbs, BreathingSizeSteps) {
+    struct Case {
+        float size, step;
+        float (*rand)();
+        float newSize, newStep;
+    } const cases[] = {
+        {1.0f, 0.0f, RandHalf, 1.035f, 0.035f},    // no step yet: a growing one
+        {1.0f, 0.02f, RandHalf, 1.02f, 0.02f},     // between 0.9 and 1.1: kept
+        {1.1f, 0.02f, RandHalf, 1.0965f, -0.0035f}, // at 1.1: shrinking
+        {1.2f, 0.02f, RandZero, 1.195f, -0.005f},
+        {0.9f, -0.004f, RandZero, 0.94f, 0.04f},   // at 0.9 on the 20 % draw (0.0 < 0.2)
+        {0.9f, -0.004f, RandHigh, 0.896f, -0.004f}, // at 0.9, the draw missed
+        {0.4f, -0.004f, RandHigh, 0.431f, 0.031f}, // below 0.5 always
+        {0.91f, -0.004f, RandZero, 0.906f, -0.004f}, // above 0.9: no new step
+    };
+    for (const Case& c : cases) {
+        float step = c.step;
+        EXPECT_NEAR(BL1IkuraOrbSize(c.size, step, c.rand), c.newSize, 1e-5f) << c.size << " " << c.step;
+        EXPECT_NEAR(step, c.newStep, 1e-5f) << c.size << " " << c.step;
+    }
+}
+
+TEST(BossLast1Orbs, WobbleStepGrowsWithTheOuterScale) {
+    struct Case {
+        std::int32_t wobble;
+        float outer;
+        std::int32_t next;
+    } const cases[] = {{0, 1.0f, 4096},   {0, 1.1f, 6144},   {0, 0.9f, 2048}, {100, 1.25f, 100 + 4096 + 5120},
+                       {0xF000, 1.0f, 0}, {0xFF00, 1.1f, 0x1700}};
+    for (const Case& c : cases) EXPECT_EQ(BL1IkuraWobbleStep(c.wobble, c.outer), c.next) << c.wobble << " " << c.outer;
+}
+
+TEST(BossLast1Orbs, LaunchMakesAttackAndDefenceThreeKeepingTheHurtBit) {
+    EXPECT_EQ(BL1IkuraLaunchDamage(0x21), 0x2F);
+    EXPECT_EQ(BL1IkuraLaunchDamage(0x2F), 0x2F);
+    EXPECT_EQ(BL1IkuraLaunchDamage(0xC0), 0xCF);
+    EXPECT_EQ(BL1IkuraLaunchDamage(0x00), 0x0F);
+}
+
+TEST(BossLast1Orbs, TrailColoursFadeOverTwentyOneEntries) {
+    struct Case {
+        int age;
+        std::uint32_t argb;
+    } const cases[] = {{0, 0xFF330011u}, {1, 0xE0330011u}, {6, 0xE0330011u}, {7, 0xD0330011u},
+                       {8, 0xC0330011u}, {19, 0x10330011u}, {20, 0u},         {21, 0u}};
+    for (const Case& c : cases) EXPECT_EQ(BL1IkuraTrailColour(c.age), c.argb) << c.age;
+}
+
+TEST(BossLast1Orbs, PuffsBlinkInTheFirstHalfOfEachPeriod) {
+    struct Case {
+        int left, blink;
+        bool shown;
+    } const cases[] = {{30, 10, true}, {34, 10, true}, {35, 10, false}, {39, 10, false},
+                       {60, 6, true},  {62, 6, true},  {63, 6, false},  {5, 0, false}};
+    for (const Case& c : cases) EXPECT_EQ(BL1IkuraPuffShown(c.left, c.blink), c.shown) << c.left << "/" << c.blink;
+}
+
+TEST(BossLast1Orbs, DirectionToAngles) {
+    struct Case {
+        qzVector d;
+        std::int32_t pitch, yaw;
+    } const cases[] = {{{0, 0, 5}, 0, 0}, {{5, 0, 0}, 0, 0x4000}, {{0, 0, -2}, 0, 0x8000},
+                       {{0, -3, 0}, 0x4000, 0}, {{0, 4, 4}, -0x2000, 0}};
+    for (const Case& c : cases) {
+        qzAngle3 a = {7, 7, 7};
+        BL1DirToAngles(c.d, &a);
+        EXPECT_NEAR(a.x, c.pitch, 1) << c.d.x << " " << c.d.y << " " << c.d.z;
+        EXPECT_NEAR(std::abs(a.y), std::abs(c.yaw), 1) << c.d.x << " " << c.d.y << " " << c.d.z;
+        EXPECT_EQ(a.z, 0);
+    }
+    qzAngle3 kept = {7, 8, 9};
+    BL1DirToAngles({0, 0, 0}, &kept);
+    EXPECT_EQ(kept.x, 7) << "a zero vector changes nothing";
+    EXPECT_EQ(kept.z, 9);
+}
+
+TEST(BossLast1Orbs, UpdraftBobByStateAndDepth) {
+    struct Case {
+        int state;
+        float y, speed;
+        int counter;
+        float newY, newSpeed;
+        int newCounter;
+    } const cases[] = {
+        // Rising: an orb below the level jumps onto it (+ r1 0.5), no push there.
+        {0, 100.0f, 0.0f, 0, 150.49f, -0.01f, 0},
+        // Holding, 10 below: a full push of 1.8, counter reloaded.
+        {1, 140.0f, 0.0f, 0, 141.79f, 1.79f, 3},
+        // Holding, 2 below: 0.4 × 2 = 0.8.
+        {1, 148.0f, 0.0f, 0, 148.79f, 0.79f, 3},
+        // Hardly below: the push's floor 0.005.
+        {1, 149.999f, 0.0f, 0, 149.994f, -0.005f, 3},
+        // Between pushes: the counter counts, the speed only falls.
+        {1, 140.0f, 0.5f, 2, 140.4875f, 0.4875f, 1},
+        // Above the level: no push; speed above 0.05 damped by 0.995.
+        {1, 160.0f, 1.0f, 0, 160.985f, 0.985f, 0},
+        // The cap of 2.0 before the 0.01.
+        {2, 100.0f, 1.5f, 0, 101.99f, 1.99f, 3},
+        // The last push: 0.05 more a frame, nothing else.
+        {3, 100.0f, 1.0f, 2, 101.05f, 1.05f, 2},
+        {4, 300.0f, 3.0f, 0, 303.05f, 3.05f, 0},
+    };
+    for (const Case& c : cases) {
+        float speed = c.speed;
+        int counter = c.counter;
+        const float y = BL1UpdraftBobStep(c.state, 150.0f, c.y, speed, counter, 0.5f, 0.5f);
+        EXPECT_NEAR(y, c.newY, 1e-3f) << c.state << " " << c.y << " " << c.speed;
+        EXPECT_NEAR(speed, c.newSpeed, 1e-3f) << c.state << " " << c.y << " " << c.speed;
+        EXPECT_EQ(counter, c.newCounter) << c.state << " " << c.y << " " << c.speed;
+    }
+}
+
+TEST_F(GlidePathTest, UpdraftSpawnerSwirlsEveryFrameUnlessPlayerOneIsAtTheWeakPoint) {
+    struct Case {
+        float fromWeakPoint;
+        int frames;
+        std::int32_t swirl;
+    } const cases[] = {{81.0f, 5, 20}, {81.0f, 30, 64}, {79.0f, 30, 0}};
+    for (const Case& c : cases) {
+        TaskDeleteAll();
+        EntityData player{};
+        EntityData* saved = PlayerEntities[0];
+        PlayerEntities[0] = &player;
+        LastBoss1Nodes[2] = {40.0f, 150.0f, -20.0f};
+        player.pos = {40.0f + c.fromWeakPoint, 10.0f, -20.0f};
+        Task* boss = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "boss");
+        ASSERT_NE(boss, nullptr);
+        Task* spawner = BL1IkuraCreate(boss, 1, nullptr, 0);
+        ASSERT_NE(spawner, nullptr);
+        TaskRunAll(); // lays out
+        BL1IkuraStartLaunch(spawner);
+        for (int f = 0; f < c.frames; ++f) TaskRunAll();
+        EXPECT_EQ(BL1IkuraSwirl(spawner), c.swirl) << c.fromWeakPoint << " " << c.frames;
+        TaskDeleteAll();
+        PlayerEntities[0] = saved;
+    }
+}
+
+TEST(BossLast1Energy, AnimationVolumeAndNearCameraTint) {
+    struct Anim {
+        float frame, next;
+    } const anims[] = {{0.0f, 1.6f}, {26.0f, 27.6f}, {27.0f, 0.6f}, {26.4f, 28.0f}};
+    for (const Anim& a : anims) EXPECT_NEAR(BL1EnergyAnimStep(a.frame), a.next, 1e-4f) << a.frame;
+    struct Volume {
+        float fade;
+        int volume;
+    } const volumes[] = {{1.0f, 60}, {0.0f, 60}, {-0.5f, 0}, {-1.0f, -60}, {-0.1f, 48}};
+    for (const Volume& v : volumes) EXPECT_EQ(BL1EnergyBallVolume(v.fade), v.volume) << v.fade;
+    struct Tint {
+        float d, alpha;
+    } const tints[] = {{0.0f, -0.25f}, {99.9f, -0.25f}, {100.0f, -0.5f}, {129.9f, -0.5f}, {130.0f, 0.0f}};
+    for (const Tint& t : tints) EXPECT_FLOAT_EQ(BL1EnergyNearCameraAlpha(t.d), t.alpha) << t.d;
+}
+
+TEST(BossLast1Breath, GlideBreathIsWhiteEnergyBreathBlack) {
+    EXPECT_FLOAT_EQ(BL1BreathShade(0), 1.0f);
+    EXPECT_FLOAT_EQ(BL1BreathShade(1), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+int Children(const Task* t) {
+    int n = 0;
+    const Task* first = t->firstChild;
+    for (const Task* c = first; c; c = c->next == first ? nullptr : c->next) ++n;
+    return n;
+}
+
+TEST(BossLast1Energy, WorkModeByTheParameterRecord) {
+    const float frame = 0.0f;
+    struct Case {
+        std::int8_t counted;
+        const float* timing;
+        int mode;
+    } const cases[] = {{-1, nullptr, kBL1EnergyCounted}, {0, nullptr, kBL1EnergyOwnTimer},
+                       {3, nullptr, kBL1EnergyOwnTimer}, {-1, &frame, kBL1EnergyTimed}, {0, &frame, kBL1EnergyTimed}};
+    for (const Case& c : cases) {
+        BL1EnergyParams p{};
+        p.shots = 8;
+        p.counted = c.counted;
+        p.timing = c.timing;
+        EXPECT_EQ(BL1EnergyWorkMode(p), c.mode) << int(c.counted) << " " << (c.timing != nullptr);
+    }
+}
+
+TEST_F(GlidePathTest, OwnTimerControllerFiresEachIntervalThenEndsWithItsBalls) {
+    TaskDeleteAll();
+    Task* boss = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "boss");
+    ASSERT_NE(boss, nullptr);
+    BL1EnergyParams p{};
+    p.shots = 2;
+    p.counted = 0;
+    p.variant = 1;
+    int interval = 0;
+    Task* ctl = BL1EnergyCtlCreate(boss, p, &interval);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(interval, 88);
+    // The timer runs out after 88 frames and the ball comes on the next:
+    // frame 89, then every 89 frames (the interval and the firing frame).
+    struct Step {
+        int frames, balls, shotsLeft;
+    } const steps[] = {{88, 0, 2}, {1, 1, 1}, {88, 1, 1}, {1, 2, 0}, {200, 2, 0}};
+    int total = 0;
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i) TaskRunAll();
+        total += s.frames;
+        EXPECT_EQ(Children(ctl), s.balls) << "after " << total << " frames";
+        EXPECT_EQ(BL1EnergyShotsLeft(ctl), s.shotsLeft) << "after " << total << " frames";
+    }
+    EXPECT_EQ(ctl->entity->mode, 4) << "spent: waiting for its balls";
+    EXPECT_NE(ctl->exec, TaskDelete);
+    TaskDeleteChildren(ctl);
+    TaskRunAll();
+    EXPECT_EQ(ctl->exec, TaskDelete) << "its balls gone, it ends itself";
+    TaskDeleteAll();
+}
+
+TEST_F(GlidePathTest, TimedControllerFiresWhenTheFramePassesTheThreshold) {
+    TaskDeleteAll();
+    Task* boss = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "boss");
+    ASSERT_NE(boss, nullptr);
+    float frame = 0.0f;
+    BL1EnergyParams p{};
+    p.shots = 0; // no limit
+    p.counted = -1;
+    p.timing = &frame;
+    p.threshold = 8.0f;
+    Task* ctl = BL1EnergyCtlCreate(boss, p, nullptr);
+    ASSERT_NE(ctl, nullptr);
+    EXPECT_EQ(BL1EnergyShotsLeft(ctl), 255);
+    struct Step {
+        float frame;
+        int balls;
+    } const steps[] = {{8.0f, 0},  {8.5f, 0}, {8.5f, 1}, {12.0f, 1}, // fired once: 0x100 holds it
+                       {0.5f, 1},  {9.0f, 1}, {9.0f, 2}};            // below 1.0 clears it
+    for (const Step& s : steps) {
+        frame = s.frame;
+        TaskRunAll();
+        EXPECT_EQ(Children(ctl), s.balls) << "frame value " << s.frame;
+    }
     TaskDeleteAll();
 }
 

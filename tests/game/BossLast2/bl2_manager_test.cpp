@@ -1,7 +1,7 @@
 // The final boss's second phase, its players manager with the voice channels:
 // the idle check and the timed hints look at the two voice channels only, a
 // busy line of class 3 is cut, any other busy line puts a hint off; and the
-// hand-over's ring pool.
+// hand-over's ring pool, and the HUD's pair byte following the active hero.
 #include <gtest/gtest.h>
 
 #include "port/sound/adx.h"
@@ -10,6 +10,7 @@
 #include "src/core/pad.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/hud/hud.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace {
@@ -144,6 +145,18 @@ TEST_F(PlayersManagerTest, HandOverByAHitGivesTheIncomingHeroThePool) {
     PlayersManagerOnHit();
     EXPECT_EQ(PlayerRings[0], 17);
     EXPECT_EQ(PlayerRings[1], 17);
+}
+
+TEST_F(PlayersManagerTest, TheHudShowsTheSecondPlayersRingsWhileTheRivalPlays) {
+    ASSERT_NE(task_, nullptr);
+    const std::uint8_t saved = SuperPairHud;
+    for (const int active : {1, 0, 1}) {
+        manager_->active = static_cast<std::uint8_t>(active);
+        manager_->swapState = kBL2SwapSettle; // nothing hands over on this frame
+        task_->exec(task_);
+        EXPECT_EQ(SuperPairHud, active) << "active hero " << active;
+    }
+    SuperPairHud = saved;
 }
 
 } // namespace

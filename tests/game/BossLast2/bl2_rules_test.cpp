@@ -318,4 +318,28 @@ TEST(BossLast2Rules, BossPointMirrorsTheWeakPointAcrossTheBody) {
     }
 }
 
+TEST(BossLast2Rules, OrbTrailColoursFadeOverFourteenEntries) {
+    struct Case {
+        int age;
+        std::uint32_t argb;
+    } const cases[] = {{0, 0xFF330011u}, {1, 0xE0330011u}, {2, 0xD0330011u}, {12, 0x30330011u},
+                       {13, 0x20330011u}, {14, 0u}};
+    for (const Case& c : cases) EXPECT_EQ(BL2OrbTrailColour(c.age), c.argb) << c.age;
+}
+
+TEST(BossLast2Rules, AngleToTheCameraByHeightAndDistance) {
+    const qzVector orb = {10.0f, 20.0f, 30.0f};
+    struct Case {
+        qzVector camera;
+        std::int32_t pitch;
+    } const cases[] = {
+        {{110.0f, 20.0f, 30.0f}, 0},        // level: atan2(100, 0) is a quarter turn
+        {{10.0f, 120.0f, 30.0f}, -0x4000},  // straight above
+        {{10.0f, -80.0f, 30.0f}, 0x4000},   // straight below
+        {{10.0f, 120.0f, 130.0f}, -0x2000}, // 45 degrees up
+    };
+    for (const Case& c : cases) EXPECT_NEAR(BL2AngleToCamera(orb, c.camera), c.pitch, 1) << c.camera.y;
+}
+
 } // namespace
+

@@ -3,9 +3,11 @@
  * over a water sheet), the boss's tree of eight box nodes standing at the
  * arena's edge with the 32 nodes it tracks, its motions with their eight
  * partners and its 26-row motion table, the glide paths (two of 19 points
- * along the edge, four of 4 points above the back), the shield tree, the
- * glow sphere the effects draw, the water model, three camera motions and
- * the texture lists the module loads by name. */
+ * along the edge, four of 4 points above the back), the shield tree with
+ * its motion and shape motion, the energy ball's core, shell and ground
+ * ring, the orbs' two models, the weak point's ring, the glow sphere, the
+ * water model, three camera motions and the texture lists the module loads
+ * by name. */
 
 /* --- Arena land: the floor at 0, the water sheet drawn just below it --- */
 static DemoVec bosslast1_floor_vertices[4] = {{-350, 0, -350}, {-350, 0, 350}, {350, 0, -350}, {350, 0, 350}};
@@ -20,8 +22,20 @@ EXPORT DemoLandTable objLandTableBossLast1 = {
 };
 PH_BOX(bosslast1_water_box, 0xFF2A5A9Au, 700.0f, -6.0f, -1.0f, 700.0f);
 EXPORT DemoObject object_bosslast1_water = {0, &bosslast1_water_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
-PH_TEXLIST(texlist_efftex_bosslast1);
-PH_TEXLIST(texlist_efftex2_bosslast1);
+/* The effect lists: eight pictures (the boss's glows, rings and running
+ * light, picture 5), and fourteen (the shield ripple's frames 0-7 and the
+ * contact sparks' 8-13). */
+static DemoTexName texlist_efftex_bosslast1_names[8] = {
+    {"bl1eff00", 0, 0}, {"bl1eff01", 0, 0}, {"bl1eff02", 0, 0}, {"bl1eff03", 0, 0},
+    {"bl1eff04", 0, 0}, {"bl1eff05", 0, 0}, {"bl1eff06", 0, 0}, {"bl1eff07", 0, 0},
+};
+EXPORT DemoTexList texlist_efftex_bosslast1 = {texlist_efftex_bosslast1_names, 8};
+static DemoTexName texlist_efftex2_bosslast1_names[14] = {
+    {"bl1shd00", 0, 0}, {"bl1shd01", 0, 0}, {"bl1shd02", 0, 0}, {"bl1shd03", 0, 0}, {"bl1shd04", 0, 0},
+    {"bl1shd05", 0, 0}, {"bl1shd06", 0, 0}, {"bl1shd07", 0, 0}, {"bl1spk08", 0, 0}, {"bl1spk09", 0, 0},
+    {"bl1spk10", 0, 0}, {"bl1spk11", 0, 0}, {"bl1spk12", 0, 0}, {"bl1spk13", 0, 0},
+};
+EXPORT DemoTexList texlist_efftex2_bosslast1 = {texlist_efftex2_bosslast1_names, 14};
 PH_TEXLIST(texlist_modeltex_bosslast1);
 PH_TEXLIST(texlist_watertex_bosslast1);
 PH_TEXLIST(texlist_titletex_bosslast1);
@@ -211,9 +225,83 @@ static DemoPathPoint1 bl1_back_path_3_points[4] = {
 };
 EXPORT DemoPathRecord bl1_back_path_3 = {1, 4, 40.750f, bl1_back_path_3_points, 0};
 
-/* --- The shield ripple's tree, the glow sphere, the decorations --- */
-PH_BOX(bl1_shield_box, 0xFF80C0FFu, 10.0f, 0.0f, 6.0f, 10.0f);
+/* --- Effect models. BL1_TEX_BOX is PH_BOX with a tiny-texture chunk
+ * (texture 0, word 7) after its first material, so a drawer can set the
+ * texture number; BL1_BOX_POSITIONS lists a PH_BOX's 24 vertex positions in
+ * its vertex order, for shape-motion keys. --- */
+#define BL1_TEX_BOX(name, argb, hx, y0, y1, hz) \
+    PH_BOX(name##_plain, argb, hx, y0, y1, hz); \
+    static uint16_t name##_tplist[] = { \
+        MATERIAL(argb), 0u, 0u, 8u, 0u, 64u | 0x01u << 8, 1u + 8u * 5u, 8u, PH_STRIPS(0), PH_STRIPS(1), PH_STRIPS(2), \
+        PH_STRIPS(3), MATERIAL(PH_LIGHTER(argb)), 64u | 0x01u << 8, 1u + 4u * 5u, 4u, PH_STRIPS(4), PH_STRIPS(5), 255u, \
+    }; \
+    EXPORT DemoChunkModel name = {name##_plain_vlist, name##_tplist, {0.0f, ((y0) + (y1)) * 0.5f, 0.0f}, \
+                                  (hx) + (hz) + ((y1) - (y0)) * 0.5f}
+#define BL1_P(x, y, z) (x), (y), (z)
+#define BL1_BOX_POSITIONS(hx, y0, y1, hz) \
+    BL1_P(-(hx), y1, hz), BL1_P(-(hx), y0, hz), BL1_P(hx, y1, hz), BL1_P(hx, y0, hz), \
+    BL1_P(-(hx), y1, -(hz)), BL1_P(-(hx), y0, -(hz)), BL1_P(hx, y1, -(hz)), BL1_P(hx, y0, -(hz)), \
+    BL1_P(hx, y0, hz), BL1_P(hx, y0, -(hz)), BL1_P(hx, y1, hz), BL1_P(hx, y1, -(hz)), \
+    BL1_P(-(hx), y0, hz), BL1_P(-(hx), y0, -(hz)), BL1_P(-(hx), y1, hz), BL1_P(-(hx), y1, -(hz)), \
+    BL1_P(hx, y1, -(hz)), BL1_P(-(hx), y1, -(hz)), BL1_P(hx, y1, hz), BL1_P(-(hx), y1, hz), \
+    BL1_P(hx, y0, -(hz)), BL1_P(-(hx), y0, -(hz)), BL1_P(hx, y0, hz), BL1_P(-(hx), y0, hz)
+/* A shape motion: per node one vertex channel (flag 0x10) of keys
+ * {frame, vertex positions}. */
+typedef struct BL1ShapeKey {
+    uint32_t frame;
+    DEMO_PTR(float) vertices;
+} BL1ShapeKey;
+typedef struct BL1ShapeNode {
+    DEMO_PTR(BL1ShapeKey) keys;
+    uint32_t count;
+} BL1ShapeNode;
+typedef struct BL1ShapeMotion {
+    DEMO_PTR(BL1ShapeNode) keyData;
+    int32_t frameCount;
+    uint16_t channelFlags;
+    uint16_t elementInfo;
+} BL1ShapeMotion;
+
+/* The shield ripple: a flat textured plate whose shape motion swells it
+ * into a low dome and back over the mesh's five frames (the ripple runs
+ * along the tree's +y, the contact direction). */
+BL1_TEX_BOX(bl1_shield_box, 0xFF80C0FFu, 40.0f, 0.0f, 2.0f, 40.0f);
 PH_NODE(object_bosslast1_shield, bl1_shield_box);
+PH_KEYS(bl1_shield_still, 6, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+PH_MOTION(motion_bosslast1_shield, bl1_shield_still, 6);
+static float bl1_shield_flat[72] = {BL1_BOX_POSITIONS(40.0f, 0.0f, 2.0f, 40.0f)};
+static float bl1_shield_dome[72] = {BL1_BOX_POSITIONS(28.0f, 0.0f, 24.0f, 28.0f)};
+static BL1ShapeKey bl1_shield_keys[3] = {{0, bl1_shield_flat}, {3, bl1_shield_dome}, {5, bl1_shield_flat}};
+static BL1ShapeNode bl1_shield_shape_nodes[1] = {{bl1_shield_keys, 3}};
+EXPORT BL1ShapeMotion shape_bosslast1_shield = {bl1_shield_shape_nodes, 6, 0x10u, 1u};
+
+/* The energy ball: a core that its shape motion squeezes and lets go over
+ * the 28 animation frames, a shell cube around it, and the ground ring,
+ * a flat textured plate whose texture number steps through pictures 0-3. */
+PH_BOX(bl1_core_box, 0xFFFFF0C0u, 6.0f, -6.0f, 6.0f, 6.0f);
+PH_NODE(object_bosslast1_energy_core, bl1_core_box);
+static float bl1_core_round[72] = {BL1_BOX_POSITIONS(6.0f, -6.0f, 6.0f, 6.0f)};
+static float bl1_core_squeezed[72] = {BL1_BOX_POSITIONS(7.5f, -4.5f, 4.5f, 7.5f)};
+static BL1ShapeKey bl1_core_keys[3] = {{0, bl1_core_round}, {14, bl1_core_squeezed}, {28, bl1_core_round}};
+static BL1ShapeNode bl1_core_shape_nodes[1] = {{bl1_core_keys, 3}};
+EXPORT BL1ShapeMotion shape_bosslast1_energy_core = {bl1_core_shape_nodes, 29, 0x10u, 1u};
+PH_BOX(bl1_shell_box, 0xFFFF8040u, 9.0f, -9.0f, 9.0f, 9.0f);
+PH_NODE(object_bosslast1_energy_shell, bl1_shell_box);
+BL1_TEX_BOX(model_bosslast1_energy_ring, 0xFFFFA060u, 1.0f, 0.0f, 0.2f, 1.0f);
+static int16_t bl1_ring_words[4] = {1, 7, 0, 4};
+EXPORT DemoMeshFrameAnim anim_bosslast1_energy_ring = {0x4u, 0u, 4u, 0, 0, 0, bl1_ring_words};
+
+/* The orbs: a glowing outer cube and a smaller inner one. */
+PH_BOX(model_bosslast1_orb_outer, 0xFFFF6080u, 5.0f, -5.0f, 5.0f, 5.0f);
+PH_BOX(model_bosslast1_orb_inner, 0xFFFFE0F0u, 2.5f, -2.5f, 2.5f, 2.5f);
+
+/* The weak point's ring: a flat band bobbing over its seven frames. */
+PH_BOX(bl1_ring_box, 0xFFFFD040u, 16.0f, -1.0f, 1.0f, 16.0f);
+PH_NODE(object_bosslast1_ring, bl1_ring_box);
+PH_KEYS(bl1_ring_bob, 7, 0.0f, 0.0f, 0.0f, 0.0f, 3.0f, 0.0f);
+PH_MOTION(motion_bosslast1_ring, bl1_ring_bob, 7);
+
+/* --- The glow sphere, the decorations --- */
 PH_BOX(bl1_glow_box, 0xFFFFE080u, 1.0f, -1.0f, 1.0f, 1.0f);
 PH_NODE(object_bosslast1_glow, bl1_glow_box);
 PH_BOX(bl1_spark_box, 0xFF40FFFFu, 4.0f, 0.0f, 8.0f, 4.0f);
