@@ -265,8 +265,10 @@ void GolemRingDisplay(Task* task) {
     const MotionCtrl* m = golem ? GolemMotionOf(golem) : nullptr;
     const auto* w = static_cast<const GolemRingWork*>(task->work4);
     if (!m || !w || !RingEntry(m->index)) return;
-    GolemEffectRingDraw(&GolemHeadPoint, GolemHeadAngles.y + static_cast<std::int32_t>(StageFrameCounter * 1024u),
-                        w->size, w->jitter, w->alpha);
+    // The head's angles, spun about Y by 1024 a frame.
+    qzAngle3 turn = GolemHeadAngles;
+    turn.y += static_cast<std::int32_t>(StageFrameCounter * 1024u);
+    GolemEffectRingDraw(&GolemHeadPoint, turn, w->size, w->jitter, w->alpha);
 }
 
 void GolemRingDestroy(Task* task) {
@@ -302,6 +304,10 @@ void GolemHeadTopExec(Task* task) {
             w.launching = 0;
             PlayerControlEnable(0);
         }
+        // Out of collision for the whole throw: a report the collision pass
+        // made on the frame of the hit (the thrown player still touching) is
+        // dropped here, or the throw's end would read it as a second hit.
+        CollisionFrameReset(task);
         return;
     }
     if (CollisionWasDamaged(task) && CollisionHitByPlayer(task)) {
