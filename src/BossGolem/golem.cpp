@@ -470,6 +470,11 @@ Task* BossGolemCreate(const qzVector* position) {
         }
     }
     if (MoveWork* move = boss->move) {
+        // The focus is the arena's centre, the point the golem stands on. Its
+        // ground height and the golem's distance from it are not kept: the
+        // golem never moves by its move work (no ground probe runs, nothing
+        // reads a distance), and the move work's layout names no word for
+        // either, so writing them would only fill spare words.
         move->targetPoint = {0.0f, 0.0f, 0.0f};
         move->gravity = -0.02f;
     }
