@@ -265,8 +265,10 @@ void GolemRingDisplay(Task* task) {
     const MotionCtrl* m = golem ? GolemMotionOf(golem) : nullptr;
     const auto* w = static_cast<const GolemRingWork*>(task->work4);
     if (!m || !w || !RingEntry(m->index)) return;
-    GolemEffectRingDraw(&GolemHeadPoint, GolemHeadAngles.y + static_cast<std::int32_t>(StageFrameCounter * 1024u),
-                        w->size, w->jitter, w->alpha);
+    // The head's angles, spun about Y by 1024 a frame.
+    qzAngle3 turn = GolemHeadAngles;
+    turn.y += static_cast<std::int32_t>(StageFrameCounter * 1024u);
+    GolemEffectRingDraw(&GolemHeadPoint, turn, w->size, w->jitter, w->alpha);
 }
 
 void GolemRingDestroy(Task* task) {
@@ -302,6 +304,10 @@ void GolemHeadTopExec(Task* task) {
             w.launching = 0;
             PlayerControlEnable(0);
         }
+        // Out of collision for the whole throw: a report the collision pass
+        // made on the frame of the hit (the thrown player still touching) is
+        // dropped here, or the throw's end would read it as a second hit.
+        CollisionFrameReset(task);
         return;
     }
     if (CollisionWasDamaged(task) && CollisionHitByPlayer(task)) {
@@ -464,6 +470,11 @@ Task* BossGolemCreate(const qzVector* position) {
         }
     }
     if (MoveWork* move = boss->move) {
+        // The focus is the arena's centre, the point the golem stands on. Its
+        // ground height and the golem's distance from it are not kept: the
+        // golem never moves by its move work (no ground probe runs, nothing
+        // reads a distance), and the move work's layout names no word for
+        // either, so writing them would only fill spare words.
         move->targetPoint = {0.0f, 0.0f, 0.0f};
         move->gravity = -0.02f;
     }

@@ -151,7 +151,7 @@ void RingBurstExec(Task* task) {
 
 void RingBurstDisplay(Task* task) {
     const auto* w = static_cast<const GolemRingBurstWork*>(task->work4);
-    if (w) GolemEffectRingDraw(&task->entity->pos, 0, w->size, w->jitter, 1.0f);
+    if (w) GolemEffectRingDraw(&task->entity->pos, qzAngle3{}, w->size, w->jitter, -1.0f);
 }
 
 void RingBurstDestroy(Task* task) {
@@ -340,22 +340,32 @@ void GolemHeadSparks(int node, Task* golem) {
     CurrentGolemWork->chipCount += kGolemChipsMax;
 }
 
-void GolemEffectRingDraw(const qzVector* at, int yaw, const float size[2], const float jitter[6], float alpha) {
+void GolemEffectRingDraw(const qzVector* at, const qzAngle3& turn, const float size[2], const float jitter[6], float alpha) {
     auto* ring = Symbol<qzObject>("object_stand0_effectring1_effectring1");
     if (!ring) return;
     if (auto* list = Symbol<qzTexList>("texlist_stand0_effectring1")) qzTexListSetCurrent(list);
     FogOff();
-    const float colour[4] = {alpha, 1.0f, 1.0f, 1.0f};
-    std::copy(colour, colour + 4, ConstantColor);
+    constexpr std::uint32_t kColourBits = kQzFlagColorReplace | kQzFlagColorAdd;
+    const std::uint32_t savedFlags = qzControlFlags;
+    if (alpha >= 0.0f) {
+        // The model reads the constant colour only under the override bit.
+        const float colour[4] = {alpha, 1.0f, 1.0f, 1.0f};
+        std::copy(colour, colour + 4, ConstantColor);
+        qzControlFlags = (qzControlFlags & ~kColourBits) | kQzFlagColorReplace;
+    }
     for (int k = 0; k < 2; ++k) {
         if (!qzMtxPush()) break;
         qzMtxTranslateOrTop(nullptr, at->x, at->y, at->z);
-        qzMtxRotYOrTop(nullptr, yaw + k * 0x4000);
+        qzMtxRotXYZTop(&turn, 0);
+        qzMtxRotYOrTop(nullptr, k * 0x4000);
         const float* j = jitter + 3 * k;
         qzMtxScale(size[0] * j[0], size[1] * j[1], size[0] * j[2]);
         qzObjectDraw(ring);
         qzMtxPop();
     }
-    std::fill(ConstantColor, ConstantColor + 4, 0.0f);
+    if (alpha >= 0.0f) {
+        qzControlFlags = (qzControlFlags & ~kColourBits) | (savedFlags & kColourBits);
+        std::fill(ConstantColor, ConstantColor + 4, 0.0f);
+    }
     FogOn();
 }

@@ -15,9 +15,11 @@ void GolemHeadPartHook();
 Task* GolemHeadRingBurst(Task* golem, int kind);
 // May start a chips task at body node `node` when it moved since the last frame.
 void GolemHeadSparks(int node, Task* golem);
-// The effect ring drawn twice (the second turned a quarter) at the point,
-// scaled by the sizes and jitter factors, fog off, at the alpha.
-void GolemEffectRingDraw(const qzVector* at, int yaw, const float size[2], const float jitter[6], float alpha);
+// The effect ring drawn twice (the second turned a quarter about Y) at the
+// point, turned by `turn` (Z, then Y, then X), scaled by the sizes and jitter
+// factors, fog off; with an alpha of 0 or more its material colour is replaced
+// by white at that alpha, below 0 the ring keeps its own colours.
+void GolemEffectRingDraw(const qzVector* at, const qzAngle3& turn, const float size[2], const float jitter[6], float alpha);
 
 // Live chips of all chips tasks (the golem work keeps the count).
 inline constexpr int kGolemChipsMax = 10;

@@ -8,6 +8,7 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -244,7 +245,8 @@ void GolemStairDisplay(Task* task) {
     DrawObjectModel(w->model);
     if (lit) LightsEnd();
     if (w->glow && !w->glowOff && Power() > 0.0f && w->overlay && qzMtxPush()) {
-        const float a = GolemStairPulse(FrameCounter);
+        // On the stage's frame counter, as the golem's pillar pulses.
+        const float a = GolemStairPulse(StageFrameCounter);
         const qzObject* o = w->overlay;
         qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
         if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
@@ -307,5 +309,6 @@ void GolemStairTargetExec(Task* task) {
     if (!w) return;
     const qzMatrix& m = GolemStairMatrices[StepOf(step)];
     qzVecTransform(&m, &w->targetOffset, &e->pos);
+    MatrixToAnglesA(&m, &e->rot.x, &e->rot.y, &e->rot.z);
     CollisionListAdd(task);
 }

@@ -9,6 +9,7 @@
 #include "graphics/motion/motion_ctrl.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
@@ -74,6 +75,10 @@ template <class T>
 T* Symbol(const char* name) {
     return static_cast<T*>(DataLibGetSymbol(name));
 }
+// The nine body parts take their models from this table; the data library's
+// separate head and upper-body part models ("object_kihon2_cl_golem_cl_head_
+// boss_golemE", "..._cl_body1_boss_golemE") are given no use of their own, so
+// they are not looked up.
 const Ptr32<qzObject>* PartModels() { return Symbol<const Ptr32<qzObject>>("sGolemColiTbl_golem_E"); }
 const Ptr32<qzObject>* PartNodes() { return Symbol<const Ptr32<qzObject>>("sGolemColiCorrespondenceTbl_golem_E"); }
 
@@ -189,7 +194,9 @@ void NodeHook(const qzObject* node) {
             GolemPartPrevMatrices[i] = GolemPartMatrices[i];
             GolemPartPose(GolemPartTasks[i], W().partLand[i], &GolemPartMatrices[i], kPartRanges[i]);
             if (Task* part = GolemPartTasks[i]) {
-                part->entity->pos = {GolemPartMatrices[i].m[3], GolemPartMatrices[i].m[7], GolemPartMatrices[i].m[11]};
+                const qzMatrix& pm = GolemPartMatrices[i];
+                part->entity->pos = {pm.m[3], pm.m[7], pm.m[11]};
+                MatrixToAnglesA(&pm, &part->entity->rot.x, &part->entity->rot.y, &part->entity->rot.z);
             }
         }
     }
@@ -240,9 +247,10 @@ Task* BossGolemECreate(const qzVector* position) {
     task->destructor = BossGolemEDestroy;
 
     GolemWeakCreate();
-    g_hands[0] = TaskCreateChild(kTaskEntity | kTaskWork2, GolemERightHandExec, task);
-    g_hands[1] = g_hands[0] ? TaskCreateChild(kTaskEntity | kTaskWork2, GolemELeftHandExec, task) : nullptr;
-    g_head = g_hands[1] ? TaskCreateChild(kTaskEntity | kTaskWork2, GolemEHeadStrikeExec, task) : nullptr;
+    // The strikers carry entity data only.
+    g_hands[0] = TaskCreateChild(kTaskEntity, GolemERightHandExec, task);
+    g_hands[1] = g_hands[0] ? TaskCreateChild(kTaskEntity, GolemELeftHandExec, task) : nullptr;
+    g_head = g_hands[1] ? TaskCreateChild(kTaskEntity, GolemEHeadStrikeExec, task) : nullptr;
     if (!g_head) {
         task->exec = TaskDelete;
         return nullptr;

@@ -32,10 +32,16 @@ void Sweep(Task* golem, const SweepMotions& m, bool clearIdle) {
         GolemTurnModeSet(0, 0);
         w.subState = 1;
         break;
+    // A motion table may chain the start, loop and end entries itself (the
+    // stage golem's sweeps rely on that): a step whose entry the table has
+    // already moved past goes on as if it had started the next one, or the
+    // golem would wait for an end that never comes.
     case 1:
         GolemTurn();
         if (GolemMotionEntry(golem) == m.start && GolemMotionEnded(golem)) {
             GolemMotionBlend(golem, m.loop);
+            w.subState = 2;
+        } else if (GolemMotionEntry(golem) == m.loop || GolemMotionEntry(golem) == m.end) {
             w.subState = 2;
         }
         break;
@@ -44,6 +50,8 @@ void Sweep(Task* golem, const SweepMotions& m, bool clearIdle) {
         if (GolemMotionInWindow(golem) && StageFrameCounter % 30 == 0) GolemSound(golem, kSndLoop, 2, 75);
         if (GolemMotionEntry(golem) == m.loop && GolemMotionEnded(golem)) {
             GolemMotionBlend(golem, m.end);
+            w.subState = 3;
+        } else if (GolemMotionEntry(golem) == m.end) {
             w.subState = 3;
         }
         break;

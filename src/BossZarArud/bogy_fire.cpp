@@ -298,6 +298,9 @@ void BogyFireBreathBExec(Task* pillar) {
         break;
     case 1:
         w->size += w->growth;
+        // The pillar climbs out of the floor as it grows and sinks back as it
+        // shrinks: its height follows the square of its size.
+        e->pos.y = w->size * w->size * 8.0f - 30.0f;
         if (w->size >= w->maximum) {
             w->size = w->maximum;
             w->timer = 1;
@@ -310,6 +313,7 @@ void BogyFireBreathBExec(Task* pillar) {
         break;
     case 3:
         w->size -= w->growth;
+        e->pos.y = w->size * w->size * 8.0f - 30.0f;
         if (w->size < 0.4f) {
             if (BogyIsBreathing()) BogyFireBreathBCreate(&e->pos, w->angle + 0x800);
             w->step = 4;

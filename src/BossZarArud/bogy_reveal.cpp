@@ -399,6 +399,11 @@ void BogyShadowState(Task* t) {
         }
         break;
     default:
+        // The shrinking shadow does nothing else while it shrinks: the shared
+        // touch and route logic below runs after steps 0 to 5 only. (That
+        // logic also names step 6, in its sand test and in "step 5 unless it
+        // is 6"; those words never come into play, since this step returns
+        // before it on every frame it stays in.)
         e->scale.x -= 0.05f;
         if (e->scale.x > 0.2f && SandLeft() >= kBogySandOut) return;
         e->scale.x = 0.2f;

@@ -3,13 +3,16 @@
 // every state of its machine (the cockpit hits made from the test where
 // landing them by hand would take minutes), the defeat and the stage clear;
 // the same script played twice ends in the same state; then a picture of the
-// arena with Blazer in view ("boss_blazer.png" in the build folder).
+// arena with Blazer in view ("boss_blazer.png" in the build folder). A player
+// who beats it on the pad alone, jumping into its cockpit, and a picture of
+// that fight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
@@ -21,14 +24,16 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace boss_blazer_run_test {
 
 constexpr int kBlazerStage = 61;
 
-std::unique_ptr<testsupport::StageRunRig> BlazerRig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+std::unique_ptr<testsupport::StageRunRig> BlazerRig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -137,6 +142,89 @@ TEST(BossBlazerRun, PictureOfTheArenaOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A player on the pad alone: it stands in the middle of the arena, where the
+// passes come over, and whenever the flying robot comes at it within 80 it
+// holds jump for 60 frames, so its ball meets the cockpit on the robot's top;
+// thrown aside by a hit, it goes back to the middle. Nothing of the fight is
+// written from the test: every point lost is a hit the collision pass found.
+// A `picture` is shot at the first jump.
+struct PassJumper {
+    std::string picture;
+    bool shot = false;
+    int wait = 0;
+    int jumps = 0;
+    float power = kBlazerPower;
+    std::vector<int> hitStates;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        EntityData* p = PlayerEntities[0];
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        if (!BlazerTask || !p) return;
+        const EntityData& e = *BlazerTask->entity;
+        if (BossWork* b = Boss(); b && b->power < power) {
+            hitStates.push_back(e.action);
+            power = b->power;
+        }
+        if (wait > 0 && --wait > 0) return;
+        if (!(p->flags & kEntityOnGround) || e.pos.y <= 5.0f) return;
+        const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
+        const float d2 = dx * dx + dz * dz;
+        if (d2 < 80.0f * 80.0f) {
+            testsupport::ScriptNextFrame(picture.empty() || shot ? "hold 60 A" : "shot " + picture);
+            shot = shot || !picture.empty();
+            wait = 90;
+            ++jumps;
+        } else if (d2 > 150.0f * 150.0f && p->pos.x * p->pos.x + p->pos.z * p->pos.z > 20.0f * 20.0f) {
+            p->pos = {0.0f, 1.0f, 0.0f};
+            wait = 10;
+        }
+    }
+};
+
+TEST(BossBlazerRun, BeatenByJumpsIntoItsCockpit) {
+    auto rig = BlazerRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PassJumper player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kBlazerStage, kCharVexon, "", 5000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died) << "the robot took a life";
+    ASSERT_EQ(player.hitStates.size(), 4u) << "cockpit hits landed by " << player.jumps << " jumps";
+    // Three hits in the air send it round again; the last brings it down there.
+    EXPECT_EQ(player.hitStates[0], kBlazerAirHit);
+    EXPECT_EQ(player.hitStates.back(), kBlazerAirDefeat);
+    EXPECT_LE(player.jumps, 8) << "it took more jumps than hits would need";
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 5000) << "the play did not end after the clear";
+}
+
+// The robot coming at the player on a pass, the moment it jumps: both in the
+// picture ("boss_blazer_fight.png" in the build folder).
+TEST(BossBlazerRun, PictureOfThePlayerAndBlazerMidFight) {
+    auto rig = BlazerRig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PassJumper player;
+    player.picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_blazer_fight.png";
+    std::filesystem::remove(player.picture);
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kBlazerStage, kCharVexon, "", 680);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(player.shot) << "the robot never came at the player";
+    const testsupport::PngPicture picture = testsupport::PngRead(player.picture);
+    ASSERT_TRUE(picture.ok) << player.picture;
+    EXPECT_GE(testsupport::FigurePixels(picture), testsupport::kFigurePixelsInView) << "the player is not in view";
+    // Blazer's body, arms and guns.
+    EXPECT_GE(testsupport::PixelsNear(picture, {0xB43C28, 0x8C8C96, 0x3C3C46}, 4), 100) << "Blazer is not in view";
 }
 
 } // namespace boss_blazer_run_test

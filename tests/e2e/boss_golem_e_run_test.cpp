@@ -5,22 +5,30 @@
 // defeat and the stage clear; the same script played twice ends in the same
 // state; both golem arenas loaded one after the other leave the allocator and
 // the low arena as they were; then a picture with the golem and a weak point
-// in view ("boss_golem_e.png" in the build folder).
+// in view ("boss_golem_e.png" in the build folder). A walker that beats it on
+// the pad alone, with its shots and lock-ons, and a picture of that fight.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
+#include <cmath>
 
 #include "src/BossGolemE/golem_e.h"
 #include "src/BossGolemE/golem_e_weak.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/player/walker_work.h"
+#include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_states.h"
 #include "src/stage_kit/golem/golem_work.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace boss_golem_e_run {
@@ -28,8 +36,9 @@ namespace boss_golem_e_run {
 constexpr int kGolemStage = 64;
 constexpr int kGolemEStage = 67;
 
-std::unique_ptr<testsupport::StageRunRig> Rig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+std::unique_ptr<testsupport::StageRunRig> Rig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -117,7 +126,7 @@ TEST(BossGolemERun, OpensAndBreaksTheThreeWeakPointsToTheDefeatAndTheClear) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     WeakPointDriver driver;
     rig->Watch([&](int frame) { driver(frame); });
-    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 3000);
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 300);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
@@ -137,6 +146,157 @@ TEST(BossGolemERun, PictureOfTheGolemAndAWeakPointOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A walker on the pad alone, standing on a platform of the ring: it turns
+// its gun on the golem's body and fires, and once a weak point has opened it
+// stands where that weak point faces, turns until its sight line runs through
+// the weak point, holds the button to lock its targets on and lets go for the
+// volley. It steps to another whole platform when the golem aims at its own
+// or when it has been knocked off. Nothing of the fight is written from the
+// test: the hit points are counted from the shots that touched, the targets
+// are destroyed by the volleys. A `picture` is shot at the first lock-on.
+struct WalkerPlayer {
+    std::string picture;
+    bool shot = false;
+    int sector = 0;
+    int wait = 0;
+    int locks = 0;    // lock-on holds
+    int shots = 0;
+    int steps = 0;    // times it stepped to another platform
+    int opened = 0;
+    int broken = 0;
+    bool defeated = false;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+
+    static int Heading(float x, float z) { return static_cast<int>(std::lround(std::atan2(z, x) * kQzAngPerRad)); }
+    // Turns the walker so the captured direction `along` points at `to`.
+    static void TurnTo(EntityData* p, const qzVector& along, const qzVector& to) {
+        const int want = Heading(to.x - p->pos.x, to.z - p->pos.z);
+        p->rot.y = (p->rot.y + static_cast<std::int16_t>(want - Heading(along.x, along.z))) & 0xFFFF;
+    }
+    void StandAt(EntityData* p, int s) {
+        const int a = s * 0x10000 / kGolemPlatformCount;
+        p->pos = {215.0f * qzSinAng(a), 225.0f, 215.0f * qzCosAng(a)};
+        if (PlayerWorks[0]) PlayerWorks[0]->speed = {0.0f, 0.0f, 0.0f};
+        sector = s;
+        ++steps;
+    }
+    // The whole platform nearest to angle `a` about the axis that the golem
+    // does not aim at.
+    int PlatformNear(int a, const GolemWork& w) const {
+        int best = -1, bestGap = 0x10000;
+        for (int s = 0; s < kGolemPlatformCount; ++s) {
+            if (GolemPlatformLevel(s) != 0 || s == w.sector) continue;
+            const int gap = std::abs(static_cast<std::int16_t>(s * 0x10000 / kGolemPlatformCount - a));
+            if (gap < bestGap) {
+                best = s;
+                bestGap = gap;
+            }
+        }
+        return best;
+    }
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        GolemWork* w = CurrentGolemWork;
+        EntityData* p = PlayerEntities[0];
+        if (!w || !p || !PlayerWorks[0]) return;
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        defeated = defeated || w->state == kGolemDefeated;
+        int open = -1, isOpen = 0, isBroken = 0;
+        for (int i = 0; i < kGolemWeakCount; ++i)
+            if (const GolemWeakWork* k = GolemWeakWorkAt(i)) {
+                if (k->state == kWeakOpen && open < 0) open = i;
+                isOpen += k->state >= kWeakOpen ? 1 : 0;
+                isBroken += k->state == kWeakBroken ? 1 : 0;
+            }
+        opened = std::max(opened, isOpen);
+        broken = std::max(broken, isBroken);
+        if (w->state == kGolemIntro || w->state == kGolemDefeated) return;
+        const auto* walker = reinterpret_cast<const WalkerWork*>(PlayerWorks[0]);
+        const bool aimedAt = w->state >= kGolemAimRight && w->state <= kGolemSlamLeft &&
+                             std::abs(w->sector - sector) % (kGolemPlatformCount - 1) <= 1;
+        if (p->pos.y < 150.0f || aimedAt) {
+            const int s = PlatformNear((sector + 6) * 0x10000 / kGolemPlatformCount, *w);
+            if (s >= 0) StandAt(p, s);
+            wait = 0;
+            return;
+        }
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        if (open >= 0) {
+            // Where the open weak point faces: its angle from the golem's facing.
+            const Task* weak = GolemWeakTasks[open];
+            if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - weak->entity->rot.y)) >= 8192) {
+                const int a = (w->yaw + weak->entity->rot.y) & 0xFFFF;
+                const int s = PlatformNear(a, *w);
+                if (s >= 0 && s != sector) {
+                    StandAt(p, s);
+                    wait = 20;
+                    return;
+                }
+            }
+            TurnTo(p, walker->nodeDirections[kWalkerDirSight], weak->entity->pos);
+            if (!picture.empty() && !shot) {
+                testsupport::ScriptNextFrame("shot " + picture);
+                shot = true;
+                wait = 1;
+                return;
+            }
+            testsupport::ScriptNextFrame("hold 30 B");
+            ++locks;
+            wait = 60;
+            return;
+        }
+        if (GolemPartTasks[0]) TurnTo(p, walker->nodeDirections[kWalkerDirShot], GolemPartTasks[0]->entity->pos);
+        testsupport::ScriptNextFrame("press B");
+        ++shots;
+        wait = 6;
+    }
+};
+
+TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    WalkerPlayer player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 6000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died) << "the golem took a life";
+    EXPECT_EQ(player.opened, kGolemWeakCount) << player.shots << " shots";
+    EXPECT_EQ(player.broken, kGolemWeakCount) << player.locks << " lock-ons";
+    EXPECT_TRUE(player.defeated);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
+}
+
+// Mid-fight, the walker turned to a weak point that has opened: the golem and
+// the walker in the picture ("boss_golem_e_fight.png" in the build folder).
+TEST(BossGolemERun, PictureOfTheWalkerLockingOnMidFight) {
+    auto rig = Rig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    WalkerPlayer player;
+    player.picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_golem_e_fight.png";
+    std::filesystem::remove(player.picture);
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 330);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(player.shot) << "no weak point opened";
+    const testsupport::PngPicture picture = testsupport::PngRead(player.picture);
+    ASSERT_TRUE(picture.ok) << player.picture;
+    EXPECT_GE(testsupport::FigurePixels(picture), testsupport::kFigurePixelsInView) << "the walker is not in view";
+    // The golem's body, head, arms and hands, and its weak points' armour and mechanism.
+    EXPECT_GE(testsupport::PixelsNear(picture, {0x8C8070, 0x9C9080, 0x7A7064, 0x5A5048, 0x9090A0, 0x505868}, 4), 400)
+        << "the golem is not in view";
 }
 
 } // namespace boss_golem_e_run

@@ -4,7 +4,8 @@
 // golem's waits and power set from the test where play would take minutes),
 // the defeat and the stage clear; the same script played twice ends in the
 // same state; then a picture of the arena with the golem in view
-// ("boss_golem.png" in the build folder).
+// ("boss_golem.png" in the build folder). A player who beats it on the pad
+// alone, jumping onto its weak point, and a picture of that fight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "src/BossGolem/golem_module.h"
 #include "src/stage_kit/golem/golem_work.h"
@@ -27,8 +29,9 @@ namespace {
 
 constexpr int kGolemStage = 64;
 
-std::unique_ptr<testsupport::StageRunRig> GolemRig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+std::unique_ptr<testsupport::StageRunRig> GolemRig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -149,6 +152,109 @@ TEST(BossGolemRun, PictureOfTheArenaOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A player on the pad alone: whenever it is not being thrown it is set down
+// on the golem's head over the weak point, as a player who climbed the stairs
+// stands there, and jumps; its ball comes down on the weak point. Nothing of
+// the fight is written from the test: every point lost is a hit the collision
+// pass found. Every hit is noted with the player's distance from the weak
+// point; a `picture` is shot 15 frames after the second jump.
+struct WeakPointJumper {
+    std::string picture;
+    bool shot = false;
+    int wait = 0;
+    bool standing = false;
+    int jumps = 0;
+    float power = 5.0f;
+    std::vector<float> hitDrops;    // power lost at each hit
+    std::vector<float> hitDistances; // the player from the weak point then
+    bool defeated = false;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        GolemWork* w = CurrentGolemWork;
+        EntityData* p = PlayerEntities[0];
+        if (!w || !p) return;
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        defeated = defeated || w->state == kGolemDefeated;
+        if (w->power < power) {
+            hitDrops.push_back(power - w->power);
+            const float dx = p->pos.x - w->headTop.x, dy = p->pos.y - w->headTop.y, dz = p->pos.z - w->headTop.z;
+            hitDistances.push_back(std::sqrt(dx * dx + dy * dy + dz * dz));
+            power = w->power;
+        }
+        if (w->state == kGolemIntro || w->launching || w->power <= 0.0f) return;
+        if (wait > 0) {
+            if (--wait == 45 && !picture.empty() && !shot && jumps == 2) {
+                testsupport::ScriptNextFrame("shot " + picture);
+                shot = true;
+            }
+            return;
+        }
+        if (!standing) {
+            p->pos = {w->headTop.x, w->headTop.y + 20.0f, w->headTop.z};
+            if (PlayerWorks[0]) PlayerWorks[0]->speed = {0.0f, 0.0f, 0.0f};
+            standing = true;
+            return;
+        }
+        // Down on the head: a jump, and the jump pressed again in the air
+        // homes in on the weak point.
+        if (!(p->flags & kEntityOnGround)) return;
+        const long now = testsupport::ScriptFrameNow();
+        FrameScriptParse(std::to_string(now + 1) + " press A\n" + std::to_string(now + 16) + " press A\n");
+        standing = false;
+        wait = 60;
+        ++jumps;
+    }
+};
+
+TEST(BossGolemRun, BeatenByJumpsOnItsWeakPoint) {
+    auto rig = GolemRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    WeakPointJumper player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemStage, kCharVexon, "30 press A\n", 2400);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died) << "the golem took a life";
+    // Five hits of one point each, every one made on the weak point; the
+    // throw that follows a hit counts no second one where the player lands.
+    ASSERT_EQ(player.hitDrops.size(), 5u) << "hits landed by " << player.jumps << " jumps";
+    for (std::size_t i = 0; i < player.hitDrops.size(); ++i) {
+        EXPECT_FLOAT_EQ(player.hitDrops[i], 1.0f) << "hit " << i;
+        EXPECT_LT(player.hitDistances[i], 40.0f) << "hit " << i << " counted away from the weak point";
+    }
+    EXPECT_EQ(player.jumps, 5) << "a jump onto the weak point did not hit";
+    EXPECT_TRUE(player.defeated);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 2400) << "the play did not end after the clear";
+}
+
+// Mid-fight, the player over the golem's head: both in the picture
+// ("boss_golem_fight.png" in the build folder).
+TEST(BossGolemRun, PictureOfThePlayerOverTheGolemMidFight) {
+    auto rig = GolemRig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    WeakPointJumper player;
+    player.picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_golem_fight.png";
+    std::filesystem::remove(player.picture);
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemStage, kCharVexon, "30 press A\n", 450);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(player.shot);
+    const testsupport::PngPicture picture = testsupport::PngRead(player.picture);
+    ASSERT_TRUE(picture.ok) << player.picture;
+    EXPECT_GE(testsupport::FigurePixels(picture), testsupport::kFigurePixelsInView) << "the player is not in view";
+    // The golem's body, head, arms and hands and the mechanism on its head.
+    EXPECT_GE(testsupport::PixelsNear(picture, {0x8C8070, 0x9C9080, 0x7A7064, 0x5A5048, 0x40A0E0}, 4), 400)
+        << "the golem is not in view";
 }
 
 } // namespace

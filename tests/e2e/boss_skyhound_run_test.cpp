@@ -4,12 +4,16 @@
 // where landing them by hand would take minutes), the defeat and the stage
 // clear; the same script played twice ends in the same state; then a picture
 // of the arena with SkyHound in view ("boss_skyhound.png" in the build folder).
+// A treasure hunter who beats it on the pad alone, gliding from the arena's
+// towers and diving onto its cockpit, and a picture of that fight.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
@@ -21,6 +25,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace boss_skyhound_run_test {
@@ -145,6 +150,128 @@ TEST(BossSkyHoundRun, PictureOfTheArenaOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A treasure hunter on the pad alone: the arena's four towers stand a little
+// outside the points the gunship hovers over, so the hunter waits on top of
+// the tower nearest to it (set down there as a player who climbed it, again
+// after a fall), and when the gunship hovers within 60 of it, turns to it,
+// jumps, glides out over it and, once over the cockpit, dives onto it. Nothing of the fight
+// is written from the test: every point lost is a hit the collision pass
+// found. A `picture` is shot when the gunship first comes within 80 of the
+// hunter on its tower.
+struct TowerGlider {
+    std::string picture;
+    bool shot = false;
+    int wait = 0;
+    int dives = 0;
+    bool gliding = false;
+    qzVector last = {};
+    float power = kSkyHoundPower;
+    std::vector<int> hitStates;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+    static qzVector TowerTop(int i) { return {i & 1 ? -200.0f : 200.0f, 101.0f, i & 2 ? -150.0f : 150.0f}; }
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        EntityData* p = PlayerEntities[0];
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        if (!SkyHoundTask || !p || !PlayerWorks[0]) return;
+        const EntityData& e = *SkyHoundTask->entity;
+        if (BossWork* b = Boss(); b && b->power < power) {
+            hitStates.push_back(e.action);
+            power = b->power;
+        }
+        if (wait > 0) {
+            --wait;
+            // Over the cockpit: the dive.
+            const float hx = e.pos.x - p->pos.x, hz = e.pos.z - p->pos.z;
+            if (gliding && hx * hx + hz * hz < 8.0f * 8.0f) {
+                testsupport::ScriptNextFrame("press B");
+                gliding = false;
+            }
+            return;
+        }
+        if (!(p->flags & kEntityOnGround) || e.action == kSkyHoundIntro || e.action == kSkyHoundDefeat) return;
+        int nearest = 0;
+        float best = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const qzVector t = TowerTop(i);
+            const float d = (t.x - e.pos.x) * (t.x - e.pos.x) + (t.z - e.pos.z) * (t.z - e.pos.z);
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        const qzVector top = TowerTop(nearest);
+        const float ox = p->pos.x - top.x, oz = p->pos.z - top.z;
+        if (p->pos.y < 90.0f || ox * ox + oz * oz > 15.0f * 15.0f) {
+            p->pos = top;
+            PlayerWorks[0]->speed = {0.0f, 0.0f, 0.0f};
+            wait = 5;
+            return;
+        }
+        const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
+        if (!picture.empty() && !shot && dx * dx + dz * dz < 80.0f * 80.0f) {
+            testsupport::ScriptNextFrame("shot " + picture);
+            shot = true;
+        }
+        // Over its hover point it holds still long enough for a glide.
+        const bool hovering = e.action == kSkyHoundMissileRun || e.action == kSkyHoundHoverTurn ||
+                              e.action == kSkyHoundMissileVolleys || e.action == kSkyHoundLockOnAttack ||
+                              e.action == kSkyHoundChooseAttack;
+        const float vx = e.pos.x - last.x, vz = e.pos.z - last.z;
+        last = e.pos;
+        if (!hovering || vx * vx + vz * vz > 0.01f) return;
+        if (dx * dx + dz * dz > 60.0f * 60.0f || (e.flags & kGroboInvulnerable)) return;
+        p->rot.y = static_cast<int>(std::lround(std::atan2(dz, dx) * kQzAngPerRad)) & 0xFFFF;
+        const long now = testsupport::ScriptFrameNow();
+        FrameScriptParse(std::to_string(now + 1) + " press A\n" + std::to_string(now + 8) + " hold 50 A\n");
+        gliding = true;
+        wait = 70;
+        ++dives;
+    }
+};
+
+TEST(BossSkyHoundRun, BeatenByAHuntersDivesFromTheTowers) {
+    auto rig = SkyHoundRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    TowerGlider player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 16000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died) << "the gunship took a life";
+    ASSERT_EQ(player.hitStates.size(), 5u) << "cockpit hits landed by " << player.dives << " dives";
+    EXPECT_EQ(player.hitStates.back(), kSkyHoundDefeat);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 16000) << "the play did not end after the clear";
+    EXPECT_LE(player.dives, 10) << "it took many more dives than hits would need";
+    for (std::size_t i = 0; i + 1 < player.hitStates.size(); ++i) EXPECT_EQ(player.hitStates[i], kSkyHoundHit) << i;
+}
+
+// The gunship coming past the hunter on its tower: both in the picture
+// ("boss_skyhound_fight.png" in the build folder).
+TEST(BossSkyHoundRun, PictureOfTheHunterOnATowerAndSkyHoundMidFight) {
+    auto rig = SkyHoundRig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    TowerGlider player;
+    player.picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_skyhound_fight.png";
+    std::filesystem::remove(player.picture);
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 900);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(player.shot) << "the gunship never came near the hunter";
+    const testsupport::PngPicture picture = testsupport::PngRead(player.picture);
+    ASSERT_TRUE(picture.ok) << player.picture;
+    EXPECT_GE(testsupport::FigurePixels(picture), testsupport::kFigurePixelsInView) << "the hunter is not in view";
+    // SkyHound's hull, guns and muzzle.
+    EXPECT_GE(testsupport::PixelsNear(picture, {0x3C5AA0, 0x28323C, 0x1E1E24}, 4), 100) << "SkyHound is not in view";
 }
 
 } // namespace boss_skyhound_run_test

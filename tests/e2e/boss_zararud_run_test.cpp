@@ -5,7 +5,8 @@
 // each choice is made, and the scout's ghost, the sandglass, the grab and the
 // strikes done from the test where play would take minutes); the same
 // script played twice ends in the same state; then a picture of the room with
-// the ghost and the hero in view ("boss_zararud.png" in the build folder).
+// the ghost and the hero in view ("boss_zararud.png" in the build folder). A
+// treasure hunter who beats it on the pad alone, and a picture of that fight.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "src/BossCommon/boss.h"
 #include "src/BossZarArud/bogy_arena.h"
@@ -27,14 +29,16 @@
 #include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
 
 constexpr int kGhostStage = 63;
 
-std::unique_ptr<testsupport::StageRunRig> GhostRig(platform::gpu::Backend backend) {
-    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend);
+std::unique_ptr<testsupport::StageRunRig> GhostRig(platform::gpu::Backend backend, int width = 160, int height = 120) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()), backend,
+                                                          width, height);
     return rig->started() ? std::move(rig) : nullptr;
 }
 
@@ -210,6 +214,126 @@ TEST(BossZarArudRun, PictureOfTheRoomOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+}
+
+// A treasure hunter on the pad alone, with the digging upgrade a player has
+// found by this point of the story: it jumps at the scout's ghost and dives
+// onto it (the sandglass falls and the ghost reveals itself), dives onto the
+// ghost's shadow (the dive lands in a dig into it, which throws the body out)
+// and strikes the exposed body with jump-and-dive attacks, again after every
+// recovery, until the ghost is beaten. It is set down next to what it goes
+// for, as a player who ran there, and only while it stands or runs. Nothing of
+// the fight is written from the test: every point lost is a strike the
+// collision pass found. A `picture` is shot at the first strike.
+struct GhostHunter {
+    std::string picture;
+    bool shot = false;
+    int wait = 0;
+    int tries = 0;
+    float power = -1.0f;
+    std::vector<int> hitStates;
+    std::set<int> states;
+    bool cleared = false;
+    int lives = -1;
+    bool died = false;
+    static void Face(EntityData* p, const qzVector& at) {
+        p->rot.y = static_cast<int>(std::lround(std::atan2(at.z - p->pos.z, at.x - p->pos.x) * kQzAngPerRad)) & 0xFFFF;
+    }
+    static void JumpAndDive() {
+        const long now = testsupport::ScriptFrameNow();
+        FrameScriptParse(std::to_string(now + 1) + " press A\n" + std::to_string(now + 10) + " press B\n");
+    }
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        EntityData* p = PlayerEntities[0];
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        Task* boss = BogyBossTask;
+        if (!boss || !p || !PlayerWorks[0]) return;
+        EntityData* e = boss->entity;
+        const BossWork* b = BogyBoss(boss);
+        states.insert(e->action);
+        if (power < 0.0f) power = b->power;
+        if (b->power < power) {
+            hitStates.push_back(e->action);
+            power = b->power;
+        }
+        PlayerWorks[0]->upgradeBits |= kHunterDigUpgrade;
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        if (!(p->flags & kEntityOnGround) || p->action > 1) return;
+        const BogyWork* w = BogyWorkOf(boss);
+        Task* ghost = w->scout ? w->scout->firstChild : nullptr;
+        if (e->action == kBogyShadow && e->command >= 2 && e->command <= 4) {
+            // Onto the shadow: the dive lands in a dig into it.
+            p->pos = {e->pos.x, kBogyFloor + 1.0f, e->pos.z};
+        } else if (e->action == kBogyExposed) {
+            p->pos = {e->pos.x + 20.0f, kBogyFloor + 1.0f, e->pos.z};
+            Face(p, e->pos);
+            if (!picture.empty() && !shot) {
+                testsupport::ScriptNextFrame("shot " + picture);
+                shot = true;
+                wait = 1;
+                return;
+            }
+        } else if (ghost && e->action != kBogyIntro && e->action != kBogyDefeat) {
+            // Under the scout's ghost, a little in from the wall.
+            const qzVector g = ghost->entity->pos;
+            p->pos = {g.x * 0.9f, kBogyFloor + 1.0f, g.z * 0.9f};
+            Face(p, g);
+        } else {
+            return;
+        }
+        PlayerWorks[0]->speed = {0.0f, 0.0f, 0.0f};
+        JumpAndDive();
+        ++tries;
+        wait = e->action == kBogyShadow ? 90 : e->action == kBogyExposed ? 40 : 60;
+    }
+    // Bit 10 of the hunter's upgrades: the digging claws.
+    static constexpr std::uint32_t kHunterDigUpgrade = 1u << 10;
+};
+
+TEST(BossZarArudRun, BeatenByAHuntersDivesAndDig) {
+    auto rig = GhostRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    GhostHunter player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGhostStage, kCharBrawlkin, "", 6000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died) << "the ghost took a life";
+    for (const int state : {kBogyReveal, kBogyShadow, kBogyExposed, kBogyRecover, kBogyDefeat})
+        EXPECT_TRUE(player.states.count(state)) << "state " << state << " never reached";
+    // Four strikes, each on the exposed body; the last ends the fight.
+    ASSERT_EQ(player.hitStates.size(), 4u) << "strikes landed in " << player.tries << " tries";
+    for (std::size_t i = 0; i + 1 < player.hitStates.size(); ++i) EXPECT_EQ(player.hitStates[i], kBogyExposed) << i;
+    EXPECT_EQ(player.hitStates.back(), kBogyDefeat);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
+}
+
+// The hunter by the exposed body at its first strike: both in the picture
+// ("boss_zararud_fight.png" in the build folder).
+TEST(BossZarArudRun, PictureOfTheHunterAndTheGhostMidFight) {
+    auto rig = GhostRig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    GhostHunter player;
+    player.picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_zararud_fight.png";
+    std::filesystem::remove(player.picture);
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGhostStage, kCharBrawlkin, "", 1900);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(player.shot) << "the body was never exposed";
+    const testsupport::PngPicture picture = testsupport::PngRead(player.picture);
+    ASSERT_TRUE(picture.ok) << player.picture;
+    EXPECT_GE(testsupport::FigurePixels(picture), testsupport::kFigurePixelsInView) << "the hunter is not in view";
+    // The ghost's body, chest, head and eyes.
+    EXPECT_GE(testsupport::PixelsNear(picture, {0x9AA8C8, 0xB0BCD8, 0xC8D0E8, 0xE04040}, 4), 100) << "the ghost is not in view";
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // where landing them by hand would take minutes), the defeat and the stage
 // clear; the same script played twice ends in the same state; a player who
 // beats it on the pad alone, jumping into its cockpit; then a picture of the
-// arena with ZovOzez in view ("boss_zovozez.png" in the build folder).
+// arena with ZovOzez in view ("boss_zovozez.png" in the build folder), and
+// one of the fight with the player and the robot both in view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace boss_zovozez_run_test {
@@ -205,6 +207,37 @@ TEST(BossZovOzezRun, BeatenByJumpsIntoItsCockpit) {
     EXPECT_LE(jumps, 8) << "it took more jumps than hits would need";
     EXPECT_TRUE(cleared) << "the defeat did not clear the stage";
     EXPECT_LT(run.frames, 2200) << "the play did not end after the clear";
+}
+
+// Mid-fight, the flying robot coming at the player who stands in its way,
+// the moment it jumps: both in the picture ("boss_zovozez_fight.png" in the
+// build folder).
+TEST(BossZovOzezRun, PictureOfThePlayerAndZovOzezMidFight) {
+    auto rig = ZovOzezRig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_zovozez_fight.png";
+    std::filesystem::remove(picture);
+    bool shot = false;
+    rig->Watch([&](int) {
+        const EntityData* p = PlayerEntities[0];
+        if (shot || !ZovOzezTask || !p) return;
+        const EntityData& e = *ZovOzezTask->entity;
+        const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
+        if (e.action == kZovOzezStrafe && e.pos.y > 5.0f && (p->flags & 1) && dx * dx + dz * dz < 80.0f * 80.0f) {
+            testsupport::ScriptNextFrame("shot " + picture);
+            shot = true;
+        }
+    });
+    const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "", 900);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    ASSERT_TRUE(shot) << "the robot never came at the player";
+    const testsupport::PngPicture pic = testsupport::PngRead(picture);
+    ASSERT_TRUE(pic.ok) << picture;
+    EXPECT_GE(testsupport::FigurePixels(pic), testsupport::kFigurePixelsInView) << "the player is not in view";
+    // ZovOzez's body, legs and gun.
+    EXPECT_GE(testsupport::PixelsNear(pic, {0x5C7A3C, 0x6E6E64, 0x323228}, 4), 100) << "ZovOzez is not in view";
 }
 
 } // namespace boss_zovozez_run_test

@@ -20,4 +20,32 @@ int FigurePixelsInMiddleThird(const PngPicture& picture) {
     return count;
 }
 
+int FigurePixels(const PngPicture& picture) {
+    if (!picture.ok || picture.width <= 0 || picture.height <= 0) return -1;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsFigurePixel(picture.At(x, y))) ++count;
+    return count;
+}
+
+int PixelsNear(const PngPicture& picture, std::initializer_list<std::uint32_t> colours, int tolerance) {
+    if (!picture.ok || picture.width <= 0 || picture.height <= 0) return -1;
+    int count = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t p = picture.At(x, y);
+            for (const std::uint32_t c : colours) {
+                bool near = true;
+                for (int shift = 0; shift <= 16 && near; shift += 8)
+                    near = std::abs(static_cast<int>(p >> shift & 0xFF) - static_cast<int>(c >> shift & 0xFF)) <= tolerance;
+                if (near) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    return count;
+}
+
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // tell whether the camera has the character in view.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "tools/testing/png_picture.h"
 
@@ -17,6 +18,16 @@ bool IsFigurePixel(std::uint32_t rgb);
 // The figure's pixels inside the middle third of the picture (both ways);
 // -1 for a picture that could not be read.
 int FigurePixelsInMiddleThird(const PngPicture& picture);
+
+// The figure's pixels anywhere in the picture; -1 for a picture that could
+// not be read.
+int FigurePixels(const PngPicture& picture);
+
+// The pixels within `tolerance` in each channel of one of `colours`
+// (0xRRGGBB): the demo data's placeholder models are drawn in flat colours of
+// their own, so this counts what of a model shows. -1 for a picture that could
+// not be read.
+int PixelsNear(const PngPicture& picture, std::initializer_list<std::uint32_t> colours, int tolerance = 8);
 
 // Fewer than this many figure pixels in the middle third: the character is
 // not in view near the centre (the figure covers a few hundred pixels of a

@@ -24,17 +24,6 @@ bool LineEnded(int channel) {
     return s == -1 || s == 0 || s == 5;
 }
 
-// A line of class 3 first silences the voice channels not busy with a line
-// of a lower class.
-void PlayClass3(int voice) {
-    if (AdxWork)
-        for (int c = 0; c < 2; ++c) {
-            const VoiceChannel& ch = AdxWork->channels[c];
-            if (LineEnded(c) || ch.priority == 3) VoiceStop(c);
-        }
-    VoicePlay(3, voice);
-}
-
 // True when the next row's trigger is the current hit points (the line of a
 // later hit takes over from one not yet finished).
 bool NextRowDue(EntityData* e, int power) {
@@ -105,7 +94,7 @@ void GroboAdxExec(Task* task) {
     case kAdxFollow:
         if (NextRowDue(e, p)) break;
         if (--e->counter == 0) {
-            if (r.followUp >= 0) PlayClass3(r.followUp);
+            if (r.followUp >= 0) VoicePlay(3, r.followUp); // a class-3 line, queued as any other
             e->command += 1;
             if (e->command > 2) {
                 e->counter = 90;

@@ -24,7 +24,9 @@ bool MatrixSet(const qzMatrix& m) {
 }
 
 // The player n's ride through a piece: its motion between the piece's last
-// and this frame's matrix.
+// and this frame's matrix. Each part keeps the record in its own work 3, not
+// in one record on the golem: nine parts move a player differently, and the
+// land layer reads the record of the piece the player stands on.
 void CarryWrite(Task* piece, int n, const qzMatrix& before, const qzMatrix& now, bool carry) {
     auto* record = piece->work3 ? static_cast<TaskWork3*>(piece->work3)->w + (n == 0 ? 0 : kRideRecordWords) : nullptr;
     if (!record) return;

@@ -166,4 +166,20 @@ TEST_F(GolemStairTest, StruckTargetStaysInertFor180Frames) {
     EXPECT_TRUE(listed());
 }
 
+// A target rides its step: it takes the step's turn as well as its point.
+TEST_F(GolemStairTest, TargetTakesItsStepsPointAndTurn) {
+    GolemHeadCreate(golem_);
+    Task* target = GolemStairTarget(1);
+    ASSERT_NE(target, nullptr);
+    Frame();
+    qzMatrix& m = GolemStairMatrices[1];
+    m = qzMatrix{{1.0f, 0.0f, 0.0f, 40.0f, 0.0f, 1.0f, 0.0f, 150.0f, 0.0f, 0.0f, 1.0f, -20.0f}};
+    qzMtxRotY(&m, 0x2000);
+    target->exec(target);
+    EXPECT_NE(target->entity->pos.y, 0.0f);
+    EXPECT_EQ(target->entity->rot.y & 0xFFFF, 0x2000);
+    EXPECT_EQ(target->entity->rot.x & 0xFFFF, 0);
+    EXPECT_EQ(target->entity->rot.z & 0xFFFF, 0);
+}
+
 } // namespace golem_stairs_test

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace golem_e_test {
@@ -271,6 +272,52 @@ TEST_F(GolemETest, APlayerBehindStartsASweepAndItsMotionInTheSameFrame) {
         GolemEStateTable[kGolemIdle](golem_);
         EXPECT_EQ(w.nextState, r.state) << r.side;
         EXPECT_EQ(GolemMotionOf(golem_)->nextIndex, r.entry) << r.side; // blending into it
+    }
+}
+
+// A sweep runs its start, loop and end entries and goes idle, whether the
+// motion table holds each entry at its end (the handler starts the next) or
+// chains them itself; with either table the golem is idle again in time.
+TEST_F(GolemETest, ASweepGoesIdleWithHoldingAndChainingMotionTables) {
+    const struct {
+        const char* name;
+        int endMode; // of the start and loop entries
+        int state, start, loop, end;
+    } rows[] = {
+        {"holding, sweep A", kMotionEndHold, kGolemRingSweepA, 44, 45, 46},
+        {"chaining, sweep A", kMotionEndNext, kGolemRingSweepA, 44, 45, 46},
+        {"holding, sweep B", kMotionEndHold, kGolemRingSweepB, 53, 54, 55},
+        {"chaining, sweep B", kMotionEndNext, kGolemRingSweepB, 53, 54, 55},
+    };
+    AddPlayer(0, 0, {0.0f, 250.0f, 200.0f});
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        for (const int e : {r.start, r.loop}) {
+            g_table[e].endMode = static_cast<std::int16_t>(r.endMode);
+            g_table[e].next = r.endMode == kMotionEndNext ? e + 1 : -1;
+        }
+        GolemWork& w = W();
+        w.state = r.state;
+        w.nextState = -1;
+        w.subState = 0;
+        w.power = 3.0f;
+        MotionCtrlSetNow(GolemMotionOf(golem_), r.start);
+        std::set<int> entries;
+        int frames = 0;
+        // Three 60-frame entries and their blends: well inside 400 frames.
+        while (w.nextState != kGolemIdle && frames < 400) {
+            GolemEStateTable[r.state](golem_);
+            MotionCtrlUpdate(GolemMotionOf(golem_));
+            entries.insert(GolemMotionEntry(golem_));
+            ++frames;
+        }
+        EXPECT_EQ(w.nextState, kGolemIdle) << "stuck in step " << w.subState << " at entry " << GolemMotionEntry(golem_);
+        EXPECT_GE(frames, 180) << "an entry was cut short";
+        EXPECT_TRUE(entries.count(r.loop) && entries.count(r.end));
+        for (const int e : {r.start, r.loop}) {
+            g_table[e].endMode = kMotionEndHold;
+            g_table[e].next = -1;
+        }
     }
 }
 

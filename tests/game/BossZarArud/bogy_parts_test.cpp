@@ -3,7 +3,7 @@
 // positions), and that the tails, the eyes and the glow write into the boss's
 // own copy of its tree while the data library's tree stays as it was; the
 // copy goes back and is released with the boss. A fire bowl at its own target
-// and a bowl whose boss is gone.
+// and a bowl whose boss is gone; a fire pillar's height over its life.
 #include "src/BossZarArud/bogy_eye.h"
 #include "src/BossZarArud/bogy_fire.h"
 #include "src/BossZarArud/bogy_model.h"
@@ -269,6 +269,55 @@ TEST_F(BogyPartsTest, FireBowlAtItsTargetAndWithItsBossGone) {
     point = {0.0f, 999.0f, 0.0f};
     BogyFireBowlExec(second);
     EXPECT_FLOAT_EQ(second->entity->pos.y, 20.0f);
+}
+
+// A pillar climbs out of the floor as it grows (height size^2 x 8 - 30) and
+// sinks back as it shrinks; outside a breath it starts no next pillar.
+TEST_F(BogyPartsTest, FirePillarRisesWithItsSizeAndSinksBack) {
+    Task* boss = MakeBoss();
+    ASSERT_NE(boss, nullptr);
+    const qzVector at = {100.0f, 0.0f, -100.0f};
+    Task* pillar = BogyFireBreathBCreate(&at, 0);
+    ASSERT_NE(pillar, nullptr);
+    BogyPillarWork* w = static_cast<BogyPillarWork*>(pillar->work4);
+    // Hand-worked sizes: from 0.2 by 0.25 up past the maximum 2.1 (the height
+    // is taken before the size is held at the maximum), one frame held, then
+    // down by 0.25 until below 0.4.
+    w->maximum = 2.1f;
+    w->growth = 0.25f;
+    struct Row {
+        int step;   // after the frame
+        float size; // after the frame
+        float y;    // after the frame
+    };
+    const Row rows[] = {
+        {1, 0.2f, 0.0f},      // the first frame only starts the rise
+        {1, 0.45f, -28.38f},  // 0.2025 x 8 - 30
+        {1, 0.7f, -26.08f},   // 0.49 x 8 - 30
+        {1, 0.95f, -22.78f}, {1, 1.2f, -18.48f}, {1, 1.45f, -13.18f}, {1, 1.7f, -6.88f},
+        {1, 1.95f, 0.42f},    // out of the floor
+        {2, 2.1f, 8.72f},     // 2.2: 4.84 x 8 - 30, then held at 2.1
+        {2, 2.1f, 8.72f},     // held one frame
+        {3, 2.1f, 8.72f},
+        {3, 1.85f, -2.62f},   // sinking by the same rule: 3.4225 x 8 - 30
+        {3, 1.6f, -9.52f},
+        {3, 1.35f, -15.42f}, {3, 1.1f, -20.32f}, {3, 0.85f, -24.22f}, {3, 0.6f, -27.12f},
+        {4, 0.35f, -29.02f},  // below 0.4: the last height the rule gives
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        BogyFireBreathBExec(pillar);
+        EXPECT_EQ(w->step, rows[i].step) << "frame " << i;
+        EXPECT_NEAR(w->size, rows[i].size, 1e-4f) << "frame " << i;
+        EXPECT_NEAR(pillar->entity->pos.y, rows[i].y, 1e-3f) << "frame " << i;
+    }
+    int pillars = 0;
+    for (Task* t = TaskLevelHeads[3]; t; t = t->next == TaskLevelHeads[3] ? nullptr : t->next)
+        pillars += t->exec == BogyFireBreathBExec ? 1 : 0;
+    EXPECT_EQ(pillars, 1) << "a pillar outside a breath started the next one";
+    // Shrinking on, it stays at the height it sank to.
+    const float sunk = pillar->entity->pos.y;
+    BogyFireBreathBExec(pillar);
+    EXPECT_FLOAT_EQ(pillar->entity->pos.y, sunk);
 }
 
 } // namespace

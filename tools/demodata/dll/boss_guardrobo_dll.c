@@ -5,7 +5,8 @@
  * barrel the machine gun fires from, motions 1 to 8; ZovOzez: root, body, two
  * legs and its one gun, motions 1 to 8; SkyHound: root, body, two guns and
  * the node its bullets leave from, motions 1 and 2), and the lists the
- * modules load by name. */
+ * modules load by name. SkyHound's arena has four towers a treasure hunter
+ * can climb. */
 
 /* --- Arenas: a flat floor a little wider than the arena limit --- */
 #define GUARD_ARENA(name, half, colour) \
@@ -18,7 +19,52 @@
     }
 GUARD_ARENA(guard0, 300, 0xFF787C84u);
 GUARD_ARENA(zovozez, 160, 0xFF6E6A64u);
-GUARD_ARENA(skyhound, 300, 0xFF5A6478u);
+
+/* SkyHound never comes down: its arena has four towers, 100 high, standing
+ * a little outside the points it hovers over to fire its missiles, which a
+ * treasure hunter climbs to glide onto its cockpit. A tower is five quads (top
+ * and four walls), each drawn and as land. */
+#define SH_QUAD(name, colour, a, b, c, d, cx, cy, cz) \
+    static DemoVec name##_vertices[4] = {{a}, {b}, {c}, {d}}; \
+    LAND_QUAD(name, cx, cy, cz, 60.0f); \
+    DRAWN_QUAD(drawn##name, colour, P(a), P(b), P(c), P(d))
+#define SH_V(x, y, z) x, y, z
+#define SH_TOWER(n, x0, x1, z0, z1) \
+    SH_QUAD(shtower##n##_top, 0xFF8C96AAu, SH_V(x0, 100, z0), SH_V(x0, 100, z1), SH_V(x1, 100, z0), SH_V(x1, 100, z1), \
+            ((x0) + (x1)) / 2, 100, ((z0) + (z1)) / 2); \
+    SH_QUAD(shtower##n##_wz0, 0xFF6E7890u, SH_V(x0, 0, z0), SH_V(x1, 0, z0), SH_V(x0, 100, z0), SH_V(x1, 100, z0), \
+            ((x0) + (x1)) / 2, 50, z0); \
+    SH_QUAD(shtower##n##_wz1, 0xFF6E7890u, SH_V(x1, 0, z1), SH_V(x0, 0, z1), SH_V(x1, 100, z1), SH_V(x0, 100, z1), \
+            ((x0) + (x1)) / 2, 50, z1); \
+    SH_QUAD(shtower##n##_wx0, 0xFF6E7890u, SH_V(x0, 0, z1), SH_V(x0, 0, z0), SH_V(x0, 100, z1), SH_V(x0, 100, z0), \
+            x0, 50, ((z0) + (z1)) / 2); \
+    SH_QUAD(shtower##n##_wx1, 0xFF6E7890u, SH_V(x1, 0, z0), SH_V(x1, 0, z1), SH_V(x1, 100, z0), SH_V(x1, 100, z1), \
+            x1, 50, ((z0) + (z1)) / 2)
+SH_TOWER(0, 185, 215, 135, 165);
+SH_TOWER(1, 185, 215, -165, -135);
+SH_TOWER(2, -215, -185, 135, 165);
+SH_TOWER(3, -215, -185, -165, -135);
+#define SH_ENTRY(name, cx, cy, cz, flags) {{cx, cy, cz}, 60.0f, &object_##name, 0, 0, flags}
+#define SH_TOWER_ENTRIES(n, pre, x, z, flags) \
+    SH_ENTRY(pre##shtower##n##_top, x, 100.0f, z, flags), SH_ENTRY(pre##shtower##n##_wz0, x, 50.0f, z, flags), \
+    SH_ENTRY(pre##shtower##n##_wz1, x, 50.0f, z, flags), SH_ENTRY(pre##shtower##n##_wx0, x, 50.0f, z, flags), \
+    SH_ENTRY(pre##shtower##n##_wx1, x, 50.0f, z, flags)
+static DemoVec skyhound_floor_vertices[4] = {{-300, 0, -300}, {-300, 0, 300}, {300, 0, -300}, {300, 0, 300}};
+LAND_QUAD(skyhound_floor, 0, 0, 0, 300 * 1.415f);
+DRAWN_QUAD(drawnskyhound_floor, 0xFF5A6478u, P(-300, 0, -300), P(-300, 0, 300), P(300, 0, -300), P(300, 0, 300));
+/* The drawn pieces first (21), then the same as land. */
+EXPORT DemoLandEntry skyhound_entries[42] = {
+    {{0.0f, 0.0f, 0.0f}, 300 * 1.415f, &object_drawnskyhound_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
+    SH_TOWER_ENTRIES(0, drawn, 200.0f, 150.0f, DEMO_STAGE_DRAWN_FLAGS),
+    SH_TOWER_ENTRIES(1, drawn, 200.0f, -150.0f, DEMO_STAGE_DRAWN_FLAGS),
+    SH_TOWER_ENTRIES(2, drawn, -200.0f, 150.0f, DEMO_STAGE_DRAWN_FLAGS),
+    SH_TOWER_ENTRIES(3, drawn, -200.0f, -150.0f, DEMO_STAGE_DRAWN_FLAGS),
+    {{0.0f, 0.0f, 0.0f}, 300 * 1.415f, &object_skyhound_floor, 0, 0, 0x1u},
+    SH_TOWER_ENTRIES(0, , 200.0f, 150.0f, 0x1u),
+    SH_TOWER_ENTRIES(1, , 200.0f, -150.0f, 0x1u),
+    SH_TOWER_ENTRIES(2, , -200.0f, 150.0f, 0x1u),
+    SH_TOWER_ENTRIES(3, , -200.0f, -150.0f, 0x1u),
+};
 EXPORT DemoLandTable objLandTableBossGuard0 = {
     2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, guard0_entries, 0, "landtxbossguard0", &texlist_landtx00,
 };
@@ -26,7 +72,7 @@ EXPORT DemoLandTable objLandTableBossZovOzez = {
     2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, zovozez_entries, 0, "landtxbosszovozez", &texlist_landtx00,
 };
 EXPORT DemoLandTable objLandTableBossSkyHound = {
-    2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, skyhound_entries, 0, "landtxbossskyhound", &texlist_landtx00,
+    42, 21, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, skyhound_entries, 0, "landtxbossskyhound", &texlist_landtx00,
 };
 
 /* --- Blazer: x forward, z across; the body 12 above the root, its belly on the ground --- */
