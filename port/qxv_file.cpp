@@ -58,6 +58,10 @@ void QXVLog(const char* format, ...) {
     // log gives each message a line of its own.
     std::size_t n = std::strlen(text);
     while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) text[--n] = '\0';
+    // The game's Windows paths are shown as this program's: a backslash in a
+    // log line would be read as an escape by whatever reads the log.
+    for (char* c = text; *c; ++c)
+        if (*c == '\\') *c = '/';
     const char* start = text;
     while (*start == '\n') ++start;
     if (*start == '\0') return;
