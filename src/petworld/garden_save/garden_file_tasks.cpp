@@ -19,6 +19,7 @@
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/text/al_msg_warn.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 
@@ -94,9 +95,14 @@ bool WriteImage(GardenTaskWork* work, GardenSaveBlock* block) {
 
 } // namespace
 
+// The save windows show their text: a window of the warning service shows
+// its queued text only after a show item, which the card's windows never
+// queued, so a failed save or a damaged file showed an empty frame (or
+// nothing) and waited for a button the player had no reason to press.
 void AL_SaveMsgOpen(GardenTaskWork* work) {
     if (work->windowOpen) return;
     AL_MsgWarnWinOpen(218.0f, 160.0f, 204.0f, 120.0f);
+    AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
 }
@@ -105,6 +111,7 @@ void AL_SaveMsgOpenWide(GardenTaskWork* work) {
     if (work->windowOpen) return;
     AL_MsgWarnWinOpen(220.0f, 160.0f, 200.0f, 120.0f);
     AL_MsgWarnWinAdd(3, nullptr, 0);
+    AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
 }
@@ -302,6 +309,7 @@ void AL_GardenSaveExec(Task* task) {
                 AL_SaveMsgOpenWide(work);
                 AL_MsgWarnOpen(58);
                 AL_SaveMsgWaitButton();
+                work->status[0] = 1; // a failed save is told
                 work->state = GardenSaveOtherCopy ? 15 : 16;
             }
             break;
@@ -323,9 +331,12 @@ void AL_GardenSaveExec(Task* task) {
             // shops would be given back by the next load.
             if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
                 QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
-                AL_SaveMsgOpenWide(work);
-                AL_MsgWarnOpen(58);
-                AL_SaveMsgWaitButton();
+                // Told once: the garden's failed write already said it.
+                if (!work->status[0]) {
+                    AL_SaveMsgOpenWide(work);
+                    AL_MsgWarnOpen(58);
+                    AL_SaveMsgWaitButton();
+                }
             }
             CardStatus = 0;
             work->state = 15;
