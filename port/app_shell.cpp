@@ -14,6 +14,7 @@
 #include "port/frame_pacer.h"
 #include "port/launch_config.h"
 #include "port/quit_dialog.h"
+#include "port/qxv_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,6 +52,7 @@ const char kDeviceCreationError[] = "Render Device Creation Error.";
 const char kStoreStartError[] = "The store interface could not be started.";
 // The data the program reads, under the working folder.
 const char kDataFolder[] = "./resource/gd_PC/";
+const char kSaveFolder[] = "./resource/gd_PC/SAVEDATA";
 
 // While suspended the loop waits this long for a message between sound ticks
 // and reset attempts.
@@ -377,6 +379,9 @@ int AppMain(int argc, char** argv) {
     VibrationEnabled = static_cast<std::uint8_t>(config.Vibrate[0] & 0xFF);
     AppLanguageSet(LaunchLanguageRead());
     CheckDataFolder();
+    // Only one copy runs from here on: what an earlier run's interrupted save
+    // left beside the saves is its own, and goes.
+    QXVSaveFolderTidy(kSaveFolder);
 
     SDL_Window* window = AppCreateWindow(static_cast<int>(ScreenWidth), static_cast<int>(ScreenHeight),
                                          display.FullScreen == 0);

@@ -2,14 +2,21 @@
 // reads as loading jobs, file sizes, the resource-file reader and save files.
 #include "port/qxv_file.h"
 
+#include "engine/Base/Log.h"
 #include "engine/IO/File.h"
 #include "engine/IO/Path.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/loading_jobs.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,7 +47,33 @@ int QXVDataFolderSet(const char* name) {
 
 const char* QXVDataFolder() { return g_dataFolder.c_str(); }
 
-void QXVLog(const char*, ...) {}
+void QXVLog(const char* format, ...) {
+    if (!format) return;
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // The game's lines carry their own line ends and blank spacer lines; the
+    // log gives each message a line of its own.
+    std::size_t n = std::strlen(text);
+    while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r')) text[--n] = '\0';
+    // The game's Windows paths are shown as this program's: a backslash in a
+    // log line would be read as an escape by whatever reads the log.
+    for (char* c = text; *c; ++c)
+        if (*c == '\\') *c = '/';
+    const char* start = text;
+    while (*start == '\n') ++start;
+    if (*start == '\0') return;
+    Magic::Base::Log(Magic::Base::kLogTrace, "QXV", "%s", start);
+}
+
+int QXVSaveFolderTidy(const char* folder) {
+    if (!folder) return 0;
+    const int removed = Magic::IO::RemoveReplacingTemporaries(Magic::IO::Path::Normalize(folder));
+    if (removed > 0) QXVLog("save folder %s: %d unfinished write(s) of an earlier run removed", folder, removed);
+    return removed;
+}
 
 // --- Data files ---
 
@@ -139,14 +172,27 @@ bool QXVResourceFile::ReadFile(const char* name, void* destination, bool owned) 
 int QXVSaveLastStatus = 0;
 
 int QXVSaveFileWrite(const char* path, const void* buffer, int size) {
-    if (!path || size < 0 || (!buffer && size > 0)) return -4;
-    return SaveStatus(
-        Magic::IO::WriteFileReplacing(Magic::IO::Path::Normalize(path), buffer, static_cast<std::size_t>(size)));
+    if (!path || size < 0 || (!buffer && size > 0)) {
+        Magic::Base::Log(Magic::Base::kLogError, "QXV", "save error : %s: nothing to write", path ? path : "(no name)");
+        return -4;
+    }
+    errno = 0;
+    const bool ok =
+        Magic::IO::WriteFileReplacing(Magic::IO::Path::Normalize(path), buffer, static_cast<std::size_t>(size));
+    if (!ok) {
+        const int error = errno;
+        Magic::Base::Log(Magic::Base::kLogError, "QXV", "save error : %s not written (%d bytes%s%s)", path, size,
+                         error ? ": " : "", error ? std::strerror(error) : "");
+    }
+    return SaveStatus(ok);
 }
 
 int QXVSaveFileRead(const char* path, void* buffer, int size) {
     Magic::IO::File file;
-    if (!QXVFileOpenMode(&file, path, Magic::IO::File::kRead)) return -4;
+    if (!QXVFileOpenMode(&file, path, Magic::IO::File::kRead)) {
+        Magic::Base::Log(Magic::Base::kLogWarning1, "QXV", "load error : %s does not open", path ? path : "(no name)");
+        return -4;
+    }
     if (buffer && size > 0) file.Read(buffer, static_cast<std::size_t>(size));
     file.Close();
     return 0;
@@ -163,6 +209,19 @@ int QXVSaveFileSize(const char* path) {
 int QXVSaveFileCreate(const char* path) {
     Magic::IO::File file;
     QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kAppendRead));
+    return QXVSaveLastStatus;
+}
+
+int QXVSaveFileCreatable(const char* path) {
+    bool ok = false;
+    if (path) {
+        std::string host = Magic::IO::Path::ToHost(Magic::IO::Path::Normalize(path));
+        const std::size_t slash = host.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+        struct stat st;
+        ok = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+    }
+    QXVSaveLastStatus = SaveStatus(ok);
     return QXVSaveLastStatus;
 }
 

@@ -15,8 +15,15 @@ int QXVDataFolderSet(const char* name);
 // The current data folder, always ending in "/".
 const char* QXVDataFolder();
 
-// The layer's debug print; it prints nothing in this build.
+// The layer's debug print: one trace line of the engine log per call (the
+// game's own line ends and blank lines dropped). Load and save errors of the
+// save-file calls below go to the log as errors with the file's name.
 void QXVLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Removes the unfinished writes (temporaries of the replacing write) that an
+// earlier run left in the save folder `folder`; the program calls it at start.
+// The number removed.
+int QXVSaveFolderTidy(const char* folder);
 
 // Data files (0 success, -1 failure).
 
@@ -93,5 +100,10 @@ int QXVSaveFileRead(const char* path, void* buffer, int size);
 int QXVSaveFileSize(const char* path);
 // Creates the file when absent; an existing file is left as it is.
 int QXVSaveFileCreate(const char* path);
+// 0 when a save file could be made at `path` (its folder exists and takes
+// new files), without making it: a replacing write makes a new file whole,
+// where an empty file made first would read as a damaged save should the
+// program end before the write. Also stored in QXVSaveLastStatus.
+int QXVSaveFileCreatable(const char* path);
 int QXVSaveFileDelete(const char* path);
 int QXVSaveFileExists(const char* path);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -54,25 +55,42 @@ std::string FolderOf(const std::string& hostPath) {
     return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
-// Removes what earlier runs' writers left in the folder, once a run per folder
-// and before the first temporary of this run is made there; the lock keeps
-// another thread's write into the same folder waiting until the sweep is done.
-void SweepOnFirstUse(const std::string& folder) {
-    static std::mutex mutex;
-    static std::set<std::string> swept;
-    char resolved[PATH_MAX];
-    if (!::realpath(folder.c_str(), resolved)) return;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (!swept.insert(resolved).second) return;
+std::mutex g_sweepMutex;
+std::set<std::string> g_swept;
+
+// Removes what earlier runs' writers left in the folder (the sweep lock held).
+int SweepLocked(const char* resolved) {
+    g_swept.insert(resolved);
     DIR* dir = ::opendir(resolved);
-    if (!dir) return;
+    if (!dir) return 0;
+    int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         if (!IsOwnTemporary(entry->d_name)) continue;
         struct stat st;
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
     }
     ::closedir(dir);
+    return removed;
+}
+
+// The sweep, once a run per folder and before the first temporary of this run
+// is made there; the lock keeps another thread's write into the same folder
+// waiting until the sweep is done.
+void SweepOnFirstUse(const std::string& folder) {
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved)) return;
+    const std::lock_guard<std::mutex> lock(g_sweepMutex);
+    if (g_swept.count(resolved)) return;
+    SweepLocked(resolved);
+}
+
+std::atomic<ReplaceStopHook> g_stopHook{nullptr};
+
+bool StopAfter(ReplaceStep step) {
+    const ReplaceStopHook hook = g_stopHook.load(std::memory_order_relaxed);
+    return hook && hook(step);
 }
 
 // A rename is only durable once the folder holding the names is synced.
@@ -146,18 +164,41 @@ bool WriteFileReplacing(std::string_view path, const void* data, std::size_t siz
     temp.append(kTempSuffix);
     std::FILE* f = OpenHostFile(temp, "wb");
     if (!f) return false;
+    // A stop leaves the files as a kill at that moment would.
+    const auto stop = [&](ReplaceStep step) {
+        if (!StopAfter(step)) return false;
+        if (f) std::fclose(f);
+        f = nullptr;
+        return true;
+    };
+    if (stop(ReplaceStep::kTemporaryCreated)) return false;
     bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    if (stop(ReplaceStep::kWritten)) return false;
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(::fileno(f)) == 0 && ok;
+    if (stop(ReplaceStep::kSynced)) return false;
     ok = std::fclose(f) == 0 && ok;
+    f = nullptr;
+    if (stop(ReplaceStep::kClosed)) return false;
     if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
+        if (stop(ReplaceStep::kRenamed)) return false;
         // The new content is in place whatever the sync answers; a folder that
         // cannot be synced (some file systems refuse) only loses durability.
         SyncFolder(folder);
+        if (stop(ReplaceStep::kFolderSynced)) return false;
         return true;
     }
     std::remove(temp.c_str());
     return false;
 }
+
+int RemoveReplacingTemporaries(std::string_view folder) {
+    char resolved[PATH_MAX];
+    if (folder.empty() || !::realpath(Path::ToHost(folder).c_str(), resolved)) return 0;
+    const std::lock_guard<std::mutex> lock(g_sweepMutex);
+    return SweepLocked(resolved);
+}
+
+void SetReplaceStopHook(ReplaceStopHook hook) { g_stopHook.store(hook, std::memory_order_relaxed); }
 
 } // namespace Magic::IO

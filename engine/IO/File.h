@@ -63,4 +63,27 @@ private:
 // the new content is in place.
 bool WriteFileReplacing(std::string_view path, const void* data, std::size_t size);
 
+// Removes the temporaries that earlier runs' replacing writes left in
+// `folder` (a crash between the temporary's creation and its rename), as the
+// first replacing write into a folder does; a program calls it at start for
+// the folders it saves into. The number removed.
+int RemoveReplacingTemporaries(std::string_view folder);
+
+// The steps of a replacing write, in their order.
+enum class ReplaceStep : int {
+    kTemporaryCreated = 0, // the temporary exists, empty
+    kWritten,              // the content handed to the runtime
+    kSynced,               // flushed and synced
+    kClosed,               // the temporary closed
+    kRenamed,              // renamed over the target
+    kFolderSynced,         // the folder synced: the write is done
+};
+inline constexpr int kReplaceSteps = 6;
+// A test seam: called after each step of every replacing write; when it
+// answers true the write stops there as a killed program would (the
+// temporary's handle closed, nothing cleaned up) and reports failure. Null
+// (the default) lets every write run through.
+using ReplaceStopHook = bool (*)(ReplaceStep step);
+void SetReplaceStopHook(ReplaceStopHook hook);
+
 } // namespace Magic::IO

@@ -89,6 +89,9 @@ std::int32_t AngleLerp(std::int32_t c, std::int32_t x, float t) {
 bool NextChannel(qzMotionContext& ctx, const void** keys, std::uint32_t* count) {
     const std::uint32_t i = ctx.channelIndex++;
     if (!ctx.node) return false;  // a motion record without key data
+    // More channel flags than the node's table has channels: the rest are
+    // absent (reading on would take the counts, then the next node, as keys).
+    if (i >= ctx.channels) return false;
     const std::uint32_t pointer = ctx.node[i];
     *count = ctx.node[ctx.channels + i];
     *keys = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(pointer));
@@ -136,7 +139,9 @@ void ContextInit(qzMotionContext& ctx, const qzMotion* motion, float frame) {
 }
 
 void NextNode(qzMotionContext& ctx) {
-    ctx.node += 2 * ctx.channels;
+    // A motion without key data stays without it for every node (advancing
+    // the null table would make an address of its channel count).
+    if (ctx.node) ctx.node += 2 * ctx.channels;
     ctx.channelIndex = 0;
 }
 

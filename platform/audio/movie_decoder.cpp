@@ -228,7 +228,20 @@ void MovieDecoder::DecodeAudio(const AVPacket* packet) {
     // Damaged sound is dropped; the picture goes on.
     if (avcodec_send_packet(audioCodec_, packet) < 0) return;
     while (avcodec_receive_frame(audioCodec_, audioFrame_) == 0) {
+        // A stream may change its layout, format or rate from one frame to the
+        // next: the converter is made again for a frame unlike the one it was
+        // made for (a two-channel converter reads a one-channel frame's
+        // missing second plane).
+        const AVChannelLayout& in = audioFrame_->ch_layout;
+        const std::uint64_t mask = in.order == AV_CHANNEL_ORDER_NATIVE ? in.u.mask : 0;
+        if (swr_ && (in.nb_channels != swrChannels_ || mask != swrMask_ || audioFrame_->format != swrFormat_ ||
+                     audioFrame_->sample_rate != swrRate_))
+            swr_free(&swr_);
         if (!swr_) {
+            swrChannels_ = in.nb_channels;
+            swrMask_ = mask;
+            swrFormat_ = audioFrame_->format;
+            swrRate_ = audioFrame_->sample_rate;
             AVChannelLayout layout;
             av_channel_layout_default(&layout, audioChannels_);
             const int made = swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_S16, audioRate_, &audioFrame_->ch_layout,

@@ -109,6 +109,12 @@ private:
     int audioTrack_ = 0;
     int audioRate_ = 0;
     int audioChannels_ = 0;
+    // What the converter was made for: channels, native channel mask (0 for
+    // other orders), sample format and rate of the frames it takes.
+    int swrChannels_ = 0;
+    std::uint64_t swrMask_ = 0;
+    int swrFormat_ = -1;
+    int swrRate_ = 0;
     std::vector<std::int16_t> audio_;
     std::deque<AVPacket*> pending_; // picture packets read ahead
     bool readEnd_ = false;

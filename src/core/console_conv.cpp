@@ -244,11 +244,12 @@ bool ConvTree(qzObject* node, const TreeConv& c) {
         const bool model = c.link(At(node, kNodeModel), c.base);
         const bool child = c.link(At(node, kNodeChild), c.base);
         const bool sibling = c.link(At(node, kNodeSibling), c.base);
-        // Only links relocated now are checked: a word the link rule leaves
-        // alone was converted (and checked) before.
-        if (model && !LinkInside(node, kNodeModel, c.modelSize, c, "model")) whole = false;
-        if (child && !LinkInside(node, kNodeChild, kNodeSize, c, "child")) whole = false;
-        if (sibling && !LinkInside(node, kNodeSibling, kNodeSize, c, "sibling")) whole = false;
+        // Every link is checked, the ones the link rule leaves alone too: a
+        // word it takes as converted already is only a pointer of this
+        // buffer when it leads inside it (drawing follows it either way).
+        if (!LinkInside(node, kNodeModel, c.modelSize, c, "model")) whole = false;
+        if (!LinkInside(node, kNodeChild, kNodeSize, c, "child")) whole = false;
+        if (!LinkInside(node, kNodeSibling, kNodeSize, c, "sibling")) whole = false;
         if (void* m = Target(At(node, kNodeModel)); model && m) c.model(m, c);
         if (void* n = Target(At(node, kNodeChild)); child && n && !ConvTree(static_cast<qzObject*>(n), c)) whole = false;
         node = sibling ? static_cast<qzObject*>(Target(At(node, kNodeSibling))) : nullptr;

@@ -352,7 +352,8 @@ void HideTree(qzObject* node, bool root = true) {
 int EventLocatorEval(qzVector* out, const qzMotion* motion, float frame) {
     *out = {0.0f, 0.0f, 0.0f};
     if (!motion || !motion->keyData) return 0;
-    const float last = static_cast<float>(motion->frameCount - 1);
+    // In float: a damaged frame count (INT_MIN) must not overflow.
+    const float last = static_cast<float>(motion->frameCount) - 1.0f;
     if (frame > last) frame = last;
     if (frame < 0.0f) frame = 0.0f;
     qzMotionContext* saved = qzMotionCurrent;

@@ -226,6 +226,8 @@ bool EventSceneConvert(void* file, std::size_t size) {
 
 namespace {
 
+bool MotionDrawable(const qzMotion* m, std::uint32_t nodes, const unsigned char* file, std::size_t size);
+
 struct MotionIndex {
     unsigned char* file;
     std::size_t size;
@@ -242,10 +244,68 @@ struct MotionIndex {
         // A shared motion: the first reference converted it; later ones find
         // its address already in place.
         *field = reinterpret_cast<qzMotion*>(static_cast<std::uintptr_t>(LoadU32(file + 8 * i)));
+        // The node count goes with the first conversion of the keys: a
+        // shared motion is checked then, once.
+        const std::uint32_t nodes = field->get()->elementInfo >> 4u;
         ConvMotionKeys(field->get(), file, size);
-        return true;
+        return MotionDrawable(field->get(), nodes, file, size);
     }
 };
+
+// The bytes of one key of the channel a flag bit names, as drawing reads it.
+std::size_t KeyBytes(std::uint32_t bit) {
+    switch (bit) {
+    case kQzMotionPos: case kQzMotionAng: case kQzMotionScl: case kQzMotionDir: case kQzMotionTarget:
+        return 16;
+    case kQzMotionVertex: case kQzMotionNormal: case kQzMotionRoll: case kQzMotionFov:
+        return 8;
+    default:
+        return sizeof(qzMotionKeyQuat); // the largest key
+    }
+}
+
+// The channel bits drawing takes a node's channels for, in table order.
+constexpr std::uint32_t kDrawnChannels = 0x21FF;
+
+// What drawing trusts of a converted motion of `nodes` node records: a frame
+// count of 0 or more, its tables on a word and inside the motion file, and
+// each channel's keys (count times the channel's key size) on a word inside
+// it too. Logged when not. (Channels flagged beyond a table's count are left
+// out where they are read.)
+bool MotionDrawable(const qzMotion* m, std::uint32_t nodes, const unsigned char* file, std::size_t size) {
+    const auto fail = [&](const char* what) {
+        Magic::Base::Log(Magic::Base::kLogError, "event", "motion at file offset 0x%X: %s",
+                         static_cast<unsigned>(reinterpret_cast<const unsigned char*>(m) - file), what);
+        return false;
+    };
+    const auto inside = [&](std::uintptr_t at, std::size_t n) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(file);
+        return at >= begin && at - begin <= size && n <= size - (at - begin);
+    };
+    if (m->frameCount < 0) return fail("a negative frame count");
+    const std::uint32_t channels = m->elementInfo & 0xFu;
+    const std::uint32_t flags = m->channelFlags & kDrawnChannels;
+    if (!m->keyData || channels == 0 || nodes == 0) return true;
+    const std::uintptr_t table = m->keyData.raw;
+    const std::size_t stride = std::size_t{8} * channels;
+    if (table % 4 != 0) return fail("node tables off a word");
+    if (nodes > size / stride || !inside(table, nodes * stride)) return fail("node tables run past the file");
+    const auto* words = reinterpret_cast<const std::uint32_t*>(table);
+    for (std::uint32_t n = 0; n < nodes; ++n, words += 2 * channels) {
+        std::uint32_t rest = flags;
+        for (std::uint32_t c = 0; c < channels; ++c) {
+            const std::uint32_t bit = rest ? (rest & (0u - rest)) : 0u;
+            rest &= ~bit;
+            const std::uint32_t keys = words[c], count = words[channels + c];
+            // A channel past the flagged ones is never read.
+            if (keys == 0 || count == 0 || bit == 0) continue;
+            const std::size_t keySize = KeyBytes(bit);
+            if (keys % 4 != 0) return fail("keys off a word");
+            if (count > size / keySize || !inside(keys, std::size_t{count} * keySize)) return fail("keys run past the file");
+        }
+    }
+    return true;
+}
 
 } // namespace
 

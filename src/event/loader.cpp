@@ -253,14 +253,19 @@ int EventMessageEntryConvert(EventMessageEntry* entry, int event) {
         entry->count = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(entry->count)));
         entry->lines = MessageAddress(ByteSwap32(entry->lines));
         if (entry->event < 0) return -1;
-        if (entry->count < 0 || !InMessages(entry->lines, sizeof(EventMessageLine) * static_cast<std::size_t>(entry->count)))
-            entry->count = 0;
-        auto* lines = reinterpret_cast<EventMessageLine*>(static_cast<std::uintptr_t>(entry->lines));
-        for (int i = 0; i < entry->count; ++i) {
+        // The count and the lines' address are taken once: the lines are
+        // rewritten in place and a damaged file may lay them over the entry.
+        std::int32_t count = entry->count;
+        const std::uint32_t linesAddress = entry->lines;
+        if (count < 0 || !InMessages(linesAddress, sizeof(EventMessageLine) * static_cast<std::size_t>(count))) count = 0;
+        auto* lines = reinterpret_cast<EventMessageLine*>(static_cast<std::uintptr_t>(linesAddress));
+        for (int i = 0; i < count; ++i) {
             lines[i].kept = static_cast<std::int32_t>(ByteSwap32(static_cast<std::uint32_t>(lines[i].kept)));
             lines[i].text = MessageAddress(ByteSwap32(lines[i].text));
             if (!InMessages(lines[i].text, 1)) lines[i].text = 0;
         }
+        entry->count = count;
+        entry->lines = linesAddress;
     }
     if (entry->event < 0) return -1;
     return entry->event == event ? 1 : 0;
@@ -270,8 +275,17 @@ void EventMessagesLoaded() { g_messagesConverted = 0; }
 
 const char* EventMessageLineText(const EventMessageEntry* entry, int line) {
     if (!entry || line < 0 || line >= entry->count || !entry->lines) return nullptr;
-    const auto* lines = reinterpret_cast<const EventMessageLine*>(static_cast<std::uintptr_t>(entry->lines));
-    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(lines[line].text));
+    // Entries converted later may have rewritten this one's words where a
+    // damaged file lays them over each other: the line and its text are
+    // checked again where they are read.
+    const std::uint32_t lineAt = entry->lines + static_cast<std::uint32_t>(line) * sizeof(EventMessageLine);
+    if (!InMessages(lineAt, sizeof(EventMessageLine))) return nullptr;
+    const auto* record = reinterpret_cast<const EventMessageLine*>(static_cast<std::uintptr_t>(lineAt));
+    const std::uint32_t text = record->text;
+    if (!InMessages(text, 1)) return nullptr;
+    const std::size_t left = kEventMessageSize - (text - platform::ToPtr32(EventMessageBuffer()));
+    if (left == 0 || !std::memchr(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(text)), 0, left)) return nullptr;
+    return reinterpret_cast<const char*>(static_cast<std::uintptr_t>(text));
 }
 
 EventMessageEntry* EventCaptionFind() {

@@ -72,12 +72,6 @@ int CheckArchive(void* archive, const char* name, bool motions, std::size_t reco
     return -1;
 }
 
-// The number of entries of a loaded (converted) archive, bounded by its block.
-int LoadedEntries(void* archive, bool motions) {
-    const int count = CountEntries(Bytes(archive), MemBlockSize(archive), motions);
-    return count < 0 ? 0 : count;
-}
-
 // An entry's offset as an address inside the archive (0 stays null).
 std::uint32_t EntryAddress(void* archive, std::uint32_t offset) {
     return offset ? platform::ToPtr32(Bytes(archive) + offset) : 0;
@@ -165,30 +159,32 @@ void* LoadPlayerMotionFile(const char* name) {
     return archive;
 }
 
+// Release empties every slot that points into the archive's block: the
+// entry table cannot be trusted to name them all once loaded, since a record
+// converted in place may have reached into it (its ids, offsets or end mark).
+namespace {
+bool InArchive(const void* archive, std::size_t size, const void* p) {
+    const auto* begin = static_cast<const unsigned char*>(archive);
+    const auto* at = static_cast<const unsigned char*>(p);
+    return p && at >= begin && at < begin + size;
+}
+} // namespace
+
 void ReleasePlayerModelFile(void* archive) {
     if (!archive) return;
-    const int count = LoadedEntries(archive, false);
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* entry = Bytes(archive) + i * kEntrySize;
-        const auto id = static_cast<std::int32_t>(LoadU32(entry));
-        if (id < 0 || id >= kPlayerModelSlots) continue;
-        if (PlayerModelTable[id].object == FromPtr32(LoadU32(entry + 4)))
-            PlayerModelTable[id].object = nullptr;
-    }
+    const std::size_t size = MemBlockSize(archive);
+    for (PlayerModelSlot& slot : PlayerModelTable)
+        if (InArchive(archive, size, slot.object)) slot.object = nullptr;
     MemFreeTagged(archive, kSource, __LINE__);
 }
 
 void ReleasePlayerMotionFile(void* archive) {
     if (!archive) return;
-    const int count = LoadedEntries(archive, true);
-    for (int i = 0; i < count; ++i) {
-        const unsigned char* entry = Bytes(archive) + i * kEntrySize;
-        const auto id = static_cast<std::int16_t>(LoadU16(entry));
-        if (id < 0 || id >= kPlayerMotionSlots) continue;
-        if (PlayerMotionTable[id].motion == FromPtr32(LoadU32(entry + 4))) {
-            PlayerMotionTable[id].motion = nullptr;
-            PlayerMotionTable[id].nodes = 0;
-        }
+    const std::size_t size = MemBlockSize(archive);
+    for (PlayerMotionSlot& slot : PlayerMotionTable) {
+        if (!InArchive(archive, size, slot.motion)) continue;
+        slot.motion = nullptr;
+        slot.nodes = 0;
     }
     MemFreeTagged(archive, kSource, __LINE__);
 }

@@ -84,16 +84,15 @@ void ImageBuild(std::uint8_t* image, const std::uint8_t* record) {
     std::memcpy(image + kCardRecordOffset, record, kSaveRecordSize);
 }
 
-// The common start of a write: the file made when absent, then the image.
-// Null on failure; *created tells whether the file was made here.
-std::uint8_t* WriteStart(int slot, const char* name, const std::uint8_t* record, bool* created) {
-    *created = false;
+// The common start of a write: the image. A card makes an absent file before
+// writing it; here an absent file is only checked to be makeable, and the
+// replacing write makes it whole at its rename, since a file made empty first
+// reads as a damaged save should the program be ended before the write (the
+// file select then offers to format it).
+std::uint8_t* WriteStart(int slot, const char* name, const std::uint8_t* record) {
     if (!name || !record || !SlotValid(slot)) return nullptr;
     QXVSaveLastStatus = 0;
-    if (QXVSaveFileExists(name) != 0) {
-        if (QXVSaveFileCreate(name) != 0) return nullptr;
-        *created = true;
-    }
+    if (QXVSaveFileExists(name) != 0 && QXVSaveFileCreatable(name) != 0) return nullptr;
     QXVSaveLastStatus = 0;
     std::uint8_t* image = ImageAlloc();
     if (!image) {
@@ -104,18 +103,12 @@ std::uint8_t* WriteStart(int slot, const char* name, const std::uint8_t* record,
     return image;
 }
 
-// A failed first write leaves no empty file behind that would read as damaged.
-void WriteFailedCleanUp(const char* name, bool created) {
-    if (created) QXVSaveFileDelete(name);
-}
-
 // The work of one waiting write: the frame count and its own image.
 struct WaitingWrite {
     std::int32_t counter;
     std::int32_t slot;
     std::int32_t size;
     std::uint8_t* image;
-    bool created;  // the file was made by this request's start
 };
 
 bool IsWaitingWrite(const Task* task) { return task->exec == WriteTaskWithWaiting && task->work2; }
@@ -162,7 +155,6 @@ void WaitingWriteRun(Task* task) {
     const bool marksAll = (marks[0] & kStageMarkBoth) == kStageMarkBoth && (marks[1] & kStageMarkBoth) == kStageMarkBoth &&
                           (marks[2] & kStageMarkBoth) == kStageMarkBoth;
     CloseOperation(slot, !ok, work->image);
-    if (!ok) WriteFailedCleanUp(SaveFileName, work->created);
     if (ok) {
         CardSlots[slot].operation = 1;
     } else {
@@ -185,8 +177,7 @@ void WriteTaskWithWaiting(Task* task) {
 void CardCloseOperationExec(Task* task) { TaskSetDeleted(task); }
 
 int CardWriteWaiting(int slot, const char* name, const std::uint8_t* record) {
-    bool created;
-    std::uint8_t* image = WriteStart(slot, name, record, &created);
+    std::uint8_t* image = WriteStart(slot, name, record);
     if (!image) return -1;
     Task* task = TaskCreate(0, WriteTaskWithWaiting, "WriteTaskWithWaiting");
     auto* work = task ? static_cast<WaitingWrite*>(MemCallocTagged(1, sizeof(WaitingWrite), kTag, __LINE__)) : nullptr;
@@ -195,10 +186,9 @@ int CardWriteWaiting(int slot, const char* name, const std::uint8_t* record) {
         ImageFree(image);
         CardSlots[slot].operation = 0;
         CardStatus = kCardWriteFailed;
-        WriteFailedCleanUp(name, created);
         return -1;
     }
-    *work = {0, slot, kCardFileSize, image, created};
+    *work = {0, slot, kCardFileSize, image};
     task->work2 = work;
     task->destructor = WaitingWriteDestroy;
     if (!CardWriteTask) CardWriteTask = task;
@@ -209,8 +199,7 @@ int CardWriteWaiting(int slot, const char* name, const std::uint8_t* record) {
 }
 
 int CardWriteNow(int slot, const char* name, const std::uint8_t* record) {
-    bool created;
-    std::uint8_t* image = WriteStart(slot, name, record, &created);
+    std::uint8_t* image = WriteStart(slot, name, record);
     if (!image) return -1;
     CardSlot& s = CardSlots[slot];
     SlotBufferFree(slot);
@@ -219,7 +208,6 @@ int CardWriteNow(int slot, const char* name, const std::uint8_t* record) {
         SlotBufferFree(slot);
         s.operation = 0;
         CardStatus = kCardWriteFailed;
-        WriteFailedCleanUp(name, created);
         return -1;
     }
     CardStatus = 1;

@@ -4,6 +4,7 @@
 #include "src/world/set.h"
 
 #include <cstdio>
+#include <climits>
 #include <cstring>
 #include <iterator>
 
@@ -68,15 +69,24 @@ void FreeSaved(PlacementEntry& e) {
     e.savedState = nullptr;
 }
 
+// A parameter as a whole number, truncated; the file's float may be any
+// value, so one beyond the int's range gives the nearest end and a NaN 0.
+int WholeOf(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return INT_MAX;
+    if (v < -2147483648.0f) return INT_MIN;
+    return static_cast<int>(v);
+}
+
 int RingsOf(const ObjectListEntry& row, const SetEntry& s) {
     switch (row.flags & 0x70) {
     case 0x10: return 1;
     case 0x20: {
-        const int n = static_cast<int>(s.parameters[2]);
+        const int n = WholeOf(s.parameters[2]);
         return n > 8 ? 8 : n < 1 ? 1 : n;
     }
     case 0x30:
-        switch (static_cast<int>(s.parameters[0])) {
+        switch (WholeOf(s.parameters[0])) {
         case 1: return 5;
         case 3: return 10;
         case 4: return 20;

@@ -275,6 +275,38 @@ TEST_F(MotionTest, PositionOnlyMotionsAndNullMotionsLeaveTheRestToTheNode) {
     }
 }
 
+// Damaged motions as a loaded file can hold them: no key data for a tree of
+// several nodes, or more channels flagged than the node tables hold. Every
+// node keeps its own values where the motion has nothing for it, and no
+// table word is taken for a key array.
+TEST_F(MotionTest, NodesPastWhatADamagedMotionHoldsKeepTheirOwnValues) {
+    const qzObject* node = low_.Node(0, {9, 9, 9}, {1, 2, 3}, {4, 4, 4});
+    // No key data, three channels: every node of the tree, not just the first.
+    qzMotion* bare = low_.Motion(kQzMotionPos | kQzMotionAng | kQzMotionScl, 3);
+    bare->keyData = nullptr;
+    qzMotionContextSet(bare, 0.0f);
+    for (int i = 0; i < 4; ++i) {
+        const Pose p = Fetch(node);
+        EXPECT_TRUE(VectorNear(p.pos, {9, 9, 9}, 0.0f)) << i;
+        ExpectAngles(p.ang, {1, 2, 3});
+        EXPECT_TRUE(VectorNear(p.scl, {4, 4, 4}, 0.0f)) << i;
+    }
+    // One channel in the tables (position) but three flagged: the angles and
+    // scale are the node's own; the second node takes its own position key.
+    qzMotion* narrow = low_.Motion(kQzMotionPos, 2);
+    low_.Keys<Vec>(narrow, 0, 0, {{0, {1, 0, 0}}});
+    low_.Keys<Vec>(narrow, 1, 0, {{0, {2, 0, 0}}});
+    narrow->channelFlags = kQzMotionPos | kQzMotionAng | kQzMotionScl;
+    qzMotionContextSet(narrow, 0.0f);
+    Pose p = Fetch(node);
+    EXPECT_TRUE(VectorNear(p.pos, {1, 0, 0}, 0.0f));
+    ExpectAngles(p.ang, {1, 2, 3});
+    EXPECT_TRUE(VectorNear(p.scl, {4, 4, 4}, 0.0f));
+    p = Fetch(node);
+    EXPECT_TRUE(VectorNear(p.pos, {2, 0, 0}, 0.0f));
+    EXPECT_TRUE(VectorNear(p.scl, {4, 4, 4}, 0.0f));
+}
+
 TEST_F(MotionTest, QuaternionMotions) {
     const float h = std::sqrt(0.5f);
     qzMotion* motion = low_.Motion(kQzMotionPos | kQzMotionQuat, 3);

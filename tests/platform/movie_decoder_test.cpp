@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -147,6 +148,48 @@ TEST_F(MovieDecoderTest, DamagedMoviesAreRefusedOrEndEarly) {
     frames = 0;
     while (noisy.NextFrame() && frames < 100) ++frames;
     EXPECT_TRUE(noisy.Ended() || noisy.Failed());
+}
+
+// A movie whose sound changes from two channels to one part-way: each
+// audio frame's header says its channel mode, and a frame of one channel
+// given to the converter made for two would have its missing second plane
+// read. The sound goes on, in the layout the movie opened with, to the end.
+TEST_F(MovieDecoderTest, SoundThatChangesFromTwoChannelsToOneGoesOn) {
+    ASSERT_TRUE(demodata::WriteMovie(path, 50, 2));
+    auto bytes = testsupport::ReadFile(path);
+    // The audio packets (stream 0xC0): every MPEG-1 layer II frame header in
+    // the second half of the file is made single-channel (mode bits 11).
+    int changed = 0;
+    for (std::size_t i = 0; i + 6 <= bytes.size(); ++i) {
+        if (bytes[i] != 0 || bytes[i + 1] != 0 || bytes[i + 2] != 1 || bytes[i + 3] != 0xC0) continue;
+        const std::size_t length = static_cast<std::size_t>(bytes[i + 4]) << 8 | bytes[i + 5];
+        const std::size_t end = std::min(bytes.size(), i + 6 + length);
+        if (i < bytes.size() / 2) continue;
+        for (std::size_t k = i + 6; k + 4 <= end; ++k) {
+            if (bytes[k] == 0xFF && (bytes[k + 1] == 0xFD || bytes[k + 1] == 0xFC) && (bytes[k + 3] >> 6) != 3) {
+                bytes[k + 3] = static_cast<unsigned char>(bytes[k + 3] | 0xC0);
+                ++changed;
+            }
+        }
+        i = end - 1;
+    }
+    ASSERT_GT(changed, 0);
+    MovieDecoder d;
+    std::string error;
+    ASSERT_TRUE(d.OpenMemory(bytes.data(), bytes.size(), &error)) << error;
+    ASSERT_TRUE(d.HasAudio());
+    EXPECT_EQ(d.AudioChannels(), 2);
+    int frames = 0;
+    std::vector<std::int16_t> pcm;
+    while (d.NextFrame()) {
+        ++frames;
+        d.TakeAudio(&pcm);
+    }
+    d.TakeAudio(&pcm);
+    EXPECT_EQ(frames, 50);
+    EXPECT_EQ(pcm.size() % 2, 0u);
+    // Most of the two seconds: the frames after the change are heard too.
+    EXPECT_GT(static_cast<double>(pcm.size()), 2 * 1.5 * demodata::kMovieAudioRate);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // reader's deferred release, and save files that never lose their old content.
 #include "port/qxv_file.h"
 
+#include "engine/Base/Log.h"
 #include "engine/IO/Archive.h"
 #include "engine/IO/File.h"
 #include "platform/fs/host_path.h"
@@ -219,6 +220,44 @@ TEST_F(PortFiles, AFailedSaveWriteKeepsTheOldSave) {
 
     const std::string noFolder = "./resource/gd_PC/NOFOLDER/ZENTHRA__S01";
     EXPECT_EQ(QXVSaveFileWrite(noFolder.c_str(), old.data(), 3), -4);
+}
+
+// The layer's print and the save files' failures reach the engine log: the
+// print as one trace line (the game's line ends and blank lines dropped, its
+// Windows paths with forward slashes), a failed write as an error naming
+// the file.
+TEST_F(PortFiles, ThePrintAndFailedSaveWritesReachTheLog) {
+    using Magic::Base::LogCount;
+    const int traces = LogCount(Magic::Base::kLogTrace);
+    testing::internal::CaptureStderr();
+    QXVLog("Read pak file: %s\n", ".\\resource\\gd_pc\\prs\\cart.pak");
+    QXVLog("\n");
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LogCount(Magic::Base::kLogTrace) - traces, 1);
+    EXPECT_NE(printed.find("Read pak file: ./resource/gd_pc/prs/cart.pak\n"), std::string::npos) << printed;
+
+    const int errors = LogCount(Magic::Base::kLogError);
+    const Bytes bytes{1, 2, 3};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QXVSaveFileWrite("./resource/gd_PC/NOFOLDER/ZENTHRA__S04", bytes.data(), 3), -4);
+    const std::string failed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LogCount(Magic::Base::kLogError) - errors, 1);
+    EXPECT_NE(failed.find("save error : ./resource/gd_PC/NOFOLDER/ZENTHRA__S04 not written"), std::string::npos)
+        << failed;
+}
+
+// Whether a new save could be made, asked without making it.
+TEST_F(PortFiles, ASaveFileIsCreatableWhereItsFolderTakesFiles) {
+    std::filesystem::create_directories(dir / "resource/gd_PC/SAVEDATA");
+    QXVSaveLastStatus = 99;
+    EXPECT_EQ(QXVSaveFileCreatable(Save("ZENTHRA__S05").c_str()), 0);
+    EXPECT_EQ(QXVSaveLastStatus, 0);
+    EXPECT_FALSE(std::filesystem::exists(Host(Save("ZENTHRA__S05")))) << "asked, not made";
+    EXPECT_EQ(QXVSaveFileCreatable("./resource/gd_PC/NOFOLDER/X"), -4);
+    EXPECT_EQ(QXVSaveLastStatus, -4);
+    dir.Write("resource/gd_PC/AFILE", Bytes{1});
+    EXPECT_EQ(QXVSaveFileCreatable("./resource/gd_PC/AFILE/X"), -4) << "a file is no folder";
+    EXPECT_EQ(QXVSaveFileCreatable(nullptr), -4);
 }
 
 TEST_F(PortFiles, SaveCreateExistsAndDelete) {

@@ -30,7 +30,9 @@ std::vector<std::string> McWarnTexts(const std::string& tag) {
     set(4, "The memory card could not be read.");
     set(6, "The memory card is nearly full.\n%d free blocks are needed.");
     set(7, "The save could not be written.\nPlease check the memory card.");
-    set(8, "The memory card was changed.");
+    // Kind 8 (row 6) is the failed write of a save (the stage's card status
+    // 255, the options' failed save).
+    set(8, "The game could not be saved.\nPlay goes on.");
     set(9, "The save data is damaged.");
     set(10, "Show the game in progressive mode?");
     set(11, "Yes");

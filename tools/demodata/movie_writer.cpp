@@ -67,7 +67,7 @@ struct Writer {
     }
 };
 
-bool OpenAudio(Writer& w) {
+bool OpenAudio(Writer& w, int channels) {
     const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_MP2);
     if (!encoder) return false;
     w.audio.stream = avformat_new_stream(w.format, nullptr);
@@ -77,7 +77,7 @@ bool OpenAudio(Writer& w) {
     AVCodecContext* c = w.audio.codec;
     c->sample_fmt = AV_SAMPLE_FMT_S16;
     c->sample_rate = kMovieAudioRate;
-    av_channel_layout_default(&c->ch_layout, 1);
+    av_channel_layout_default(&c->ch_layout, channels);
     c->bit_rate = 128000;
     c->time_base = AVRational{1, kMovieAudioRate};
     if (avcodec_open2(c, encoder, nullptr) < 0) return false;
@@ -93,13 +93,15 @@ bool OpenAudio(Writer& w) {
 // Encodes the tone's frames up to sample `until`.
 bool WriteSound(Writer& w, std::int64_t* next, std::int64_t until) {
     const int n = w.audio.codec->frame_size;
+    const int channels = w.audio.codec->ch_layout.nb_channels;
     while (*next < until) {
         if (av_frame_make_writable(w.sound) < 0) return false;
         auto* pcm = reinterpret_cast<std::int16_t*>(w.sound->data[0]);
         for (int i = 0; i < n; ++i)
-            pcm[i] = static_cast<std::int16_t>(
-                std::lround(16383.0 * std::sin(2.0 * 3.14159265358979323846 * kMovieToneHz * static_cast<double>(*next + i) /
-                                               kMovieAudioRate)));
+            for (int c = 0; c < channels; ++c)
+                pcm[i * channels + c] = static_cast<std::int16_t>(std::lround(
+                    16383.0 * std::sin(2.0 * 3.14159265358979323846 * kMovieToneHz * static_cast<double>(*next + i) /
+                                       kMovieAudioRate)));
         w.sound->pts = *next;
         if (!w.Drain(w.audio, w.sound)) return false;
         *next += n;
@@ -109,7 +111,7 @@ bool WriteSound(Writer& w, std::int64_t* next, std::int64_t until) {
 
 } // namespace
 
-bool WriteMovie(const std::string& path, int frames) {
+bool WriteMovie(const std::string& path, int frames, int channels) {
     std::error_code ec;
     const std::filesystem::path p(path);
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path(), ec);
@@ -139,7 +141,7 @@ bool WriteMovie(const std::string& path, int frames) {
     if (avcodec_open2(codec, encoder, nullptr) < 0) return false;
     if (avcodec_parameters_from_context(w.video.stream->codecpar, codec) < 0) return false;
     w.video.stream->time_base = codec->time_base;
-    if (!OpenAudio(w)) return false;
+    if (!OpenAudio(w, channels)) return false;
     if (avio_open(&w.format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
     if (avformat_write_header(w.format, nullptr) < 0) return false;
 

@@ -18,7 +18,8 @@ constexpr double kMovieToneHz = 550.0;
 // blue stepping with the frame.
 std::uint32_t MoviePixel(int x, int y, int frame);
 
-// Writes `frames` frames to `path`; false on failure.
-bool WriteMovie(const std::string& path, int frames);
+// Writes `frames` frames to `path`, the tone in `channels` (1 or 2) equal
+// channels; false on failure.
+bool WriteMovie(const std::string& path, int frames, int channels = 1);
 
 } // namespace demodata

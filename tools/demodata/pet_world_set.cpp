@@ -32,6 +32,14 @@ MessageTexts PetWarnMessages(char letter) {
     MessageTexts texts;
     for (int n = 0; n < kPetWarnMessages; ++n)
         texts.push_back(LanguageTag(letter) + "notice " + std::to_string(n) + ".");
+    // The garden file's and the saves' messages say what happened.
+    const std::string tag = LanguageTag(letter);
+    texts[54] = tag + "Saving. Please wait.";
+    texts[55] = tag + "Slot %s has too little room: %d blocks are needed.";
+    texts[58] = tag + "The game could not be saved.";
+    texts[59] = tag + "The garden file could not be read.";
+    texts[60] = tag + "There is no memory card in slot %s.";
+    texts[61] = tag + "A new garden is played this time.";
     return texts;
 }
 

@@ -245,7 +245,11 @@ void Window() {
     Colour(1.0f);
     SpriteAt(109, 320.0f, 240.0f, -3.0f, 1.2f, 34);
     constexpr float z = -2.0f;
-    Label2(19, 6, kLabelLoadTitle, 320.0f, 210.0f, z);
+    // The title agrees with the window's question: the load window asks to
+    // load, the delete window to delete (or, for a defective file, to
+    // format), so it is titled with the delete label, not the load title.
+    if (w.windowKind == 0) Label2(19, 6, kLabelLoadTitle, 320.0f, 210.0f, z);
+    else Label2(20, 7, kLabelDelete, 320.0f, 210.0f, z);
     if (w.windowKind == 0) {
         Label2(15, 2, kLabelYes, 220.0f, 260.0f, z);
         Label2(16, 3, kLabelNo, 320.0f, 260.0f, z);

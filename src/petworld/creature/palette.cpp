@@ -136,6 +136,15 @@ float AdultMix(float g, float u, float w, float zv, float nv, float av, float bv
            (1.0f - g) * zv;
 }
 
+// A channel from its mix: the record's floats come from the garden file, so a
+// mix out of the byte's range (a NaN, an infinity, a growth below 0) gives the
+// nearest byte, a NaN 0; in range it is truncated as the cast always did.
+std::uint8_t ChannelByte(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 255.0f) return 255;
+    return static_cast<std::uint8_t>(value);
+}
+
 } // namespace
 
 int AL_MixCreaturePalette(const VobiRecord* record, std::uint8_t (*out)[4]) {
@@ -167,7 +176,7 @@ int AL_MixCreaturePalette(const VobiRecord* record, std::uint8_t (*out)[4]) {
                     value = (1.0f - m) * plain + m * T[8][i][ch];
                 }
             }
-            out[i][ch] = static_cast<std::uint8_t>(value);
+            out[i][ch] = ChannelByte(value);
         }
     }
     return 1;

@@ -83,10 +83,7 @@ int AL_CardWriteGarden(int slot, const GardenSaveBlock* block) {
     s.busy = 1;
     s.dataSize = kGardenBlockSize;
     const int sectors = (s.sectorSize + kGardenFileBlockAt + kGardenBlockSize - 1) / s.sectorSize;
-    if (QXVSaveFileExists(kGardenFileName) != 0 && QXVSaveFileCreate(kGardenFileName) != 0) {
-        AL_CardFinish(slot, -4);
-        return 0;
-    }
+    // An absent file is made whole by the replacing write, never empty first.
     FreeBuffer(s);
     const int size = s.sectorSize * sectors;
     s.buffer =

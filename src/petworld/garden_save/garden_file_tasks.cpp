@@ -1,8 +1,10 @@
 // The garden file's load and save tasks. Writes go through the save layer's
 // replacing write (temporary file, flush, rename), so a full disk or a kill
-// mid-write leaves the earlier file standing. A file that is short or fails
-// its checksum is reported and left as it lies: the pet world then plays a
-// new garden and does not save over it.
+// mid-write leaves the earlier file standing. A file that fails its checksum
+// is reported and left as it lies: the pet world then plays a new garden and
+// does not save over it. A file too short to hold a garden holds nothing to
+// keep: it is reported, and the new garden is saved over it. The story save
+// is written on leaving whatever became of the garden's.
 #include "src/petworld/garden_save/garden_file_tasks.h"
 
 #include "platform/memory/game_alloc.h"
@@ -15,6 +17,7 @@
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/text/al_msg_warn.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/world/always_tasks.h"
 #include "src/save/card.h"
@@ -64,8 +67,9 @@ bool NewBuffer(GardenTaskWork* work, int size) {
 }
 
 // An error the player is told of: the window with its messages and a wait.
+// The log line names the file.
 void Report(GardenTaskWork* work, const char* logLine, int message, int secondMessage) {
-    QXVLog("%s", logLine);
+    QXVLog("%s: %s", kGardenFileName, logLine);
     AL_SaveMsgOpen(work);
     AL_MsgWarnOpen(message);
     if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
@@ -91,9 +95,14 @@ bool WriteImage(GardenTaskWork* work, GardenSaveBlock* block) {
 
 } // namespace
 
+// The save windows show their text: a window of the warning service shows
+// its queued text only after a show item, which the card's windows never
+// queued, so a failed save or a damaged file showed an empty frame (or
+// nothing) and waited for a button the player had no reason to press.
 void AL_SaveMsgOpen(GardenTaskWork* work) {
     if (work->windowOpen) return;
     AL_MsgWarnWinOpen(218.0f, 160.0f, 204.0f, 120.0f);
+    AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
 }
@@ -102,6 +111,7 @@ void AL_SaveMsgOpenWide(GardenTaskWork* work) {
     if (work->windowOpen) return;
     AL_MsgWarnWinOpen(220.0f, 160.0f, 200.0f, 120.0f);
     AL_MsgWarnWinAdd(3, nullptr, 0);
+    AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
 }
@@ -174,7 +184,7 @@ void AL_GardenLoadExec(Task* task) {
             // is reported and left alone.
             const int size = QXVSaveFileSize(kGardenFileName);
             if (size >= 0 && size < kGardenFileBlockAt + kGardenBlockSize) {
-                GardenLoadResult = kGardenLoadDamaged;
+                GardenLoadResult = kGardenLoadShort;
                 Report(work, "load error : size\n", 59, 61);
                 work->state = 15;
                 break;
@@ -208,17 +218,14 @@ void AL_GardenLoadExec(Task* task) {
             break;
         }
         case 7:
+            // No file: the new garden's file is made by its replacing write
+            // in the next step, never created empty first (a program ended
+            // in between would leave an empty file that every later visit
+            // refuses).
             CardStatus = 1;
-            if (QXVSaveFileCreate(kGardenFileName) == 0) {
-                AL_SaveMsgOpen(work);
-                AL_MsgWarnOpen(54);
-                work->state = 13;
-            } else {
-                CardStatus = 0;
-                GardenLoadResult = kGardenLoadFailed;
-                Report(work, "load error : create 0\n", 59, -1);
-                work->state = 15;
-            }
+            AL_SaveMsgOpen(work);
+            AL_MsgWarnOpen(54);
+            work->state = 13;
             break;
         case 13:
             CardStatus = 1;
@@ -248,6 +255,10 @@ void AL_GardenLoadExec(Task* task) {
     }
 }
 
+int AL_GardenFileWritable() {
+    return GardenLoadResult != kGardenLoadDamaged && GardenLoadResult != kGardenLoadFailed;
+}
+
 void AL_GardenLoadDestructor(Task* task) {
     AL_MsgWarnRelease();
     AL_MsgSystemRelease();
@@ -274,7 +285,9 @@ void AL_GardenSaveExec(Task* task) {
         case 0:
             work->copy = AL_GetGardenCopyIndex() ^ (GardenSaveOtherCopy ? 1 : 0);
             work->status[1] = 0; // the story save not started
-            work->state = 1;
+            // A file the load kept as it lies is not written over; the story
+            // save still is.
+            work->state = AL_GardenFileWritable() ? 1 : (GardenSaveOtherCopy ? 15 : 16);
             break;
         case 1:
             work->sectorSize = kGardenSectorSize;
@@ -289,12 +302,15 @@ void AL_GardenSaveExec(Task* task) {
                 work->shownMs = NowMs();
                 work->state = 14;
             } else {
+                // The garden is not saved; the story save (what the shops
+                // took, the rings) is written all the same.
                 CardStatus = 0;
-                QXVLog("save error : save 0\n");
+                QXVLog("save error : save 0 (%s)\n", kGardenFileName);
                 AL_SaveMsgOpenWide(work);
                 AL_MsgWarnOpen(58);
                 AL_SaveMsgWaitButton();
-                work->state = 15;
+                work->status[0] = 1; // a failed save is told
+                work->state = GardenSaveOtherCopy ? 15 : 16;
             }
             break;
         }
@@ -314,10 +330,13 @@ void AL_GardenSaveExec(Task* task) {
             // pet world's tasks before it has run, and the rings paid in the
             // shops would be given back by the next load.
             if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
-                QXVLog("save error : save main save 1\n");
-                AL_SaveMsgOpenWide(work);
-                AL_MsgWarnOpen(58);
-                AL_SaveMsgWaitButton();
+                QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
+                // Told once: the garden's failed write already said it.
+                if (!work->status[0]) {
+                    AL_SaveMsgOpenWide(work);
+                    AL_MsgWarnOpen(58);
+                    AL_SaveMsgWaitButton();
+                }
             }
             CardStatus = 0;
             work->state = 15;

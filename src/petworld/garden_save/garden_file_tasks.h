@@ -1,7 +1,8 @@
 // The garden file's load and save tasks ("FExec"): the load reads and checks
-// the file once when the pet world starts (a missing file is created with a
+// the file once when the pet world starts (a missing file is written with a
 // new garden), the save writes it whole or not at all when the pet world is
-// left; both report through the pet warning window.
+// left, and the story save with it whatever became of the garden's; both
+// report through the pet warning window.
 #pragma once
 #include <cstdint>
 
@@ -12,9 +13,14 @@ enum GardenLoadReport : std::int32_t {
     kGardenLoadNone = 0,
     kGardenLoadRead = 1,    // read and checked
     kGardenLoadCreated = 2, // no file: a new garden written to a new file
-    kGardenLoadDamaged = 3, // short or failing its checksum: kept as it lies, not saved over
-    kGardenLoadFailed = 4,  // could not be opened, read, created or written
+    kGardenLoadDamaged = 3, // failing its checksum: kept as it lies, not saved over
+    kGardenLoadFailed = 4,  // could not be opened, read or written
+    kGardenLoadShort = 5,   // empty or too short to hold a garden: refused, and saved over on leaving
 };
+
+// 1 when the garden save writes the garden file: not over a file the last
+// load kept as it lies (damaged, or one it could not read).
+int AL_GardenFileWritable();
 
 struct GardenTaskWork {
     std::int32_t state;

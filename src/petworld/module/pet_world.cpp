@@ -232,12 +232,11 @@ void AL_PetWorldExec(Task* task) {
     case 11:
         StopAllSound();
         PauseBlock = 1;
-        if (AL_GardenLoadSucceeded()) {
-            AL_StartGardenSave();
-            next(12);
-        } else {
-            next(StoryKind ? 10 : 13);
-        }
+        // The save runs whatever the load found (once it ran): it leaves a
+        // garden file the load kept as it lies, and writes the story save in
+        // every case.
+        if (GardenLoadResult != kGardenLoadNone && AL_StartGardenSave()) next(12);
+        else next(StoryKind ? 10 : 13);
         break;
     case 12:
         if (AL_GardenSaveRunning()) break;

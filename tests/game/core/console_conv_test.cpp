@@ -687,6 +687,39 @@ TEST_F(LoadedTreeConversion, AChildWordAlreadyAPointerIsNotRelocatedAgain) {
     EXPECT_EQ(img.u32(120), ByteSwap32(0x4u)); // and not walked into
 }
 
+// A link word above the load address is taken as converted already; it is
+// kept only when it leads to a whole node or model inside the block. Words
+// past the block's end, or far above it, are cleared and fail the tree (the
+// kart backdrop's and the player model's loaders draw what this leaves).
+TEST_F(LoadedTreeConversion, ALinkAboveTheLoadAddressMustLeadInsideTheBlock) {
+    struct Case {
+        const char* what;
+        std::size_t field;
+        std::uint32_t offset; // the word is the block's address + offset
+        bool kept;
+    } const cases[] = {
+        {"child at node 120", 44, 120, true},
+        {"child whose node ends at the block's end", 44, 256 - 52, true},
+        {"child one word short of a node", 44, 256 - 48, false},
+        {"child past the block", 44, 4096, false},
+        {"child far above", 44, 0x40000000, false},
+        {"sibling past the block", 48, 300, false},
+        {"model past the block", 4, 0x1000, false},
+        {"child off a word", 44, 121, false},
+    };
+    for (const Case& c : cases) {
+        ConsoleImage img(256);
+        BuildLoadedTree(img);
+        const std::uint32_t word = img.addr(0) + c.offset;
+        img.be32(c.field, word);
+        QXVSwapMarksClear();
+        const bool whole = ConvChunkObject(img.as<qzObject>(0), img.at(0), img.size());
+        QXVSwapMarksClose();
+        EXPECT_EQ(whole, c.kept) << c.what;
+        EXPECT_EQ(img.u32(c.field), c.kept ? word : 0u) << c.what;
+    }
+}
+
 // A word is an offset while it is not above the load address: the word equal
 // to the address is relocated (to twice the address), the next one up is a
 // pointer already. The base is chosen so that twice it lands on node 120.
@@ -708,7 +741,11 @@ TEST_F(LoadedTreeConversion, AWordEqualToTheLoadAddressIsStillAnOffset) {
             EXPECT_EQ(img.as<qzObject>(0)->child.get(), img.as<qzObject>(120));
             EXPECT_EQ(img.u32(120), 0x4u); // walked into
         } else {
-            EXPECT_EQ(img.u32(44), base + 1);
+            // Not relocated (to twice the address) and not walked: taken as a
+            // pointer already, and cleared, since it leads to no node on a
+            // word of the buffer.
+            EXPECT_NE(img.as<qzObject>(0)->child.get(), img.as<qzObject>(120));
+            EXPECT_EQ(img.u32(44), 0u);
             EXPECT_EQ(img.u32(120), ByteSwap32(0x4u));
         }
     }

@@ -279,4 +279,42 @@ TEST_F(EventSceneFileTest, MotionOffsetsOffAWordFailAndConvertNothing) {
     }
 }
 
+// What drawing follows of a motion is checked when the scene is loaded: a
+// frame count below 0, node tables or key arrays off a word or past the
+// motion file fail the load. Motion 1 (shared by both entities and the step)
+// gets one position channel: its node table at 0x40, its key at 0x48.
+TEST_F(EventSceneFileTest, MotionsDrawingCannotFollowFailTheLoad) {
+    constexpr std::size_t kMotion = kMotions + 0x20;
+    struct Row {
+        const char* what;
+        std::uint32_t frames, table, keys, count;
+        bool loads;
+    } rows[] = {
+        {"a whole motion", 60, 0x40, 0x48, 1, true},
+        {"no frames", 0, 0x40, 0x48, 1, true},
+        {"frame count -1", 0xFFFFFFFFu, 0x40, 0x48, 1, false},
+        {"frame count INT_MIN", 0x80000000u, 0x40, 0x48, 1, false},
+        {"keys ending at the file's end", 60, 0x40, 0x50, 1, true},
+        {"keys a word past the file's end", 60, 0x40, 0x54, 1, false},
+        {"keys off a word", 60, 0x40, 0x4A, 1, false},
+        {"more keys than the file holds", 60, 0x40, 0x48, 100, false},
+        {"node table ending at the file's end", 60, 0x58, 0, 0, true},
+        {"node table a word past the file's end", 60, 0x5C, 0, 0, false},
+        {"node table off a word", 60, 0x42, 0x48, 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Build();
+        img.be32(kMotion + 0, row.table);
+        img.be32(kMotion + 4, row.frames);
+        img.be16(kMotion + 8, kQzMotionPos);
+        img.be16(kMotion + 10, 1);
+        if (row.table == 0x40 || row.table == 0x42) {
+            img.be32(kMotions + row.table, row.keys);
+            img.be32(kMotions + row.table + 4, row.count);
+        }
+        EXPECT_EQ(Load(), row.loads);
+    }
+}
+
 } // namespace event_scene_test

@@ -272,6 +272,85 @@ TEST_F(EventLoaderTest, MessageLinesOffAWordAreRefusedAndLeftAsRead) {
     }
 }
 
+// Malformed message lists: the entries' lines laid over the entries
+// themselves or over a later entry, counts beyond the buffer. The walk ends,
+// nothing outside the buffer is read or written, and every line text handed
+// out lies inside the buffer with its end there.
+TEST_F(EventLoaderTest, MessageListsWithLinesOverTheirEntriesStayInsideTheBuffer) {
+    const auto put = [](std::vector<unsigned char>& b, std::size_t at, std::uint32_t v) {
+        if (b.size() < at + 4) b.resize(at + 4);
+        for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (24 - 8 * i));
+    };
+    struct Row {
+        const char* what;
+        std::uint32_t linesAt; // offset of entry 0's lines in the file
+        std::uint32_t count;
+        std::uint32_t secondLinesAt; // entry 1 (event 6): its lines' offset
+    } rows[] = {
+        // Lines over entry 0: rewriting line 1 byte-swaps the count the loop reads.
+        {"lines over their own entry", 0, 2, 0x40},
+        {"lines over their entry, one line", 0, 1, 0x40},
+        {"lines over the next entry", 12, 2, 0x40},
+        // Entry 1's lines lie over entry 0: its conversion rewrites entry 0's words.
+        {"a later entry's lines over entry 0", 0x40, 1, 0},
+        {"count past the buffer", 0x40, 0x10000000, 0x40},
+        {"negative count", 0x40, 0x80000000, 0x40},
+    };
+    for (const Row& row : rows) {
+        std::vector<unsigned char> file(0x80, 0);
+        put(file, 0, 5);
+        put(file, 4, kEventLoadAddress + row.linesAt);
+        put(file, 8, row.count);
+        put(file, 12, 6);
+        put(file, 16, kEventLoadAddress + row.secondLinesAt);
+        put(file, 20, 1);
+        put(file, 24, 0xFFFFFFFF);
+        put(file, 0x40, 0);
+        put(file, 0x44, kEventLoadAddress + 0x60);
+        put(file, 0x48, 0);
+        put(file, 0x4C, kEventLoadAddress + 0x62);
+        std::memcpy(file.data() + 0x60, "AB", 3);
+        std::memset(EventMessageBuffer(), 0, kEventMessageSize);
+        std::memcpy(EventMessageBuffer(), file.data(), file.size());
+        EventMessagesLoaded();
+        const unsigned char* begin = EventMessageBuffer();
+        for (int event : {5, 6}) {
+            EventCurrent = event;
+            EventMessageEntry* e = EventCaptionFind();
+            if (!e) continue;
+            EXPECT_GE(e->count, 0) << row.what;
+            EXPECT_LE(static_cast<std::size_t>(e->count) * sizeof(EventMessageLine), kEventMessageSize) << row.what;
+            for (int i = 0; i < e->count && i < 4; ++i) {
+                const char* text = EventMessageLineText(e, i);
+                if (!text) continue;
+                const auto* t = reinterpret_cast<const unsigned char*>(text);
+                ASSERT_TRUE(t >= begin && t < begin + kEventMessageSize) << row.what << " line " << i;
+                EXPECT_NE(std::memchr(t, 0, static_cast<std::size_t>(begin + kEventMessageSize - t)), nullptr) << row.what;
+            }
+        }
+    }
+    // The well-formed row of the same shape reads its text.
+    std::vector<unsigned char> file(0x80, 0);
+    put(file, 0, 5);
+    put(file, 4, kEventLoadAddress + 0x40);
+    put(file, 8, 2);
+    put(file, 12, 0xFFFFFFFF);
+    put(file, 0x40, 0);
+    put(file, 0x44, kEventLoadAddress + 0x60);
+    put(file, 0x48, 0);
+    put(file, 0x4C, kEventLoadAddress + 0x62);
+    std::memcpy(file.data() + 0x60, "A\0B", 4);
+    std::memset(EventMessageBuffer(), 0, kEventMessageSize);
+    std::memcpy(EventMessageBuffer(), file.data(), file.size());
+    EventMessagesLoaded();
+    EventCurrent = 5;
+    EventMessageEntry* e = EventCaptionFind();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->count, 2);
+    EXPECT_STREQ(EventMessageLineText(e, 0), "A");
+    EXPECT_STREQ(EventMessageLineText(e, 1), "B");
+}
+
 // The texture-name list: its record and entries are words read in place. A
 // file too short for the record refuses any offset (4 to 7 bytes), a record
 // or entries off a word are refused, and a refused list is left as read.

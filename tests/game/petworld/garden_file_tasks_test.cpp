@@ -3,6 +3,7 @@
 // the window's second counted from its opening, and writes that are whole or
 // not at all, and the story save written with the garden on disk when the
 // save is done.
+#include "engine/IO/File.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
@@ -12,6 +13,7 @@
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/save/card.h"
+#include "port/qxv_file.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/pet_garden_writer.h"
 #include "tools/testing/temp_dir.h"
@@ -141,12 +143,17 @@ TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewG
     struct Row {
         const char* what;
         demodata::Bytes file;
+        GardenLoadReport result;
     };
     demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
     flipped[kGardenFileBlockAt + 2660 + 2048 + 128] ^= 0x04; // a creature's type
     demodata::Bytes shortFile = demodata::GardenFileImage(demodata::GardenBlockDemo());
     shortFile.resize(kGardenFileBlockAt + kGardenBlockSize - 1); // one byte short of the block
-    const Row rows[] = {{"checksum", flipped}, {"short", shortFile}, {"empty", {}}};
+    // A short or empty file holds no garden to keep: refused (and saved over
+    // on leaving); one failing its checksum is kept.
+    const Row rows[] = {{"checksum", flipped, kGardenLoadDamaged},
+                        {"short", shortFile, kGardenLoadShort},
+                        {"empty", {}, kGardenLoadShort}};
     for (const Row& row : rows) {
         WriteGardenFile(row.file);
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
@@ -156,7 +163,8 @@ TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewG
         Now(6001.0);
         ASSERT_TRUE(RunUntilDone(3)) << row.what;
         EXPECT_EQ(GardenLoadOk, 0) << row.what;
-        EXPECT_EQ(GardenLoadResult, kGardenLoadDamaged) << row.what;
+        EXPECT_EQ(GardenLoadResult, row.result) << row.what;
+        EXPECT_EQ(AL_GardenFileWritable(), row.result == kGardenLoadShort) << row.what;
         EXPECT_EQ(GardenFile(), row.file) << row.what;
         EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4) << row.what;
     }
@@ -267,6 +275,120 @@ TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
     std::memcpy(&read, file.data() + kGardenFileBlockAt, sizeof read);
     EXPECT_EQ(read.serial, 77u);
     EXPECT_EQ(AL_CheckGardenCrc(&read), 1);
+}
+
+// Leaving the pet world writes the story save whatever became of the
+// garden's: a garden file the load kept as it lies (checksum) is left alone,
+// a short one is saved over, a garden write that fails is reported; the
+// story save (the rings the shops took) is on disk in every row.
+TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
+    demodata::Bytes good = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    demodata::Bytes flipped = good;
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    const demodata::Bytes shortFile(good.begin(), good.begin() + 100);
+    struct Row {
+        const char* what;
+        demodata::Bytes file;
+        bool blocked;       // the garden's write fails
+        bool gardenWritten; // the file on disk afterwards is a new whole garden
+    };
+    const Row rows[] = {
+        {"good garden", good, false, true},
+        {"checksum-damaged garden kept", flipped, false, false},
+        {"short garden saved over", shortFile, false, true},
+        {"empty garden saved over", {}, false, true},
+        {"garden write fails", good, true, false},
+    };
+    const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
+    const std::uint32_t previousRings = TotalRings;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string story = dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07";
+        std::filesystem::remove(story);
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        WriteGardenFile(row.file);
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+        GardenLoadResult = kGardenLoadNone;
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(3);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(3));
+        if (row.blocked) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        SaveSlot = 0;
+        SaveFileNameS(7);
+        GameMode = kModeStagePlay;
+        TotalRings = 1234;
+        Now(7000.0);
+        ASSERT_NE(AL_StartGardenSave(), nullptr);
+        RunUntilDone(3);
+        Now(9000.0);
+        const bool done = RunUntilDone(3);
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        SaveSlot = previousSlot;
+        GameMode = previousMode;
+        TotalRings = previousRings;
+        SaveFileNameS(1);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(GardenWritten, row.gardenWritten ? 1 : 0);
+        const demodata::Bytes garden = GardenFile();
+        if (row.gardenWritten) {
+            ASSERT_EQ(garden.size(), static_cast<std::size_t>(kGardenFileSize));
+            GardenSaveBlock read;
+            std::memcpy(&read, garden.data() + kGardenFileBlockAt, sizeof read);
+            EXPECT_EQ(AL_CheckGardenCrc(&read), 1);
+        } else {
+            EXPECT_EQ(garden, row.file);
+        }
+        const demodata::Bytes saved = testsupport::ReadFile(story);
+        ASSERT_EQ(saved.size(), static_cast<std::size_t>(kCardFileSize));
+        std::uint32_t rings = 0;
+        std::memcpy(&rings, saved.data() + kCardRecordOffset + kSaveRecordTotalRings, 4);
+        EXPECT_EQ(rings, 1234u);
+    }
+}
+
+// The first visit's garden file, its write stopped after each step of the
+// replace as a program ended then would be: the file is absent or a whole
+// garden, never empty, and the next visit reads it or makes it again.
+namespace stop {
+int g_at = -1;
+bool At(Magic::IO::ReplaceStep step) { return static_cast<int>(step) == g_at; }
+} // namespace stop
+
+TEST_F(GardenFileTaskTest, AFirstGardenFileStoppedAfterAnyStepIsAbsentOrWhole) {
+    for (int step = 0; step < Magic::IO::kReplaceSteps; ++step) {
+        SCOPED_TRACE(step);
+        std::filesystem::remove(FilePath());
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+        stop::g_at = step;
+        Magic::IO::SetReplaceStopHook(stop::At);
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(3);
+        Magic::IO::SetReplaceStopHook(nullptr);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(3));
+        const bool renamed = step >= static_cast<int>(Magic::IO::ReplaceStep::kRenamed);
+        if (renamed) {
+            EXPECT_EQ(GardenFile().size(), static_cast<std::size_t>(kGardenFileSize));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(FilePath()));
+        }
+        // The next visit (a new start: the unfinished write removed).
+        QXVSaveFolderTidy("./resource/gd_PC/SAVEDATA");
+        EXPECT_FALSE(std::filesystem::exists(FilePath() + ".replacing.tmp"));
+        std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
+        Now(10000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(3);
+        Now(11001.0);
+        ASSERT_TRUE(RunUntilDone(3));
+        EXPECT_EQ(GardenLoadOk, 1);
+        EXPECT_EQ(GardenLoadResult, renamed ? kGardenLoadRead : kGardenLoadCreated);
+        EXPECT_EQ(GardenFile().size(), static_cast<std::size_t>(kGardenFileSize));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -175,6 +176,45 @@ TEST_F(PaletteMixTest, MixesByTypeGrowthAxesAndAlignment) {
         EXPECT_EQ(out[0][0], c.value) << c.what;
         EXPECT_EQ(out[47][3], c.value) << c.what;
     }
+}
+
+// A resealed garden file can hold any float: the channels stay bytes, the
+// nearest one to the mix, and a NaN gives 0.
+TEST_F(PaletteMixTest, FloatsOutsideTheirRangeGiveTheNearestByte) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        int type;
+        float growth, a, b, h;
+        int first, last; // colour 0 channel 0, colour 47 channel 3
+    };
+    const Case cases[] = {
+        {"NaN growth", 6, nan, 0.5f, 0.5f, 0.0f, 0, 0},
+        {"NaN alignment of a child", 2, 1.0f, 0.0f, 0.0f, nan, 0, 0},
+        {"NaN axis of an adult", 6, 1.0f, nan, 0.5f, 0.0f, 0, 0},
+        // Rows 10, 12 and 14 mix to 57.5 over Z row 9 (45): -4 x 57.5 + 5 x 45 = -5.
+        {"growth -4 takes the mix below 0", 6, -4.0f, 0.5f, 0.5f, 0.0f, 0, 0},
+        // Growth 1e6 (cut to 1) and alignment -1e6 (cut to 1): all row 8.
+        {"alignment far below -1 counts as -1", 2, 1e6f, 0.0f, 0.0f, -1e6f, 40, 40},
+        // The plain child: -100 x row 1 (5) + 101 x row 0 (0) = -500.
+        {"child growth -100", 2, -100.0f, 0.0f, 0.0f, 0.0f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Set(c.type, c.growth, c.a, c.b, c.h);
+        Row out;
+        ASSERT_EQ(AL_MixCreaturePalette(&record_, out), 1) << c.what;
+        EXPECT_EQ(out[0][0], c.first) << c.what;
+        EXPECT_EQ(out[47][3], c.last) << c.what;
+    }
+    // Above the byte: rows 0 and 1 holding 250 and 200 mix at growth -2 to
+    // 3 x 250 - 2 x 200 = 350.
+    std::memset(AL_PaletteTable[0], 250, sizeof AL_PaletteTable[0]);
+    std::memset(AL_PaletteTable[1], 200, sizeof AL_PaletteTable[1]);
+    Set(2, -2.0f, 0.0f, 0.0f, 0.0f);
+    Row out;
+    ASSERT_EQ(AL_MixCreaturePalette(&record_, out), 1);
+    EXPECT_EQ(out[0][0], 255);
+    EXPECT_EQ(out[47][3], 255);
 }
 
 TEST_F(PaletteMixTest, TypesWithoutAGroupKeepTheirTexturesColours) {

@@ -215,3 +215,41 @@ TEST_F(ArchiveTest, AnEntryOverwrittenByAConvertedRecordIsLeftOut) {
 
 } // namespace
 } // namespace playertest
+
+namespace playertest {
+namespace {
+
+// A record converted in place can reach into the entry table (as above) and
+// rewrite an id or the end mark after its entry was registered: the release
+// still empties every slot that points into the archive, so none is left
+// pointing into freed memory.
+TEST_F(ArchiveTest, ReleaseEmptiesSlotsWhoseEntriesWereRewritten) {
+    struct Row {
+        const char* what;
+        std::size_t at;       // byte of the loaded entry table rewritten
+        std::uint32_t value;
+    } rows[] = {{"entry 0's id", 0, 200}, {"entry 1's id", 8, 0xFFFFFFFFu}, {"entry 0's id made the end", 0, 0xFFFFFFFFu}};
+    for (const Row& row : rows) {
+        PutMotions("AMTN.PRS", {{10, 5, 0}, {11, 5, 1}});
+        void* archive = LoadPlayerMotionFile("AMTN.PRS");
+        ASSERT_NE(archive, nullptr) << row.what;
+        ASSERT_NE(PlayerMotionTable[10].motion, nullptr) << row.what;
+        ASSERT_NE(PlayerMotionTable[11].motion, nullptr) << row.what;
+        std::memcpy(static_cast<unsigned char*>(archive) + row.at, &row.value, sizeof row.value);
+        ReleasePlayerMotionFile(archive);
+        EXPECT_EQ(PlayerMotionTable[10].motion, nullptr) << row.what;
+        EXPECT_EQ(PlayerMotionTable[11].motion, nullptr) << row.what;
+        EXPECT_EQ(PlayerMotionTable[10].nodes, 0) << row.what;
+    }
+    PutModels("AMDL.PRS", {{5, kFigureHips}, {6, kFigureHead}});
+    void* models = LoadPlayerModelFile("AMDL.PRS");
+    ASSERT_NE(models, nullptr);
+    ASSERT_NE(PlayerModelTable[6].object, nullptr);
+    const std::uint32_t end = 0xFFFFFFFFu;
+    std::memcpy(static_cast<unsigned char*>(models) + 8, &end, sizeof end); // entry 1 now reads as the end
+    ReleasePlayerModelFile(models);
+    EXPECT_TRUE(AllModelSlotsEmpty());
+}
+
+} // namespace
+} // namespace playertest

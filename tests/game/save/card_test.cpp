@@ -4,6 +4,7 @@
 // indicator's hold of the writing status.
 #include "src/save/card.h"
 
+#include "engine/IO/File.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
 #include "src/core/task.h"
@@ -93,7 +94,7 @@ TEST_F(SaveCardTest, AWaitingWriteTouchesTheFileOnItsSixtySecondFrame) {
     EXPECT_EQ(CardSlots[0].operation, 4);
     ASSERT_NE(CardWriteTask, nullptr);
     RunFrames(61);
-    EXPECT_TRUE(SaveFile().empty());  // created empty, not yet written
+    EXPECT_FALSE(std::filesystem::exists(SavePath())); // not made before it is written whole
     EXPECT_EQ(CardStatus, 1);
     RunFrames(1);
     const auto file = SaveFile();
@@ -279,6 +280,103 @@ TEST_F(SaveCardTest, ARequestShowsTheIndicatorWithItsOperation) {
     EXPECT_EQ(CardStatus, 1);
     EXPECT_EQ(CardIndicatorStart, 7000.0);
     timer->currentMs = savedMs;
+}
+
+// A save stopped after each step of its replacing write, as a program ended
+// at that moment would be: the file on disk is the earlier save or the new
+// one, whole, never an empty or cut one; a new file appears only whole. The
+// next start removes the unfinished write, the save reads as before, and the
+// next write goes through.
+namespace stop {
+int g_at = -1;
+bool At(Magic::IO::ReplaceStep step) { return static_cast<int>(step) == g_at; }
+} // namespace stop
+
+TEST_F(SaveCardTest, AWriteStoppedAfterAnyStepLeavesTheOldSaveOrTheNewOneWhole) {
+    struct Row {
+        const char* what;
+        bool earlier; // a save stands before the write
+    } const rows[] = {{"a new file", false}, {"over an earlier save", true}};
+    const auto record = [](std::uint8_t marker) {
+        std::vector<std::uint8_t> r(kSaveRecordSize, 0);
+        r[100] = marker;
+        return r;
+    };
+    for (const Row& row : rows) {
+        for (int step = 0; step < Magic::IO::kReplaceSteps; ++step) {
+            SCOPED_TRACE(std::string(row.what) + ", stopped after step " + std::to_string(step));
+            std::filesystem::remove(SavePath());
+            if (row.earlier) {
+                ASSERT_EQ(CardWriteNow(0, SaveFileName, record(0x11).data()), 0);
+            }
+            stop::g_at = step;
+            Magic::IO::SetReplaceStopHook(stop::At);
+            const int result = CardWriteNow(0, SaveFileName, record(0x22).data());
+            Magic::IO::SetReplaceStopHook(nullptr);
+            EXPECT_EQ(result, -1);
+            // On disk: the earlier save or the new one, whole; or, for a new
+            // file, nothing until its rename.
+            const bool renamed = step >= static_cast<int>(Magic::IO::ReplaceStep::kRenamed);
+            if (!row.earlier && !renamed) {
+                EXPECT_FALSE(std::filesystem::exists(SavePath()));
+            } else {
+                const auto file = SaveFile();
+                ASSERT_EQ(file.size(), 0x6000u);
+                EXPECT_EQ(file[10304 + 100], renamed ? 0x22 : 0x11);
+            }
+            // The next start: the unfinished write goes, the save reads (or is
+            // missing), and a write goes through.
+            QXVSaveFolderTidy("./resource/gd_PC/SAVEDATA");
+            EXPECT_FALSE(std::filesystem::exists(SavePath() + ".replacing.tmp"));
+            std::uint8_t read[kSaveRecordSize] = {};
+            const int got = CardRead(0, SaveFileName, read);
+            if (!row.earlier && !renamed) {
+                EXPECT_EQ(got, -1);
+            } else {
+                EXPECT_EQ(got, 0);
+                EXPECT_EQ(read[100], renamed ? 0x22 : 0x11);
+            }
+            ASSERT_EQ(CardWriteNow(0, SaveFileName, record(0x33).data()), 0);
+            EXPECT_EQ(SaveFile()[10304 + 100], 0x33);
+        }
+    }
+}
+
+// A waiting write makes no file before its frame comes: a program ended while
+// it waits leaves no empty save that the file select would call defective.
+TEST_F(SaveCardTest, AWaitingWriteStoppedBeforeItsRenameLeavesNoFile) {
+    const Record record(0x44);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    RunFrames(10);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    stop::g_at = static_cast<int>(Magic::IO::ReplaceStep::kClosed);
+    Magic::IO::SetReplaceStopHook(stop::At);
+    RunFrames(60);
+    Magic::IO::SetReplaceStopHook(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+    EXPECT_EQ(CardStatus, kCardWriteFailed);
+}
+
+// Temporaries the start removes are the replacing write's own: other files
+// of the save folder stay.
+TEST_F(SaveCardTest, TheStartRemovesOnlyUnfinishedWrites) {
+    const std::string folder = dir / "resource/gd_PC/SAVEDATA/";
+    const auto put = [&](const char* name, std::vector<unsigned char> bytes) {
+        dir.Write(std::string("resource/gd_PC/SAVEDATA/") + name, bytes);
+    };
+    put("ZENTHRA__S03.replacing.tmp", {1, 2, 3});
+    put("ZENTHRA__ALF.replacing.tmp", {});
+    put("ZENTHRA__S03", {4});
+    put("notes.tmp", {5});
+    put(".replacing.tmp", {6});
+    EXPECT_EQ(QXVSaveFolderTidy("./resource/gd_PC/SAVEDATA"), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder + "ZENTHRA__S03.replacing.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "ZENTHRA__ALF.replacing.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "ZENTHRA__S03"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "notes.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder + ".replacing.tmp"));
+    EXPECT_EQ(QXVSaveFolderTidy("./resource/gd_PC/SAVEDATA"), 0);
+    EXPECT_EQ(QXVSaveFolderTidy("./no/such/folder"), 0);
 }
 
 } // namespace

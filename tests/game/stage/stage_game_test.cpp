@@ -19,7 +19,10 @@
 #include "src/stage/pause_menu.h"
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
+#include "src/text/Text.h"
 #include "tests/game/stage_fixture.h"
+#include "tools/demodata/mcwarn_writer.h"
+#include "tools/demodata/text_writer.h"
 
 #include <cstring>
 #include <vector>
@@ -387,6 +390,39 @@ TEST_F(StageTest, TheCardStatusMessageClosesWhenItsTimeIsUp) {
     EXPECT_EQ(StageState, kStagePlay);
     EXPECT_EQ(CardStatus, 0);
     EXPECT_EQ(PausedBy, 0);
+}
+
+// The card status message says what went wrong in the demo data's words: a
+// failed write (status 255) that the game could not be saved and goes on,
+// a failed read (254) that the save is damaged; the window then closes by
+// its timer.
+TEST_F(StageTest, TheCardStatusMessageSaysAFailedSaveInWords) {
+    demodata::Bytes file = demodata::TextFileRaw(demodata::McWarnTexts(""));
+    char* const savedText = WarningTextLoaded;
+    const std::size_t savedSize = WarningTextSize;
+    WarningTextLoaded = reinterpret_cast<char*>(file.data());
+    WarningTextSize = file.size();
+    struct Case {
+        std::uint8_t status;
+        const char* text;
+    } const cases[] = {{255, "The game could not be saved.\nPlay goes on."},
+                       {254, "The save data is damaged."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        EnterPlay();
+        CardStatus = c.status;
+        StageGameMachine();
+        ASSERT_EQ(StageState, kStageCardStatusShown);
+        EXPECT_STREQ(CardMessageText, c.text);
+        CardMessageTimer = 1;
+        StageGameMachine();
+        EXPECT_EQ(StageState, kStagePlay) << "play goes on";
+        StagePlayEnd();
+        CardStatus = 0;
+        PausedBy = 0;
+    }
+    WarningTextLoaded = savedText;
+    WarningTextSize = savedSize;
 }
 
 // A negative save slot is no slot at all, whatever its value: the card states

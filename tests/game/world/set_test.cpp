@@ -3,6 +3,7 @@
 // ring total and rows whose id lies beyond the object list.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -201,7 +202,12 @@ TEST_F(SetTest, RingTotalByClass) {
         std::uint16_t id;
         float p1, p3;
         int rings;
-    } cases[] = {{0, 0, 0, 1}, {1, 0, 12, 8}, {1, 0, 0, 1}, {1, 0, 3.9f, 3}};
+    } cases[] = {{0, 0, 0, 1}, {1, 0, 12, 8}, {1, 0, 0, 1}, {1, 0, 3.9f, 3},
+                 // A row's count beyond the int's range is many rings, not
+                 // whatever the conversion gives; below it or NaN, one.
+                 {1, 0, 2147483520.0f, 8}, {1, 0, 2147483648.0f, 8}, {1, 0, 1e30f, 8},
+                 {1, 0, -2147483648.0f, 1}, {1, 0, -1e30f, 1},
+                 {1, 0, std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const auto& c : cases) {
         StageRingBase = 100;
         Put("set0001_s.bin", demodata::SetFile({{c.id, {0, 0, 0}, {0, 0, 0}, {c.p1, 0, c.p3}}}));

@@ -790,6 +790,29 @@ TEST_F(FileSelectDemoData, TheScreenDrawsItsRowsFromTheDemoSet) {
     EXPECT_EQ(valid, damaged + 1);
     FileSelect.windowOpen = 1;
     EXPECT_GT(drawn(), damaged) << "the window";
+    // The window's title at (320, 210) agrees with its question: the load
+    // window's is the load title (part 6 in English), the delete window's
+    // (which also asks whether to format a defective file) the delete label
+    // (part 7).
+    const auto title = [&]() {
+        MenuSpriteQueueClear();
+        task->display(task);
+        int found = -1;
+        for (int i = 0; i < MenuSpriteQueueCount(); ++i) {
+            const qzSprite* s = MenuSpriteQueueEntry(i, nullptr);
+            if (!s || s->x != 320.0f || s->y != 210.0f || !s->parts) continue;
+            for (int part : {6, 7})
+                if (std::memcmp(s->parts.get(), &parts[part], sizeof(qzSpritePart)) == 0) found = part;
+        }
+        MenuSpriteQueueClear();
+        return found;
+    };
+    FileSelect.windowKind = 0;
+    EXPECT_EQ(title(), 6) << "load window";
+    FileSelect.windowKind = 1;
+    EXPECT_EQ(title(), 7) << "delete window of a damaged file";
+    FileSelect.entries[0] = {3, 0, 1, 1, 3, 25, 7, 0, {}, 1234};
+    EXPECT_EQ(title(), 7) << "delete window of a valid file";
     TaskDeleteAll();
     DeferredReleaseTick(1);
     EXPECT_EQ(FileSelect.header.loaded, 0) << "the task's end frees the row";
