@@ -5,6 +5,7 @@
 #include "port/frame_script.h"
 
 #include "engine/Base/Log.h"
+#include "engine/Movie/MoviePlayer.h"
 #include "engine/RenderCore/RenderDevice.h"
 #include "platform/fs/host_path.h"
 #include "platform/instance/instance_lock.h"
@@ -340,9 +341,12 @@ long AppMainLoop(long frameLimit, FramePacer& pacer) {
         }
         pacer.WaitForFrame();
         timer->previousMs = timer->currentMs;
-        timer->currentMs = timer->clock.GetElapsedMilliseconds();
+        // A scripted run times its frames by the scripted clock, never by the
+        // wall clock: see FrameScriptClockMs.
+        timer->currentMs = FrameScriptActive() ? FrameScriptClockMs() : timer->clock.GetElapsedMilliseconds();
         FrameScriptFrameSet(frames);
         const int quit = s.frame ? s.frame() : 0;
+        FrameScriptClockTick();
         ++frames;
         if (quit != 0 || (frameLimit > 0 && frames >= frameLimit)) break;
     }
@@ -356,7 +360,10 @@ int AppMain(int argc, char** argv) {
         ShellLog(Magic::Base::kLogError, "%s", "usage: zenthra [--frames N] [--script FILE] [-r]");
         return 2;
     }
-    if (commandLine.script && !FrameScriptLoad(commandLine.script)) return 2;
+    if (commandLine.script) {
+        if (!FrameScriptLoad(commandLine.script)) return 2;
+        Magic::Movie::SetMovieClock(FrameScriptClockMs);
+    }
 
     platform::instance::InstanceLock lock;
     switch (lock.Acquire(kInstanceName)) {

@@ -23,6 +23,9 @@ struct Hold {
 std::vector<Hold> g_holds;
 std::map<long, std::string> g_shots;
 long g_frame = -1;
+bool g_active = false;
+long g_clockTicks = 0;
+constexpr double kFramePeriodMs = 1000.0 / 60.0;
 
 bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
     *port = 0;
@@ -45,7 +48,14 @@ bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
 void FrameScriptClear() {
     g_holds.clear();
     g_shots.clear();
+    g_active = false;
 }
+
+bool FrameScriptActive() { return g_active; }
+
+void FrameScriptClockTick() { ++g_clockTicks; }
+
+double FrameScriptClockMs() { return static_cast<double>(g_clockTicks) * kFramePeriodMs; }
 
 bool FrameScriptParse(const std::string& text) {
     std::vector<Hold> holds;
@@ -102,6 +112,8 @@ bool FrameScriptLoad(const char* path) {
         Magic::Base::Log(Magic::Base::kLogError, "Script", "%s has a line it cannot read", path);
         return false;
     }
+    g_active = true;
+    g_clockTicks = 0;
     return true;
 }
 

@@ -11,10 +11,14 @@
 #include <string>
 
 // Reads the script; false (with a log line) when it cannot be read or a line
-// is malformed. A new load replaces the old script.
+// is malformed. A new load replaces the old script, makes the run a scripted
+// one and sets the scripted clock back to 0.
 bool FrameScriptLoad(const char* path);
+// Whether the run is a scripted one: a script was loaded and not cleared since.
+bool FrameScriptActive();
 // Parses script text; false on a malformed line (nothing kept then).
 bool FrameScriptParse(const std::string& text);
+// Forgets the script's lines and ends the scripted run.
 void FrameScriptClear();
 // The frame the main loop is running (set by it before each frame).
 void FrameScriptFrameSet(long frame);
@@ -25,3 +29,13 @@ std::uint32_t FrameScriptButtons();
 std::uint32_t FrameScriptButtonsOf(int port);
 // The file this frame's picture goes to, or null.
 const char* FrameScriptShot();
+
+// The scripted run's clock: one frame period (1000/60 ms) per tick, from 0 at
+// the load. The main loop ticks it once a frame and a loop that stands in for
+// the main loop's frames (the blocking movie) once for each of its frames.
+// While a script runs, the game's timer and the movie clock read it instead
+// of the wall clock, so whatever the game times in milliseconds (an event's
+// closing wait, a movie's length) lasts the same number of frames in every
+// build and at any machine speed, and the same script meets the same moments.
+void FrameScriptClockTick();
+double FrameScriptClockMs();

@@ -6,6 +6,9 @@
 //       [Y0, Y1) (one view of a split screen, say)
 //   figure_pixels --lit PICTURE.png X0 Y0 X1 Y1
 //       pixels of the box that are not near black
+//   figure_pixels --gold PICTURE.png X0 Y0 X1 Y1
+//       pixels of the box in the gold of rings and the pet key (red strong,
+//       green middling, blue weak), which neither grey nor white reaches
 //   figure_pixels --differ A.png B.png X0 Y0 X1 Y1
 //       pixels of that box that differ between two pictures of one size
 // Box corners are fractions of the picture's width and height in percent, so
@@ -36,14 +39,21 @@ bool ReadBox(char** args, const testsupport::PngPicture& picture, Box* box) {
     return true;
 }
 
+bool Gold(std::uint32_t rgb) {
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
+    return r >= 160 && g >= 90 && g <= r - 20 && b <= 90;
+}
+
 bool NearBlack(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) <= 24 && (rgb >> 8 & 0xFF) <= 24 && (rgb & 0xFF) <= 24; }
 
 int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s PICTURE.png\n       %s --figure PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
+                 "       %s --gold PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --differ A.png B.png X0 Y0 X1 Y1   (corners in percent)\n",
-                 self, self, self, self);
+                 self, self, self, self, self);
     return 2;
 }
 
@@ -73,7 +83,8 @@ int main(int argc, char** argv) {
         std::printf("%d\n", count);
         return 0;
     }
-    if (argc == 7 && std::strcmp(argv[1], "--lit") == 0) {
+    const bool lit = argc == 7 && std::strcmp(argv[1], "--lit") == 0;
+    if (lit || (argc == 7 && std::strcmp(argv[1], "--gold") == 0)) {
         const testsupport::PngPicture picture = testsupport::PngRead(argv[2]);
         if (!picture.ok) return Unreadable(argv[2]);
         Box box;
@@ -81,7 +92,7 @@ int main(int argc, char** argv) {
         int count = 0;
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x)
-                if (!NearBlack(picture.At(x, y))) ++count;
+                if (lit ? !NearBlack(picture.At(x, y)) : Gold(picture.At(x, y))) ++count;
         std::printf("%d\n", count);
         return 0;
     }

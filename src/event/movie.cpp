@@ -17,6 +17,7 @@
 #include "platform/window/window.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
+#include "port/frame_script.h"
 #include "port/movie.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -163,6 +164,8 @@ void MoviePlayBlocking(const char* name) {
         }
         QXVViewportReset();
         ++MovieBlockingFrames;
+        // Each pass stands in for a frame of the main loop.
+        FrameScriptClockTick();
         // The frame leaves the depth alone: the model goes over it.
         QXVRenderStateSet(kRenderStateZWrite, 0);
         MovieFrameQuadDraw(0.0f, 0.0f, 640.0f, 480.0f, -10000.0f, 0xFFFFFFFFu);

@@ -7,6 +7,7 @@
 #include "graphics/draw/qxv_imm_stream.h"
 #include "platform/crt/crt_rand.h"
 #include "port/app_shell.h"
+#include "port/frame_script.h"
 #include "port/sound.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_file.h"
@@ -280,6 +281,8 @@ void StagePlayEnd() {
 }
 
 void StageStart() {
+    // The main loop's frame, as scripted runs count them.
+    std::fprintf(stderr, "stage %d: begins (frame %ld)\n", StageNumber, FrameScriptFrame());
     // The stage's counters show unless the module's load hides them.
     HudCountersShown = 1;
     if (CurrentModule && CurrentModule->load) CurrentModule->load();

@@ -12,6 +12,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "port/frame_pacer.h"
+#include "port/frame_script.h"
 #include "port/launch_config.h"
 #include "port/render_device.h"
 #include "tools/testing/temp_dir.h"
@@ -339,6 +340,59 @@ TEST_F(AppShellTest, MainLoopStopsAtTheFrameLimitOrAQuitMessage) {
     platform::window::PostQuitMessage(0);
     EXPECT_EQ(AppMainLoop(5, pacer), 0);
     EXPECT_TRUE(g_log.empty());
+}
+
+// The timer each frame sees, and frames that take their time: the third
+// frame (1-based) sleeps 40 ms, and the fourth stands in for two frames of its
+// own (as the blocking movie's loop does) before it ends.
+std::vector<double> g_frameTimes;
+int TimedFrame() {
+    g_frameTimes.push_back(QXVTimer_GetInstance()->currentMs);
+    ++g_frames;
+    if (g_frames == 3) usleep(40 * 1000);
+    if (g_frames == 4) {
+        FrameScriptClockTick();
+        FrameScriptClockTick();
+    }
+    return g_frames == g_frameQuitAt ? 1 : 0;
+}
+
+TEST_F(AppShellTest, AScriptedRunTimesItsFramesByTheScriptNotTheWallClock) {
+    AppServices timed = kRecording;
+    timed.frame = TimedFrame;
+    AppServicesSet(&timed);
+    FramePacer pacer;
+    pacer.SetActive(false);
+    WindowActive = 1;
+    testsupport::TempDir dir;
+    const std::string script = dir.Write("run.script", "2 press A\n");
+
+    // Played twice from the load: the same times each time, one frame period
+    // (1000/60 ms) a frame whatever the frame took, and the stand-in frames counted.
+    constexpr double p = 1000.0 / 60.0;
+    const std::vector<double> expected = {0.0, p, 2 * p, 3 * p, 6 * p, 7 * p};
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(FrameScriptLoad(script.c_str()));
+        EXPECT_TRUE(FrameScriptActive());
+        g_frameTimes.clear();
+        g_frames = 0;
+        g_frameQuitAt = 6;
+        EXPECT_EQ(AppMainLoop(0, pacer), 6);
+        ASSERT_EQ(g_frameTimes.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR(g_frameTimes[i], expected[i], 1e-9) << "run " << run << ", frame " << i;
+    }
+
+    // Once the script is cleared, play reads the wall clock again: the frame
+    // after the slow one sees at least its 40 ms go by.
+    FrameScriptClear();
+    EXPECT_FALSE(FrameScriptActive());
+    g_frameTimes.clear();
+    g_frames = 0;
+    g_frameQuitAt = 4;
+    EXPECT_EQ(AppMainLoop(0, pacer), 4);
+    ASSERT_EQ(g_frameTimes.size(), 4u);
+    EXPECT_GE(g_frameTimes[3] - g_frameTimes[2], 40.0);
 }
 
 TEST_F(AppShellTest, WhileInactiveOnlySoundRunsAndTheTimerStands) {
