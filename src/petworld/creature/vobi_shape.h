@@ -150,9 +150,12 @@ void AL_FreeRootObject(Task* task);
 // the caller's to set up again. 1 when changed; any other type returns 0 and
 // changes nothing.
 int AL_ChangeVobiType(Task* task, int type);
-// Per frame: the morph when wanted, the touch flag and the fades.
+// Per frame: the morph when wanted (the record's change word asks for it
+// too), the touch flag and the fades.
 void AL_ShapeUpdate(Task* task);
-// Recomputes the live body from the shape sets by the record.
+// Recomputes the creature's palette (its banks by its slot), its head icon's
+// colour and the live body from the shape sets by the record, then applies
+// the record's body colour.
 void AL_MorphUpdate(Task* task);
 // The creature's drawing step: visibility, then the body in its pose and
 // the soft motion.

@@ -7,6 +7,7 @@
 #include "src/petworld/creature/vobi_shape.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
@@ -20,6 +21,7 @@
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/resources/pet_texlist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -446,6 +448,7 @@ int AL_CreateRootObject(Task* task) {
     const qzMatrix placement = Placement(w);
     AL_EvaluateShapeMatrices(&w->shape, &placement);
     w->shape.tint = 0xFF66BBFFu;
+    AL_ApplyBodyColour(task);
     return 1;
 }
 
@@ -474,6 +477,9 @@ void AL_MorphUpdate(Task* task) {
     const VobiRecord* r = w->record;
     const AlMorphWeights weights = AL_MorphWeights(vobi::Get<float>(r, vobi::kAxisA), vobi::Get<float>(r, vobi::kAxisB),
                                                    vobi::Get<float>(r, vobi::kGrowth));
+    // The palettes go to the creature's banks by its slot, the index of its
+    // world entity.
+    AL_ComputeCreaturePalette(r, task, w->head.index);
     AL_IconColour(task);
     VobiShapeSets* sets = w->shape.sets;
     if (sets) {
@@ -505,12 +511,19 @@ void AL_MorphUpdate(Task* task) {
         AL_ResetMorphVertices(&w->shape);
         AL_ShapeFlush(&w->shape);
     }
+    if (const int colour = r->bytes[vobi::kColour]) AL_SetBodyColour(task, colour);
     w->shape.modelState &= static_cast<std::uint16_t>(~kShapeMorphWanted);
 }
 
 void AL_ShapeUpdate(Task* task) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w) return;
+    // A growth, axis or alignment change of the record asks for the body and
+    // its colours blended anew.
+    if (w->change & kVobiChangeColour) {
+        w->change &= ~kVobiChangeColour;
+        w->shape.modelState |= kShapeMorphWanted;
+    }
     if (w->shape.modelState & kShapeMorphWanted) {
         AL_MorphUpdate(task);
         AL_SoftnessPass(&w->shape);
@@ -546,6 +559,9 @@ void AL_DrawVobi(Task* task) {
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
+    // The body's textures drawn through this creature's palette banks.
+    if (qzTexList* body = AL_FindTexList("AL_BODY")) qzTexListSetCurrent(body);
+    AL_SetCreaturePaletteSlots(task, w->head.index);
     const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
                  (w->flags & kVobiFlagSoft) != 0, true, hat);

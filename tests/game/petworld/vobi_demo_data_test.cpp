@@ -11,6 +11,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
+#include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
@@ -104,6 +105,82 @@ TEST_F(VobiDemoCreature, ItGrowsByItsRecordAndShowsItsFace) {
     AL_FaceSetMouth(&task, -1, 9);
     EXPECT_EQ(work.face.mouthModel->model.plist.get()[1], 13);
     EXPECT_EQ(work.face.mouthModel->model.plist.get()[3], 12);
+}
+
+// Growth, axis and alignment changes ask for the body blended anew at the
+// creature's next shape update; nothing else does. A poisoned rest vertex
+// shows whether the blend ran.
+TEST_F(VobiDemoCreature, RecordChangesReblendTheBodyAtTheNextUpdate) {
+    Build();
+    AL_MorphUpdate(&task);
+    EXPECT_NEAR(Top(1), 2.2f, 1e-4f);
+    AL_AddGrowth(&task, 1.0f);
+    EXPECT_NEAR(Top(1), 2.2f, 1e-4f) << "the change waits for the update";
+    AL_ShapeUpdate(&task);
+    EXPECT_NEAR(Top(1), 2.6f, 1e-3f) << "grown";
+    EXPECT_EQ(work.change & kVobiChangeColour, 0u);
+    EXPECT_EQ(work.shape.modelState & kShapeMorphWanted, 0);
+    struct Case {
+        const char* what;
+        void (*change)(Task*, float);
+        bool blends;
+    };
+    const Case cases[] = {
+        {"growth", AL_AddGrowth, true},          {"axis A", AL_AddAxisA, true},
+        {"axis B", AL_AddAxisB, true},           {"alignment", AL_AddAlignment, true},
+        {"nothing changed", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        float* rest = &work.shape.byWalk[1]->base[1];
+        *rest = 99.0f;
+        if (c.change) c.change(&task, -0.1f);
+        AL_ShapeUpdate(&task);
+        EXPECT_EQ(*rest != 99.0f, c.blends) << c.what;
+    }
+}
+
+// The body colour: the colour table's row written into the material colour of
+// the body nodes (red, green | blue, alpha words), not the eyes nor the
+// mouth; a colour without a row changes only the byte;
+// a later blend keeps the colour.
+TEST_F(VobiDemoCreature, TheBodyColourIsWrittenIntoTheBodyNodesMaterials) {
+    Build();
+    AL_MorphUpdate(&task);
+    const AlShapeNode* body = work.shape.byWalk[1];
+    const AlShapeNode* eye = work.shape.byWalk[18];
+    ASSERT_NE(body->colourWords, nullptr);
+    ASSERT_NE(eye->colourWords, nullptr);
+    const std::uint16_t blended[2] = {body->colourWords[0], body->colourWords[1]};
+    const AlShapeNode* own = work.shape.byWalk[28]; // the mouth
+    ASSERT_NE(own->colourWords, nullptr);
+    const std::uint16_t eyeWords[2] = {eye->colourWords[0], eye->colourWords[1]};
+    const std::uint16_t ownWords[2] = {own->colourWords[0], own->colourWords[1]};
+    AL_ApplyBodyColour(&task); // colour byte 0: nothing
+    EXPECT_EQ(body->colourWords[0], blended[0]);
+    struct Case {
+        int colour;
+        std::uint16_t word0, word1; // 0 0: the blended colour stays
+    };
+    // Rows 0xFF00FFFF, 0xFFFF463C and 0xFF373737 of the colour table.
+    const Case cases[] = {{1, 0xFF00, 0xFFFF}, {6, 0x46FF, 0xFF3C}, {13, 0x3737, 0xFF37}, {14, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        record.bytes[vobi::kColour] = 0;
+        AL_MorphUpdate(&task); // back to the blended colour
+        AL_SetBodyColour(&task, c.colour);
+        EXPECT_EQ(record.bytes[vobi::kColour], c.colour);
+        const bool kept = c.word0 == 0 && c.word1 == 0;
+        EXPECT_EQ(body->colourWords[0], kept ? blended[0] : c.word0) << c.colour;
+        EXPECT_EQ(body->colourWords[1], kept ? blended[1] : c.word1) << c.colour;
+        EXPECT_EQ(eye->colourWords[0], eyeWords[0]) << c.colour;
+        EXPECT_EQ(eye->colourWords[1], eyeWords[1]) << c.colour;
+        EXPECT_EQ(own->colourWords[0], ownWords[0]) << c.colour;
+        EXPECT_EQ(own->colourWords[1], ownWords[1]) << c.colour;
+    }
+    // A blend after the colour is set puts the colour back on.
+    AL_SetBodyColour(&task, 6);
+    AL_MorphUpdate(&task);
+    EXPECT_EQ(body->colourWords[0], 0x46FF);
+    EXPECT_EQ(body->colourWords[1], 0xFF3C);
 }
 
 TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
