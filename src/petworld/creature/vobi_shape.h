@@ -130,9 +130,10 @@ void AL_SoftnessPass(VobiShape* shape);
 // model drawn (only with `draw`). `height` is the creature's height, used by
 // the points that lie on the ground while something touches the creature.
 // With a worn hat (`hat` its kind) the hat is drawn at its node and the parts
-// it covers are not.
+// it covers are not. `posed`: each node's transform comes from the motion
+// cursor (AL_SetShapeMotion), else from its rest place and angles.
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat = 0);
+                  float height, bool soft, bool draw, int hat = 0, bool posed = false);
 // Each node's world matrix under the placement, kept as the previous frame's.
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
 

@@ -19,6 +19,7 @@
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_pose.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -238,6 +239,7 @@ struct WalkMode {
     bool draw;     // draw the models (the matrix stack follows the walk)
     bool evaluate; // keep each node's world matrix
     int hat;       // the worn hat's kind, 0 none
+    bool posed;    // each node's transform from the motion cursor
 };
 
 void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bob, qzVector* anchor, float height,
@@ -245,10 +247,14 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
     for (; n; n = n->sibling) {
         const qzObject* o = n->object;
         qzMatrix local;
-        qzMtxTranslationMake(&local, o->pos[0], o->pos[1], o->pos[2]);
-        qzMtxRotZ(&local, o->ang[2]);
-        qzMtxRotY(&local, o->ang[1]);
-        qzMtxRotX(&local, o->ang[0]);
+        if (mode.posed) {
+            AL_ShapeNodeMatrix(o, &local);
+        } else {
+            qzMtxTranslationMake(&local, o->pos[0], o->pos[1], o->pos[2]);
+            qzMtxRotZ(&local, o->ang[2]);
+            qzMtxRotY(&local, o->ang[1]);
+            qzMtxRotX(&local, o->ang[0]);
+        }
         qzMatrix world;
         qzMtxMul(&world, &parent, &local);
         Capture(s, n, world, bob, anchor, height);
@@ -408,12 +414,12 @@ void AL_SoftnessPass(VobiShape* shape) {
 }
 
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat) {
-    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat});
+                  float height, bool soft, bool draw, int hat, bool posed) {
+    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat, posed});
 }
 
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement) {
-    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0});
+    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false});
 }
 
 int AL_CreateRootObject(Task* task) {
@@ -563,7 +569,9 @@ void AL_DrawVobi(Task* task) {
     if (qzTexList* body = AL_FindTexList("AL_BODY")) qzTexListSetCurrent(body);
     AL_SetCreaturePaletteSlots(task, w->head.index);
     const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
+    // Posed by the main motion player as it stands this frame.
+    AL_SetShapeMotion(task);
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kVobiFlagSoft) != 0, true, hat);
+                 (w->flags & kVobiFlagSoft) != 0, true, hat, true);
     qzMtxPop();
 }

@@ -4,6 +4,7 @@
 // recording device; no creature is brought to life in a run yet), and the
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/motion_ctrl.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -205,6 +206,50 @@ TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
     AL_DrawVobi(&task);
     EXPECT_FALSE(work.flags & 0x1000);
     EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+}
+
+// The body is drawn posed by the main motion player: the demo's bob row keys
+// the root 0.4 up at frame 15 (0.2 at 7.5), its sway row 0.3 along x, and a
+// blend half-way takes half of each. The head-top point the drawing walk
+// captures moves with the root.
+TEST_F(VobiDemoCreature, ItIsDrawnPosedByItsMotions) {
+    Build();
+    AL_MorphUpdate(&task);
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    MotionCtrlInit(&work.motion, table);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    work.motion.current.frame = 0.0f;
+    AL_DrawVobi(&task);
+    const qzVector rest = work.shape.headTop;
+    struct Case {
+        const char* what;
+        float frame;
+        float nextFrame; // the sway row's frame while blending, < 0 none
+        float blend;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"bob at frame 15", 15.0f, -1.0f, 0.0f, 0.0f, 0.4f},
+        {"bob at frame 7.5", 7.5f, -1.0f, 0.0f, 0.0f, 0.2f},
+        {"bob at frame 30, back down", 30.0f, -1.0f, 0.0f, 0.0f, 0.0f},
+        {"half-way to the sway", 15.0f, 15.0f, 0.5f, 0.15f, 0.2f},
+        {"all the way to the sway", 15.0f, 15.0f, 1.0f, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        MotionCtrlInit(&work.motion, table);
+        work.motion.current.frame = c.frame;
+        if (c.nextFrame >= 0.0f) {
+            work.motion.flags |= kMotionCtrlBlending;
+            work.motion.next.motion = table[1].motion.get();
+            work.motion.next.frame = c.nextFrame;
+            work.motion.blend = c.blend;
+        }
+        AL_DrawVobi(&task);
+        EXPECT_NEAR(work.shape.headTop.x - rest.x, c.dx, 1e-4f) << c.what;
+        EXPECT_NEAR(work.shape.headTop.y - rest.y, c.dy, 1e-4f) << c.what;
+    }
 }
 
 // A worn hat: the covered face and head parts are not drawn and the hat is,

@@ -1,0 +1,98 @@
+// The creature's pose while it is drawn: the motion cursor and the shape
+// nodes' transforms read from it.
+#include "src/petworld/creature/vobi_pose.h"
+
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/core/task.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/kit/al_color_kind.h"
+#include "src/petworld/kit/pet_object_helpers.h"
+
+namespace {
+
+// The cursor: a context of its own for each motion, so that other posed
+// draws made during the creature's walk (a worn hat) leave it alone.
+struct Cursor {
+    qzMotionContext a;
+    qzMotionContext b;
+    bool blend;
+    float ratio;
+};
+Cursor g_cursor{};
+
+void Load(qzMotionContext* ctx, const qzMotion* motion, float frame) {
+    qzMotionContext* was = qzMotionCurrent;
+    qzMotionCurrent = ctx;
+    qzMotionContextSet(motion, frame);
+    if (ctx->channelFlags & kQzMotionAng) ctx->rotInterp = AL_AngleKeyCallback;
+    qzMotionCurrent = was;
+}
+
+struct Pose {
+    qzVector position;
+    std::int32_t angles[3];
+};
+
+// One node's pose from one motion; the context moves on to the next node.
+Pose Read(qzMotionContext* ctx, const qzObject* node) {
+    qzMotionContext* was = qzMotionCurrent;
+    qzMotionCurrent = ctx;
+    Pose p{{node->pos[0], node->pos[1], node->pos[2]}, {node->ang[0], node->ang[1], node->ang[2]}};
+    // The keys move the node from its place under its parent.
+    qzVector key{};
+    if (ctx->posFetch && ctx->posFetch(&key)) {
+        p.position.x += key.x;
+        p.position.y += key.y;
+        p.position.z += key.z;
+    }
+    qzAngle3 angles{};
+    if (ctx->rotFetch && ctx->rotFetch(&angles)) {
+        p.angles[0] = angles.x;
+        p.angles[1] = angles.y;
+        p.angles[2] = angles.z;
+    }
+    ctx->node += 2 * ctx->channels;
+    ctx->channelIndex = 0;
+    qzMotionCurrent = was;
+    return p;
+}
+
+} // namespace
+
+const MotionCtrl* AL_SetShapeMotion(Task* task) {
+    VobiWork* w = AL_GetVobiWork(task);
+    const MotionCtrl* m = w ? &w->motion : nullptr;
+    const bool blend = m && (m->flags & kMotionCtrlBlending) && m->next.motion;
+    Load(&g_cursor.a, m ? m->current.motion : nullptr, m ? m->current.frame : 0.0f);
+    Load(&g_cursor.b, blend ? m->next.motion : nullptr, blend ? m->next.frame : 0.0f);
+    g_cursor.blend = blend;
+    g_cursor.ratio = blend ? m->blend : 0.0f;
+    return m;
+}
+
+void AL_ShapeNodeMatrix(const qzObject* node, qzMatrix* local) {
+    Pose p = Read(&g_cursor.a, node);
+    if (g_cursor.blend) {
+        const Pose b = Read(&g_cursor.b, node);
+        const float r = g_cursor.ratio;
+        p.position = {p.position.x + r * (b.position.x - p.position.x), p.position.y + r * (b.position.y - p.position.y),
+                      p.position.z + r * (b.position.z - p.position.z)};
+        std::int32_t mixed[3];
+        AL_LerpAngles(p.angles, b.angles, mixed, r);
+        for (int i = 0; i < 3; ++i)
+            p.angles[i] = mixed[i];
+    }
+    qzMtxTranslationMake(local, p.position.x, p.position.y, p.position.z);
+    qzMtxRotZ(local, p.angles[2]);
+    qzMtxRotY(local, p.angles[1]);
+    qzMtxRotX(local, p.angles[0]);
+    if (!(node->evalFlags & 0x4)) qzMtxScaleV(local, node->scl[0], node->scl[1], node->scl[2]);
+}
+
+void AL_ShapeNodeTransform(const qzObject* node) {
+    qzMatrix local;
+    AL_ShapeNodeMatrix(node, &local);
+    qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &local);
+}
