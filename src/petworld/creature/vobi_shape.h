@@ -147,7 +147,7 @@ inline constexpr int kShapeRootRows = 24;
 int AL_CreateRootObject(Task* task);
 void AL_FreeRootObject(Task* task);
 // Changes the creature's type (2 or 5..25): the body is built again for it,
-// then its face and head icon. The body-part slots and the memory lists are
+// then its face, its head icon and its memory lists. The body-part slots are
 // the caller's to set up again. 1 when changed; any other type returns 0 and
 // changes nothing.
 int AL_ChangeVobiType(Task* task, int type);

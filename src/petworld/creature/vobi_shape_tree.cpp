@@ -19,6 +19,7 @@
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_pose.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
@@ -466,6 +467,7 @@ int AL_ChangeVobiType(Task* task, int type) {
     AL_CreateRootObject(task);
     AL_FaceInit(task);
     AL_IconInit(task);
+    AL_MemoryInit(task);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "src/petworld/kit/al_draw_model.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -252,6 +254,52 @@ TEST_F(VobiDemoCreature, ItIsDrawnPosedByItsMotions) {
     }
 }
 
+// The posed draws of a creature's tree: the root where one motion, or two
+// blended, put it (read at the root's node callback, under a view that leaves
+// it 40 in front).
+qzVector g_rootAt;
+const qzObject* g_root = nullptr;
+void AtRoot(const qzObject* node) {
+    if (node == g_root) g_rootAt = {qzMatrixStack.top->m[3], qzMatrixStack.top->m[7], qzMatrixStack.top->m[11]};
+}
+
+TEST_F(VobiDemoCreature, ATreeIsDrawnPosedByOneMotionOrTwoBlended) {
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    const qzMotion* bob = table[0].motion.get();
+    const qzMotion* sway = table[1].motion.get();
+    g_root = rows[0][0].get();
+    qzMtxIdentityTop();
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    qzNodeCallbackSet(AtRoot);
+    struct Case {
+        const char* what;
+        float ratio; // < 0: the bob alone
+        float frame;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"bob at 0", -1.0f, 0.0f, 0.0f, 0.0f},
+        {"bob at 15", -1.0f, 15.0f, 0.0f, 0.4f},
+        {"bob at 7.5", -1.0f, 7.5f, 0.0f, 0.2f},
+        {"half of each at 15", 0.5f, 15.0f, 0.15f, 0.2f},
+        {"the sway alone at 15", 1.0f, 15.0f, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        g_rootAt = {99.0f, 99.0f, 99.0f};
+        if (c.ratio < 0.0f) {
+            AL_DrawVobiMotion(g_root, bob, c.frame);
+        } else {
+            const qzMotionBlend pair = {bob, sway, c.frame, c.frame};
+            AL_DrawVobiMotionBlend(&pair, g_root, c.ratio);
+        }
+        EXPECT_NEAR(g_rootAt.x, c.x, 1e-4f) << c.what;
+        EXPECT_NEAR(g_rootAt.y, c.y, 1e-4f) << c.what;
+        EXPECT_NEAR(g_rootAt.z, -40.0f, 1e-4f) << c.what;
+    }
+    qzNodeCallbackSet(nullptr);
+}
+
 // A worn hat: the covered face and head parts are not drawn and the hat is,
 // at its node. Kind 1's worn model is not in the demo library, so it shows
 // the parts left out alone; kind 12's wool box is.
@@ -359,17 +407,27 @@ TEST_F(VobiLibrary, ChangingTheTypeRebuildsTheBodyAndFaceOnlyForCreatureTypes) {
     EXPECT_EQ(work.shape.tint, 0xFF66BBFFu);
     AL_FaceInit(&task);
     const AlShapeNode* before = work.shape.root;
+    // What the creature remembers, which a new type forgets.
+    work.sight.range = 7.0f;
+    work.memory[1].count = 3;
+    work.memory[1].nearest = 2;
     // Type 3 (not a creature type): nothing changes.
     EXPECT_EQ(AL_ChangeVobiType(&task, 3), 0);
     EXPECT_EQ(record.bytes[vobi::kType], 2);
     EXPECT_EQ(work.shape.root, before);
     EXPECT_EQ(AL_ChangeVobiType(&task, 26), 0);
-    // Type 20: a new body and the face's eye 11.
+    EXPECT_EQ(work.sight.range, 7.0f);
+    EXPECT_EQ(work.memory[1].count, 3);
+    // Type 20: a new body and the face's eye 11; the memory lists and the
+    // sight set up anew.
     EXPECT_EQ(AL_ChangeVobiType(&task, 20), 1);
     EXPECT_EQ(record.bytes[vobi::kType], 20);
     EXPECT_EQ(work.shape.nodes, kShapeNodes);
     EXPECT_EQ(work.face.defaultEye, 11);
     EXPECT_EQ(work.face.eyeModel[0]->model.plist.get()[1] & 0x1FFF, 10); // K[3]
+    EXPECT_EQ(work.sight.range, 50.0f);
+    EXPECT_EQ(work.memory[1].count, 0);
+    EXPECT_EQ(work.memory[1].nearest, -1);
 }
 
 } // namespace vobi_library_test
