@@ -89,7 +89,8 @@ void AL_ShapeNodeMatrix(const qzObject* node, qzMatrix* local) {
     if (g_cursor.blend) {
         const Pose b = Read(&g_cursor.b, &g_cursor.left[1], node);
         const float r = g_cursor.ratio;
-        p.position = {p.position.x + r * (b.position.x - p.position.x), p.position.y + r * (b.position.y - p.position.y),
+        p.position = {p.position.x + r * (b.position.x - p.position.x),
+                      p.position.y + r * (b.position.y - p.position.y),
                       p.position.z + r * (b.position.z - p.position.z)};
         std::int32_t mixed[3];
         AL_LerpAngles(p.angles, b.angles, mixed, r);
