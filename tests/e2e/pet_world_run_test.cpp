@@ -3,7 +3,8 @@
 // a gate makes; the tour test walks through one), walked about for
 // 600 frames and left as the pause menu's quit leaves it, through the pet
 // world's own save-and-leave; then a picture of each garden on the OpenGL
-// device ("pet_garden_N.png" in the build folder).
+// device ("pet_garden_N.png" in the build folder), and a garden creature in
+// its body colour and in two poses of its motion.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,8 +22,12 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/core/player_slots.h"
+#include "src/petworld/creature/model_copy.h"
+#include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
@@ -508,6 +514,79 @@ TEST(PetWorldRun, AShakenEggHatchesInTheGarden) {
         EXPECT_EQ(modes.count(mode), 1u) << "mode " << mode;
     EXPECT_TRUE(modes.count(kEggOpeningA) || modes.count(kEggOpeningB));
     EXPECT_EQ(creaturesAfter, creaturesBefore + 1) << "a creature stepped out";
+}
+
+// A garden creature held in front of player 1 on the OpenGL device, in its
+// standing motion (the root bobbing 0.4 up at its frame 15): first in its own
+// colours, then in the body colour 6 (0xFFFF463C, a red) at the motion's
+// frame 0 and at its frame 15 ("pet_creature_a.png", "_b", "_c" in the build
+// folder). The red body shows only once the colour is set, and it stands
+// higher in the second pose.
+TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
+    auto rig = PetRig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[3] = {folder + "/pet_creature_a.png", folder + "/pet_creature_b.png",
+                                  folder + "/pet_creature_c.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    constexpr int kShots[3] = {290, 300, 310};
+    bool changed = false;
+    Task* held = nullptr;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            PutThreeChildren();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0]) return;
+        const std::vector<Task*> creatures = Creatures();
+        if (creatures.empty()) return;
+        if (!held) {
+            held = creatures.front();
+            AL_SetMotionNow(held, 0);
+        }
+        if (frame == kShots[0] + 5) AL_SetBodyColour(held, 6);
+        VobiWork* w = AL_GetVobiWork(held);
+        const EntityData& p = *PlayerEntities[0];
+        const float yaw = static_cast<float>(p.rot.y & 0xFFFF) * 6.2831853f / 65536.0f;
+        w->head.pos = {p.pos.x + 5.0f * std::sin(yaw), p.pos.y, p.pos.z + 5.0f * std::cos(yaw)};
+        w->flags &= ~0x4u; // the motion held at the frame below
+        w->motion.current.frame = frame < kShots[1] + 5 ? 0.0f : 15.0f;
+    });
+    std::string script;
+    for (int i = 0; i < 3; ++i)
+        script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[2] + 5);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_NE(held, nullptr) << "a creature in the garden";
+    struct Red {
+        int count = 0;
+        int top = 1 << 30;
+    };
+    auto red = [](const testsupport::PngPicture& p) {
+        Red c;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = p.At(x, y);
+                const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
+                if (r > 200 && g > 30 && g < 120 && b > 20 && b < 110) {
+                    ++c.count;
+                    c.top = std::min(c.top, y);
+                }
+            }
+        return c;
+    };
+    const testsupport::PngPicture own = testsupport::PngRead(shots[0]), a = testsupport::PngRead(shots[1]),
+                                  b = testsupport::PngRead(shots[2]);
+    ASSERT_TRUE(own.ok && a.ok && b.ok);
+    const Red r0 = red(own), ra = red(a), rb = red(b);
+    EXPECT_LT(r0.count, 10) << "its own colours";
+    // The 160 x 120 picture: the body covers some 130 pixels.
+    EXPECT_GT(ra.count, 60) << "the body in the colour";
+    EXPECT_GT(rb.count, 60);
+    EXPECT_LT(rb.top, ra.top) << "the body stands higher at the motion's frame 15";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Private copies of shared object trees, texture-coordinate scrolling of a
-// copy's strips and the water managers. Copies are tagged game blocks (the
+// copy's strips, the water managers and the creature's body colour. Copies are tagged game blocks (the
 // low arena), so the copied nodes keep the 32-bit links the tree walkers and
 // the chunk drawing read; the data library's own trees are never written.
 #include "src/petworld/creature/model_copy.h"
@@ -10,6 +10,10 @@
 #include "port/qxv_file.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_shape.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/kit/al_color_kind.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/pet_state.h"
 #include "src/stage_module/stage_services.h"
@@ -320,4 +324,35 @@ void AL_CreateWaterManager(const char* const* objects, int count, const char* te
         w->texlist = list;
         w->scroll = AL_CreateMaterialScroll(tree, w->row.du, w->row.dv);
     }
+}
+
+const int AL_BodyColourNodes[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                  19, 20, 22, 23, 24, 25, 26, 29, 30, 31, 32, 33, 34, 35, 36, 38, -1};
+
+std::uint32_t AL_BodyColourMaterial(int colour) {
+    return colour >= 1 && colour <= 13 ? AL_ColorTableRow(colour - 1) : 0u;
+}
+
+void AL_SetBodyColour(Task* task, int colour) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w || !w->record) return;
+    w->record->bytes[vobi::kColour] = static_cast<std::uint8_t>(colour);
+    const std::uint32_t material = AL_BodyColourMaterial(colour);
+    if (!material) return;
+    // The node's colour bytes are the material words' order: red, green, blue, alpha.
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(material >> 16), static_cast<std::uint8_t>(material >> 8),
+                                   static_cast<std::uint8_t>(material), static_cast<std::uint8_t>(material >> 24)};
+    for (const int* walk = AL_BodyColourNodes; *walk >= 0; ++walk) {
+        AlShapeNode* n = *walk < kShapeNodes ? w->shape.byWalk[*walk] : nullptr;
+        if (!n || !n->colourWords) continue;
+        std::memcpy(n->colour, bytes, sizeof bytes);
+        n->colourWords[0] = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+        n->colourWords[1] = static_cast<std::uint16_t>(bytes[2] | bytes[3] << 8);
+    }
+}
+
+void AL_ApplyBodyColour(Task* task) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w || !w->record) return;
+    if (const int colour = w->record->bytes[vobi::kColour]) AL_SetBodyColour(task, colour);
 }

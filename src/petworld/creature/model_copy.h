@@ -1,7 +1,7 @@
 // Private copies of shared object trees and their chunk models, material
-// scrolling on chunk strips, and the water managers. A creature, a toy or a
-// water surface that rewrites its models' words draws a copy of its own; the
-// data library's trees are never written.
+// scrolling on chunk strips, the water managers and the creature's body
+// colour. A creature, a toy or a water surface that rewrites its models'
+// words draws a copy of its own; the data library's trees are never written.
 #pragma once
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
@@ -71,3 +71,21 @@ float AL_WaterTextureStart(const AlWaterRow& row);
 // Water managers over the named objects of the stage, drawn with the named
 // texture list: one task an object found, each animating a private copy.
 void AL_CreateWaterManager(const char* const* objects, int count, const char* texlist);
+
+struct Task;
+
+// The body nodes a body colour is written into, by walk index, ended by -1:
+// every node of the 40 but the eyes (18, 21), the mouth's two nodes (27, 28),
+// whose textures the face sets, and the two nodes drawn in their palette's
+// colours alone (37, 39). The eyelids (19, 22) take the body's colour.
+extern const int AL_BodyColourNodes[];
+// The body colour's material value (ARGB) of a colour byte: the colour
+// table's row colour - 1 for colours 1 to 13; 0 (no material) otherwise.
+std::uint32_t AL_BodyColourMaterial(int colour);
+// The record's colour byte := colour; the colour's material value is written
+// into the first material colour of the model of every body node that has
+// one (kept in the node's colour bytes too, so a flush writes it again). A
+// colour without a material (0, or past the table) changes only the byte.
+void AL_SetBodyColour(Task* task, int colour);
+// When the record's colour byte is nonzero, AL_SetBodyColour with it.
+void AL_ApplyBodyColour(Task* task);

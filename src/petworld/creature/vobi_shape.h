@@ -130,9 +130,10 @@ void AL_SoftnessPass(VobiShape* shape);
 // model drawn (only with `draw`). `height` is the creature's height, used by
 // the points that lie on the ground while something touches the creature.
 // With a worn hat (`hat` its kind) the hat is drawn at its node and the parts
-// it covers are not.
+// it covers are not. `posed`: each node's transform comes from the motion
+// cursor (AL_SetShapeMotion), else from its rest place and angles.
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat = 0);
+                  float height, bool soft, bool draw, int hat = 0, bool posed = false);
 // Each node's world matrix under the placement, kept as the previous frame's.
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
 
@@ -146,13 +147,16 @@ inline constexpr int kShapeRootRows = 24;
 int AL_CreateRootObject(Task* task);
 void AL_FreeRootObject(Task* task);
 // Changes the creature's type (2 or 5..25): the body is built again for it,
-// then its face and head icon. The body-part slots and the memory lists are
+// then its face, its head icon and its memory lists. The body-part slots are
 // the caller's to set up again. 1 when changed; any other type returns 0 and
 // changes nothing.
 int AL_ChangeVobiType(Task* task, int type);
-// Per frame: the morph when wanted, the touch flag and the fades.
+// Per frame: the morph when wanted (the record's change word asks for it
+// too), the touch flag and the fades.
 void AL_ShapeUpdate(Task* task);
-// Recomputes the live body from the shape sets by the record.
+// Recomputes the creature's palette (its banks by its slot), its head icon's
+// colour and the live body from the shape sets by the record, then applies
+// the record's body colour.
 void AL_MorphUpdate(Task* task);
 // The creature's drawing step: visibility, then the body in its pose and
 // the soft motion.

@@ -7,6 +7,7 @@
 #include "src/petworld/creature/vobi_shape.h"
 
 #include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
@@ -18,8 +19,11 @@
 #include "src/petworld/creature/palette.h"
 #include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_memory.h"
+#include "src/petworld/creature/vobi_pose.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/resources/pet_texlist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +240,7 @@ struct WalkMode {
     bool draw;     // draw the models (the matrix stack follows the walk)
     bool evaluate; // keep each node's world matrix
     int hat;       // the worn hat's kind, 0 none
+    bool posed;    // each node's transform from the motion cursor
 };
 
 void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bob, qzVector* anchor, float height,
@@ -243,10 +248,14 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
     for (; n; n = n->sibling) {
         const qzObject* o = n->object;
         qzMatrix local;
-        qzMtxTranslationMake(&local, o->pos[0], o->pos[1], o->pos[2]);
-        qzMtxRotZ(&local, o->ang[2]);
-        qzMtxRotY(&local, o->ang[1]);
-        qzMtxRotX(&local, o->ang[0]);
+        if (mode.posed) {
+            AL_ShapeNodeMatrix(o, &local);
+        } else {
+            qzMtxTranslationMake(&local, o->pos[0], o->pos[1], o->pos[2]);
+            qzMtxRotZ(&local, o->ang[2]);
+            qzMtxRotY(&local, o->ang[1]);
+            qzMtxRotX(&local, o->ang[0]);
+        }
         qzMatrix world;
         qzMtxMul(&world, &parent, &local);
         Capture(s, n, world, bob, anchor, height);
@@ -406,12 +415,12 @@ void AL_SoftnessPass(VobiShape* shape) {
 }
 
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat) {
-    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat});
+                  float height, bool soft, bool draw, int hat, bool posed) {
+    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat, posed});
 }
 
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement) {
-    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0});
+    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false});
 }
 
 int AL_CreateRootObject(Task* task) {
@@ -446,6 +455,7 @@ int AL_CreateRootObject(Task* task) {
     const qzMatrix placement = Placement(w);
     AL_EvaluateShapeMatrices(&w->shape, &placement);
     w->shape.tint = 0xFF66BBFFu;
+    AL_ApplyBodyColour(task);
     return 1;
 }
 
@@ -457,6 +467,7 @@ int AL_ChangeVobiType(Task* task, int type) {
     AL_CreateRootObject(task);
     AL_FaceInit(task);
     AL_IconInit(task);
+    AL_MemoryInit(task);
     return 1;
 }
 
@@ -474,6 +485,9 @@ void AL_MorphUpdate(Task* task) {
     const VobiRecord* r = w->record;
     const AlMorphWeights weights = AL_MorphWeights(vobi::Get<float>(r, vobi::kAxisA), vobi::Get<float>(r, vobi::kAxisB),
                                                    vobi::Get<float>(r, vobi::kGrowth));
+    // The palettes go to the creature's banks by its slot, the index of its
+    // world entity.
+    AL_ComputeCreaturePalette(r, task, w->head.index);
     AL_IconColour(task);
     VobiShapeSets* sets = w->shape.sets;
     if (sets) {
@@ -505,12 +519,19 @@ void AL_MorphUpdate(Task* task) {
         AL_ResetMorphVertices(&w->shape);
         AL_ShapeFlush(&w->shape);
     }
+    if (const int colour = r->bytes[vobi::kColour]) AL_SetBodyColour(task, colour);
     w->shape.modelState &= static_cast<std::uint16_t>(~kShapeMorphWanted);
 }
 
 void AL_ShapeUpdate(Task* task) {
     VobiWork* w = AL_GetVobiWork(task);
     if (!w) return;
+    // A growth, axis or alignment change of the record asks for the body and
+    // its colours blended anew.
+    if (w->change & kVobiChangeColour) {
+        w->change &= ~kVobiChangeColour;
+        w->shape.modelState |= kShapeMorphWanted;
+    }
     if (w->shape.modelState & kShapeMorphWanted) {
         AL_MorphUpdate(task);
         AL_SoftnessPass(&w->shape);
@@ -546,8 +567,13 @@ void AL_DrawVobi(Task* task) {
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
+    // The body's textures drawn through this creature's palette banks.
+    if (qzTexList* body = AL_FindTexList("AL_BODY")) qzTexListSetCurrent(body);
+    AL_SetCreaturePaletteSlots(task, w->head.index);
     const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
+    // Posed by the main motion player as it stands this frame.
+    AL_SetShapeMotion(task);
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kVobiFlagSoft) != 0, true, hat);
+                 (w->flags & kVobiFlagSoft) != 0, true, hat, true);
     qzMtxPop();
 }

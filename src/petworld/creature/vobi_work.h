@@ -36,7 +36,8 @@ inline constexpr std::uint32_t kVobiFlagsAtCreation = kVobiFlagMove | kVobiFlagM
                                                       kVobiFlagBehave | kVobiFlagSoft | kVobiFlagCourseClamp |
                                                       kVobiFlagDraw | kVobiFlagTimer | kVobiFlagBorn |
                                                       kVobiFlagShadow | kVobiFlagIcon;
-// Bit of the change word: the colours are recomputed at the next frame.
+// Bit of the change word: the body and its colours are blended anew at the
+// next frame.
 inline constexpr std::uint32_t kVobiChangeColour = 0x2;
 
 // Movement modes.

@@ -1,6 +1,9 @@
 // The colour kinds of pet models, their own texture, and angle keys.
 #include "src/petworld/kit/al_color_kind.h"
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/qz_motion.h"
+
 #include <cmath>
 
 namespace {
@@ -76,7 +79,11 @@ int AL_PolyChunksTexId(const std::uint8_t* chunks, std::size_t bytes) {
     return 0;
 }
 
-void AL_FindAngleKeys(const AL_AngleKey* keys, int count, float frame, int* lower, int* upper) {
+namespace {
+
+std::int16_t Angle16(std::int32_t a) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(a)); }
+
+template <class Key> void FindKeys(const Key* keys, int count, float frame, int* lower, int* upper) {
     const unsigned f = frame > 0.0f ? static_cast<unsigned>(frame) : 0u;
     int lo = 0, hi = count - 1;
     while (lo < hi) {
@@ -88,19 +95,61 @@ void AL_FindAngleKeys(const AL_AngleKey* keys, int count, float frame, int* lowe
     *upper = lo + 1 < count ? lo + 1 : 0;
 }
 
-void AL_AngleKeyInterpolate(const AL_AngleKey* keys, int count, float frame, int out[3]) {
+template <class Key, class Angles>
+void InterpolateKeys(const Key* keys, int count, float frame, int out[3], Angles angles) {
     if (!keys || count <= 0) {
         out[0] = out[1] = out[2] = 0;
         return;
     }
     int lo = 0, hi = 0;
-    AL_FindAngleKeys(keys, count, frame, &lo, &hi);
-    const AL_AngleKey& a = keys[lo];
-    const AL_AngleKey& b = keys[hi];
-    const float t = b.frame > a.frame ? (frame - a.frame) / static_cast<float>(b.frame - a.frame) : frame - a.frame;
-    const std::int16_t from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    FindKeys(keys, count, frame, &lo, &hi);
+    const Key& a = keys[lo];
+    const Key& b = keys[hi];
+    const float t = b.frame > a.frame ? (frame - static_cast<float>(a.frame)) / static_cast<float>(b.frame - a.frame)
+                                      : frame - static_cast<float>(a.frame);
+    std::int16_t from[3], to[3];
+    angles(a, from);
+    angles(b, to);
     for (int i = 0; i < 3; ++i) {
         const auto d = static_cast<std::int16_t>(static_cast<std::uint16_t>(to[i] - from[i]));
         out[i] = static_cast<int>(std::lround(from[i] + d * t));
     }
+}
+
+void ShortAngles(const AL_AngleKey& k, std::int16_t out[3]) {
+    out[0] = k.x;
+    out[1] = k.y;
+    out[2] = k.z;
+}
+
+void LibraryAngles(const qzMotionKeyAng& k, std::int16_t out[3]) {
+    for (int i = 0; i < 3; ++i)
+        out[i] = Angle16(k.ang[i]);
+}
+
+} // namespace
+
+void AL_FindAngleKeys(const AL_AngleKey* keys, int count, float frame, int* lower, int* upper) {
+    FindKeys(keys, count, frame, lower, upper);
+}
+
+void AL_AngleKeyInterpolate(const AL_AngleKey* keys, int count, float frame, int out[3]) {
+    InterpolateKeys(keys, count, frame, out, ShortAngles);
+}
+
+void AL_FindAngleKeys(const qzMotionKeyAng* keys, int count, float frame, int* lower, int* upper) {
+    FindKeys(keys, count, frame, lower, upper);
+}
+
+void AL_AngleKeyInterpolate(const qzMotionKeyAng* keys, int count, float frame, int out[3]) {
+    InterpolateKeys(keys, count, frame, out, LibraryAngles);
+}
+
+void AL_AngleKeyCallback(const void* keys, std::uint32_t count, float frame, qzAngle3* out) {
+    if (!keys || count == 0) return;
+    int a[3];
+    AL_AngleKeyInterpolate(static_cast<const qzMotionKeyAng*>(keys), static_cast<int>(count), frame, a);
+    out->x = a[0];
+    out->y = a[1];
+    out->z = a[2];
 }

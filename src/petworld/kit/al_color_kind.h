@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+struct qzAngle3;
+struct qzMotionKeyAng;
+
 inline constexpr int kColorKinds = 69;
 // Mode bits.
 inline constexpr int kColorMonotone = 1;
@@ -49,3 +52,10 @@ struct AL_AngleKey {
 void AL_FindAngleKeys(const AL_AngleKey* keys, int count, float frame, int* lower, int* upper);
 // The angles at `frame`, each turned the short way from the lower key.
 void AL_AngleKeyInterpolate(const AL_AngleKey* keys, int count, float frame, int out[3]);
+// The same over the motion library's angle keys (a 32-bit frame, each angle
+// in a 32-bit word and read as its signed 16-bit value).
+void AL_FindAngleKeys(const qzMotionKeyAng* keys, int count, float frame, int* lower, int* upper);
+void AL_AngleKeyInterpolate(const qzMotionKeyAng* keys, int count, float frame, int out[3]);
+// The angle-key callback: a motion context's rotation interpolator over the
+// library's angle keys, each angle turned the short way and rounded.
+void AL_AngleKeyCallback(const void* keys, std::uint32_t count, float frame, qzAngle3* out);

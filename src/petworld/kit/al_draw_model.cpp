@@ -8,6 +8,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
@@ -311,4 +312,25 @@ void AL_EnvMapOn() {
     QXVVtxConstSet(155, 1.0f);
     QXVPixelConstSet(0, 0);
     QXVTexMatrixReload(0);
+}
+
+void AL_DrawVobiMotion(const qzObject* root, const qzMotion* motion, float frame) {
+    if (!root) return;
+    qzModelDrawSetup();
+    // The blend entry fills the main context with the motion and installs the
+    // clipped model callback (an empty tree draws nothing); the walk then
+    // reads the main context alone.
+    const qzMotionBlend single = {motion, motion, frame, frame};
+    qzObjectDrawMotionBlend(&single, nullptr, 0.0f, qzChunkModelDrawClipped);
+    if (qzMotionMain.channelFlags & kQzMotionAng) qzMotionMain.rotInterp = AL_AngleKeyCallback;
+    qzObjectTreeDraw(root);
+}
+
+void AL_DrawVobiMotionBlend(const qzMotionBlend* pair, const qzObject* root, float ratio) {
+    if (!root || !pair) return;
+    qzModelDrawSetup();
+    qzObjectDrawMotionBlend(pair, nullptr, ratio, qzChunkModelDrawClipped);
+    if (qzMotionMain.channelFlags & kQzMotionAng) qzMotionMain.rotInterp = AL_AngleKeyCallback;
+    if (qzMotionSecond.channelFlags & kQzMotionAng) qzMotionSecond.rotInterp = AL_AngleKeyCallback;
+    qzObjectTreeDrawBlend(root);
 }

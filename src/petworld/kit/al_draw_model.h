@@ -10,6 +10,7 @@
 struct qzChunkModel;
 struct qzObject;
 struct qzMotion;
+struct qzMotionBlend;
 using qzModelCallback = int (*)(void* model);
 
 // The colour mode in force for the model or tree being drawn.
@@ -53,5 +54,11 @@ void AL_DrawObjectColored(const qzObject* root, int kind);
 // The colour from the root's model, else its first child's.
 void AL_DrawMotionColored(const qzObject* root, int kind, const qzMotion* motion, float frame);
 
+// A creature's model tree posed by one motion at a frame, or by two blended
+// (`ratio` the weight of the second), drawn through the library's clipped
+// model callback with the angle-key callback turning the nodes. The model
+// drawing is prepared first; the cull mode is left alone.
+void AL_DrawVobiMotion(const qzObject* root, const qzMotion* motion, float frame);
+void AL_DrawVobiMotionBlend(const qzMotionBlend* pair, const qzObject* root, float ratio);
 void AL_EnvMapOff();
 void AL_EnvMapOn();

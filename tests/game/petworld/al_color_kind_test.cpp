@@ -1,5 +1,7 @@
 // Colour kinds to mode bits and textures, the record's colour fields, the
 // model's own texture in its chunks, and angle keys on a two-key motion.
+#include "graphics/math/qz_matrix.h"
+#include "graphics/motion/qz_motion.h"
 #include "src/petworld/kit/al_color_kind.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,39 @@ TEST(PetColorKind, AngleKeysInterpolateTheShortWayAndLoopAfterTheLast) {
         AL_FindAngleKeys(five, 5, static_cast<float>(f), &lo, &hi);
         EXPECT_EQ(lo, std::min(f / 4, 4)) << f;
     }
+}
+
+// The motion library's angle keys: 32-bit frames and angle words read as
+// their 16-bit values (0x9000 is -0x7000), through the callback a motion
+// context calls; an empty key array writes nothing.
+TEST(PetColorKind, TheLibrarysAngleKeysTurnTheShortWayThroughTheCallback) {
+    const qzMotionKeyAng keys[2] = {{0, {0x7000, 100, -100}}, {10, {0x9000, 200, 100}}};
+    int lo = -1, hi = -1;
+    AL_FindAngleKeys(keys, 2, 10.0f, &lo, &hi);
+    EXPECT_EQ(lo, 1);
+    EXPECT_EQ(hi, 0);
+    struct Row {
+        float frame;
+        std::int32_t x, y, z;
+    };
+    const Row rows[] = {
+        {0.0f, 0x7000, 100, -100},
+        {2.5f, 0x7000 + 0x800, 125, -50},
+        {5.0f, 0x8000, 150, 0},
+        // On the last key: toward the first, t = 0.5.
+        {10.5f, -0x7000 - 0x1000, 150, 0},
+    };
+    for (const Row& r : rows) {
+        qzAngle3 out{7, 7, 7};
+        AL_AngleKeyCallback(keys, 2, r.frame, &out);
+        EXPECT_EQ(out.x, r.x) << r.frame;
+        EXPECT_EQ(out.y, r.y) << r.frame;
+        EXPECT_EQ(out.z, r.z) << r.frame;
+    }
+    qzAngle3 untouched{7, 8, 9};
+    AL_AngleKeyCallback(keys, 0, 5.0f, &untouched);
+    EXPECT_EQ(untouched.x, 7);
+    EXPECT_EQ(untouched.z, 9);
 }
 
 } // namespace

@@ -231,6 +231,52 @@ TEST_F(PaletteMixTest, TypesWithoutAGroupKeepTheirTexturesColours) {
         EXPECT_EQ(AL_PaletteGroupRow(g.type), g.row) << g.type;
 }
 
+// The mix packed into the creature's buffer as 5-6-5 words (each channel
+// scaled by 31 / 255 or 63 / 255, truncated): red at the top, blue at the
+// bottom. Without a buffer, or for a type without a group, the buffer stays.
+TEST_F(PaletteMixTest, ComputedColoursArePackedIntoTheCreaturesBuffer) {
+    AllocatorInstall();
+    // Row 0's first colours: pure red and pure blue, as {b, g, r, a}.
+    const std::uint8_t red[4] = {0, 0, 255, 255}, blue[4] = {255, 0, 0, 255};
+    std::memcpy(AL_PaletteTable[0][0], red, 4);
+    std::memcpy(AL_PaletteTable[0][1], blue, 4);
+    VobiWork work{};
+    work.record = &record_;
+    Task task{};
+    task.entity = &work.head;
+    Set(2, 0.0f, 0.0f, 0.0f, 0.0f);
+    AL_ComputeCreaturePalette(&record_, &task, 1); // no buffer yet: nothing written, nothing read
+    ASSERT_NE(AL_AllocCreaturePalette(&task), nullptr);
+    struct Case {
+        const char* what;
+        int type;
+        float growth, a, b, h;
+        std::uint16_t first, second, last;
+    };
+    const Case cases[] = {
+        {"newborn child: row 0 as it stands", 2, 0.0f, 0.0f, 0.0f, 0.0f, 0xF800, 0x001F, 0x0000},
+        // 5: 155 / 255 = 0 red and blue, 315 / 255 = 1 green.
+        {"grown plain child: row 1", 2, 1.0f, 0.0f, 0.0f, 0.0f, 0x0020, 0x0020, 0x0020},
+        // 50: 6, 12, 6.
+        {"adult, both axes 0: its N row", 6, 1.0f, 0.0f, 0.0f, 0.0f, 0x3186, 0x3186, 0x3186},
+        // 57: 6, 14, 6.
+        {"adult, axes +0.5", 6, 1.0f, 0.5f, 0.5f, 0.0f, 0x31C6, 0x31C6, 0x31C6},
+        // 165: 20, 40, 20.
+        {"adult of the last group at growth 0", 18, 0.0f, 0.3f, -0.7f, 0.0f, 0xA514, 0xA514, 0xA514},
+    };
+    for (const Case& c : cases) {
+        Set(c.type, c.growth, c.a, c.b, c.h);
+        AL_ComputeCreaturePalette(&record_, &task, 1);
+        EXPECT_EQ(work.palette[0], c.first) << c.what;
+        EXPECT_EQ(work.palette[1], c.second) << c.what;
+        EXPECT_EQ(work.palette[47], c.last) << c.what;
+    }
+    Set(5, 1.0f, 0.0f, 0.0f, 0.0f);
+    AL_ComputeCreaturePalette(&record_, &task, 1);
+    EXPECT_EQ(work.palette[0], 0xA514) << "a type without a group leaves the buffer";
+    MemFreeTagged(work.palette, "test", __LINE__);
+}
+
 TEST(PaletteSlotTest, TheGroupsBodyTexturesTakeTheSlotsThreeBanks) {
     AllocatorInstall();
     constexpr int kTextures = 18;

@@ -4,6 +4,9 @@
 // recording device; no creature is brought to life in a run yet), and the
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "src/petworld/kit/al_draw_model.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -11,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
+#include "src/petworld/creature/record_functions.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
@@ -106,6 +110,82 @@ TEST_F(VobiDemoCreature, ItGrowsByItsRecordAndShowsItsFace) {
     EXPECT_EQ(work.face.mouthModel->model.plist.get()[3], 12);
 }
 
+// Growth, axis and alignment changes ask for the body blended anew at the
+// creature's next shape update; nothing else does. A poisoned rest vertex
+// shows whether the blend ran.
+TEST_F(VobiDemoCreature, RecordChangesReblendTheBodyAtTheNextUpdate) {
+    Build();
+    AL_MorphUpdate(&task);
+    EXPECT_NEAR(Top(1), 2.2f, 1e-4f);
+    AL_AddGrowth(&task, 1.0f);
+    EXPECT_NEAR(Top(1), 2.2f, 1e-4f) << "the change waits for the update";
+    AL_ShapeUpdate(&task);
+    EXPECT_NEAR(Top(1), 2.6f, 1e-3f) << "grown";
+    EXPECT_EQ(work.change & kVobiChangeColour, 0u);
+    EXPECT_EQ(work.shape.modelState & kShapeMorphWanted, 0);
+    struct Case {
+        const char* what;
+        void (*change)(Task*, float);
+        bool blends;
+    };
+    const Case cases[] = {
+        {"growth", AL_AddGrowth, true},          {"axis A", AL_AddAxisA, true},
+        {"axis B", AL_AddAxisB, true},           {"alignment", AL_AddAlignment, true},
+        {"nothing changed", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        float* rest = &work.shape.byWalk[1]->base[1];
+        *rest = 99.0f;
+        if (c.change) c.change(&task, -0.1f);
+        AL_ShapeUpdate(&task);
+        EXPECT_EQ(*rest != 99.0f, c.blends) << c.what;
+    }
+}
+
+// The body colour: the colour table's row written into the material colour of
+// the body nodes (red, green | blue, alpha words), not the eyes nor the
+// mouth; a colour without a row changes only the byte;
+// a later blend keeps the colour.
+TEST_F(VobiDemoCreature, TheBodyColourIsWrittenIntoTheBodyNodesMaterials) {
+    Build();
+    AL_MorphUpdate(&task);
+    const AlShapeNode* body = work.shape.byWalk[1];
+    const AlShapeNode* eye = work.shape.byWalk[18];
+    ASSERT_NE(body->colourWords, nullptr);
+    ASSERT_NE(eye->colourWords, nullptr);
+    const std::uint16_t blended[2] = {body->colourWords[0], body->colourWords[1]};
+    const AlShapeNode* own = work.shape.byWalk[28]; // the mouth
+    ASSERT_NE(own->colourWords, nullptr);
+    const std::uint16_t eyeWords[2] = {eye->colourWords[0], eye->colourWords[1]};
+    const std::uint16_t ownWords[2] = {own->colourWords[0], own->colourWords[1]};
+    AL_ApplyBodyColour(&task); // colour byte 0: nothing
+    EXPECT_EQ(body->colourWords[0], blended[0]);
+    struct Case {
+        int colour;
+        std::uint16_t word0, word1; // 0 0: the blended colour stays
+    };
+    // Rows 0xFF00FFFF, 0xFFFF463C and 0xFF373737 of the colour table.
+    const Case cases[] = {{1, 0xFF00, 0xFFFF}, {6, 0x46FF, 0xFF3C}, {13, 0x3737, 0xFF37}, {14, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        record.bytes[vobi::kColour] = 0;
+        AL_MorphUpdate(&task); // back to the blended colour
+        AL_SetBodyColour(&task, c.colour);
+        EXPECT_EQ(record.bytes[vobi::kColour], c.colour);
+        const bool kept = c.word0 == 0 && c.word1 == 0;
+        EXPECT_EQ(body->colourWords[0], kept ? blended[0] : c.word0) << c.colour;
+        EXPECT_EQ(body->colourWords[1], kept ? blended[1] : c.word1) << c.colour;
+        EXPECT_EQ(eye->colourWords[0], eyeWords[0]) << c.colour;
+        EXPECT_EQ(eye->colourWords[1], eyeWords[1]) << c.colour;
+        EXPECT_EQ(own->colourWords[0], ownWords[0]) << c.colour;
+        EXPECT_EQ(own->colourWords[1], ownWords[1]) << c.colour;
+    }
+    // A blend after the colour is set puts the colour back on.
+    AL_SetBodyColour(&task, 6);
+    AL_MorphUpdate(&task);
+    EXPECT_EQ(body->colourWords[0], 0x46FF);
+    EXPECT_EQ(body->colourWords[1], 0xFF3C);
+}
+
 TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
     Build();
     AL_MorphUpdate(&task);
@@ -128,6 +208,96 @@ TEST_F(VobiDemoCreature, AVisibleCreatureDrawsItsBodyAndAnUnseenOneNothing) {
     AL_DrawVobi(&task);
     EXPECT_FALSE(work.flags & 0x1000);
     EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+}
+
+// The body is drawn posed by the main motion player: the demo's bob row keys
+// the root 0.4 up at frame 15 (0.2 at 7.5), its sway row 0.3 along x, and a
+// blend half-way takes half of each. The head-top point the drawing walk
+// captures moves with the root.
+TEST_F(VobiDemoCreature, ItIsDrawnPosedByItsMotions) {
+    Build();
+    AL_MorphUpdate(&task);
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    MotionCtrlInit(&work.motion, table);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    work.motion.current.frame = 0.0f;
+    AL_DrawVobi(&task);
+    const qzVector rest = work.shape.headTop;
+    struct Case {
+        const char* what;
+        float frame;
+        float nextFrame; // the sway row's frame while blending, < 0 none
+        float blend;
+        float dx, dy;
+    };
+    const Case cases[] = {
+        {"bob at frame 15", 15.0f, -1.0f, 0.0f, 0.0f, 0.4f},
+        {"bob at frame 7.5", 7.5f, -1.0f, 0.0f, 0.0f, 0.2f},
+        {"bob at frame 30, back down", 30.0f, -1.0f, 0.0f, 0.0f, 0.0f},
+        {"half-way to the sway", 15.0f, 15.0f, 0.5f, 0.15f, 0.2f},
+        {"all the way to the sway", 15.0f, 15.0f, 1.0f, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        MotionCtrlInit(&work.motion, table);
+        work.motion.current.frame = c.frame;
+        if (c.nextFrame >= 0.0f) {
+            work.motion.flags |= kMotionCtrlBlending;
+            work.motion.next.motion = table[1].motion.get();
+            work.motion.next.frame = c.nextFrame;
+            work.motion.blend = c.blend;
+        }
+        AL_DrawVobi(&task);
+        EXPECT_NEAR(work.shape.headTop.x - rest.x, c.dx, 1e-4f) << c.what;
+        EXPECT_NEAR(work.shape.headTop.y - rest.y, c.dy, 1e-4f) << c.what;
+    }
+}
+
+// The posed draws of a creature's tree: the root where one motion, or two
+// blended, put it (read at the root's node callback, under a view that leaves
+// it 40 in front).
+qzVector g_rootAt;
+const qzObject* g_root = nullptr;
+void AtRoot(const qzObject* node) {
+    if (node == g_root) g_rootAt = {qzMatrixStack.top->m[3], qzMatrixStack.top->m[7], qzMatrixStack.top->m[11]};
+}
+
+TEST_F(VobiDemoCreature, ATreeIsDrawnPosedByOneMotionOrTwoBlended) {
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    const qzMotion* bob = table[0].motion.get();
+    const qzMotion* sway = table[1].motion.get();
+    g_root = rows[0][0].get();
+    qzMtxIdentityTop();
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    qzNodeCallbackSet(AtRoot);
+    struct Case {
+        const char* what;
+        float ratio; // < 0: the bob alone
+        float frame;
+        float x, y;
+    };
+    const Case cases[] = {
+        {"bob at 0", -1.0f, 0.0f, 0.0f, 0.0f},
+        {"bob at 15", -1.0f, 15.0f, 0.0f, 0.4f},
+        {"bob at 7.5", -1.0f, 7.5f, 0.0f, 0.2f},
+        {"half of each at 15", 0.5f, 15.0f, 0.15f, 0.2f},
+        {"the sway alone at 15", 1.0f, 15.0f, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        g_rootAt = {99.0f, 99.0f, 99.0f};
+        if (c.ratio < 0.0f) {
+            AL_DrawVobiMotion(g_root, bob, c.frame);
+        } else {
+            const qzMotionBlend pair = {bob, sway, c.frame, c.frame};
+            AL_DrawVobiMotionBlend(&pair, g_root, c.ratio);
+        }
+        EXPECT_NEAR(g_rootAt.x, c.x, 1e-4f) << c.what;
+        EXPECT_NEAR(g_rootAt.y, c.y, 1e-4f) << c.what;
+        EXPECT_NEAR(g_rootAt.z, -40.0f, 1e-4f) << c.what;
+    }
+    qzNodeCallbackSet(nullptr);
 }
 
 // A worn hat: the covered face and head parts are not drawn and the hat is,
@@ -237,17 +407,27 @@ TEST_F(VobiLibrary, ChangingTheTypeRebuildsTheBodyAndFaceOnlyForCreatureTypes) {
     EXPECT_EQ(work.shape.tint, 0xFF66BBFFu);
     AL_FaceInit(&task);
     const AlShapeNode* before = work.shape.root;
+    // What the creature remembers, which a new type forgets.
+    work.sight.range = 7.0f;
+    work.memory[1].count = 3;
+    work.memory[1].nearest = 2;
     // Type 3 (not a creature type): nothing changes.
     EXPECT_EQ(AL_ChangeVobiType(&task, 3), 0);
     EXPECT_EQ(record.bytes[vobi::kType], 2);
     EXPECT_EQ(work.shape.root, before);
     EXPECT_EQ(AL_ChangeVobiType(&task, 26), 0);
-    // Type 20: a new body and the face's eye 11.
+    EXPECT_EQ(work.sight.range, 7.0f);
+    EXPECT_EQ(work.memory[1].count, 3);
+    // Type 20: a new body and the face's eye 11; the memory lists and the
+    // sight set up anew.
     EXPECT_EQ(AL_ChangeVobiType(&task, 20), 1);
     EXPECT_EQ(record.bytes[vobi::kType], 20);
     EXPECT_EQ(work.shape.nodes, kShapeNodes);
     EXPECT_EQ(work.face.defaultEye, 11);
     EXPECT_EQ(work.face.eyeModel[0]->model.plist.get()[1] & 0x1FFF, 10); // K[3]
+    EXPECT_EQ(work.sight.range, 50.0f);
+    EXPECT_EQ(work.memory[1].count, 0);
+    EXPECT_EQ(work.memory[1].nearest, -1);
 }
 
 } // namespace vobi_library_test
