@@ -37,10 +37,6 @@ void AL_MinimalMarkTaken(Task*) {}
 
 // --- The pet world activities ---
 
-// The activities' saved state at rest.
-std::uint8_t AL_RaceWork[kRaceWorkBytes];
-std::int32_t AL_RaceItemWords[8];
-
 // The posture changes are over at once: the behaviour queued after them
 // starts from the pose the creature has.
 int AL_BehaviorStandUp(Task*) {
@@ -52,9 +48,6 @@ int AL_BehaviorSitDown(Task*) {
 
 // The message system has no system-message mode yet.
 void AL_MsgSetSystemMode() {}
-// Pad input and the item selection of the menus: nothing kept.
-void AL_JoyInputReset() {}
-void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---
 
