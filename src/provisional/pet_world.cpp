@@ -53,16 +53,3 @@ std::uint8_t AL_EntranceMenuTheme;
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
 
-// --- The entrance (its rivals, menus and entrants' walks) ---
-
-// The entrants' walk off the platform is over at once: they stay where the
-// platform set them down.
-int AL_BehaviorTurnToTarget(Task*) {
-    return 1;
-}
-int AL_BehaviorWalkToTarget(Task*) {
-    return 1;
-}
-int AL_BehaviorTurnAround(Task*) {
-    return 1;
-}
