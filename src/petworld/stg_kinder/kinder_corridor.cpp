@@ -179,7 +179,8 @@ void SetUp(Task* task, KinderCorridor* c) {
         LandDrawEnabled = 1;
         LandManager(land);
     }
-    if (AL_Kinder.camera && AL_Kinder.camera->entity) AL_Kinder.camera->entity->action = 0;
+    // The camera back to its first mode.
+    if (AL_Kinder.camera && AL_Kinder.camera->entity) AL_Kinder.camera->entity->mode = 0;
     const KinderCorridorEntry& e = AL_KinderCorridorEntries[std::clamp(AL_Kinder.entry, 0, 6)];
     PlayerSetPosition(0, e.x, 0.0f, e.z);
     if (PlayerEntities[0]) PlayerEntities[0]->rot.y = e.angle;
