@@ -1,6 +1,6 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (the entrance menus, the pet messages, the race's
-// racers and the postures) and the creature's parts not built yet (head icon drawing, body parts, behaviours of
+// racers) and the creature's parts not built yet (head icon drawing, body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
 #include "src/petworld/module/pet_world.h"
@@ -37,31 +37,11 @@ void AL_MinimalMarkTaken(Task*) {}
 
 // --- The pet world activities ---
 
-// The activities' saved state at rest.
-std::uint8_t AL_RaceWork[kRaceWorkBytes];
-std::int32_t AL_RaceItemWords[8];
-
-// The posture changes are over at once: the behaviour queued after them
-// starts from the pose the creature has.
-int AL_BehaviorStandUp(Task*) {
-    return 1;
-}
-int AL_BehaviorSitDown(Task*) {
-    return 1;
-}
-
 // The message system has no system-message mode yet.
 void AL_MsgSetSystemMode() {}
-// Pad input and the item selection of the menus: nothing kept.
-void AL_JoyInputReset() {}
-void AL_ForgetItemSelection() {}
 
 // --- The race (its racers' behaviours and toys call these) ---
 
-// The delivery's celebration stands still for its frame limit.
-int AL_RaceBehaviorCelebrate(Task*) {
-    return 0;
-}
 void AL_RaceSearchMotion(Task*) {}
 
 // --- The entrance and lobby menus ---
@@ -73,16 +53,3 @@ std::uint8_t AL_EntranceMenuTheme;
 // No fruit-taker record is pending.
 void AL_CloseFruitTaker(Task*) {}
 
-// --- The entrance (its rivals, menus and entrants' walks) ---
-
-// The entrants' walk off the platform is over at once: they stay where the
-// platform set them down.
-int AL_BehaviorTurnToTarget(Task*) {
-    return 1;
-}
-int AL_BehaviorWalkToTarget(Task*) {
-    return 1;
-}
-int AL_BehaviorTurnAround(Task*) {
-    return 1;
-}

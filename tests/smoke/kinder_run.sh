@@ -7,14 +7,17 @@
 # map again, and that the garden saved on the way out reads back as it was
 # loaded but for the shop's fields: the bought item waits in the delivery
 # queue behind the one the garden had, the stock and its renewal time are
-# stored, and the story save holds the ring total less the price. The run
-# has a folder of its own; its pictures land in the build folder.
+# stored, and the story save holds the ring total less the price. Back in
+# the corridor after the shop, the item icon row shows again with the bought
+# item beside the garden's. The run has a folder of its own; its pictures
+# land in the build folder.
 set -u
 program="$1"
 script="$2"
+figure_pixels="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" school
-pictures="kinder_lobby kinder_hall kinder_corridor kinder_label kinder_shop_menu kinder_shop_list kinder_shop_bought kinder_walk_out kinder_map"
+pictures="kinder_lobby kinder_hall kinder_corridor kinder_label kinder_corridor_back kinder_shop_menu kinder_shop_list kinder_shop_bought kinder_walk_out kinder_map"
 garden="$save/ZENTHRA__ALF"
 [ -s "$garden" ] || { echo "no garden save file in the save folder"; exit 1; }
 cp "$garden" "$run/garden_before"
@@ -37,6 +40,23 @@ for p in kinder_hall kinder_corridor; do
         exit 1
     fi
 done
+# Pixels of a box (percent of the picture) that differ between two pictures.
+differing() {
+    "$figure_pixels" --differ "$run/$1.png" "$run/$2.png" $3 $4 $5 $6 || { echo "cannot compare $1.png"; exit 1; }
+}
+# The rooms hide the item icon row; the corridor shows it again. Its first
+# icon (the garden's item) stands where it stood on the first visit, and the
+# bought item's icon beside it covers floor that the first visit showed.
+first=$(differing kinder_corridor kinder_corridor_back 18 86 21 91)
+if [ "$first" -gt 60 ]; then
+    echo "the corridor after the shop does not show the item icon row ($first pixels of its first icon differ)"
+    exit 1
+fi
+second=$(differing kinder_corridor kinder_corridor_back 23 86 26 91)
+if [ "$second" -lt 300 ]; then
+    echo "the corridor after the shop shows no icon of the bought item ($second pixels differ)"
+    exit 1
+fi
 # The garden block sits at 12352 in the file; its trailer at 51812 in it.
 # The shop's fields (2572 to 2659) change with the purchase; the rest stays.
 if ! cmp -s -n 2572 -i 12352:12352 "$run/garden_before" "$garden" ||

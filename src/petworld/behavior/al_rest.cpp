@@ -10,6 +10,7 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/world/move.h"
 
@@ -333,3 +334,36 @@ void RestRows() {
 }
 const int registered = AL_RegisterBehaviorRows(RestRows);
 } // namespace
+
+// --- Posture changes ---
+
+namespace {
+
+// The transition motion from each pose (0 standing, 1 sitting, 2 and 3 the
+// lying and other low poses); -1 where the creature already has the pose.
+constexpr int kStandUpMotion[4] = {-1, 48, 38, 38};
+constexpr int kSitDownMotion[4] = {47, -1, 42, 42};
+
+// Over at once when the creature has the wanted pose; else the motion of its
+// pose blended in over 40 frames (35 from pose 3), done when it has ended.
+int ChangePosture(Task* task, const int (&motions)[4]) {
+    VobiBehaviorBlock& b = Block(task);
+    if (b.step == 0) {
+        const int pose = Pose(task);
+        if (pose < 0 || pose > 3 || motions[pose] < 0) return kBehaviorDone;
+        AL_SetMotionBlend(task, motions[pose], pose == 3 ? 35 : 40);
+        b.step = 1;
+        return kBehaviorKeep;
+    }
+    return MotionEnded(task) ? kBehaviorDone : kBehaviorKeep;
+}
+
+} // namespace
+
+int AL_BehaviorStandUp(Task* task) {
+    return ChangePosture(task, kStandUpMotion);
+}
+
+int AL_BehaviorSitDown(Task* task) {
+    return ChangePosture(task, kSitDownMotion);
+}

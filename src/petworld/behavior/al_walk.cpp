@@ -414,3 +414,45 @@ void WalkRows() {
 }
 const int registered = AL_RegisterBehaviorRows(WalkRows);
 } // namespace
+
+// --- Leaving the entrance elevator: turn to the target, walk to it, turn about ---
+
+int AL_BehaviorTurnToTarget(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    if (!Move(task)) return kBehaviorDone;
+    if (b.step == 0) {
+        AL_SetMotionBlend(task, 100, 15);
+        b.step = 1;
+    }
+    return MoveTurnToTarget(task, 512) < 182 ? kBehaviorDone : kBehaviorKeep;
+}
+
+int AL_BehaviorWalkToTarget(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    if (!Move(task)) return kBehaviorDone;
+    const float distance = MoveDistToTarget(task);
+    if (distance >= 0.0f && distance < 4.0f) return kBehaviorDone;
+    // Too long on the way, or no distance to go by: the creature's own
+    // conduct takes over.
+    if (++b.timerA > 1800 || distance < 0.0f) {
+        AL_SetBehavior(task, AL_BehaviorIdle, -1);
+        return kBehaviorDone;
+    }
+    // It stands for the first 30 frames, then sets off in its gait.
+    if (b.timerA < 31) return kBehaviorKeep;
+    if (b.timerA == 31) AL_SetMotion(task, Running(task) >= 150 ? 100 : 115);
+    MoveTurnToTarget(task, 384);
+    Push(task, 0.044f);
+    return kBehaviorKeep;
+}
+
+int AL_BehaviorTurnAround(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    if (b.step == 0) {
+        AL_SetMotionBlend(task, 100, 15);
+        b.timerB = Chance(0.5f) ? 364 : -364;
+        b.step = 1;
+    }
+    task->entity->rot.y = (task->entity->rot.y + b.timerB) & 0xFFFF;
+    return ++b.timerA >= 90 ? kBehaviorDone : kBehaviorKeep;
+}

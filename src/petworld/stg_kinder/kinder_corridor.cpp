@@ -8,6 +8,8 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/stg_kinder/item_icon_row.h"
 #include "src/petworld/stg_kinder/kinder_camera.h"
 #include "src/petworld/stg_kinder/kinder_draw.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
@@ -112,6 +114,7 @@ void BoardStep(KinderCorridor* c) {
         c->title.height = 30.0f;
         c->title.depth = -1.0f;
         AL_MsgWinShow(&c->title);
+        AL_MsgColorTable[0] = 0x000000FFu;
         if (const char* t = AL_MsgFileText(&c->file, 7))
             AL_MsgWinPutStrEx(kMsgWinCentre | kMsgWinOneLine, &c->title, t, DoubleByte(), 0.0f, 0.0f, 1.0f, 1.0f);
         c->body.x = 160.0f;
@@ -125,6 +128,7 @@ void BoardStep(KinderCorridor* c) {
         break;
     case 2:
         if (c->title.queuedCount == 0) {
+            AL_MsgColorTable[1] = 0x0000FFFFu;
             if (const char* t = AL_MsgFileText(&c->file, 8)) AL_MsgWinPutStr(t, &c->body, DoubleByte());
             AL_MsgWinWaitNext(&c->body);
             if (const char* t = AL_MsgFileText(&c->file, 9)) AL_MsgWinPutStr(t, &c->body, DoubleByte());
@@ -169,11 +173,14 @@ void CorridorDisp(Task* task) {
 }
 
 void SetUp(Task* task, KinderCorridor* c) {
+    // Every room hides the item icon row; the corridor shows it again.
+    AL_ItemIconRowShown = 1;
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderCo"))) {
         LandDrawEnabled = 1;
         LandManager(land);
     }
-    if (AL_Kinder.camera && AL_Kinder.camera->entity) AL_Kinder.camera->entity->action = 0;
+    // The camera back to its first mode.
+    if (AL_Kinder.camera && AL_Kinder.camera->entity) AL_Kinder.camera->entity->mode = 0;
     const KinderCorridorEntry& e = AL_KinderCorridorEntries[std::clamp(AL_Kinder.entry, 0, 6)];
     PlayerSetPosition(0, e.x, 0.0f, e.z);
     if (PlayerEntities[0]) PlayerEntities[0]->rot.y = e.angle;
@@ -186,6 +193,8 @@ void SetUp(Task* task, KinderCorridor* c) {
     c->file = AL_MsgFileLoad("MsgAlKinderCo", TextLanguage);
     c->spot = c->previous = -1;
     c->state = 1;
+    if (AL_Kinder.vobi) AL_UpdateIcon(AL_Kinder.vobi);
+    PauseBlock = 0;
 }
 
 void Walk(KinderCorridor* c) {
@@ -193,7 +202,9 @@ void Walk(KinderCorridor* c) {
     c->spot = p ? AL_KinderCorridorSpot(p->pos.x, p->pos.z, p->rot.y) : -1;
     if (!(Pressed() & kOpenButtons) || c->spot < 0) return;
     if (c->spot < kKinderBoardSpot) {
+        // Nothing, the pause menu included, interrupts the door's 30 frames.
         PadInputLive = 0;
+        PauseBlock = 1;
         if (KinderProp* door = AL_KinderPropOf(c->doors[c->spot])) door->state = kKinderPropOpening;
         c->doorTimer = 30;
         c->labelCounter = kLabelGrown;
@@ -210,6 +221,7 @@ void Label(KinderCorridor* c) {
         FreeLabel(c);
         if (c->spot >= 0) {
             if (const char* t = AL_MsgFileText(&c->file, c->spot)) {
+                AL_MsgColorTable[0] = 0xFFFFFFFFu; // white
                 c->label = KinderNew<AL_MsgText>();
                 if (c->label) AL_MsgTextCreateStr(t, DoubleByte(), c->label, 640);
             }

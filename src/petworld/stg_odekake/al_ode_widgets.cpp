@@ -12,6 +12,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/link/link_manager.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -31,6 +32,8 @@ namespace {
 
 constexpr const char* kSource = "Vobi/stg_odekake/al_ode_sayounara_window";
 constexpr float kTwoPi = 6.2831855f;
+// Where a creature's record keeps its name, in the name font's bytes.
+constexpr int kRecordName = 18;
 
 // --- The outing sprite table ---
 // Rows 0 and 1 are the long bar pieces of texture 1; every other row (the
@@ -318,8 +321,10 @@ void PlaceCreature(OdekakeWidget& w) {
     qzVector at{};
     AL_MenuScreenToView(&screen, &at);
     w.creature = CreateVobi(record, 1, nullptr, &at, -1820);
-    if (w.creature && w.creature->entity)
-        w.creature->entity->flags &= static_cast<std::uint16_t>(~(0x8u | 0x2u | 0x10u));
+    // The window's creature is only shown: it neither moves, collides nor
+    // runs behaviours (the creature work's switches, not the entity's).
+    if (VobiWork* work = AL_GetVobiWork(w.creature))
+        work->flags &= ~(kVobiFlagMove | kVobiFlagCollide | kVobiFlagBehave);
 }
 
 void ParamExec(Task* task) {
@@ -342,6 +347,14 @@ int FormIconA(int type) {
 int FormIconB(int type) {
     return kRowFormB + ((type - 5) / 3) % 3;
 }
+
+} // namespace
+
+const std::uint8_t* AL_OdekakeParamName(const VobiRecord* record) {
+    return record ? record->bytes + kRecordName : nullptr;
+}
+
+namespace {
 
 void ParamDisp(Task* task) {
     const OdekakeWidget* w = AL_OdekakeWidgetOf(task);
@@ -370,7 +383,7 @@ void ParamDisp(Task* task) {
         AL_MenuDrawNumber4(points, w->x + 50.0f, y, w->alpha);
         AL_MenuDrawLevelBar(static_cast<std::uint32_t>(points), w->x - 46.0f, y + 16.0f, 92.0f, 8.0f, w->alpha);
     }
-    AL_MenuDrawNameEx(-1, reinterpret_cast<const std::uint8_t*>(r), w->x - 100.0f, w->y - 114.0f, 22.0f, 22.0f,
+    AL_MenuDrawNameEx(-1, AL_OdekakeParamName(r), w->x - 100.0f, w->y - 114.0f, 22.0f, 22.0f,
                       0xFF00FFFFu, false);
     AL_MenuSetColor(1.0f, 1.0f, 1.0f, 1.0f);
 }

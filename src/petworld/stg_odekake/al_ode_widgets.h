@@ -9,6 +9,7 @@
 
 struct Task;
 struct AL_OdekakeMenuWork;
+struct VobiRecord;
 
 // The states of a widget's life.
 enum : std::uint8_t {
@@ -64,6 +65,8 @@ Task* AL_OdekakeTitleBarCreate(int kind, float x, float y);
 Task* AL_OdekakeMenuBarCreate(int index, float x, float y, int delay, std::int32_t* enable);
 Task* AL_OdekakeFarewellWinCreate(float x, float y);
 Task* AL_OdekakeParamWinCreate(float x, float y);
+// The name the parameter window draws of a creature's record (null for none).
+const std::uint8_t* AL_OdekakeParamName(const VobiRecord* record);
 // The windows' one instance each (null when none).
 extern Task* AL_OdekakeFarewellWin;
 extern Task* AL_OdekakeParamWin;

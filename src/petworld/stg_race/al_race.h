@@ -109,11 +109,13 @@ struct RaceSaveState {
 };
 static_assert(sizeof(RaceSaveState) == 592);
 
-// The race work: the save state, then the selection and the clock (not saved).
+// The race work: the save state, then the selection, the clock and the
+// menus' item-selection word (not saved).
 struct RaceWorkBlock {
     RaceSaveState save;
     RaceSelection selection;
     RaceTime clock;
+    std::int32_t itemSelection; // forgotten at each pet stage switch
 };
 RaceWorkBlock& AL_RaceWorkBlock();
 
@@ -174,6 +176,8 @@ struct RacePadRow {
     std::uint32_t extra;
 };
 extern RacePadRow AL_RacePadRows[4];
+// Clears the rows and creates the task (the pet menus' pad input reset,
+// AL_JoyInputReset, is this).
 Task* AL_CreateRacePadTask();
 
 // --- The master and the entrants ---

@@ -11,6 +11,9 @@
 
 VobiRecord* AL_RaceEntrants[kRaceSlots];
 RaceGlobals AL_RaceGlobals;
+// The race work, aligned for the block laid over it.
+alignas(RaceWorkBlock) std::uint8_t AL_RaceWork[kRaceWorkBytes];
+std::int32_t AL_RaceItemWords[8];
 RacePadRow AL_RacePadRows[4];
 
 static_assert(sizeof(RaceWorkBlock) <= kRaceWorkBytes);
@@ -132,6 +135,10 @@ void AL_RaceClockReset() {
 
 RaceWorkBlock& AL_RaceWorkBlock() {
     return *reinterpret_cast<RaceWorkBlock*>(AL_RaceWork);
+}
+
+void AL_ForgetItemSelection() {
+    AL_RaceWorkBlock().itemSelection = 0;
 }
 
 void AL_RaceProgressRaise(int course, int group) {

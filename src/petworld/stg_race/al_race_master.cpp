@@ -237,6 +237,11 @@ Task* AL_CreateRacePadTask() {
     return TaskCreateWithWork(kTaskWork4, 2, PadSnapshot, "FExec");
 }
 
+// The pet menus' pad input is this snapshot: the entrance starts it afresh.
+void AL_JoyInputReset() {
+    AL_CreateRacePadTask();
+}
+
 namespace PetActivityPrologs {
 void Race() {
     AL_RaceMasterProlog();

@@ -299,6 +299,18 @@ int AL_RaceGoalCelebrate(Task* task) {
     return kBehaviorKeep;
 }
 
+// The celebration of a delivery in the borrowing race. Nothing names its
+// motion but the goal's celebration, whose pose is the podium's: that pose is
+// held where the racer stands until the frame limit it was set with ends it.
+// The racer's course flags stay, so the run queued after it goes on.
+int AL_RaceBehaviorCelebrate(Task* task) {
+    if (Starting(task)) {
+        AL_SetMotion(task, 492);
+        ClearVelocity(task);
+    }
+    return kBehaviorKeep;
+}
+
 int AL_RacePodiumFront(Task* task) {
     if (Starting(task)) AL_SetMotion(task, 492);
     return kBehaviorKeep;

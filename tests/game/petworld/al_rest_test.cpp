@@ -472,4 +472,45 @@ TEST_F(RestTest, ASleepingCreatureWakesRestedThroughTheEngine) {
     EXPECT_TRUE(AL_IsRested(task_));
 }
 
+// Standing up and sitting down: over at once in the wanted pose, else the
+// pose's transition motion blended in (40 frames, 35 from pose 3) and done
+// on the frame its motion has ended.
+TEST_F(RestTest, PostureChangesByPose) {
+    struct Case {
+        const char* name;
+        VobiBehavior behavior;
+        int step, pose;
+        std::uint16_t flags;
+        int result, nextStep, row, blendFrames; // blendFrames 0: no blend started
+    };
+    constexpr std::uint16_t kEnd = kMotionCtrlEnd;
+    const Case cases[] = {
+        {"standing: stand up is over", AL_BehaviorStandUp, 0, 0, 0, 1, 0, 590, 0},
+        {"stand up from sitting", AL_BehaviorStandUp, 0, 1, 0, 0, 1, 48, 40},
+        {"stand up from pose 2", AL_BehaviorStandUp, 0, 2, 0, 0, 1, 38, 40},
+        {"stand up from pose 3", AL_BehaviorStandUp, 0, 3, 0, 0, 1, 38, 35},
+        {"sitting: sit down is over", AL_BehaviorSitDown, 0, 1, 0, 1, 0, 590, 0},
+        {"sit down from standing", AL_BehaviorSitDown, 0, 0, 0, 0, 1, 47, 40},
+        {"sit down from pose 2", AL_BehaviorSitDown, 0, 2, 0, 0, 1, 42, 40},
+        {"sit down from pose 3", AL_BehaviorSitDown, 0, 3, 0, 0, 1, 42, 35},
+        {"an ended motion at the start is not the change's", AL_BehaviorStandUp, 0, 1, kEnd, 0, 1, 48, 40},
+        {"transition running", AL_BehaviorStandUp, 1, 1, 0, 0, 1, 590, 0},
+        {"transition ended", AL_BehaviorSitDown, 1, 0, kEnd, 1, 1, 590, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(c.behavior, c.step);
+        AL_SetMotionNow(task_, 590);
+        SetPose(c.pose);
+        MotionFlags(c.flags);
+        EXPECT_EQ(c.behavior(task_), c.result);
+        EXPECT_EQ(B().step, c.nextStep);
+        EXPECT_EQ(Row(), c.row);
+        if (c.blendFrames > 0) {
+            EXPECT_NE(W()->motion.flags & kMotionCtrlBlending, 0);
+            EXPECT_FLOAT_EQ(W()->motion.blendStep * static_cast<float>(c.blendFrames), 1.0f);
+        }
+    }
+}
+
 } // namespace al_rest_test

@@ -461,4 +461,104 @@ TEST_F(WalkTest, ASeatedRest) {
     }
 }
 
+// The entrants leaving the entrance elevator: turning to the target point
+// (at most 512 a frame, done once less than 182 is left), walking to it
+// (standing 30 frames, then the gait by the tripled running ability, done
+// within 4, handed to the idle behaviour after 1,800 frames) and turning
+// about for 90 frames.
+TEST_F(WalkTest, TurningToTheTargetStopsBelow182) {
+    struct Case {
+        int start, frames;
+    };
+    // Target straight along +x: the facing that looks at it.
+    task_->entity->pos = {0.0f, 0.0f, 0.0f};
+    M()->targetPoint = {50.0f, 0.0f, 0.0f};
+    task_->entity->rot.y = 0;
+    MoveTurnToTarget(task_, 0);
+    const int facing = M()->targetYaw;
+    const Case cases[] = {
+        {facing, 1},                // already faced
+        {facing + 181, 1},          // within the last step
+        {facing + 182 + 512, 2},    // one full step, then 182 left: one more
+        {facing + 181 + 512, 1},    // one full step leaves 181
+        {facing - 2 * 512 - 100, 2} // from the other side: 612, then 100 left
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start - facing);
+        task_->entity->rot.y = c.start & 0xFFFF;
+        AL_SetBehavior(task_, AL_BehaviorTurnToTarget, -1);
+        int frames = 0, result = kBehaviorKeep;
+        while (result == kBehaviorKeep && frames < 10) {
+            result = AL_BehaviorTurnToTarget(task_);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(Row(), 100);
+    }
+}
+
+TEST_F(WalkTest, WalkingToTheTargetSetsOffAfter30FramesInItsGait) {
+    struct Case {
+        int kind, points, motion;
+    };
+    const Case cases[] = {{1, 49, 115}, {1, 50, 100}, {6, 149, 115}, {6, 150, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", points " << c.points);
+        AL_CurrentKind() = AL_NextKind() = c.kind;
+        SetAbility(2, c.points);
+        Ground(true);
+        task_->entity->pos = {0.0f, 0.0f, 0.0f};
+        M()->targetPoint = {0.0f, 0.0f, 40.0f};
+        M()->acceleration = {0.0f, 0.0f, 0.0f};
+        AL_SetMotionNow(task_, 590);
+        AL_SetBehavior(task_, AL_BehaviorWalkToTarget, -1);
+        for (int frame = 1; frame <= 30; ++frame) ASSERT_EQ(AL_BehaviorWalkToTarget(task_), kBehaviorKeep);
+        EXPECT_EQ(Row(), 590) << "standing for 30 frames";
+        EXPECT_FLOAT_EQ(M()->acceleration.x, 0.0f);
+        EXPECT_FLOAT_EQ(M()->acceleration.z, 0.0f);
+        EXPECT_EQ(AL_BehaviorWalkToTarget(task_), kBehaviorKeep);
+        EXPECT_EQ(Row(), c.motion);
+        const qzVector& a = M()->acceleration;
+        EXPECT_NEAR(std::sqrt(a.x * a.x + a.z * a.z), 0.044f, 1e-5f) << "pushed along its facing";
+    }
+}
+
+TEST_F(WalkTest, WalkingToTheTargetEndsWithin4OrHandsOverAfter1800Frames) {
+    task_->entity->pos = {0.0f, 0.0f, 0.0f};
+    const struct {
+        float z;
+        int result;
+    } reach[] = {{3.99f, kBehaviorDone}, {4.0f, kBehaviorKeep}};
+    for (const auto& r : reach) {
+        SCOPED_TRACE(r.z);
+        M()->targetPoint = {0.0f, 0.0f, r.z};
+        AL_SetBehavior(task_, AL_BehaviorWalkToTarget, -1);
+        EXPECT_EQ(AL_BehaviorWalkToTarget(task_), r.result);
+    }
+    M()->targetPoint = {0.0f, 0.0f, 500.0f};
+    AL_SetBehavior(task_, AL_BehaviorWalkToTarget, -1);
+    AL_AddBehavior(task_, AL_BehaviorTurnAround);
+    for (int frame = 1; frame <= 1800; ++frame) {
+        task_->entity->pos = {0.0f, 0.0f, 0.0f};
+        ASSERT_EQ(AL_BehaviorWalkToTarget(task_), kBehaviorKeep) << frame;
+    }
+    EXPECT_EQ(AL_BehaviorWalkToTarget(task_), kBehaviorDone);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_BehaviorIdle) << "the queued turn is dropped";
+}
+
+TEST_F(WalkTest, TurningAboutGoesOneWayFor90Frames) {
+    for (const float u : {0.2f, 0.8f}) {
+        SCOPED_TRACE(u);
+        const unsigned seed = SeedDraws({{u - 0.1f, u + 0.1f}});
+        ASSERT_NE(seed, 0u);
+        const int step = PeekDraw(seed) < 0.5f ? 364 : -364;
+        task_->entity->rot.y = 0x1000;
+        AL_SetBehavior(task_, AL_BehaviorTurnAround, -1);
+        for (int frame = 1; frame < 90; ++frame) ASSERT_EQ(AL_BehaviorTurnAround(task_), kBehaviorKeep) << frame;
+        EXPECT_EQ(AL_BehaviorTurnAround(task_), kBehaviorDone);
+        EXPECT_EQ(task_->entity->rot.y, (0x1000 + 90 * step) & 0xFFFF);
+        EXPECT_EQ(Row(), 100);
+    }
+}
+
 } // namespace al_walk_test

@@ -7,11 +7,16 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/stg_odekake/al_ode_master.h"
 #include "src/petworld/stg_odekake/al_ode_widgets.h"
+#include "src/petworld/link/link_manager.h"
+#include "src/petworld/menu/al_menu_draw.h"
+#include "tests/game/petworld/creature_rig.h"
 #include "tests/game/task_fixture.h"
 
 #include "src/stage/pause_menu.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace odekake_menu_test {
 
@@ -374,6 +379,75 @@ TEST(OdekakeWidgets, BackgroundTilesDriftAndWrap) {
         EXPECT_NEAR(t.y, c.wantY, 1e-3f);
         EXPECT_NEAR(t.alpha, c.wantAlpha, 1e-5f);
     }
+}
+
+
+// The parameter window's creature: made once the window stands, from the
+// record the link holds; it is only shown, so its own switches for movement,
+// collision and behaviours are off while drawing and the rest stay as a new
+// creature's. The window's name is the record's name, not its first bytes.
+class OdekakeParamWindowTest : public creaturetest::CreatureRig {
+  protected:
+    void SetUp() override {
+        CreatureRig::SetUp();
+        menu_ = AL_OdekakeMenuWork{};
+        AL_OdekakeMenu = &menu_;
+        savedLink_ = AL_LinkWork;
+        link_ = LinkManagerWork{};
+        AL_LinkWork = &link_;
+        std::memset(&record_, 0, sizeof record_);
+        record_.bytes[0] = 0x21; // a first byte that would draw as a letter
+        record_.bytes[1] = 0x22;
+        const std::uint8_t name[] = {0x13, 0x0A, 0x11}; // three name-font letters
+        std::memcpy(record_.bytes + 18, name, sizeof name);
+        vobi::Set<std::uint8_t>(&record_, vobi::kType, 2);
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        AL_LinkWork = savedLink_;
+        AL_OdekakeMenu = nullptr;
+        CreatureRig::TearDown();
+    }
+    // Steps the window's own exec until it has placed its creature.
+    Task* OpenUntilPlaced(Task* window) {
+        for (int frame = 0; frame < 200 && !AL_OdekakeWidgetOf(window)->creature; ++frame) window->exec(window);
+        return AL_OdekakeWidgetOf(window)->creature;
+    }
+    AL_OdekakeMenuWork menu_{};
+    LinkManagerWork link_{};
+    LinkManagerWork* savedLink_ = nullptr;
+    VobiRecord record_{};
+};
+
+TEST_F(OdekakeParamWindowTest, TheShownCreatureOnlyStandsAndIsDrawn) {
+    Task* window = AL_OdekakeParamWinCreate(320.0f, 240.0f);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(OpenUntilPlaced(window), nullptr) << "nothing held by the link, nothing shown";
+    link_.pending = &record_;
+    Task* shown = OpenUntilPlaced(window);
+    ASSERT_NE(shown, nullptr);
+    Task* plain = Spawn({0.0f, 0.0f, 0.0f}, 0, &record_, 1);
+    const VobiWork* s = AL_GetVobiWork(shown);
+    const VobiWork* p = AL_GetVobiWork(plain);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(p, nullptr);
+    for (std::uint32_t bit : {kVobiFlagMove, kVobiFlagCollide, kVobiFlagBehave}) {
+        SCOPED_TRACE(bit);
+        EXPECT_NE(p->flags & bit, 0u);
+        EXPECT_EQ(s->flags & bit, 0u);
+    }
+    const std::uint32_t off = kVobiFlagMove | kVobiFlagCollide | kVobiFlagBehave;
+    EXPECT_EQ(s->flags, p->flags & ~off) << "the creature's other switches stay";
+    EXPECT_EQ(shown->entity->flags, plain->entity->flags) << "the entity's own flags are not the creature's switches";
+}
+
+TEST_F(OdekakeParamWindowTest, TheNameIsTheRecordsName) {
+    const std::uint8_t* name = AL_OdekakeParamName(&record_);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(AL_MenuNameLength(name, false), 3);
+    EXPECT_EQ(name[0], 0x13);
+    EXPECT_EQ(name[2], 0x11);
+    EXPECT_EQ(AL_OdekakeParamName(nullptr), nullptr);
 }
 
 } // namespace odekake_menu_test

@@ -1,8 +1,13 @@
 // The race's records: the course table by selection, the start lines and
 // lanes, the race clock and its time words, the save state's layout and the
-// progress raise.
+// progress raise; the item-selection word forgotten alone, and the pet menus'
+// pad input started afresh.
+#include "port/console_pad.h"
+#include "src/core/pad.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/stg_race/al_race.h"
+
+#include "tests/game/task_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,61 @@ TEST_F(RaceDataTest, ACourseRecordIsCopiedOutOnlyForItsTenGroups) {
     RaceCourseRecord untouched = {5, {9, 9, 9}, {}};
     AL_RaceCourseRecordCopy(10, &untouched);
     EXPECT_EQ(untouched.valid, 5);
+}
+
+// The stage switch forgets the menus' item selection and nothing else of
+// the race work: the saved progress, the selection and the clock stay.
+TEST_F(RaceDataTest, ForgettingTheItemSelectionKeepsTheRestOfTheRaceWork) {
+    std::memset(AL_RaceWork, 0x5A, sizeof AL_RaceWork);
+    RaceWorkBlock& w = AL_RaceWorkBlock();
+    w.itemSelection = 3;
+    AL_ForgetItemSelection();
+    EXPECT_EQ(w.itemSelection, 0);
+    EXPECT_EQ(w.save.progress[0], 0x5A);
+    EXPECT_EQ(w.save.records[9].holder[51], 0x5A);
+    EXPECT_EQ(w.selection.category, 0x5A);
+    EXPECT_EQ(w.clock.frames, 0x5A);
+    const std::size_t after = offsetof(RaceWorkBlock, itemSelection) + sizeof w.itemSelection;
+    for (std::size_t i = after; i < sizeof AL_RaceWork; ++i) ASSERT_EQ(AL_RaceWork[i], 0x5A) << i;
+}
+
+class PetPadInputTest : public tasktest::TaskTest {
+  protected:
+    void TearDown() override {
+        TaskDeleteAll();
+        for (RacePadRow& row : AL_RacePadRows) row = {};
+        PadSource[0] = saved_[0];
+        PadSource[1] = saved_[1];
+        TaskTest::TearDown();
+    }
+    const ConsolePadRecord* saved_[2] = {PadSource[0], PadSource[1]};
+};
+
+// The reset clears what an earlier stage left in the rows and starts the
+// snapshot task, which copies both controllers each frame and leaves rows 2
+// and 3 empty.
+TEST_F(PetPadInputTest, TheResetClearsTheRowsAndSnapshotsBothControllers) {
+    for (RacePadRow& row : AL_RacePadRows) row = {0x11, 0x22, 0x33};
+    AL_JoyInputReset();
+    for (const RacePadRow& row : AL_RacePadRows) {
+        EXPECT_EQ(row.held, 0u);
+        EXPECT_EQ(row.pressed, 0u);
+    }
+    EXPECT_EQ(tasktest::CountTasksNamed("FExec"), 1);
+    ConsolePadRecord one{}, two{};
+    one.held = 0x404;
+    one.pressed = 0x4;
+    two.held = 0x20;
+    two.pressed = 0x20;
+    PadSource[0] = &one;
+    PadSource[1] = &two;
+    AL_RacePadRows[2] = {0x7, 0x7, 0x7};
+    TaskRunAll();
+    EXPECT_EQ(AL_RacePadRows[0].held, 0x404u);
+    EXPECT_EQ(AL_RacePadRows[0].pressed, 0x4u);
+    EXPECT_EQ(AL_RacePadRows[1].held, 0x20u);
+    EXPECT_EQ(AL_RacePadRows[1].pressed, 0x20u);
+    EXPECT_EQ(AL_RacePadRows[2].held, 0x7u) << "rows 2 and 3 are not the snapshot's";
 }
 
 } // namespace

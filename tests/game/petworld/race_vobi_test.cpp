@@ -379,6 +379,24 @@ TEST_F(RaceVobiTest, TheStepRunsTheQueueByItsLimitsAndFallsBackToRunning) {
     EXPECT_EQ(Current(), AL_RaceBehaviorRun);
 }
 
+// The delivery's celebration holds the goal's pose, standing, for the limit
+// it was set with; the run queued after it then takes over.
+TEST_F(RaceVobiTest, TheDeliverysCelebrationHoldsItsPoseForItsLimit) {
+    Block().state = 2;
+    W()->flags |= kRaceFlagLaneFixed;
+    M()->velocity = {0.3f, 0.0f, -0.2f};
+    AL_SetBehavior(task_, AL_RaceBehaviorCelebrate, 120);
+    AL_AddBehavior(task_, AL_RaceBehaviorRun);
+    AL_RaceStep(task_);
+    EXPECT_EQ(Row(), 492);
+    EXPECT_FLOAT_EQ(M()->velocity.x, 0.0f);
+    for (int i = 1; i < 119; ++i)
+        AL_RaceStep(task_);
+    EXPECT_EQ(Current(), AL_RaceBehaviorCelebrate) << "frame 119";
+    AL_RaceStep(task_);
+    EXPECT_EQ(Current(), AL_RaceBehaviorRun) << "after 120 frames";
+}
+
 TEST_F(RaceVobiTest, StandUpsPlayTheirPosturesMotionOrEndAtOnce) {
     struct Case {
         VobiBehavior behavior;
