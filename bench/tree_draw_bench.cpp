@@ -425,7 +425,7 @@ class DirectTrees {
     }
 
     // One frame's draw (the clear is the caller's), finished on the GPU.
-    void Frame() {
+    [[gnu::noinline]] void Frame() {
         const Saved saved = Save();
         pixels_.Apply(gl_);
         gl_.UseProgram(path_.program);
@@ -502,6 +502,20 @@ class DirectTrees {
     std::vector<TurnedVertex> vertices_;
 };
 
+// A timed frame of the glue on the OpenGL device, from its cached strips or
+// the old way. Kept out of line, as DirectTrees::Frame is, so that an
+// instruction count by function shows each path's frame by itself: under
+// callgrind with LP_NUM_THREADS=0 (the software rasteriser then works on the
+// calling thread, inside the frame's glFinish) the inclusive counts of
+// GlueFrame and DirectTrees::Frame, each over its calls, give the ratio
+// without the machine's load in it.
+template <class Frame> [[gnu::noinline]] void GlueFrame(const Frame& frame) { frame(); }
+template <class Frame> [[gnu::noinline]] void OldGlueFrame(const Frame& frame) {
+    qzChunkCacheEnabled = 0;
+    frame();
+    qzChunkCacheEnabled = 1;
+}
+
 void BM_TreeDrawGl(benchmark::State& state) {
     // Headless unless the caller chose a video driver.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -544,6 +558,8 @@ void BM_TreeDrawGl(benchmark::State& state) {
         rig.device()->EndScene();
         finish();
     };
+    const auto cachedFrame = [&] { GlueFrame(frame); };
+    const auto oldFrame = [&] { OldGlueFrame(frame); };
     const auto fail = [&](const std::string& why) {
         qzControlFlags = savedFlags;
         state.SkipWithError(why.c_str());
@@ -600,11 +616,9 @@ void BM_TreeDrawGl(benchmark::State& state) {
     long glFaults = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        qzChunkCacheEnabled = 0;
         const auto oldBegin = Clock::now();
-        frame();
+        oldFrame();
         oldTime += Clock::now() - oldBegin;
-        qzChunkCacheEnabled = 1;
         const double glCpuBegin = ProcessCpuSeconds();
         const long glFaultsBegin = MinorFaults();
         const auto glBegin = Clock::now();
@@ -619,7 +633,7 @@ void BM_TreeDrawGl(benchmark::State& state) {
         const long faultsBegin = MinorFaults();
         state.ResumeTiming();
         const auto begin = Clock::now();
-        frame();
+        cachedFrame();
         const Clock::duration glueFrame = Clock::now() - begin;
         state.PauseTiming();
         cpu += ProcessCpuSeconds() - cpuBegin;

@@ -52,8 +52,11 @@ void EmitQuad(std::uint32_t consoleCode, const Vertex2D (&v)[4]) {
     QXVPrimEnd();
 }
 
-// Pixel register 0 selects what the 2D program does with its texture.
+// Pixel register 0 selects what the 2D program does with its texture. It is
+// set through the shader set, whose copy of it chooses the lit pairs' pixel
+// programs, and on the current device should the shader set not hold it.
 void PixelSelectorClear() {
+    QXVPixelConstSet(0, 0);
     Magic::RenderCore::RenderDevice* device = Magic::RenderCore::GetCurrentRenderDevice();
     if (!device) return;
     const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};

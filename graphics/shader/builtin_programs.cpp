@@ -25,11 +25,13 @@ const char kFog[] = "#define ZX_FOG\n";
 const char kPalette[] = "#define ZX_PALETTE\n";
 const char kNormalUV[] = "#define ZX_NORMAL_UV\n";
 const char kNoLights[] = "#define ZX_NO_LIGHTS\n";
+const char kColourOnly[] = "#define ZX_COLOUR_ONLY\n";
 
 // One lit pixel variant: its feature defines, then the shared pieces.
-Builtin LitPixel(const char* name, bool nearLights, bool fog, bool palette) {
+Builtin LitPixel(const char* name, bool nearLights, bool fog, bool palette, bool colourOnly = false) {
     using namespace vexon;
     Builtin b{name, {}};
+    if (colourOnly) b.pieces.push_back(kColourOnly);
     if (nearLights) b.pieces.push_back(kNearLights);
     if (fog) b.pieces.push_back(kFog);
     if (palette) b.pieces.push_back(kPalette);
@@ -56,6 +58,14 @@ const std::vector<Program>& Programs() {
             LitPixel("obj/VexonPS_s_p.wpu", true, false, true),
             LitPixel("obj/VexonPS_f_p.wpu", false, true, true),
             LitPixel("obj/VexonPS_s_f_p.wpu", true, true, true),
+            LitPixel(kQXVLitColourOnlyNames[0], false, false, false, true),
+            LitPixel(kQXVLitColourOnlyNames[1], true, false, false, true),
+            LitPixel(kQXVLitColourOnlyNames[2], false, true, false, true),
+            LitPixel(kQXVLitColourOnlyNames[3], true, true, false, true),
+            LitPixel(kQXVLitColourOnlyNames[4], false, false, true, true),
+            LitPixel(kQXVLitColourOnlyNames[5], true, false, true, true),
+            LitPixel(kQXVLitColourOnlyNames[6], false, true, true, true),
+            LitPixel(kQXVLitColourOnlyNames[7], true, true, true, true),
             {"obj/VexonVS_NoLighting.wvu", {kVertexCommon, kVexonVSNoLighting}},
             {"obj/VexonPS_Simple.wpu", {kPixelCombine, kPixelTexel, kPixelFog, kVexonPSSimple}},
             {"obj/VexonPS_Smoke.wpu", {kPixelCombine, kPixelTexel, kPixelFog, kVexonPSSmoke}},

@@ -116,6 +116,9 @@ struct ShaderManager {
     // The lit vertex program without its lights (null when the archive gave
     // the lit pairs their own), and the pair bound last.
     std::unique_ptr<VertexShader> litNoLights;
+    // The lit pairs' pixel programs in their colour-only form (null where
+    // the archive gave the pair's own), by pair - 1.
+    std::unique_ptr<PixelShader> litColourOnly[8];
     int boundPair = -1;
     // The registers as last written.
     float vc[kVertexRegisters][4] = {};
@@ -129,13 +132,20 @@ void Copy16(float out[16], const float in[16]) {
     std::memcpy(out, in, 16 * sizeof(float));
 }
 
+void ReselectLit();
+
 // Writes `count` registers from `data` (four floats each), mirrored first.
-// Writes that would leave the register file are dropped.
+// Writes that would leave the register file are dropped. A write of pixel
+// register 0 that changes whether the combine takes the texel binds the lit
+// pair's other pixel program.
 bool Mirror(int kind, int reg, const float* data, int count) {
     float(*file)[4] = kind == kVertex ? g.vc : g.pc;
     const int limit = kind == kVertex ? kVertexRegisters : kPixelRegisters;
     if (reg < 0 || count <= 0 || reg + count > limit) return false;
+    const bool selector = kind == kPixel && reg == 0;
+    const bool colourOnly = selector && QXVCombineColourOnly(g.pc[0][0]);
     std::memcpy(file[reg], data, static_cast<std::size_t>(count) * 4 * sizeof(float));
+    if (selector && QXVCombineColourOnly(g.pc[0][0]) != colourOnly) ReselectLit();
     return true;
 }
 
@@ -195,6 +205,8 @@ void ReleasePairs() {
     for (auto& pair : g.pairs)
         pair.reset();
     g.litNoLights.reset();
+    for (auto& form : g.litColourOnly)
+        form.reset();
     g.boundPair = -1;
 }
 
@@ -205,14 +217,15 @@ bool IsLitPair(int pair) {
 bool LightsOn();
 
 // While a lit pair is still what the device draws with, binds it again so
-// its vertex program follows the lights.
-void ReselectLitVertex() {
-    if (!IsLitPair(g.boundPair) || !g.litNoLights || !g.device || !g.pairs[g.boundPair]) return;
+// its programs follow the lights and the combine selector.
+void ReselectLit() {
+    if (!IsLitPair(g.boundPair) || !g.device || !g.pairs[g.boundPair]) return;
     Magic::RenderCore::ShaderPair bound;
     g.device->GetShaderPair(&bound);
     const ShaderProgram& pair = *g.pairs[g.boundPair];
-    if (bound.pixel != pair.GetPixelShader() ||
-        (bound.vertex != pair.GetVertexShader() && bound.vertex != g.litNoLights.get()))
+    const PixelShader* colourOnly = g.litColourOnly[g.boundPair - 1].get();
+    if ((bound.pixel != pair.GetPixelShader() && (!colourOnly || bound.pixel != colourOnly)) ||
+        (bound.vertex != pair.GetVertexShader() && (!g.litNoLights || bound.vertex != g.litNoLights.get())))
         return;
     QXVShaderPairSelect(g.boundPair);
 }
@@ -267,7 +280,22 @@ void QXVShaderPairSelect(int pair) {
     // Without lights the lit program sums nothing over them: the variant
     // gives the same colours without running them.
     if (IsLitPair(pair) && g.litNoLights && !LightsOn()) vertex = g.litNoLights.get();
-    g.device->SetShaders(vertex, g.pairs[pair]->GetPixelShader());
+    // While the combine takes the colour untouched, the form without the
+    // texel gives the same colours without sampling it.
+    PixelShader* pixel = g.pairs[pair]->GetPixelShader();
+    if (IsLitPair(pair) && g.litColourOnly[pair - 1] && QXVCombineColourOnly(g.pc[0][0]))
+        pixel = g.litColourOnly[pair - 1].get();
+    g.device->SetShaders(vertex, pixel);
+}
+
+bool QXVCombineColourOnly(float selector) {
+    // The negations of Combine's own tests, so a value it cannot order
+    // answers as it does.
+    return !(selector < 3.5f) && !(selector > 6.5f && selector < 7.5f);
+}
+
+PixelShader* QXVShaderLitColourOnly(int pair) {
+    return IsLitPair(pair) ? g.litColourOnly[pair - 1].get() : nullptr;
 }
 
 int QXVShaderFeatureSet(std::uint32_t bits, int on) {
@@ -334,6 +362,11 @@ void QXVShaderLoad() {
     const char* lit = QXVShaderPairNames[1].vertex;
     if (!(directory && directory->Find(lit, &entry) && IsProgramText(entry.data, entry.size)))
         g.litNoLights.reset(MakeShader<VertexShader>(nullptr, kQXVLitNoLightsName));
+    for (int pair = 1; pair <= 8; ++pair) {
+        const char* pixel = QXVShaderPairNames[pair].pixel;
+        if (!(directory && directory->Find(pixel, &entry) && IsProgramText(entry.data, entry.size)))
+            g.litColourOnly[pair - 1].reset(MakeShader<PixelShader>(nullptr, kQXVLitColourOnlyNames[pair - 1]));
+    }
 }
 
 void QXVShaderViewportInit() {
@@ -557,7 +590,7 @@ void QXVLightAttnSet(int channel, float enable, float ambientFromRegister, float
     for (int i = 0; i < kQXVLightSlots; ++i)
         g.channelMask[channel][i] = mask[i];
     // The lights of the colour and alpha channels choose the lit vertex program.
-    if (channel == 0 || channel == 2) ReselectLitVertex();
+    if (channel == 0 || channel == 2) ReselectLit();
     UploadScalar(kVertex, kRegChannelMaterial + channel, materialFromRegister);
     UploadScalar(kVertex, kRegChannelEnable + channel, enable);
     if (enable <= 0.5f) return;

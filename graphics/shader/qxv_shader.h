@@ -16,6 +16,7 @@
 
 struct qzMatrix;
 namespace Magic::RenderCore {
+class PixelShader;
 class RenderDevice;
 class ShaderProgram;
 class VertexShader;
@@ -44,7 +45,9 @@ int QXVCombineModeGet();
 int QXVCombinePair(int mode);
 // Binds pair 0-12. Pairs 1-8 draw with the lit vertex program left without
 // its lights (kQXVLitNoLightsName) while no light is on in lighting channel
-// 0 or 2, where the archive gave no program of its own for them.
+// 0 or 2, and with their pixel program's colour-only form
+// (kQXVLitColourOnlyNames) while pixel register 0 selects the colour
+// untouched, where the archive gave no program of its own for them.
 void QXVShaderPairSelect(int pair);
 // Sets or clears feature bits; when that changes the word, mode 1 is selected
 // again (`QXVSetCombineMode(1)`). Returns 1 when the word changed.
@@ -60,6 +63,18 @@ extern const QXVShaderPairName QXVShaderPairNames[kQXVShaderPairs];
 // The built-in lit vertex program without its lights, ours alone (no
 // archive holds it).
 constexpr const char* kQXVLitNoLightsName = "VexonVS_NoLights";
+// The built-in lit pixel programs of pairs 1-8 in the form for draws whose
+// combine selector (pixel register 0) takes the colour untouched, ours alone:
+// they leave the texel out. A lit pair draws with its form while the
+// selector says so, where the archive gave no pixel program of its own.
+constexpr const char* kQXVLitColourOnlyNames[8] = {
+    "VexonPS_ColourOnly",       "VexonPS_s_ColourOnly",   "VexonPS_f_ColourOnly",
+    "VexonPS_s_f_ColourOnly",   "VexonPS_p_ColourOnly",   "VexonPS_s_p_ColourOnly",
+    "VexonPS_f_p_ColourOnly",   "VexonPS_s_f_p_ColourOnly",
+};
+// True when the combine selector value takes the colour untouched (the
+// pixel programs' Combine: 4, 5, 6 and past 7.5, as the programs compare).
+bool QXVCombineColourOnly(float selector);
 // The built-in program of that name (GLSL in the device's conventions), null
 // for an unknown name.
 const char* QXVShaderBuiltinText(const char* name);
@@ -68,6 +83,9 @@ Magic::RenderCore::ShaderProgram* QXVShaderPair(int pair);
 // The lit vertex program without its lights; null when the archive gave the
 // lit pairs their own program (or before loading).
 Magic::RenderCore::VertexShader* QXVShaderLitNoLights();
+// Lit pair n's (1-8) pixel program in its colour-only form; null for other
+// pairs, when the archive gave the pair's pixel program, or before loading.
+Magic::RenderCore::PixelShader* QXVShaderLitColourOnly(int pair);
 
 // --- The manager ---
 

@@ -85,14 +85,22 @@ vec3 PointLights() {
 )glsl";
 
 // Pairs 1-8 (ZX_NEAR_LIGHTS, ZX_FOG and ZX_PALETTE select the variant). The
-// scene's colour scale pc[70] applies to every 3D picture.
+// scene's colour scale pc[70] applies to every 3D picture. ZX_COLOUR_ONLY
+// builds the form the shader set draws with while pc[0].x selects the colour
+// untouched: Combine's own answer then, without sampling a texel (the
+// software rasteriser would sample it and interpolate its coordinates all
+// the same).
 const char kVexonPS[] = R"glsl(
 void main() {
     vec4 c = vColour;
 #ifdef ZX_NEAR_LIGHTS
     c.rgb = min(c.rgb + PointLights(), vec3(1.0));
 #endif
+#ifdef ZX_COLOUR_ONLY
+    vec4 o = c;
+#else
     vec4 o = Combine(c, Texel(vUV));
+#endif
 #ifdef ZX_FOG
     o.rgb = Fog(o.rgb);
 #endif

@@ -31,6 +31,8 @@ namespace platform {
 namespace {
 
 // Kept below 0x7FFF8000 so that AddressSanitizer's shadow never overlaps it.
+// The last lies wholly above 0x58000000, where valgrind loads its own code
+// (inside each of the others), so that the programs can be measured under it.
 struct Placement {
     std::uintptr_t base;
     std::size_t size;
@@ -40,6 +42,7 @@ constexpr Placement kPlacements[] = {
     {0x30000000u, 0x4FF00000u},
     {0x40000000u, 0x3FF00000u},
     {0x50000000u, 0x20000000u},
+    {0x60000000u, 0x1FF00000u},
 };
 
 constexpr std::size_t kHeader = 16;

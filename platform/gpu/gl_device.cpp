@@ -344,6 +344,10 @@ private:
     void RealiseBuffer(Buffer* buffer, GLenum target);
     GLuint RenderbufferOf(Surface* surface);
     GLuint ShaderName(Shader* shader);
+    // The pixel program's form without the alpha test (see gl_programs.h),
+    // compiled the first time it is drawn with; its tested form when it
+    // cannot be had.
+    GLuint UntestedPixelName(Shader* shader);
     void Attach(GLenum target, GLenum attachment, Surface* surface);
     void SyncFramebuffer();
     void SyncRenderStates();
@@ -392,6 +396,9 @@ private:
     std::array<GLuint, kSamplerSlots> samplerObjects_{};
     std::map<std::pair<GLuint, GLuint>, gl::LinkedProgram> programs_;
     GLuint currentProgram_ = 0;
+    // Pixel programs' forms without the alpha test, by the name of their
+    // tested form.
+    std::map<GLuint, GLuint> untestedPixel_;
 
     // What OpenGL was last given.
     std::array<std::uint32_t, kRenderStateSlots> applied_{};
@@ -417,6 +424,8 @@ GlDevice::~GlDevice() {
     Service();
     for (auto& entry : programs_)
         if (entry.second.name) gl_.DeleteProgram(entry.second.name);
+    for (const auto& entry : untestedPixel_)
+        if (entry.second) gl_.DeleteShader(entry.second);
     gl_.DeleteSamplers(static_cast<GLsizei>(samplerObjects_.size()), samplerObjects_.data());
     RingDestroy(vertexRing_);
     RingDestroy(indexRing_);
@@ -520,6 +529,14 @@ void GlDevice::ForgetTextureName(GLuint name) {
 }
 
 void GlDevice::ForgetShaderName(GLuint name) {
+    if (const auto untested = untestedPixel_.find(name); untested != untestedPixel_.end()) {
+        const GLuint form = untested->second;
+        untestedPixel_.erase(untested);
+        if (form) {
+            ForgetShaderName(form);
+            gl_.DeleteShader(form);
+        }
+    }
     for (auto it = programs_.begin(); it != programs_.end();) {
         if (it->first.first == name || it->first.second == name) {
             if (it->second.name == currentProgram_) currentProgram_ = 0;
@@ -652,6 +669,19 @@ GLuint GlDevice::ShaderName(Shader* shader) {
     shader->compileState = Shader::CompileState::Compiled;
     shader->nativeName = name;
     return name;
+}
+
+GLuint GlDevice::UntestedPixelName(Shader* shader) {
+    const GLuint tested = ShaderName(shader);
+    if (!tested) return 0;
+    auto [it, made] = untestedPixel_.try_emplace(tested, 0);
+    if (made) {
+        std::string log;
+        it->second = gl::CompileStage(gl_, ShaderStage::Pixel, shader->Source(), &log, false);
+        if (!it->second)
+            std::fprintf(stderr, "gpu: pixel program without its alpha test does not compile:\n%s\n", log.c_str());
+    }
+    return it->second ? it->second : tested;
 }
 
 // ---- Framebuffers ----
@@ -847,8 +877,15 @@ void GlDevice::SyncSamplers() {
 
 gl::LinkedProgram* GlDevice::SyncProgram() {
     if (!vertexShader_ || !pixelShader_) return nullptr;
+    const bool alphaTest = renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaTestEnable)] != 0;
+    const GLint alphaFunc =
+        alphaTest ? static_cast<GLint>(renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaFunc)]) : 8;
+    const GLint alphaRef = static_cast<GLint>(renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaRef)] & 0xFF);
+    // Functions Never (1) to NotEqual (7) can discard; Always and values
+    // outside the functions pass every fragment, so the test is left out.
+    const bool tested = alphaFunc >= 1 && alphaFunc <= 7;
     const GLuint vs = ShaderName(vertexShader_.Get());
-    const GLuint ps = ShaderName(pixelShader_.Get());
+    const GLuint ps = tested ? ShaderName(pixelShader_.Get()) : UntestedPixelName(pixelShader_.Get());
     if (!vs || !ps) return nullptr;
     auto [it, made] = programs_.try_emplace({vs, ps});
     gl::LinkedProgram& program = it->second;
@@ -867,10 +904,6 @@ gl::LinkedProgram* GlDevice::SyncProgram() {
         currentProgram_ = program.name;
     }
     if (program.constantsVersion != constantsVersion_) UploadConstants(program);
-    const bool alphaTest = renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaTestEnable)] != 0;
-    const GLint alphaFunc =
-        alphaTest ? static_cast<GLint>(renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaFunc)]) : 8;
-    const GLint alphaRef = static_cast<GLint>(renderStates_[static_cast<std::uint32_t>(RenderStateType::AlphaRef)] & 0xFF);
     if (program.alphaFunc >= 0 && program.alphaFuncValue != alphaFunc) {
         gl_.Uniform1i(program.alphaFunc, alphaFunc);
         program.alphaFuncValue = alphaFunc;

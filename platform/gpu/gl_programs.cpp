@@ -89,9 +89,15 @@ void main() {
 }
 )";
 
+// The pixel program's form without the alpha test.
+constexpr std::string_view kPixelEpilogueUntested = R"(
+#undef main
+void main() { zx_program_main(); }
+)";
+
 } // namespace
 
-std::string AssembleProgramText(ShaderStage stage, const std::string& text) {
+std::string AssembleProgramText(ShaderStage stage, const std::string& text, bool alphaTest) {
     std::string version = "#version 330 core\n";
     std::string_view body = text;
     // A program may name its own version on its first line.
@@ -105,14 +111,15 @@ std::string AssembleProgramText(ShaderStage stage, const std::string& text) {
     std::string out = version;
     out += vertex ? kVertexPrelude : kPixelPrelude;
     out += body;
-    out += vertex ? kVertexEpilogue : kPixelEpilogue;
+    out += vertex ? kVertexEpilogue : alphaTest ? kPixelEpilogue : kPixelEpilogueUntested;
     return out;
 }
 
-GLuint CompileStage(const Functions& gl, ShaderStage stage, const std::string& text, std::string* log) {
+GLuint CompileStage(const Functions& gl, ShaderStage stage, const std::string& text, std::string* log,
+                    bool alphaTest) {
     const GLuint shader = gl.CreateShader(stage == ShaderStage::Vertex ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
     if (!shader) return 0;
-    const std::string full = AssembleProgramText(stage, text);
+    const std::string full = AssembleProgramText(stage, text, alphaTest);
     const GLchar* source = full.c_str();
     const GLint length = static_cast<GLint>(full.size());
     gl.ShaderSource(shader, 1, &source, &length);

@@ -18,11 +18,17 @@ namespace platform::gpu::gl {
 // usages no program can read.
 int AttributeLocation(DeclUsage usage, unsigned usageIndex);
 
-// The complete GLSL text of a program from its own text.
-std::string AssembleProgramText(ShaderStage stage, const std::string& text);
+// The complete GLSL text of a program from its own text. A pixel program is
+// wrapped with the alpha test unless `alphaTest` is false: the form drawn
+// with while the test cannot discard anything. The software rasteriser runs
+// the test's code for every fragment even when its function passes all, and
+// a program that may discard keeps the depth test after the program, so that
+// form leaves both out.
+std::string AssembleProgramText(ShaderStage stage, const std::string& text, bool alphaTest = true);
 
 // Compiles one stage; 0 on failure with the compiler's log in *log.
-GLuint CompileStage(const Functions& gl, ShaderStage stage, const std::string& text, std::string* log);
+GLuint CompileStage(const Functions& gl, ShaderStage stage, const std::string& text, std::string* log,
+                    bool alphaTest = true);
 
 struct LinkedProgram {
     GLuint name = 0;

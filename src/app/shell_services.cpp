@@ -37,8 +37,13 @@ void DataLibraryStart() {
 int DeviceReset(Magic::RenderCore::RenderDevice* device) {
     QXVShaderViewportInit();
     QXVSetCombineMode(1);
-    const float zero = 0.0f;
-    for (int i = 0; i < 8; ++i) device->SetFloatConstants(1, i, &zero, 1);
+    // Pixel registers 0-7 cleared through the shader set, whose copy of
+    // register 0 chooses the lit pairs' pixel programs, and on this device.
+    const float zero[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 8; ++i) {
+        QXVPixelConstSet(i, 0);
+        device->SetFloatConstants(Magic::RenderCore::kShaderKindPixel, i, zero, 1);
+    }
     FogOnFlag = 1;
     if (!FogSuppressed) {
         const QXVFogState fog = QXVFogStateGet();

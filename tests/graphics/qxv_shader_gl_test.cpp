@@ -308,6 +308,49 @@ TEST_F(ShaderGlTest, TheLightFreeLitProgramDrawsWhatTheWholeOneDraws) {
     QXVLightChannelSet(4, 0, 0, 0, 0, 1, 2);
 }
 
+// A lit pair's colour-only pixel program gives the pixels of the whole one
+// while the selector takes the colour untouched, whatever texture stage 0
+// holds: lit quads of vertex colours over a texture that would tint them,
+// drawn with the form the selector binds and again with the whole program
+// forced, with and without fog; with a selector that takes the texel the
+// whole program is bound and the texture shows.
+TEST_F(ShaderGlTest, TheColourOnlyLitProgramDrawsWhatTheWholeOneDraws) {
+    LitScene(0);
+    QXVAmbientSet(0xC0A08060u);
+    BindTexture(0xFF3060C0u);
+    QXVVtxConstByte(1);
+    QXVDiagMatrixSet(1, 1, 1, 1);
+    QXVMatrixSlotLoad(4, kQXVIdentityMatrixId, 0);
+    const LitVertex v[4] = {{-1.5f, 1, 0, 0, 0, 1, 0xFFFF8040u, 0, 0},
+                            {-1.5f, -1, 0, 0, 0, 1, 0x80204080u, 0, 1},
+                            {1.5f, 1, 0, 0, 0, 1, 0xC040C020u, 1, 0},
+                            {1.5f, -1, 0, 0, 0, 1, 0x40FFFFFFu, 1, 1}};
+    QXVLightChannelSet(4, 1, 0, 1, 0, 1, 2);
+    for (const int fog : {0, 2}) {
+        SCOPED_TRACE(fog);
+        QXVFogSet(fog, 4.0f, 6.0f, 0xFF20E020u);
+        const auto scene = [&](int selector, bool whole) {
+            Clear();
+            QXVPixelConstSet(0, selector);
+            QXVSetCombineMode(kCombineLit);
+            const int pair = QXVCombinePair(kCombineLit);
+            EXPECT_EQ(device()->GetPixelShader(), selector == 4 ? QXVShaderLitColourOnly(pair)
+                                                                 : QXVShaderPair(pair)->GetPixelShader());
+            if (whole) device()->SetShaders(device()->GetVertexShader(), QXVShaderPair(pair)->GetPixelShader());
+            Strip(11, v);
+            return Pixels();
+        };
+        const std::vector<std::uint32_t> colourOnly = scene(4, false);
+        const std::vector<std::uint32_t> whole = scene(4, true);
+        EXPECT_EQ(colourOnly, whole);
+        EXPECT_NE(Rgb(colourOnly[24 * kWidth + 32]), 0u);
+        const std::vector<std::uint32_t> modulated = scene(0, false);
+        EXPECT_NE(modulated[24 * kWidth + 32], colourOnly[24 * kWidth + 32]);
+    }
+    QXVFogSet(0, 0, 0, 0);
+    QXVLightChannelSet(4, 0, 0, 0, 0, 1, 2);
+}
+
 // Unlit drawing (points, lines, billboards): vertex colour times the texture
 // through texture matrix 0, and linear fog by distance.
 TEST_F(ShaderGlTest, UnlitDrawModulatesTheTextureAndFogs) {

@@ -1,7 +1,8 @@
-// The shader set against the recording device: which pair a combine mode and
-// the feature bits bind, the constants that reach the device (matrices
-// transposed as 4 x 4, lights, lighting channels, fog, colour scale), the
-// spot attenuation, the inverse, and where the pairs' programs come from.
+// The shader set against the recording device: which pair a combine mode,
+// the feature bits, the lights and the combine selector bind, the constants
+// that reach the device (matrices transposed as 4 x 4, lights, lighting
+// channels, fog, colour scale), the spot attenuation, the inverse, and where
+// the pairs' programs come from.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -37,13 +38,19 @@ class ShaderSetTest : public GlueTest {
     }
 
     // True when the device has pair p's two shaders bound (a lit pair's
-    // vertex program without its lights while none is on).
+    // vertex program without its lights while none is on, its pixel
+    // program's colour-only form while the selector takes no texel).
     bool PairBound(int p) const {
         const Magic::RenderCore::ShaderProgram* program = QXVShaderPair(p);
-        const bool lightFree = p >= 1 && p <= 8 && !LightsOn();
+        const bool lit = p >= 1 && p <= 8;
+        const bool lightFree = lit && !LightsOn();
+        float selector[4];
+        QXVPixelVectorGet(0, selector);
+        const bool colourOnly = lit && selector[0] >= 3.5f && !(selector[0] > 6.5f && selector[0] < 7.5f);
         return program &&
                device()->GetVertexShader() == (lightFree ? QXVShaderLitNoLights() : program->GetVertexShader()) &&
-               device()->GetPixelShader() == program->GetPixelShader();
+               device()->GetPixelShader() ==
+                   (colourOnly ? QXVShaderLitColourOnly(p) : program->GetPixelShader());
     }
     // Any light in the colour or alpha channel, as the shader set's mirror holds it.
     static bool LightsOn() {
@@ -121,6 +128,66 @@ TEST_F(ShaderSetTest, LightsInTheColourAndAlphaChannelsChooseTheLitVertexProgram
     QXVSetCombineMode(kCombineLit);
     EXPECT_EQ(device()->GetVertexShader(), whole());
     QXVLightChannelSet(4, 0, 0, 0, 0, 1, 2);
+}
+
+// The combine selector (pixel register 0) takes the colour untouched at 4, 5
+// and 6 and past 7.5; below 3.5 and at 7 it takes the texel. Each edge a
+// step each side, and a value that cannot be ordered as Combine answers it.
+TEST(ShaderSet, CombineSelectorThatLeavesTheTexelOut) {
+    struct Case {
+        float selector;
+        bool colourOnly;
+    };
+    const Case cases[] = {{0.0f, false},  {1.0f, false},  {2.0f, false}, {3.0f, false}, {3.49f, false},
+                          {3.5f, true},   {4.0f, true},   {5.0f, true},  {6.0f, true},  {6.5f, true},
+                          {6.51f, false}, {7.0f, false},  {7.49f, false}, {7.5f, true}, {8.0f, true},
+                          {-1.0f, false}, {std::nanf(""), true}};
+    for (const Case& c : cases) EXPECT_EQ(QXVCombineColourOnly(c.selector), c.colourOnly) << c.selector;
+}
+
+// Each lit pair draws with its pixel program's colour-only form while the
+// selector takes the colour untouched, and with the whole program as soon
+// as it takes the texel; a selector write while another pair is bound
+// leaves that pair bound, and the lit pair picks its form when bound again.
+TEST_F(ShaderSetTest, CombineSelectorChoosesTheLitPixelProgram) {
+    for (int pair = 1; pair <= 8; ++pair) {
+        ASSERT_NE(QXVShaderLitColourOnly(pair), nullptr) << pair;
+        EXPECT_NE(QXVShaderLitColourOnly(pair), QXVShaderPair(pair)->GetPixelShader()) << pair;
+    }
+    EXPECT_EQ(QXVShaderLitColourOnly(0), nullptr);
+    EXPECT_EQ(QXVShaderLitColourOnly(9), nullptr);
+    struct Step {
+        int selector;
+        bool colourOnly;
+    };
+    const Step steps[] = {{4, true}, {0, false}, {5, true}, {7, false}, {6, true}, {3, false}, {8, true}, {1, false}};
+    for (const std::uint32_t bits : {0u, 7u, 2u}) {
+        QXVShaderFeatureBits = bits;
+        QXVSetCombineMode(kCombineLit);
+        const int pair = QXVCombinePair(kCombineLit);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << "pair " << pair << " selector " << step.selector);
+            QXVPixelConstSet(0, step.selector);
+            EXPECT_EQ(device()->GetPixelShader(), step.colourOnly ? QXVShaderLitColourOnly(pair)
+                                                                  : QXVShaderPair(pair)->GetPixelShader());
+            EXPECT_TRUE(PairBound(pair));
+        }
+    }
+    QXVShaderFeatureBits = 0;
+    QXVSetCombineMode(kCombineSimple);
+    QXVPixelConstSet(0, 4);
+    EXPECT_TRUE(PairBound(9));
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderPair(9)->GetPixelShader());
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderLitColourOnly(1));
+    // A whole-register write of the selector chooses as a single value does.
+    const float modulate[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    QXVPixelVectorSet(0, modulate);
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderPair(1)->GetPixelShader());
+    // Pixel register 1 is not the selector.
+    QXVPixelConstSet(1, 4);
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderPair(1)->GetPixelShader());
+    QXVPixelConstSet(1, 0);
 }
 
 TEST_F(ShaderSetTest, LockedModeStaysAndFeatureChangesReselect) {
@@ -490,6 +557,27 @@ TEST_F(ShaderArchiveTest, ALitVertexProgramFromTheArchiveIsAlwaysDrawnWith) {
     EXPECT_EQ(device()->GetVertexShader(), QXVShaderPair(1)->GetVertexShader());
 }
 
+// An archive that gives a lit pair its own pixel program: that pair always
+// draws with it (our colour-only form is not its), the others keep theirs.
+TEST_F(ShaderArchiveTest, ALitPixelProgramFromTheArchiveIsAlwaysDrawnWith) {
+    dir_.Write("src/obj/VexonPS_f.wpu", std::string(QXVShaderBuiltinText("obj/VexonPS_f.wpu")));
+    dir_.Write("resource/shader/win32/placeholder", "");
+    Magic::IO::Archive archive;
+    archive.AddDirectory((dir_ / "src/obj").c_str(), Magic::IO::Archive::kRecurse);
+    ASSERT_TRUE(archive.Save((dir_ / "resource/shader/win32/obj.pak").c_str()));
+
+    QXVShaderLoad();
+    EXPECT_EQ(QXVShaderLitColourOnly(3), nullptr);
+    EXPECT_NE(QXVShaderLitColourOnly(1), nullptr);
+    QXVPixelConstSet(0, 4);
+    QXVShaderFeatureBits = kShaderFeatureFog;
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderPair(3)->GetPixelShader());
+    QXVShaderFeatureBits = 0;
+    QXVSetCombineMode(kCombineLit);
+    EXPECT_EQ(device()->GetPixelShader(), QXVShaderLitColourOnly(1));
+}
+
 TEST(ShaderSet, BuiltInProgramsByArchiveName) {
     for (const QXVShaderPairName& pair : QXVShaderPairNames) {
         EXPECT_NE(QXVShaderBuiltinText(pair.vertex), nullptr) << pair.vertex;
@@ -502,6 +590,15 @@ TEST(ShaderSet, BuiltInProgramsByArchiveName) {
               std::string::npos);
     EXPECT_EQ(std::string(QXVShaderBuiltinText("obj/VexonPS_s_f.wpu")).find("#define ZX_PALETTE"),
               std::string::npos);
+    // A lit pixel program's colour-only form is its pair's program with the
+    // colour-only switch first.
+    for (int pair = 1; pair <= 8; ++pair) {
+        const char* form = QXVShaderBuiltinText(kQXVLitColourOnlyNames[pair - 1]);
+        ASSERT_NE(form, nullptr) << pair;
+        EXPECT_EQ(std::string(form),
+                  std::string("#define ZX_COLOUR_ONLY\n") + QXVShaderBuiltinText(QXVShaderPairNames[pair].pixel))
+            << pair;
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
-// The OpenGL backend end to end on a hidden window: clears, draws, texture
-// uploads (locked, compressed, from another thread), render targets, the
-// orientation conventions, a forced device loss, and draws held in a batch
-// (what may and may not reach into a held draw), checked by reading pixels
-// back.
+// The OpenGL backend end to end on a hidden window: clears, draws, the depth
+// and alpha tests, texture uploads (locked, compressed, from another thread),
+// render targets, the orientation conventions, a forced device loss, and
+// draws held in a batch (what may and may not reach into a held draw),
+// checked by reading pixels back.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -151,6 +151,39 @@ TEST_F(GpuGlDeviceTest, DepthAndAlphaTestsDecide) {
     EXPECT_EQ(At(ReadBack(), 8, 8), 0xFF000000u);
     DrawSolid(Quad(-1, 1, 1, -1), 0xC0FF0000u);
     EXPECT_EQ(At(ReadBack(), 8, 8), 0xC0FF0000u);
+}
+
+TEST_F(GpuGlDeviceTest, AlphaTestFollowsItsStatesFromDrawToDraw) {
+    // One pixel program, its fragment's alpha 0x80, drawn with the test on
+    // and off in turn: a draw that cannot discard takes the program without
+    // the test, and each draw keeps or drops the fragment as its own states
+    // say, whichever form the draw before it took. A reference on each side
+    // of 0x80 for each function that compares.
+    struct Case {
+        std::uint32_t enable;
+        CompareFunc func;
+        std::uint32_t ref;
+        bool drawn;
+    } cases[] = {
+        {1, CompareFunc::GreaterEqual, 0x80, true}, {1, CompareFunc::GreaterEqual, 0x81, false},
+        {0, CompareFunc::GreaterEqual, 0x81, true}, {1, CompareFunc::Greater, 0x80, false},
+        {1, CompareFunc::Greater, 0x7F, true},      {1, CompareFunc::Always, 0xFF, true},
+        {1, CompareFunc::Never, 0x00, false},       {0, CompareFunc::Never, 0x00, true},
+        {1, CompareFunc::Less, 0x81, true},         {1, CompareFunc::Less, 0x80, false},
+        {1, CompareFunc::LessEqual, 0x80, true},    {1, CompareFunc::LessEqual, 0x7F, false},
+        {1, CompareFunc::Equal, 0x80, true},        {1, CompareFunc::Equal, 0x7F, false},
+        {1, CompareFunc::NotEqual, 0x7F, true},     {1, CompareFunc::NotEqual, 0x80, false},
+        {0, CompareFunc::Less, 0x00, true},         {1, CompareFunc::GreaterEqual, 0x81, false},
+    };
+    for (const Case& c : cases) {
+        device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+        device_->SetRenderState(RenderStateType::AlphaTestEnable, c.enable);
+        device_->SetRenderState(RenderStateType::AlphaFunc, static_cast<std::uint32_t>(c.func));
+        device_->SetRenderState(RenderStateType::AlphaRef, c.ref);
+        DrawSolid(Quad(-1, 1, 1, -1), 0x80FF0000u);
+        EXPECT_EQ(At(ReadBack(), 8, 8), c.drawn ? 0x80FF0000u : 0xFF000000u)
+            << "test " << c.enable << ", function " << static_cast<int>(c.func) << ", reference " << c.ref;
+    }
 }
 
 TEST_F(GpuGlDeviceTest, LockedTexelsReachTheScreenTopRowFirst) {
