@@ -97,6 +97,9 @@ void HintsTick(PlayersManagerRecord* record, Task* task);
 void HeroesKeepInArena();
 // The active hero's index (0 without a manager).
 int BL2Active();
+// The hand-over's stop and reset of hero n (0 or 1): speed and velocity to
+// zero, a running motion blend ended and the motion frame reset.
+void BL2HeroStopAndReset(int n);
 // True while the manager hands the pad over.
 bool BL2Swapping();
 
