@@ -93,7 +93,7 @@ void CameraExec(Task* task) {
             CameraMotionEnd(0);
             SetView(*w, kBL1ViewNear, 1, kHoldHeight | kFollow, 20.0f);
         }
-        if (w->lastMode == kBL1Orbs) CameraSetBossParams(0, 15.0f, 40.0f, 0.4f);
+        if (w->lastMode == kBL1Orbs) BL1BossPointParams(15.0f, 40.0f, 0.4f);
         const int view = BL1CameraViewForMode(mode, BL1AngleDiffAbs(p->pos, LastBoss1Nodes[5]));
         switch (view) {
         case kBL1ViewIntro: MotionView(*w, view, "camera_bosslast1_intro"); break;
@@ -342,19 +342,144 @@ Task* BL1CameraCreate(Task* boss) {
     w->viewHeight = 40.0f;
     task->work4 = w;
     task->destructor = CameraDestroy;
-    CameraBossRecord r{};
-    r.boss = &w->target;
-    r.distance = 40.0f;
-    r.height = 15.0f;
-    r.adjust = 10;
-    r.collision = 1;
-    r.weight = 0.4f;
-    r.lift = 30.0f;
-    r.heightGoal = 15.0f;
-    r.distanceGoal = 40.0f;
-    r.weightGoal = 0.4f;
-    CameraPushBossPoint(0, &r);
+    BL1BossPointParams(15.0f, 40.0f, 0.4f);
+    BL1BossPointCreate(task, &w->target);
     return task;
+}
+
+// --- The boss-point camera ---
+
+namespace {
+
+Task* g_bossPoint = nullptr;
+qzVector g_bossPointGoals = {15.0f, 40.0f, 0.4f}; // height, back distance, look factor
+// The target point while player 1 last touched the ground.
+qzVector g_groundedTarget = {};
+
+const CollisionShape kBossPointShape = {0, kShapeSphere, 0, 0x0C, 0x10, {0.0f, 0.0f, 0.0f}, 10.0f, 0.0f, 0.0f,
+                                        0, 0, 0, 0};
+
+// The USER level of camera 0 that the task set up (null before).
+CameraLevel* g_bossPointLevel = nullptr;
+
+void BossPointDestroy(Task* task) {
+    if (g_bossPoint != task) return;
+    g_bossPoint = nullptr;
+    g_bossPointLevel = nullptr;
+}
+
+// The camera function of the USER level: the camera at the task's point,
+// looking at the level's look point; the working view's form and roll 0, its
+// collision and automatic words from the record's two bytes.
+void BossPointCameraFunc(CameraWork*, CameraLevel* level) {
+    if (!g_bossPoint || !g_bossPoint->entity) return;
+    const BL1BossPointLevel* w = LevelWork<BL1BossPointLevel>(level);
+    CameraWorking.position = g_bossPoint->entity->pos;
+    CameraWorking.target = w->look;
+    CameraWorking.form = 0;
+    CameraWorking.angles.z = 0;
+    CameraWorking.collision = w->record.collision;
+    CameraWorking.autoFlag = w->record.autoFlag;
+}
+
+// A level of camera 0 in the init mode gives way; the current level becomes
+// the USER level with the record, a full look-in count and the blend-in; the
+// camera starts where camera 0 stands.
+void BossPointSetup(Task* task, const qzVector* target) {
+    if (CameraGetLevelMode(0, CameraGetTopLevel(0)) == kCamInit) CameraReleaseLevel(0, CameraGetTopLevel(0));
+    const int top = std::max(CameraGetTopLevel(0), 0);
+    CameraLevel* level = CameraSetUserFunc(0, top, BossPointCameraFunc);
+    if (!level) return;
+    CameraSetAdjust(0, top, 10);
+    BL1BossPointLevel* w = LevelWork<BL1BossPointLevel>(level);
+    w->record = {target, 40.0f, 15.0f, 10, 1, 0, 0.4f, 30.0f};
+    w->lookIn = 30;
+    w->blend = kBL1BossPointBlend;
+    g_bossPointLevel = level;
+    task->entity->pos = CameraWorks[0].view.position;
+}
+
+void BossPointExec(Task* task) {
+    if (TimeStopMask) return;
+    CameraLevel* level = g_bossPointLevel;
+    const EntityData* p = P();
+    if (!level || level->function != BossPointCameraFunc || !p) return;
+    BL1BossPointLevel* w = LevelWork<BL1BossPointLevel>(level);
+    if (!w->record.target) return;
+    const qzVector a = *w->record.target;
+    qzVector q = BL1BossPointStep(*w, g_bossPointGoals, p->pos, a, CameraWorks[0].view.position);
+    // Keep the camera above the ground one unit ahead of player 1.
+    const qzVector facing = CameraAnglesToVec(0, 0x4000 - p->rot.y);
+    CameraSweepQuery probe{};
+    probe.start = {p->pos.x + facing.x, p->pos.y + 10.0f, p->pos.z + facing.z};
+    probe.end = {p->pos.x + facing.x, p->pos.y - 10.0f, p->pos.z + facing.z};
+    probe.mask = 0x2002;
+    probe.radius = 0.0f;
+    if (CameraLineSweep(&probe)) {
+        const float floor = probe.resolved.y + (PlayerWorks[0] ? PlayerWorks[0]->physics.headHeight : 0.0f);
+        q.y = std::max(q.y, floor);
+    }
+    // The look point: at once in the low modes, else a fifth of the way.
+    if (level->mode >= 11) {
+        const qzVector& from = CameraWorks[0].view.target;
+        w->look = {from.x + (w->look.x - from.x) * 0.2f, from.y + (w->look.y - from.y) * 0.2f,
+                   from.z + (w->look.z - from.z) * 0.2f};
+    }
+    task->entity->pos = q;
+    if (p->flags & 0x3) g_groundedTarget = a;
+    CollisionListAdd(task);
+}
+
+} // namespace
+
+void BL1BossPointParams(float height, float back, float look) { g_bossPointGoals = {height, back, look}; }
+
+Task* BL1BossPointTask() { return g_bossPoint; }
+
+Task* BL1BossPointCreate(Task* parent, const qzVector* target) {
+    if (g_bossPoint) return nullptr;
+    Task* task = parent ? TaskCreateChild(kTaskEntity, BossPointExec, parent) : nullptr;
+    if (!task) return nullptr;
+    task->name = "BL2BossPointCameraExec";
+    task->destructor = BossPointDestroy;
+    CollisionInit(task, &kBossPointShape, 1, 5);
+    g_bossPoint = task;
+    BossPointSetup(task, target);
+    return task;
+}
+
+qzVector BL1BossPointStep(BL1BossPointLevel& w, const qzVector& goals, const qzVector& p, const qzVector& a,
+                          const qzVector& v) {
+    BL1BossPointRecord& r = w.record;
+    r.height += (goals.x - r.height) * 0.1f;
+    r.back += (goals.y - r.back) * 0.1f;
+    r.look += (goals.z - r.look) * 0.1f;
+    qzVector u = {p.x - a.x, p.y - a.y, p.z - a.z};
+    const float length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    if (length > 0.0f) u = {u.x / length, u.y / length, u.z / length};
+    qzVector q = {p.x + r.back * u.x, p.y + r.back * u.y, p.z + r.back * u.z};
+    if (!w.overrideHeight) q.y += r.height;
+    w.offset = {q.x - p.x, q.y - p.y, q.z - p.z};
+    if (w.blend > 0) {
+        --w.blend;
+        const float t = static_cast<float>(w.blend) / static_cast<float>(kBL1BossPointBlend);
+        q = {q.x + (v.x - q.x) * t, q.y + (v.y - q.y) * t, q.z + (v.z - q.z) * t};
+    }
+    if (length < 20.0f) {
+        w.look = {p.x + w.lookOffset.x, p.y + w.lookOffset.y, p.z + w.lookOffset.z};
+    } else {
+        const float k = static_cast<float>(w.lookIn);
+        const float f = k * r.look / 30.0f;
+        w.look = {p.x + (a.x - p.x) * f, p.y + (a.y - p.y) * f, p.z + (a.z - p.z) * f};
+        w.look.y += (1.0f - k / 30.0f) * r.lookHeight;
+        w.lookOffset = {w.look.x - p.x, w.look.y - p.y, w.look.z - p.z};
+    }
+    if (w.hold) {
+        if (w.lookIn > 0) --w.lookIn;
+    } else if (w.lookIn < 30) {
+        ++w.lookIn;
+    }
+    return q;
 }
 
 void BL1CameraSideView(Task* camera, bool far) {
@@ -370,7 +495,7 @@ void BL1CameraOrbFollowView(Task* camera, int kind) {
     BL1CameraWork* w = BL1CameraWorkOf(camera);
     if (!w) return;
     CameraMotionEnd(0);
-    CameraSetBossParams(0, 20.0f, 40.0f, 0.5f);
+    BL1BossPointParams(20.0f, 40.0f, 0.5f);
     if (kind == 7) SetView(*w, kBL1ViewOrbLow, 4, kHoldHeight | kFollow | kPushOnce, 150.0f);
     else SetView(*w, kBL1ViewOrbLow, -1, kHoldHeight, 20.0f);
 }

@@ -46,6 +46,56 @@ void BL1CameraSideView(Task* camera, bool far);
 void BL1CameraOrbView(Task* camera);
 void BL1CameraOrbFollowView(Task* camera, int kind);
 
+// --- The boss-point camera ---
+
+// The parameters copied into the USER level's work: the target point, the
+// back distance, the height, the adjust mode, the two state bytes the camera
+// function writes (collision 1, automatic 0), the look factor and the look
+// height. Height, back distance and look factor are the eased current values.
+struct BL1BossPointRecord {
+    const qzVector* target;
+    float back;
+    float height;
+    std::int32_t adjust;
+    std::int8_t collision;
+    std::int8_t autoFlag;
+    float look;
+    float lookHeight;
+};
+// The USER level's work: the record, the look point and the offsets of the
+// camera and the look point from player 1, the look-in count (0-30), the
+// blend-in timer (60 at set-up), and the override and hold flags (nothing in
+// this fight sets them: the height always applies and the count rises).
+struct BL1BossPointLevel {
+    BL1BossPointRecord record;
+    qzVector offset;
+    qzVector lookOffset;
+    qzVector look;
+    std::int32_t lookIn;
+    std::int32_t blend;
+    std::uint8_t overrideHeight;
+    std::uint8_t hold;
+};
+inline constexpr int kBL1BossPointBlend = 60;
+// The goals the three eased values follow: (15, 40, 0.4), or (20, 40, 0.5)
+// during the orb attack.
+void BL1BossPointParams(float height, float back, float look);
+// The boss-point task "BL2BossPointCameraExec" under `parent`, with its USER
+// level on camera 0 (BL1BossPointSetup); null while one exists or when it
+// cannot be made.
+Task* BL1BossPointCreate(Task* parent, const qzVector* target);
+Task* BL1BossPointTask();
+// One frame of the camera's point and look point before the ground check,
+// with P player 1's position, A the target point, V the camera's current
+// position: the eased values move 10 % toward the goals; Q = P + back x the
+// unit vector from A to P, raised by the height unless overridden; the
+// blend-in pulls Q toward V by timer / 60 while the timer counts down; the
+// look point is P + the last look offset when A is within 20 of P, else
+// P + (A - P) x k x look / 30 raised by (1 - k / 30) x the look height; the
+// count k then moves one toward 30 (toward 0 while held). Returns Q.
+qzVector BL1BossPointStep(BL1BossPointLevel& level, const qzVector& goals, const qzVector& p, const qzVector& a,
+                          const qzVector& v);
+
 Task* BL1WeakPointCreate(Task* boss);
 Task* BL1FootCreate(Task* boss, int node, float offset);
 Task* BL1SwingCreate(Task* boss);

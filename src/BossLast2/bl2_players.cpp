@@ -24,6 +24,7 @@
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
+#include "src/player/pl_motion.h"
 #include "src/player/player.h"
 
 #include <algorithm>
@@ -109,10 +110,6 @@ void HandOverCamera(int hero, int motion, float step) {
     CameraSetMotion(0, &record);
 }
 
-void StopAndReset(int n) {
-    if (PlayerWorks[n]) PlayerStopMotion(PlayerWorks[n], PlayerMoveWorks[n]);
-}
-
 void FadingOut(PlayersManagerRecord& r) {
     if (r.stateTimer < 120) return;
     if (!ScreenFadeToColor(255, 0, 0, 0)) return;
@@ -120,8 +117,8 @@ void FadingOut(PlayersManagerRecord& r) {
     r.stateTimer = 0;
     const int old = r.active;
     r.active = static_cast<std::uint8_t>(1 - r.active);
-    StopAndReset(0);
-    StopAndReset(1);
+    BL2HeroStopAndReset(0);
+    BL2HeroStopAndReset(1);
     SuperFormSetAction(old, 66, 107);
     HandOverCamera(r.active, BL2HandOverCameraMotion(r.active, 0), 1.0f);
 }
@@ -315,3 +312,19 @@ void HeroesKeepInArena() {
 
 int BL2Active() { return PlayersManager ? PlayersManager->active : 0; }
 bool BL2Swapping() { return PlayersManager && PlayersManager->swapState != kBL2SwapPlay; }
+
+// The swap stops a hero and resets it: its speed and velocity go to zero, and
+// its motion record is reset as the player layer resets a motion (a running
+// blend ended with its pose freed, the frame back to the motion's start), so
+// that each hero comes out of the black screen still and at the start of
+// the motion it is given next.
+void BL2HeroStopAndReset(int n) {
+    PlayerWork* w = n >= 0 && n < 2 ? PlayerWorks[n] : nullptr;
+    if (!w) return;
+    PlayerStopMotion(w, PlayerMoveWorks[n]);
+    if (w->motion.mode == kMotionModeBlend) {
+        PlayerMotionEndBlend(&w->motion);
+    } else {
+        PlayerMotionResetFrame(&w->motion);
+    }
+}

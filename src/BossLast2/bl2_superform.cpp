@@ -4,6 +4,8 @@
 // dashing at the boss's weak point; only the active one is drawn and driven.
 #include "src/BossLast2/boss_l2.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
@@ -12,6 +14,7 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -19,8 +22,10 @@
 #include "src/core/texture.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/line3d.h"
 #include "src/effect/model_deformer.h"
 #include "src/figure/character_task.h"
+#include "src/figure/characters.h"
 #include "src/hud/action_window.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/motion_table.h"
@@ -31,6 +36,9 @@
 #include "src/player/pl_input.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
+#include "src/player/playersub.h"
+#include "src/player/stage_hooks.h"
+#include "src/stage_kit/last_boss/lb_effect_draw.h"
 
 #include <cmath>
 
@@ -49,6 +57,13 @@ struct SuperWork {
     std::uint8_t afterImage;
     std::uint16_t dashCounter;
     std::uint16_t defeatFrames;
+    qzVector home; // where free placement puts the hero back
+    // Captured while the body is drawn, for the effects and the speed lines.
+    qzMatrix hands[2];
+    qzMatrix feet[2];
+    qzMatrix flames[4];
+    qzVector chest;
+    qzVector headPoint;
 };
 
 struct SuperMember {
@@ -63,6 +78,7 @@ struct SuperMember {
     int deformerMode;
     int hurtSe;
     int defeatVoice;
+    int skeleton; // the form's slots are counted from its skeleton's
 };
 
 // Every row plays the form's one hover motion over its skeleton until the
@@ -81,9 +97,9 @@ const std::array<PlayerMotionEntry, kMotionRows> kRivalTable = MotionTableMake<k
      Once(115, 213, 355), Once(116, 213, 355)});
 
 const SuperMember kLead = {0, 9, kLeadTable.data(), "SVEXONTEX", "SVEXONMDL.PRS", "SVEXONMTN.PRS",
-                           {331, 332, 333}, 349, 18, 12299, 1567};
+                           {331, 332, 333}, 349, 18, 12299, 1567, 328};
 const SuperMember kRival = {1, 10, kRivalTable.data(), "SUMBRIXTEX", "SUMBRIXMDL.PRS", "SUMBRIXMTN.PRS",
-                            {358, 359, 360}, 376, 19, 12317, 1564};
+                            {358, 359, 360}, 376, 19, 12317, 1564, 355};
 
 const CollisionShape kShapes[2] = {
     {0, 7, 0x07, 0xE0, 0x420, {0.0f, 1.0f, 0.0f}, 4.0f, 4.0f, 0.65f, 0, 0, 0, 0},
@@ -182,7 +198,12 @@ bool Commands(EntityData* e, PlayerWork* w, const SuperMember& m) {
     return true;
 }
 
-void ActionChange(Task* task, EntityData* e, PlayerWork* w, SuperWork* s, const SuperMember& m) {
+// Stopped: neither pushed nor moving forward (the stop check's test without
+// its change of action).
+bool AtRest(const EntityData* e, const PlayerWork* w) { return !Pushed(e, w) && w->speed.x == 0.0f; }
+
+void ActionChange(Task* task, EntityData* e, PlayerMoveWork* move, PlayerWork* w, SuperWork* s,
+                  const SuperMember& m) {
     const int n = w->playerIndex;
     Hurt(task, e, w, m);
     if (Commands(e, w, m)) return;
@@ -252,14 +273,36 @@ void ActionChange(Task* task, EntityData* e, PlayerWork* w, SuperWork* s, const 
             s->dashCounter = 0;
         }
         break;
-    case 15:
-        if (e->counter == 0) SetAction(e, w, 59, 99);
+    case 15: {
+        // The knock-back motions wait for the hurt timer, any other for a stop.
+        const int row = w->motion.currentEntry;
+        const bool done = (row == 21 || row == 22) ? e->counter == 0 : AtRest(e, w);
+        if (done) SetAction(e, w, 59, 99);
+        break;
+    }
+    case 12:
+        if (!AtRest(e, w)) break;
+        if (w->speed.x <= 0.0f && PlayerInputIsBackward(e, w)) {
+            SetAction(e, w, 1, 27);
+            PlayerTurnToInput(e, move, w);
+        } else if (w->motion.currentEntry != 18) {
+            SetAction(e, w, 59, 87);
+        }
         break;
     case 53:
     case 66:
         if (w->motion.flags & kMotionFlagEnd) SetAction(e, w, 59, 87);
         break;
-    default:
+    case 54:
+        if (e->command == 15) {
+            SetAction(e, w, 59, 87);
+            e->flags &= static_cast<std::uint16_t>(~0x2500u);
+        }
+        break;
+    case 58:
+        if (ButtonAPressed[n]) SetAction(e, w, 59, 87);
+        break;
+    default: // 18 and the rest: commands only
         break;
     }
 }
@@ -304,7 +347,37 @@ void Common(EntityData* e, PlayerMoveWork* move, PlayerWork* w) {
     PlayerUpdateCollision(e, move, w);
 }
 
-void Move(EntityData* e, PlayerMoveWork* move, PlayerWork* w, SuperWork* s) {
+// Even frames outside two-player games, as the other characters' after-images.
+bool AfterImageDue() { return (FrameCounter & 1) == 0 && !TwoPlayerMode; }
+
+// The dash leaves the body's pose behind as an after-image.
+void LeaveAfterImage(const EntityData* e, const PlayerWork* w, const SuperWork* s) {
+    if (!AfterImageDue() || !w->motion.table || !MatrixPushIdentity()) return;
+    const int row = w->motion.currentEntry;
+    const qzObject* body = row >= 0 ? FigureSlot(w->motion.table[row].modelId) : nullptr;
+    if (body) {
+        FigureModelTransform(e);
+        CreatePlayerAfterImage(body, FigureMotionOfRow(w, row), s->texList, w->motion.frame, w->playerIndex);
+    }
+    qzMtxPop();
+}
+
+void FreePlacement(Task* task, EntityData* e, const SuperWork* s) {
+    const int n = s->head.playerIndex;
+    const GamePad& pad = GamePads[n];
+    if (pad.pressed & 0x2u) {
+        PlayerSetPosition(n, s->home.x, s->home.y, s->home.z);
+        return;
+    }
+    std::int32_t yaw = 0;
+    if (CameraViewIndex >= 0 && CameraViewIndex < kCameraMax && CameraViews[CameraViewIndex])
+        yaw = CameraViews[CameraViewIndex]->angles.y;
+    const qzVector step = SuperFormPlacementStep(pad.stickX, pad.stickY, (pad.held & 0x400u) != 0, yaw);
+    (void)task;
+    PlayerSetPosition(n, e->pos.x + step.x, e->pos.y + step.y, e->pos.z + step.z);
+}
+
+void Move(Task* task, EntityData* e, PlayerMoveWork* move, PlayerWork* w, SuperWork* s) {
     switch (e->action) {
     case 59:
         Accel(e, move, w, w->motion.currentEntry != 99);
@@ -346,7 +419,14 @@ void Move(EntityData* e, PlayerMoveWork* move, PlayerWork* w, SuperWork* s) {
         Accel(e, move, w, false);
         Common(e, move, w);
         break;
-    default: // hurt, dash and the rest: the common movement only
+    case 67:
+        Common(e, move, w);
+        LeaveAfterImage(e, w, s);
+        break;
+    case 58:
+        FreePlacement(task, e, s);
+        break;
+    default: // hurt and the rest: the common movement only
         Common(e, move, w);
         break;
     }
@@ -426,8 +506,14 @@ void Load(const SuperMember& m) {
     const qzObject* owner = CharacterModel(s->modelArchive, m.deformerSlot);
     s->deformer = CharacterDeformerCreate(owner ? owner->child.get() : nullptr, m.deformerMode, 0, nullptr);
     s->deformerPosition = task->entity->pos;
+    s->home = task->entity->pos;
+    if (PlayerStartPositionGetHook) {
+        qzAngle3 rotation = task->entity->rot;
+        PlayerStartPositionGetHook(m.player, &s->home, &rotation);
+    }
     PlayerWindowCreate(m.player);
     task->display = SuperFormDraw;
+    task->displayAfterSorted = SuperFormEffectsDraw;
     task->destructor = SuperFormDestroy;
     head.upgradeBits = 0x8000;
     PlayersManagerCreate(task);
@@ -448,7 +534,7 @@ void SuperFormExec(Task* task) {
     const SuperMember& m = MemberOf(w);
     PlayerPreUpdate(task, e, move, w);
     const bool ran = !(TimeStopMask & (1u << w->playerIndex));
-    if (ran) ActionChange(task, e, w, s, m);
+    if (ran) ActionChange(task, e, move, w, s, m);
     Damage(e, w);
     if (!ran) {
         ShapeCentres(e, w);
@@ -458,7 +544,11 @@ void SuperFormExec(Task* task) {
         return;
     }
     s->afterImage = static_cast<std::uint8_t>((s->afterImage + 1) % 6);
-    Move(e, move, w, s);
+    if (SuperFormSpeedLinesDue(e->action, w->speed.x, w->physics.runSpeed)) {
+        const int count = platform::crt::Rand() * 3 / 32768;
+        CreateLineExecute(w->playerIndex, count, &s->headPoint);
+    }
+    Move(task, e, move, w, s);
     PlayerMotionControl(&w->motion);
     ShapeCentres(e, w);
     AdvanceDeformer(e, s);
@@ -467,23 +557,196 @@ void SuperFormExec(Task* task) {
     PlayerEndFrameCommon(e, move, w);
 }
 
+namespace {
+
+// Only the active hero is drawn, both once the stage is cleared.
+bool Shown(const PlayerWork* w) {
+    return w->playerIndex == BL2Active() || StageClearGuard[0] || StageClearGuard[1];
+}
+
+// The drawing's reference nodes, counted from the form's skeleton slot as
+// the speed characters place theirs: the chest 1, the head 3, the feet 11
+// and 12, the hands 23 and 24; the rival's jet flames hang on 88 to 91.
+constexpr int kChestNode = 1;
+constexpr int kHeadNode = 3;
+constexpr int kFootNodes[2] = {11, 12};
+constexpr int kHandNodes[2] = {23, 24};
+constexpr int kFlameNodes = 88;
+// The effect models after the skeleton: the aura shell 20 (next to the aura
+// deformer's 21), the boost flame 22 and the rival's four jet flame pairs
+// (the second model of a pair follows the first) at 27, 31, 29 and 33, in
+// the order of the flame nodes, as his ordinary form keeps them.
+constexpr int kShellModel = 20;
+constexpr int kBoostModel = 22;
+constexpr int kJetPairs[4] = {27, 31, 29, 33};
+
+struct CaptureState {
+    SuperWork* work = nullptr;
+    int skeleton = 0;
+    qzMatrix inverseView;
+};
+CaptureState g_capture;
+
+bool SlotIs(const qzObject* node, int slot) {
+    const int at = g_capture.skeleton + slot;
+    return at >= 0 && at < kPlayerModelSlots && PlayerModelTable[at].object == node;
+}
+
+void WorldPoint(qzVector* out) {
+    const qzVector origin = {0.0f, 0.0f, 0.0f};
+    qzVector eye;
+    qzPointTransform(qzMatrixStack.top, &origin, &eye, 0);
+    qzPointTransform(&g_capture.inverseView, &eye, out, 0);
+}
+
+void CaptureNode(const qzObject* node) {
+    SuperWork* s = g_capture.work;
+    if (!s || !node || !qzMatrixStack.top) return;
+    if (SlotIs(node, kChestNode)) WorldPoint(&s->chest);
+    if (SlotIs(node, kHeadNode)) WorldPoint(&s->headPoint);
+    for (int i = 0; i < 2; ++i) {
+        if (SlotIs(node, kFootNodes[i])) s->feet[i] = *qzMatrixStack.top;
+        if (SlotIs(node, kHandNodes[i])) s->hands[i] = *qzMatrixStack.top;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (SlotIs(node, kFlameNodes + i)) s->flames[i] = *qzMatrixStack.top;
+}
+
+// The body is drawn with the aura deformer's animated copy in place of its
+// model; the event pose stands in for the motion in action 54.
+void DrawBody(const EntityData* e, SuperWork* s, const SuperMember& m) {
+    PlayerWork* w = &s->head;
+    qzObject* owner = FigureSlot(m.deformerSlot);
+    qzObject* aura = owner ? owner->child.get() : nullptr;
+    void* auraModel = nullptr;
+    if (aura && s->deformer && s->deformer->copy) {
+        auraModel = aura->model.get();
+        aura->model = s->deformer->copy->model;
+    }
+    if (FigureEventPosed(e, w)) {
+        FigureDrawEventPose(w);
+    } else {
+        const int row = w->motion.currentEntry;
+        qzObject* body = w->motion.table && row >= 0 ? FigureSlot(w->motion.table[row].modelId) : nullptr;
+        if (body) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
+    }
+    if (auraModel) aura->model = auraModel;
+}
+
+void DrawAt(const qzMatrix& matrix, qzObject* object) {
+    if (!object || !qzMtxPushCopy(&matrix)) return;
+    qzObjectDraw(object);
+    qzMtxPop();
+}
+
+// The play frame as the effects read it (the stage's counter of play steps).
+std::int32_t PlayFrame() { return PlayFrameCount; }
+
+} // namespace
+
 void SuperFormDraw(Task* task) {
     SuperWork* s = WorkOf(task);
     const EntityData* e = task->entity;
     if (!s || !e) return;
     PlayerWork* w = &s->head;
-    const bool cleared = StageClearGuard[0] || StageClearGuard[1];
-    if (w->playerIndex != BL2Active() && !cleared) return;
+    if (!Shown(w)) return;
+    const SuperMember& m = MemberOf(w);
     const FigureRenderSave saved = FigureRenderBegin(w->playerIndex, true);
-    const int row = w->motion.currentEntry;
-    qzObject* body = w->motion.table && row >= 0 ? FigureSlot(w->motion.table[row].modelId) : nullptr;
-    if (body && qzMtxPush()) {
+    if (qzMatrixStack.top) qzMtxInvert(&g_capture.inverseView, qzMatrixStack.top);
+    g_capture.work = s;
+    g_capture.skeleton = m.skeleton;
+    qzNodeCallbackSet(CaptureNode);
+    if (qzMtxPush()) {
         if (s->texList) qzTexListSetCurrent(s->texList);
         FigureModelTransform(e);
-        qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
+        DrawBody(e, s, m);
         qzMtxPop();
     }
+    qzNodeCallbackSet(nullptr);
+    g_capture.work = nullptr;
     FigureRenderEnd(saved);
+}
+
+void SuperFormEffectsDraw(Task* task) {
+    SuperWork* s = WorkOf(task);
+    const EntityData* e = task->entity;
+    if (!s || !e || !g_effList) return;
+    PlayerWork* w = &s->head;
+    if (!Shown(w)) return;
+    const SuperMember& m = MemberOf(w);
+    const bool rival = w->playerIndex == 1;
+    const int row = w->motion.currentEntry;
+    qzTexListSetCurrent(g_effList);
+    if (rival && row >= 8 && row <= 10) {
+        // Each jet flame flickers between the two models of its pair.
+        const int second = static_cast<int>(StageFrameCounter & 1);
+        for (int i = 0; i < 4; ++i) DrawAt(s->flames[i], FigureSlot(m.skeleton + kJetPairs[i] + second));
+        return;
+    }
+    if (row == 100) {
+        const qzVector above = {e->pos.x, e->pos.y + 2.0f * w->physics.centreHeight, e->pos.z};
+        LastBossGlowScope glow;
+        LastBossSpriteDraw(g_effList, 32, SuperFormArrivalSprite(s->afterImage, rival), above, 1.0f, 1.0f);
+        return;
+    }
+    const bool boosting = (e->flags & 0x400) != 0;
+    // Missed: the hero's missed bit or the stage ending on a miss.
+    const bool missed = (w->powerUpFlags & kPowerMissed) || EndReason == kEndMissed;
+    if (!boosting && !missed) {
+        const int grey = SuperFormAuraGrey(PlayFrame());
+        qzObject* shell = FigureSlot(m.skeleton + kShellModel);
+        if (grey >= 0 && shell && qzMtxPush()) {
+            LastBossChunkOpaqueGrey(static_cast<qzChunkModel*>(shell->model.get()), grey);
+            qzMtxTranslate(qzMatrixStack.top, s->chest.x, s->chest.y, s->chest.z);
+            qzMtxRotZ(qzMatrixStack.top, 0xd800);
+            qzMtxScale(1.2f, kSuperAuraHeight, 1.2f);
+            qzObjectDraw(shell);
+            qzMtxPop();
+        }
+    }
+    qzObject* flame = FigureSlot(m.skeleton + kBoostModel);
+    if (boosting && flame && qzMtxPush()) {
+        qzMtxTranslate(qzMatrixStack.top, s->chest.x, s->chest.y, s->chest.z);
+        qzMtxRotZ(qzMatrixStack.top, e->rot.z);
+        qzMtxRotX(qzMatrixStack.top, e->rot.x);
+        qzMtxRotY(qzMatrixStack.top, 0x8000 - e->rot.y);
+        qzMtxScale(e->scale.x, e->scale.y, e->scale.z);
+        qzObjectDraw(flame);
+        qzMtxPop();
+    }
+}
+
+int SuperFormAuraGrey(std::int32_t playFrame) {
+    if (playFrame < kSuperAuraFrame) return -1;
+    const std::int32_t f = (playFrame - kSuperAuraFrame) * 255 / 18000;
+    return f < 128 ? f + 128 : 255;
+}
+
+int SuperFormArrivalSprite(int afterImage, bool rival) { return afterImage + 3 + (rival ? 6 : 0); }
+
+bool SuperFormSpeedLinesDue(int action, float speed, float threshold) {
+    switch (action) {
+    case 0:
+    case 15:
+    case 53:
+    case 57:
+    case 59:
+        return false;
+    default:
+        return speed > threshold;
+    }
+}
+
+qzVector SuperFormPlacementStep(int stickX, int stickY, bool alongZ, std::int32_t cameraYaw) {
+    const auto axis = [](int v) { return v > 14 ? 5.0f : v < -14 ? -5.0f : 0.0f; };
+    const float x = axis(stickX);
+    const float y = axis(stickY);
+    if (alongZ) return {0.0f, 0.0f, y};
+    // The stick turned into the camera's horizontal frame: right along the
+    // camera's x, down (toward the viewer) along its z.
+    const float c = qzCosAng(cameraYaw);
+    const float sn = qzSinAng(cameraYaw);
+    return {x * c + y * sn, 0.0f, -x * sn + y * c};
 }
 
 void SuperFormDestroy(Task* task) {

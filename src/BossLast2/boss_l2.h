@@ -97,6 +97,9 @@ void HintsTick(PlayersManagerRecord* record, Task* task);
 void HeroesKeepInArena();
 // The active hero's index (0 without a manager).
 int BL2Active();
+// The hand-over's stop and reset of hero n (0 or 1): speed and velocity to
+// zero, a running motion blend ended and the motion frame reset.
+void BL2HeroStopAndReset(int n);
 // True while the manager hands the pad over.
 bool BL2Swapping();
 
@@ -106,6 +109,25 @@ void SuperUmbrixLoad();
 void SuperFormExec(Task* task);
 void SuperFormDraw(Task* task);
 void SuperFormDestroy(Task* task);
+// The extra display pass: the rival's jet flames, the arrival sprite, the
+// aura shell late in the fight and the boost flame, with "SVEXEFFTEX".
+void SuperFormEffectsDraw(Task* task);
+// The aura shell shows from this play frame on.
+inline constexpr std::int32_t kSuperAuraFrame = 14400;
+// The shell's height scale (its width and depth are 1.2).
+inline constexpr float kSuperAuraHeight = 1.2f;
+// The shell's grey level at a play frame: -1 before kSuperAuraFrame, then
+// f + 128 with f = (frame - 14400) x 255 / 18000 while f < 128, then 255.
+int SuperFormAuraGrey(std::int32_t playFrame);
+// The arrival sprite's picture: the after-image counter + 3, + 6 for the rival.
+int SuperFormArrivalSprite(int afterImage, bool rival);
+// Whether a speed line starts: not in actions 0, 15, 53, 57 and 59, and only
+// when the speed exceeds the threshold.
+bool SuperFormSpeedLinesDue(int action, float speed, float threshold);
+// Free placement's step for the pad's stick (values within +-14 ignored, 5
+// a frame on each axis): along z by the stick's y with `alongZ`, else in the
+// camera's horizontal frame.
+qzVector SuperFormPlacementStep(int stickX, int stickY, bool alongZ, std::int32_t cameraYaw);
 // Sets action and motion row of hero n (for the manager and the boss).
 void SuperFormSetAction(int n, int action, int motion);
 // The dash at the weak point within 200: true when it started.

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "src/BossLast1/bl1_camera.h"
 #include "src/BossLast1/bl1_ikura.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/core/camera_view.h"
@@ -269,6 +270,54 @@ TEST(BossLast1Run, PicturesOfAnOrbVolleyAndAContact) {
     // The sparks are a few pixels each (a 32-pixel part at a tenth of its
     // size); the shield ripple is what a picture shows of a contact.
     EXPECT_GT(t.shield, q.shield + 300) << "the shield ripple at the contact";
+}
+
+} // namespace
+
+namespace {
+
+// The boss-point camera's task follows player 1 from the fight's start: once
+// its blend-in is over it stands the back distance behind player 1 (40 along
+// the line from the target point, 15 up: about 42.7 away, more where the
+// ground lifts it), and camera 0 looks from where the task stands (within
+// the easing of its level's relative adjustment while player 1 walks).
+TEST(BossLast1Run, TheBossPointCameraStandsBehindPlayerOne) {
+    auto rig = Last1Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    int seen = 0, frames = 0, introEnd = -1;
+    float nearest = 1e9f, farthest = 0.0f, cameraGap = 0.0f;
+    rig->Watch([&](int frame) {
+        const Task* point = BL1BossPointTask();
+        const EntityData* p = PlayerEntities[0];
+        if (!point || !p) return;
+        ++seen;
+        BL1Machine* m = LastBoss1MachineOf(LastBoss1Task);
+        if (frame < 200 || !m || m->mode == kBL1Intro) return;
+        if (introEnd < 0) introEnd = frame;
+        ++frames;
+        const qzVector& q = point->entity->pos;
+        const float d = std::sqrt((q.x - p->pos.x) * (q.x - p->pos.x) + (q.y - p->pos.y) * (q.y - p->pos.y) +
+                                  (q.z - p->pos.z) * (q.z - p->pos.z));
+        nearest = std::min(nearest, d);
+        farthest = std::max(farthest, d);
+        // The camera level's relative adjustment eases the view in from where
+        // the intro's motion left it.
+        if (CameraViews[0] && frame > introEnd + 80) {
+            const qzVector& c = CameraViews[0]->position;
+            cameraGap = std::max(cameraGap, std::sqrt((c.x - q.x) * (c.x - q.x) + (c.y - q.y) * (c.y - q.y) +
+                                                      (c.z - q.z) * (c.z - q.z)));
+        }
+    });
+    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n650 hold 60 LEFT\n", 900);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_GT(seen, 300) << "no boss-point task through the fight";
+    ASSERT_GT(frames, 50) << "the intro never ended";
+    EXPECT_GT(nearest, 40.0f);
+    EXPECT_LT(farthest, 60.0f);
+    EXPECT_LT(cameraGap, 15.0f) << "camera 0 is not where the boss-point task stands";
+    EXPECT_EQ(BL1BossPointTask(), nullptr) << "the task outlived the stage";
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "src/BossLast1/boss_l1.h"
 #include "src/BossLast2/boss_l2.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -325,6 +326,77 @@ TEST(BossLast2Run, PictureOfACannonSweepAndTheBodyPointsFollowingTheMotion) {
             if ((c >> 16 & 0xFF) < 140 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) > 200) ++beam;
         }
     EXPECT_GT(beam, 1500) << "the two beams sweeping across the picture";
+}
+
+} // namespace
+
+namespace {
+
+// The active hero rises on A (its boost flame behind it), then hovers while
+// the play frame is set past the aura's start (its shell around it); the
+// flame's orange and the shell's grey are counted in the two pictures.
+struct Last2AuraDriver {
+    int auraFrom = 0;
+    bool rose = false;
+    bool flagged = false;
+    void operator()(int frame) {
+        PlayerRings[0] = PlayerRings[1] = 50;
+        const int active = BL2Active();
+        const EntityData* hero = active >= 0 && active < 2 ? PlayerEntities[active] : nullptr;
+        if (hero && (hero->action == 61 || hero->action == 63)) rose = true;
+        if (hero && (hero->flags & 0x400)) flagged = true;
+        // 1600 frames past the start: grey 128 + 1600 x 255 / 18000 = 150.
+        if (auraFrom > 0 && frame >= auraFrom) PlayFrameCount = kSuperAuraFrame + 1600;
+    }
+};
+
+int Last2CountPixels(const testsupport::PngPicture& shot, bool (*test)(int r, int g, int b)) {
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if (test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF))) ++n;
+        }
+    return n;
+}
+
+bool Last2FlameOrange(int r, int g, int b) { return r > 200 && g > 90 && g < 170 && b < 90; }
+bool Last2ShellGrey(int r, int g, int b) {
+    return std::abs(r - g) < 6 && std::abs(g - b) < 6 && r > 135 && r < 165;
+}
+
+TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
+    auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string flamePicture = folder + "/boss_last2_flame.png";
+    const std::string calmPicture = folder + "/boss_last2_calm.png";
+    const std::string auraPicture = folder + "/boss_last2_aura.png";
+    for (const std::string& p : {flamePicture, calmPicture, auraPicture}) std::filesystem::remove(p);
+    Last2AuraDriver driver;
+    driver.auraFrom = 760;
+    rig->Watch([&](int frame) { driver(frame); });
+    const testsupport::StageRunReport run = rig->Run(
+        kLast2Stage, kCharVexon,
+        "30 press A\n720 shot " + calmPicture + "\n722 hold 30 A\n728 shot " + flamePicture + "\n780 shot " +
+            auraPicture + "\n",
+        785);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_TRUE(driver.rose) << "A never made the hero rise";
+    EXPECT_TRUE(driver.flagged);
+    const testsupport::PngPicture flame = testsupport::PngRead(flamePicture);
+    const testsupport::PngPicture calm = testsupport::PngRead(calmPicture);
+    const testsupport::PngPicture aura = testsupport::PngRead(auraPicture);
+    ASSERT_TRUE(flame.ok && calm.ok && aura.ok);
+    const int flameOrange = Last2CountPixels(flame, Last2FlameOrange);
+    const int calmOrange = Last2CountPixels(calm, Last2FlameOrange);
+    EXPECT_GT(flameOrange, 20) << "the boost flame while rising";
+    EXPECT_GT(flameOrange, calmOrange + 20) << "no flame once the hero hovers again";
+    const int calmGrey = Last2CountPixels(calm, Last2ShellGrey);
+    const int auraGrey = Last2CountPixels(aura, Last2ShellGrey);
+    EXPECT_GT(auraGrey, calmGrey + 200) << "the aura shell in its grey around the hero";
 }
 
 } // namespace

@@ -54,14 +54,19 @@ constexpr float kFigureCubeHalf = 1.25f;
 // so that the figure's own colour stays the playable character's alone.
 constexpr std::uint32_t kPropSides = 0xFF808890u;
 constexpr std::uint32_t kPropCaps = 0xFFB0B0B0u;
+// Flames are orange, shells a pale grey that their drawing tints.
+constexpr std::uint32_t kFlameColour = 0xFFFF8020u;
+constexpr std::uint32_t kShellColour = 0xFFC0C0C0u;
+constexpr float kFlameHalf = 0.6f;
+constexpr float kShellHalf = 3.0f;
 
 constexpr std::size_t kNodeSize = 52;
 constexpr std::size_t kEntrySize = 8;
 
 // A cube model's vertex and polygon lists and its 24-byte record; the
 // record's offset.
-std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps) {
-    const ChunkModelWords cube = ChunkCube(kFigureCubeHalf, 0, sides, caps);
+std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps, float half = kFigureCubeHalf) {
+    const ChunkModelWords cube = ChunkCube(half, 0, sides, caps);
     const std::size_t model = img.Reserve(24);
     const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
     const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
@@ -69,22 +74,31 @@ std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps) {
     for (std::size_t i = 0; i < cube.polygons.size(); ++i) img.Be16(polygons + 2 * i, cube.polygons[i]);
     img.Be32(model, static_cast<std::uint32_t>(vertices));
     img.Be32(model + 4, static_cast<std::uint32_t>(polygons));
-    img.BeF(model + 20, kFigureCubeHalf * 1.8f);
+    img.BeF(model + 20, half * 1.8f);
     return model;
 }
 
-// Writes the figure (one cube model shared by every node) and the lone prop
-// node after it; returns the offset of each node, the prop's last.
+// Writes the figure (one cube model shared by every node) and the lone
+// nodes after it (prop, flame, shell); returns the offset of each node.
 std::vector<std::size_t> PutFigure(Image& img) {
-    std::vector<std::size_t> nodes(kFigureNodes + 1);
+    std::vector<std::size_t> nodes(kFigureShell + 1);
     for (std::size_t& n : nodes) n = img.Reserve(kNodeSize);
     const std::size_t figure = PutCube(img, kFigureColour, kFigureColour);
     const std::size_t prop = PutCube(img, kPropSides, kPropCaps);
-    for (int i = 0; i <= kFigureNodes; ++i) {
+    const std::size_t flame = PutCube(img, kFlameColour, kFlameColour, kFlameHalf);
+    const std::size_t shell = PutCube(img, kShellColour, kShellColour, kShellHalf);
+    for (int i = 0; i <= kFigureShell; ++i) {
         const std::size_t at = nodes[i];
-        img.Be32(at + 4, static_cast<std::uint32_t>(i == kFigureProp ? prop : figure));
+        const std::size_t model = i == kFigureProp ? prop : i == kFigureFlame ? flame : i == kFigureShell ? shell : figure;
+        img.Be32(at + 4, static_cast<std::uint32_t>(model));
         for (int k = 0; k < 3; ++k) img.BeF(at + 32 + 4 * k, 1.0f);
-        if (i == kFigureProp) continue;
+        // A flame sits a little below and behind the point it is drawn at,
+        // so that it shows outside the body it hangs on.
+        if (i == kFigureFlame) {
+            img.BeF(at + 12, -1.0f);
+            img.BeF(at + 16, 2.5f);
+        }
+        if (i >= kFigureNodes) continue;
         for (int k = 0; k < 3; ++k) img.BeF(at + 8 + 4 * k, kFigure[i].pos[k]);
         if (kFigure[i].child >= 0) img.Be32(at + 44, static_cast<std::uint32_t>(nodes[kFigure[i].child]));
         if (kFigure[i].sibling >= 0) img.Be32(at + 48, static_cast<std::uint32_t>(nodes[kFigure[i].sibling]));
@@ -147,7 +161,7 @@ Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         img.Be32(table + kEntrySize * i, static_cast<std::uint32_t>(entries[i].id));
         const int n = entries[i].node;
-        img.Be32(table + kEntrySize * i + 4, n >= 0 && n <= kFigureProp ? static_cast<std::uint32_t>(nodes[n]) : 0u);
+        img.Be32(table + kEntrySize * i + 4, n >= 0 && n <= kFigureShell ? static_cast<std::uint32_t>(nodes[n]) : 0u);
     }
     img.Be32(table + kEntrySize * entries.size(), 0xFFFFFFFFu);
     return img.bytes();
@@ -345,21 +359,59 @@ bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
            WriteFile(dataFolder + "SORLAMTN.PRS", PrsCompress(StandAndWalk({128, 205})));
 }
 
+namespace {
+
+// The super forms' shared effect list "SVEXEFFTEX": fifteen framed pictures
+// from yellow to white, the arrival sprites reading numbers 3 to 14.
+bool WriteSuperEffectList(const std::string& dataFolder) {
+    std::vector<ReplacementPicture> pictures;
+    for (int i = 0; i < 15; ++i) {
+        InfRecord record;
+        record.picture = "svexeff_" + std::to_string(i);
+        record.id = 51240 + i;
+        record.words[2] = 6;
+        record.words[3] = record.words[4] = 16;
+        record.words[5] = 16 * 16 * 4;
+        const auto blue = static_cast<std::uint32_t>(0x40 + i * 12);
+        pictures.push_back({record, FramedPicture(16, 0xFFFFF000u | blue), {}});
+    }
+    return WriteReplacementPak(dataFolder + "prs", "SVEXEFFTEX", pictures);
+}
+
+} // namespace
+
 bool WriteSuperFormArchives(const std::string& dataFolder) {
     // The lead super form's skeleton 328 with its head look at 331 to 333 and
     // the aura under 349; the rival's 355, 358 to 360 and 376. Each form's
     // every row plays its one hover motion (200 and 213): the figure bobbing
     // with its legs drawn up.
+    // The drawing's reference nodes follow the lead hero's pattern after each
+    // skeleton: the chest 1, the feet 11 and 12, the hands 23 and 24; the
+    // rival's jet flames hang on the nodes 88 to 91 after his. The effect
+    // models: the aura shell 20, the boost flame 22 and the rival's four pairs
+    // of jet flames from 27.
     const Bytes lead = PlayerModelArchive({{328, kFigureHips},
+                                           {329, kFigureTorso},
                                            {331, kFigureTorso},
                                            {332, kFigureHead},
                                            {333, kFigureLeftLeg},
-                                           {349, kFigureHips}});
-    const Bytes rival = PlayerModelArchive({{355, kFigureHips},
-                                            {358, kFigureTorso},
-                                            {359, kFigureHead},
-                                            {360, kFigureLeftLeg},
-                                            {376, kFigureHips}});
+                                           {339, kFigureLeftLeg},
+                                           {340, kFigureRightLeg},
+                                           {348, kFigureShell},
+                                           {349, kFigureHips},
+                                           {350, kFigureFlame},
+                                           {351, kFigureTorso},
+                                           {352, kFigureTorso}});
+    std::vector<ModelArchiveEntry> rivalEntries = {{355, kFigureHips},    {356, kFigureTorso},
+                                                   {358, kFigureTorso},   {359, kFigureHead},
+                                                   {360, kFigureLeftLeg}, {366, kFigureLeftLeg},
+                                                   {367, kFigureRightLeg}, {375, kFigureShell},
+                                                   {376, kFigureHips},    {377, kFigureFlame},
+                                                   {378, kFigureTorso},   {379, kFigureTorso},
+                                                   {443, kFigureLeftLeg}, {444, kFigureRightLeg},
+                                                   {445, kFigureTorso},   {446, kFigureTorso}};
+    for (int slot = 382; slot < 390; ++slot) rivalEntries.push_back({slot, kFigureFlame});
+    const Bytes rival = PlayerModelArchive(rivalEntries);
     const std::vector<FigureMotion> hover = {{61, 0x0C00, 0.8f}};
     // The hand-over's two camera motions of each form (lead 108 then 106,
     // rival 115 then 111): a sweep in from behind the new hero, then a slow
@@ -376,7 +428,7 @@ bool WriteSuperFormArchives(const std::string& dataFolder) {
            WriteFile(dataFolder + "SUMBRIXMTN.PRS", PrsCompress(rivalMotions)) &&
            WriteFigureTexList(dataFolder, "SVEXONTEX", "svexon_body", 9210) &&
            WriteFigureTexList(dataFolder, "SUMBRIXTEX", "sumbrix_body", 9211) &&
-           WriteFigureTexList(dataFolder, "SVEXEFFTEX", "svexeff", 9212);
+           WriteSuperEffectList(dataFolder);
 }
 
 } // namespace demodata

@@ -14,10 +14,21 @@ namespace demodata {
 
 // Nodes of the figure, in tree order: hips (root), torso (child of the hips),
 // head (child of the torso), left leg and right leg (siblings of the torso);
-// then a lone node of the archive that is no part of the figure, a grey cube
-// for the props that hang on a character's archive (weapons, shots, blasts).
+// then lone nodes of the archive that are no part of the figure: a grey cube
+// for the props that hang on a character's archive (weapons, shots, blasts),
+// a small orange cube for flames and a large pale cube for shells around the
+// body (the super forms' jet and boost flames and their aura).
 inline constexpr int kFigureNodes = 5;
-enum FigureNode { kFigureHips, kFigureTorso, kFigureHead, kFigureLeftLeg, kFigureRightLeg, kFigureProp };
+enum FigureNode {
+    kFigureHips,
+    kFigureTorso,
+    kFigureHead,
+    kFigureLeftLeg,
+    kFigureRightLeg,
+    kFigureProp,
+    kFigureFlame,
+    kFigureShell
+};
 
 // The figure's one colour (ARGB), drawn unlit: pure magenta, which nothing
 // else in the demo data uses, so that a picture shows where the playable

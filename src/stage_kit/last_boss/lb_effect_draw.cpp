@@ -68,6 +68,32 @@ void LastBossChunkAlphaRestore(qzChunkModel* model, const LastBossMaterialAlphas
     });
 }
 
+void LastBossChunkOpaqueGrey(qzChunkModel* model, int level) {
+    if (!model || !model->plist) return;
+    const auto g = static_cast<std::uint16_t>(std::clamp(level, 0, 255));
+    std::uint16_t* p = model->plist.get();
+    for (int i = 0, guard = 0; guard < 256; ++guard) {
+        const unsigned type = p[i] & 0xFFu;
+        if (type == 255u) return;
+        if (type == 8u || type == 9u) {
+            i += 2;
+        } else if (type <= 7u) {
+            i += 1;
+        } else if (type >= 17u && type <= 31u) {
+            // Diffuse colour words: green and red, then alpha and blue.
+            if (((type - 16u) & 1u) && (p[i + 3] >> 8) == 0xFFu) {
+                p[i + 2] = static_cast<std::uint16_t>(g << 8 | g);
+                p[i + 3] = static_cast<std::uint16_t>(0xFF00u | g);
+            }
+            i += 2 + p[i + 1];
+        } else if (type >= 56u && type <= 75u) {
+            i += 2 + p[i + 1];
+        } else {
+            return;
+        }
+    }
+}
+
 LastBossGlowScope::LastBossGlowScope() {
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();

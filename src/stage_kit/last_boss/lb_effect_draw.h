@@ -62,3 +62,8 @@ struct LastBossMaterialAlphas {
 // ones; LastBossChunkAlphaRestore puts them back.
 LastBossMaterialAlphas LastBossChunkAlphaSet(qzChunkModel* model, int alpha);
 void LastBossChunkAlphaRestore(qzChunkModel* model, const LastBossMaterialAlphas& saved);
+
+// Every diffuse material of a chunk model that is opaque (alpha 255) takes
+// the grey `level` (0-255, clamped) as its colour; the walk covers the whole
+// polygon list (materials between strips too).
+void LastBossChunkOpaqueGrey(qzChunkModel* model, int level);

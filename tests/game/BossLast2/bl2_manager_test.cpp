@@ -11,6 +11,8 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/hud/hud.h"
+#include "src/player/pl_motion.h"
+#include "src/player/player.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace {
@@ -157,6 +159,46 @@ TEST_F(PlayersManagerTest, TheHudShowsTheSecondPlayersRingsWhileTheRivalPlays) {
         EXPECT_EQ(SuperPairHud, active) << "active hero " << active;
     }
     SuperPairHud = saved;
+}
+
+TEST_F(PlayersManagerTest, TheSwapStopsBothHeroesAndResetsTheirMotion) {
+    // Hero 0 blending into row 1 (mode 6 plays from frame 0), hero 1 playing
+    // row 0 at frame 12: both moving.
+    static const PlayerMotionEntry table[2] = {{-1, -1, 6, 0, 0.25f, 1.0f}, {-1, -1, 6, 1, 0.25f, 1.0f}};
+    static PlayerWork works[2];
+    static PlayerMoveWork moves[2];
+    PlayerWork* savedWorks[2] = {PlayerWorks[0], PlayerWorks[1]};
+    PlayerMoveWork* savedMoves[2] = {PlayerMoveWorks[0], PlayerMoveWorks[1]};
+    for (int n = 0; n < 2; ++n) {
+        works[n] = PlayerWork{};
+        moves[n] = PlayerMoveWork{};
+        works[n].motion.table = table;
+        works[n].speed = {3.0f, -1.5f, 0.5f};
+        moves[n].velocity = {2.0f, 1.0f, -4.0f};
+        PlayerWorks[n] = &works[n];
+        PlayerMoveWorks[n] = &moves[n];
+    }
+    works[0].motion.mode = kMotionModeBlend;
+    works[0].motion.currentEntry = 1;
+    works[0].motion.frame = 0.6f; // the blend's progress
+    works[1].motion.mode = 6;
+    works[1].motion.frame = 12.0f;
+    works[1].motion.frameCounter = 12;
+    for (int n = 0; n < 2; ++n) BL2HeroStopAndReset(n);
+    for (int n = 0; n < 2; ++n) {
+        EXPECT_EQ(works[n].speed.x, 0.0f) << "hero " << n;
+        EXPECT_EQ(works[n].speed.y, 0.0f) << "hero " << n;
+        EXPECT_EQ(moves[n].velocity.z, 0.0f) << "hero " << n;
+        EXPECT_EQ(works[n].motion.frame, 0.0f) << "hero " << n;
+        EXPECT_EQ(works[n].motion.frameCounter, 0) << "hero " << n;
+    }
+    EXPECT_EQ(works[0].motion.mode, 6) << "the blend ended in the row's own mode";
+    EXPECT_EQ(works[1].motion.mode, 6);
+    BL2HeroStopAndReset(2); // no third hero: nothing happens
+    for (int n = 0; n < 2; ++n) {
+        PlayerWorks[n] = savedWorks[n];
+        PlayerMoveWorks[n] = savedMoves[n];
+    }
 }
 
 } // namespace
