@@ -81,8 +81,16 @@ bool PlayerLostControl(int slot) {
     return entity && (entity->flags & kPlayerNoControl);
 }
 
+// The missed bit of a player's work flags: a miss's outcome sets it.
+bool PlayerMissedBitSet(int slot) {
+    const PlayerWork* work = PlayerWorks[slot];
+    return work && (work->powerUpFlags & kPowerMissed);
+}
+
 // Demo play ends on player 1's pause press (on the controller or on the pad
-// the demo feeds), when a player loses control (a miss) or when playback has
+// the demo feeds), when a player loses control or misses (the missed bit of
+// its work flags: otherwise the restart would play on without input, the
+// demo's end lost with the miss's end reason), or when playback has
 // used every frame of the demo area; during playback any button pressed on the
 // controller ends it too. A press on the controller also leaves the attract
 // loop.
@@ -96,6 +104,7 @@ bool DemoEndCheck() {
     }
     if (GamePads[0].pressed & kPadStart) ended = true;
     if (PlayerLostControl(0) || PlayerLostControl(1)) ended = true;
+    if (PlayerMissedBitSet(0) || PlayerMissedBitSet(1)) ended = true;
     if (DemoMode == 1 && DemoPlaybackOver(StageFrameCounter)) ended = true;
     return ended;
 }

@@ -137,16 +137,18 @@ TEST_F(DataLibraryTest, ThePoseCamerasComeFromTheLibraryByCharacterAndKind) {
         }
         EXPECT_EQ(StartPoseCameraGet(st.kind), want);
     }
-    // A pose camera evaluates to a place in front of the player looking at it.
+    // A pose camera evaluates to a place behind the player (who faces -x in
+    // its frame), looking at him.
     qzCamera defaults{};
     defaults.direction = {0.0f, 0.0f, -1.0f};
     qzVector position{}, direction{};
     std::int32_t roll = 0, fov = 0;
     const qzCameraMotionOut out = {&position, &direction, &roll, &fov};
     qzCameraMotionEval(&out, &defaults, CameraPoseMotionGet(0, 0), 0.0f);
-    EXPECT_FLOAT_EQ(position.z, 45.0f);
-    EXPECT_FLOAT_EQ(direction.y, 8.0f - 14.0f);
-    EXPECT_FLOAT_EQ(direction.z, -45.0f);
+    EXPECT_FLOAT_EQ(position.x, 26.0f);
+    EXPECT_FLOAT_EQ(direction.x, -26.0f);
+    EXPECT_FLOAT_EQ(direction.y, 8.0f - 12.0f);
+    EXPECT_FLOAT_EQ(direction.z, 0.0f);
     DataLibraryUnload();
     PlayerSubAssetsLoad();
     EXPECT_EQ(CameraPoseMotionGet(0, 0), nullptr);

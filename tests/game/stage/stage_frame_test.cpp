@@ -81,6 +81,7 @@ protected:
         SplitScreen = 0;
         TwoPlayerPictureTimer = 0;
         for (auto& e : PlayerEntities) e = nullptr;
+        for (auto& w : PlayerWorks) w = nullptr;
         for (auto& t : PlayerTasks) t = nullptr;
         std::memset(SaveRecordData, 0, kSaveRecordSize);
         if (DemoPadFrame* frames = DemoFrames()) std::memset(static_cast<void*>(frames), 0, kDemoAreaSize);
@@ -209,6 +210,9 @@ TEST_F(StageFrameTest, RingMissionClearsAtOneHundredRings) {
     }
 }
 
+// A player's work whose power-up flags the cases below set.
+PlayerWork g_work{};
+
 TEST_F(StageFrameTest, DemoPlayEnds) {
     EntityData missed{};
     missed.flags = kPlayerNoControl;
@@ -227,6 +231,16 @@ TEST_F(StageFrameTest, DemoPlayEnds) {
         {"start while recording", 2, [](EntityData*) { ConsolePads[0].pressed = kPadStart; }, true, true},
         {"a jump while recording", 2, [](EntityData*) { ConsolePads[0].pressed = kPadA; }, false, false},
         {"player 2 lost control", 1, [](EntityData* e) { PlayerEntities[1] = e; }, true, false},
+        {"player 1 missed", 1, [](EntityData*) { g_work.powerUpFlags = kPowerMissed; PlayerWorks[0] = &g_work; },
+         true, false},
+        {"player 2 missed", 1, [](EntityData*) { g_work.powerUpFlags = kPowerMissed; PlayerWorks[1] = &g_work; },
+         true, false},
+        {"player 1's other power-up bits", 1,
+         [](EntityData*) {
+             g_work.powerUpFlags = static_cast<std::uint16_t>(~kPowerMissed);
+             PlayerWorks[0] = &g_work;
+         },
+         false, false},
         {"playback reaches the last frame", 1, [](EntityData*) { StageFrameCounter = kDemoFrameCount - 1; }, true,
          false},
         {"playback before the last frame", 1, [](EntityData*) { StageFrameCounter = kDemoFrameCount - 2; }, false,

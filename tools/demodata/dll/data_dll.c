@@ -288,9 +288,12 @@ DEMO_POSE_MOTION(motion_pose15);
 DEMO_POSE_MOTION(motion_pose16);
 
 /* The pose cameras: position and target keys about the posing player (the
- * camera turns with the player and, under the poses' flags, looks at it).
- * Each camera swings from in front of the player to one side over 120
- * frames, each a little wider than the one before so that they differ. */
+ * camera turns with the player and, under the poses' flags, looks at it; in
+ * their frame the player faces -x). Each camera starts above and behind the
+ * player and swings out to one side (the side value's sign) over 120 frames,
+ * each a little wider than the one before so that they differ. They keep
+ * behind him: the result pose plays them where the run stopped him, and on
+ * the demo course that is against the end wall he ran into. */
 EXPORT DemoMotionKeyVec camera_pose_target_keys[2] = {{0, {0.0f, 8.0f, 0.0f}}, {119, {0.0f, 8.0f, 0.0f}}};
 /* A node of two channels: both key pointers, then both counts. */
 typedef struct DemoCameraNode {
@@ -298,7 +301,7 @@ typedef struct DemoCameraNode {
     uint32_t count[2];
 } DemoCameraNode;
 #define DEMO_POSE_CAMERA(name, side) \
-    static DemoMotionKeyVec name##_keys[2] = {{0, {0.0f, 14.0f, 45.0f}}, {119, {(side), 20.0f, 38.0f}}}; \
+    static DemoMotionKeyVec name##_keys[2] = {{0, {26.0f, 12.0f, 0.0f}}, {119, {(side) < 0.0f ? -(side) : (side), 18.0f, (side)}}}; \
     static DemoCameraNode name##_node = {{name##_keys, camera_pose_target_keys}, {2, 2}}; \
     EXPORT DemoMotion name = {(DemoMotionNode*)&name##_node, 120, 0x41, 2}
 DEMO_POSE_CAMERA(camera_pose_lead, 20.0f);
