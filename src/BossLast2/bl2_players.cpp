@@ -224,6 +224,7 @@ void PlayersManagerExec(Task* task) {
         r->ringPool = 50;
     }
     if (PlayerControlEnabled[1]) CopyPad();
+    SecondPlayer = r->active == 1 ? 1 : 0;
     if (StageFrameCounter == 14400) SePlay(14, nullptr, 0, 0);
     if (r->voiceHold > 0) --r->voiceHold;
     switch (r->swapState) {

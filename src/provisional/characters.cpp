@@ -1,15 +1,9 @@
 // Provisional bodies the playable characters call, standing in until their
-// owners (effects, goal table, pose cameras) are built.
+// owners (effects, pose cameras) are built.
 #include "graphics/math/qz_matrix.h"
 #include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/player/player.h"
-
-// There is no goal table yet: no stage has a goal point.
-int RaceGoalPointGet(int, qzVector* out) {
-    *out = {0.0f, 0.0f, 0.0f};
-    return -1;
-}
 
 // The characters' pose camera motions are not loaded yet: no character has one.
 const qzMotion* CameraPoseMotionGet(int, int) { return nullptr; }

@@ -3,10 +3,6 @@
 #include "src/core/task.h"
 #include "src/player/player.h"
 
-// --- A second player joining one-player play (read by the stage frame) ---
-
-std::uint8_t SecondPlayer;
-
 // --- Player layer as the stage set-up drives them ---
 
 void StageListReset() {}

@@ -36,6 +36,7 @@
 #include "src/stage/stage_frame.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/story.h"
+#include "src/stage/stage_tables.h"
 #include "src/text/Text.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -231,6 +232,7 @@ int StagePlayBegin() {
         KartPlayerFlag = 1;
     } else {
         InitPlayerSystem();
+        StageTablesInstall();
         PlayersLoad();
     }
 

@@ -23,4 +23,9 @@ int FigurePixelsInMiddleThird(const PngPicture& picture);
 // 160 x 120 picture at the tracking camera's distance).
 inline constexpr int kFigurePixelsInView = 20;
 
+// The separate patches of figure pixels (touching, diagonals included) of at
+// least `minPixels` each: two characters standing apart make two; -1 for a
+// picture that could not be read.
+int FigureBlobs(const PngPicture& picture, int minPixels);
+
 } // namespace testsupport

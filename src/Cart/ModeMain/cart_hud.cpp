@@ -4,6 +4,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
+#include "src/Cart/ModeMain/cart.h"
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_work.h"
 #include "src/core/data_library.h"
@@ -167,8 +168,9 @@ void StoryHud() {
         CartHudTime(520.0f, 40.0f + 16.0f * static_cast<float>(i), CartSplits[i]);
     }
     HudOriginX = saved;
-    HudRingsDraw(1, (StageFrameCounter & 0xFFu) * 0x101u, 0);
-    HudLivesDraw();
+    DrawRingCounter(0, CartHudRingTop(0), (StageFrameCounter & 0xFFu) * 0x101u);
+    // No character runs the kart stages: the course's driver gives the icon.
+    DrawLivesCounter(CartCourseKind == kCartCourseKitso ? 6 : 5);
 }
 
 void OnePlayerHud() {
@@ -187,7 +189,7 @@ void OnePlayerHud() {
     }
     HudOriginX = saved;
     Laps(460.0f, 96.0f, LapOf(CartPlayerKarts[0]));
-    HudRingsDraw(2, kWhite, 0);
+    DrawRingCounter(0, CartHudRingTop(0), kWhite);
 }
 
 void TwoPlayerHud() {
@@ -198,8 +200,9 @@ void TwoPlayerHud() {
         Place(16.0f, ys[p][2], PlaceOf(CartPlayerKarts[p]));
         Laps(460.0f, ys[p][3], LapOf(CartPlayerKarts[p]));
     }
-    HudRingsDraw(2, kWhite, 0);
-    HudRingsDraw(2, kWhite, 1);
+    // Each player's rings in its own half of the screen.
+    DrawRingCounter(0, CartHudRingTop(0), kWhite);
+    DrawRingCounter(1, CartHudRingTop(1), kWhite);
 }
 
 void LayoutExec(Task* t) { t->displayOverFade = CartLayoutDisplay; }
@@ -221,10 +224,21 @@ void CartLayoutDisplay(Task*) {
         TwoPlayerHud();
     else
         OnePlayerHud();
+    // The boost-ready texts show only while the race runs.
+    if (CartRaceOver) {
+        CartBoostText[0].shown = 0;
+        CartBoostText[1].shown = 0;
+    }
     if (split) ViewportRestore();
 }
 
 CartTime CartHudBestTime() { return BestTime; }
+
+float CartHudRingTop(int player) {
+    if (CartStoryFlag) return 48.0f;
+    if (CartPlayerCount == 2) return player == 1 ? 262.0f : 16.0f;
+    return 32.0f;
+}
 
 void CartLayoutCreate() {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, LayoutExec, "layoutExec");

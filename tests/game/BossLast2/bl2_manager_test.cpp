@@ -10,6 +10,8 @@
 #include "src/core/pad.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/player/player.h"
+#include "src/player/player_control.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace {
@@ -144,6 +146,25 @@ TEST_F(PlayersManagerTest, HandOverByAHitGivesTheIncomingHeroThePool) {
     PlayersManagerOnHit();
     EXPECT_EQ(PlayerRings[0], 17);
     EXPECT_EQ(PlayerRings[1], 17);
+}
+
+} // namespace
+
+namespace {
+
+// The second-player byte follows the active hero each frame: set while the
+// rival has the pad, clear while the lead hero has it.
+TEST_F(PlayersManagerTest, TheSecondPlayerByteIsSetWhileTheRivalIsActive) {
+    ASSERT_NE(task_, nullptr);
+    const std::uint8_t saved = SecondPlayer;
+    for (int active : {1, 0, 1}) {
+        manager_->active = static_cast<std::uint8_t>(active);
+        SecondPlayer = static_cast<std::uint8_t>(1 - active);
+        task_->exec(task_);
+        EXPECT_EQ(SecondPlayer, active) << active;
+        EXPECT_EQ(IsSinglePlayer(), active ? 0 : 1) << active;
+    }
+    SecondPlayer = saved;
 }
 
 } // namespace
