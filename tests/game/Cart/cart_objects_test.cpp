@@ -279,3 +279,16 @@ TEST(CartJama, AKnockedOffCarIsDrawnTranslucentAsItFades) {
         EXPECT_EQ(look.alphaRef, 0x800u);
     }
 }
+
+// A popped balloon fades over 60 frames; before it is popped it is whole.
+TEST(CartBalloon, APoppedBalloonFadesOverSixtyFrames) {
+    struct Case {
+        int mode, timer;
+        float alpha;
+    };
+    const Case cases[] = {{3, 30, 1.0f}, {5, 30, 1.0f}, {4, 0, 1.0f}, {4, 1, 59.0f / 60.0f},
+                          {4, 30, 0.5f}, {4, 59, 1.0f / 60.0f}, {4, 60, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(CartBalloonAlpha(c.mode, c.timer), c.alpha) << c.mode << " " << c.timer;
+    EXPECT_FALSE(CartJamaLookOf(CartBalloonAlpha(4, 0), 0).translucent);
+    EXPECT_TRUE(CartJamaLookOf(CartBalloonAlpha(4, 1), 0).translucent);
+}
