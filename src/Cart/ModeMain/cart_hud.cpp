@@ -119,7 +119,7 @@ int CartHudLapsLayout(float x, float y, int highestLap, float screenW, float scr
 
 int CartTimeLeftSeconds(std::int32_t frames) { return (frames + 59) / 60; }
 
-void CartHudSprite(float x, float y, int part) {
+void CartHudSprite(float x, float y, int part, float depth) {
     if (part < 0 || part >= kCartHudParts) return;
     qzSprite s{};
     s.x = x + HudOriginX;
@@ -127,7 +127,7 @@ void CartHudSprite(float x, float y, int part) {
     s.scaleX = s.scaleY = 1.0f;
     s.texList = static_cast<qzTexList*>(DataLibGetSymbol("texlist_course"));
     s.parts = CartHudParts;
-    qzSpriteDraw(part, &s, -1.0f, kSpriteBlend);
+    qzSpriteDraw(part, &s, depth, kSpriteBlend);
 }
 
 namespace {
@@ -276,8 +276,9 @@ void TimeExtDisplay(Task* t) {
     const bool wide = ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f;
     const float saved = HudOriginX;
     HudOriginX = 0.0f;
-    CartHudSprite(CartTimeExtBarAX(e->pos.x, k, wide), e->pos.y + 1.0f, kCartHudBarB);
-    CartHudSprite(CartTimeExtBarBX(e->pos.x, k, wide), e->pos.y, kCartHudBarA);
+    // The lower bar behind, the upper one in front of it.
+    CartHudSprite(CartTimeExtBarAX(e->pos.x, k, wide), e->pos.y + 1.0f, kCartHudBarB, -1.0f);
+    CartHudSprite(CartTimeExtBarBX(e->pos.x, k, wide), e->pos.y, kCartHudBarA, 0.0f);
     HudOriginX = saved;
     if (split) ViewportRestore();
 }

@@ -48,7 +48,7 @@ float CartHudLapsX(float x, float screenW, float screenH, float wideOffset);
 // (time left + 59) / 60.
 int CartTimeLeftSeconds(std::int32_t frames);
 
-void CartHudSprite(float x, float y, int part);
+void CartHudSprite(float x, float y, int part, float depth = -1.0f);
 // The best time the one-player open race shows, copied at the HUD's creation.
 CartTime CartHudBestTime();
 // The top of player n's ring-counter icon for the race kind: the story race 48,
