@@ -802,6 +802,43 @@ TEST_F(TwoPlayerMenusTest, VersusSelectTakesEitherPadAndGivesTheSidesAlternatesT
     EXPECT_EQ(Sound(), kSeMenuCursor);
 }
 
+// The versus select offers each side its alternate; the start gives it to
+// the player on that side, both starts, with and without the sides swapped.
+TEST_F(TwoPlayerMenusTest, VersusStartsGiveEachPlayerTheAlternateOfHisSide) {
+    VersusSelectEnter();
+    EXPECT_EQ(TwoPVS.alternateBits[0], 2);
+    EXPECT_EQ(TwoPVS.alternateBits[1], 2);
+    struct Row {
+        std::int8_t choice[2];
+        std::int8_t swapped;
+        bool list;
+        std::uint8_t alternate[2];
+    };
+    const Row rows[] = {
+        {{0, 0}, 0, false, {0, 0}}, {{1, 0}, 0, false, {1, 0}}, {{0, 1}, 0, true, {0, 1}},
+        {{1, 0}, 1, false, {0, 1}}, {{0, 1}, 1, true, {1, 0}},  {{1, 1}, 0, true, {1, 1}},
+    };
+    for (const Row& r : rows) {
+        TwoPVS.alternate[0] = r.choice[0];
+        TwoPVS.alternate[1] = r.choice[1];
+        TwoPVS.swapped = r.swapped;
+        PlayerAlternate[0] = PlayerAlternate[1] = 7;
+        if (r.list) VersusListStart(0, 0, 1);
+        else VersusRandomStart(0, r.swapped);
+        EXPECT_EQ(PlayerAlternate[0], r.alternate[0]) << int(r.choice[0]) << int(r.choice[1]) << int(r.swapped);
+        EXPECT_EQ(PlayerAlternate[1], r.alternate[1]) << int(r.choice[0]) << int(r.choice[1]) << int(r.swapped);
+    }
+    // The keys step the offered alternate in and out.
+    TwoPVS.alternate[0] = 0;
+    VersusAltStep(0);
+    EXPECT_EQ(TwoPVS.alternate[0], 1);
+    VersusAltStep(0);
+    EXPECT_EQ(TwoPVS.alternate[0], 0);
+    TwoPVS.alternate[0] = TwoPVS.alternate[1] = 0;
+    TwoPVS.swapped = 0;
+    PlayerAlternate[0] = PlayerAlternate[1] = 0;
+}
+
 TEST_F(TwoPlayerMenusTest, VersusAlternateStepsFollowTheAvailabilityBits) {
     struct Row {
         int from, bits, to;
