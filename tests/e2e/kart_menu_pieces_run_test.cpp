@@ -5,15 +5,19 @@
 // closed ("kart_menu_pieces_*.png" in the build folder).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 #include "port/app_shell.h"
 #include "port/frame_script.h"
 #include "src/core/game_state.h"
+#include "src/save/save_record.h"
 #include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/front_end.h"
 #include "tools/demodata/save_folder_writer.h"
@@ -87,9 +91,22 @@ bool PieceWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
 // The demo's first driver's kart is red.
 bool KartRed(int r, int g, int b) { return r > 90 && r > 2 * g && r > 2 * b; }
 
+// The save file this run loads (its record and its slot) stays out of the
+// tests that follow.
+struct KartSaveKept {
+    std::vector<std::uint8_t> bytes;
+    int slot;
+    KartSaveKept() : bytes(SaveRecordData, SaveRecordData + kSaveRecordSize), slot(SaveSlot) {}
+    ~KartSaveKept() {
+        std::copy(bytes.begin(), bytes.end(), SaveRecordData);
+        SaveSlot = slot;
+    }
+};
+
 TEST(KartMenuPiecesRun, TheTitleBandTheKartAndTheYesNoWindowShowWhenOpened) {
     KartRunFolder folder;
     ASSERT_TRUE(folder.ok);
+    const KartSaveKept kept;
     testsupport::StageDemoRig rig(folder.root.string(), 640, 480);
     if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
     const std::string build = testsupport::BuildFolderOf(testsupport::DataDllPath());
