@@ -212,6 +212,9 @@ int StagePlayBegin() {
     }
 
     TaskListsReset();
+    // The last stage's collision lists name its entities, gone with its
+    // tasks: the title card runs the new players before the first pass.
+    CollisionListsInit();
     TextFilesLoad();
     PauseMenuLoad();
     if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
