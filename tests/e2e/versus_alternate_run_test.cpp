@@ -23,6 +23,7 @@
 #include "src/frontend/advertise/two_player_menus.h"
 #include "src/frontend/front_end.h"
 #include "src/player/player.h"
+#include "src/stage/stage_setup.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_demo_rig.h"
@@ -135,6 +136,9 @@ TEST(VersusAlternateRun, PlayerOnePlaysHisSidesAlternateInTheRunnersBattle) {
     EXPECT_EQ(PlayerWorks[0]->physicsKind, 8) << "the lead hero's alternate";
     EXPECT_EQ(PlayerWorks[1]->physicsKind, 1) << "the rival as he is";
     VersusIdle(30);
+    // Left as the game leaves a stage: nothing of the battle (its two-player
+    // picture list) outlives the program for the runs that follow.
+    StagePlayEnd();
 }
 
 } // namespace
