@@ -236,8 +236,11 @@ void PlayersManagerExec(Task* task) {
         r->ringPool = 50;
     }
     if (PlayerControlEnabled[1]) CopyPad();
-    // The active-second-player byte: the HUD shows the rival's rings while it plays.
-    SuperPairHud = r->active == 1 ? 1 : 0;
+    // The active-second-player byte: while the rival (player 2) has the pad
+    // the stage frame counts it as a second player in play (its Start, its
+    // lives), and the HUD shows its rings and the pair's life icon.
+    SecondPlayer = r->active == 1 ? 1 : 0;
+    SuperPairHud = SecondPlayer;
     if (StageFrameCounter == 14400) SePlay(14, nullptr, 0, 0);
     if (r->voiceHold > 0) --r->voiceHold;
     switch (r->swapState) {

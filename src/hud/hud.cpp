@@ -237,8 +237,29 @@ void HudRingsDraw(int kind, std::uint32_t blink, int player) {
     DrawNumberSprite(&sprite);
 }
 
+NumberSprite RingCounterNumber(int player, float y, std::uint32_t pulse) {
+    NumberSprite sprite = g_rings;
+    sprite.x = 64.0f;
+    sprite.y = y + 24.0f;
+    const int rings = PlayerRings[player & 1];
+    sprite.value = static_cast<std::uint32_t>(std::max<int>(rings, 0));
+    sprite.colour = rings == 0 ? pulse : kWhite;
+    return sprite;
+}
+
+void DrawRingCounter(int player, float y, std::uint32_t pulse) {
+    HudOriginX = 40.0f - (WindowAspect() - 1.0f) * 276.0f;
+    HudPictureDraw(HudTexList, kConsoleRing, HudOriginX + 12.0f, y + HudOriginY, 32.0f, 32.0f, 0.90909f, kWhite);
+    const NumberSprite sprite = RingCounterNumber(player, y, pulse);
+    DrawNumberSprite(&sprite);
+}
+
 void HudLivesDraw() {
     const int kind = PlayerWorks[0] ? PlayerWorks[0]->physicsKind : 0;
+    DrawLivesCounter(kind);
+}
+
+void DrawLivesCounter(int kind) {
     const int icon =
         SuperPairHud ? kConsoleSuperPair : kConsoleLifeIcons + (kind >= 0 && kind < kConsoleLifeKinds ? kind : 0);
     const float x = HudOriginX + 16.0f, y = HudOriginY + 411.0f;

@@ -68,6 +68,14 @@ void HudTimeDraw(int upperRow);
 void HudTimeFieldsDraw(float x, float y, int minutes, int seconds, int hundredths);
 void HudRingsDraw(int kind, std::uint32_t blink, int player);
 void HudLivesDraw();
+// Player n's ring counter, its icon's top at y and its number 24 lower, the
+// number in `pulse` while the count is 0; recomputes the wide-screen offset.
+void DrawRingCounter(int player, float y, std::uint32_t pulse);
+// The number record DrawRingCounter draws for player n at icon top y.
+NumberSprite RingCounterNumber(int player, float y, std::uint32_t pulse);
+// Player 1's lives beside the icon of that index of the lives-icon table (the
+// character kind's own icon; HudLivesDraw passes player 1's kind).
+void DrawLivesCounter(int icon);
 // The red-to-white sweep of the counters at zero.
 std::uint32_t HudBlinkColour();
 // The dim zeros' limit before a score: the score always fills eight cells.

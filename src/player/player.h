@@ -263,7 +263,9 @@ void BreathCounterP(Task* task);
 
 // The character id of player n, -1 when there is none.
 int PlayerGetCharacter(int n);
-// Set while a second player joins one-player play.
+// Set while a second player takes part in one-player play: the final boss's
+// second phase raises it while the rival hero has the pad; the stage exit
+// clears it.
 extern std::uint8_t SecondPlayer;
 // Command 36 to player n and the resets of a restart (after a miss in
 // one-player play it also takes a life).

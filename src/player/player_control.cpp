@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+std::uint8_t SecondPlayer;
+
 int IsSinglePlayer() { return TwoPlayerMode || SecondPlayer ? 0 : 1; }
 
 namespace {

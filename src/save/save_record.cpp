@@ -53,6 +53,18 @@ constexpr int kKartRowB = 61;
 
 char g_saveFileName[64] = "./resource/gd_PC/SAVEDATA/ZENTHRA__S01";
 
+// The two-player marks of the battle grid's level-3 stages: a byte a battle
+// kind, one bit for each of its two stages, set when a two-player battle on
+// that stage is saved.
+struct StageMark {
+    int stage;
+    std::size_t byte;
+    std::uint8_t bit;
+};
+constexpr StageMark kStageMarks[] = {{30, 0, 0x01}, {40, 0, 0x10}, {59, 1, 0x01},
+                                     {44, 1, 0x10}, {55, 2, 0x01}, {56, 2, 0x10}};
+constexpr std::uint8_t kStageMarkPair = 0x11;
+
 // The stage rows that carry emblems (29 rows, five grades each).
 constexpr int kEmblemRows[] = {13, 10, 3, 28, 22, 30, 9, 17, 23, 24, 16, 5, 7, 25, 32,
                                14, 4, 6, 40, 11, 21, 27, 12, 43, 18, 26, 8, 44, 34};
@@ -383,14 +395,7 @@ int SaveRecordUpdate2P(int waiting) {
     std::memcpy(r + kSaveRecordStoryBlock + kStoryBlockTwoPlayerWord, StoryBlock + kStoryBlockTwoPlayerWord, 4);
     UnlockRewardsCheck();
     if (TwoPlayerMode) {
-        struct Mark {
-            int stage;
-            std::size_t byte;
-            std::uint8_t bit;
-        };
-        constexpr Mark kMarks[] = {{30, 0, 0x01}, {40, 0, 0x10}, {59, 1, 0x01},
-                                   {44, 1, 0x10}, {55, 2, 0x01}, {56, 2, 0x10}};
-        for (const Mark& mark : kMarks) {
+        for (const StageMark& mark : kStageMarks) {
             if (StageNumber == mark.stage) r[kSaveRecordStageMarks + mark.byte] |= mark.bit;
         }
     }
@@ -474,6 +479,15 @@ int StageAllCleared(int n) {
     if (n < 0 || n >= kStageRowCount) return 0;
     const std::uint8_t* row = StageRow(n);
     return std::all_of(row, row + 5, [](std::uint8_t g) { return g != 0; }) ? 1 : 0;
+}
+
+int SaveRecordVersusUnlocked() {
+    for (const StageMark& mark : kStageMarks) {
+        if (mark.stage != StageNumber) continue;
+        const std::uint8_t byte = SaveRecordData[kSaveRecordStageMarks + mark.byte];
+        return (byte & kStageMarkPair) == kStageMarkPair ? 1 : 0;
+    }
+    return 0;
 }
 
 int KartAllRankA(int which) { return StageAllRankA(which == 5 ? kKartRowB : kKartRowA); }

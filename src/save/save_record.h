@@ -48,6 +48,8 @@ inline constexpr std::size_t kSaveRecordBossRows = 12248;
 inline constexpr std::size_t kSaveRecordRaceEmblems1 = 12836;  // five bytes
 inline constexpr std::size_t kSaveRecordPetKeys = 12841;       // eight bytes by character id
 inline constexpr std::size_t kSaveRecordRaceEmblems2 = 12849;  // four bytes
+inline constexpr std::size_t kSaveRecordPetRaceOpen = 12853;   // the pet race is open
+inline constexpr std::size_t kSaveRecordPetKarateOpen = 12854; // the pet karate is open
 inline constexpr std::size_t kSaveRecordStoryBlock = 12855;    // 512 bytes
 inline constexpr std::size_t kSaveRecordEventBits = 13367;     // 84 bytes
 inline constexpr std::size_t kSaveRecordUnlocks = 13453;       // thirteen bytes
@@ -138,7 +140,9 @@ int StageAllCleared(int n);
 // All five grades of row 61 (which = 5) or row 60 are A.
 int KartAllRankA(int which);
 void RanksAllSetA();
-// 1 when both versus bytes of the record are set.
+// 1 when both versus marks of the current stage's pair are set in the record
+// (the two level-3 stages of its battle kind were both played and saved); 0
+// for a stage outside those pairs.
 int SaveRecordVersusUnlocked();
 
 // The progress the main menu's locks read: 1 when the save record has

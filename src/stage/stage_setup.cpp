@@ -37,6 +37,7 @@
 #include "src/stage/stage_frame.h"
 #include "src/stage/stage_game.h"
 #include "src/stage/story.h"
+#include "src/stage/stage_tables.h"
 #include "src/text/Text.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -212,6 +213,9 @@ int StagePlayBegin() {
     }
 
     TaskListsReset();
+    // The last stage's collision lists name its entities, gone with its
+    // tasks: the title card runs the new players before the first pass.
+    CollisionListsInit();
     TextFilesLoad();
     PauseMenuLoad();
     if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
@@ -232,6 +236,7 @@ int StagePlayBegin() {
         KartPlayerFlag = 1;
     } else {
         InitPlayerSystem();
+        StageTablesInstall();
         PlayersLoad();
     }
 

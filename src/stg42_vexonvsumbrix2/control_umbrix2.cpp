@@ -33,7 +33,7 @@ constexpr int kFacingLimit = 0x4FFF;
 
 qzTexList* g_titleTex;
 CameraBossInitRecord g_openingCamera;
-CameraBossRecord g_battleCamera;
+CameraSsRecord g_battleCamera;
 
 ControlUmbrix2Work* WorkOf(Task* task) { return static_cast<ControlUmbrix2Work*>(task->work4); }
 
@@ -102,17 +102,14 @@ void Opening(ControlUmbrix2Work* w, const EntityData* p2) {
     CameraPushBossInit(&g_openingCamera, 0);
 }
 
-// The battle camera: behind player 1, turned toward the follow point.
+// The battle camera: the two-target mode between player 1 and the follow
+// point, pushed over the opening's camera (released first when it is the
+// camera motion's level).
 void BattleCamera(ControlUmbrix2Work* w) {
     if (CameraGetTopLevel(0) == 13) CameraReleaseTop(0);
-    g_battleCamera = {};
-    g_battleCamera.boss = &w->followPoint;
-    g_battleCamera.distance = 60.0f;
-    g_battleCamera.height = 30.0f;
-    g_battleCamera.adjust = 0;
-    g_battleCamera.weight = 0.5f;
-    g_battleCamera.lift = 10.0f;
-    CameraPushBossPoint(0, &g_battleCamera);
+    if (!PlayerEntities[0]) return;
+    g_battleCamera = {0, &PlayerEntities[0]->pos, &w->followPoint, 0.5f};
+    CameraPushSS(&g_battleCamera);
 }
 
 void OpeningStep(ControlUmbrix2Work* w, const EntityData* p2) {

@@ -122,8 +122,8 @@ void ShipDisplay(Task* task) {
     const float radius = root ? root->radius : 0.0f;
     if (root) root->radius = radius * s;
     qzMtxScale(s, s, s);
-    qzMotionContextSet(Motion(), Frame(task));
-    qzObjectTreeDraw(tree);
+    // The ship's motion at its frame, each chunk model drawn clipped.
+    qzObjectDrawMotion(tree, Motion(), Frame(task));
     if (root) root->radius = radius;
     qzMtxPop();
 }

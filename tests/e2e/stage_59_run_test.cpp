@@ -1,7 +1,8 @@
 // Stage 59, the trap chamber for two players: entered through the game-mode
 // machine in two-player mode with the two treasure hunters (4 and 5), run,
 // jump and attack for 600 frames on the recording device, left again; then a few frames on the OpenGL device for a picture of the
-// stage ("stage_59.png" in the build folder).
+// stage ("stage_59.png" in the build folder). No result comes while no player
+// has won.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,10 +25,23 @@ TEST(Stage59Run, TwoPlayersEveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     auto rig = Stage59Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::uint8_t modeBefore = TwoPlayerMode;
+    // The battle's result (a clear and a match win) comes only with a
+    // winner: the frame of the first, -1 when none came.
+    int resultFrame = -1;
+    rig->Watch([&resultFrame](int frame) {
+        if (resultFrame < 0 && (StageClearGuard[0] || MatchWins[0] || MatchWins[1])) resultFrame = frame;
+    });
     testsupport::StageRunReport runs[2];
     for (testsupport::StageRunReport& run : runs)
         run = rig->RunTwoPlayer(59, kCharBrawlkin, kCharSorla, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    rig->Watch({});
     const testsupport::StageRunReport& run = runs[1];
+    // Player 2 stands still and player 1 takes fewer than the two pieces that
+    // win: the battle is still being played.
+    if (run.huntPiecesTaken < 2) {
+        EXPECT_EQ(resultFrame, -1) << "a result with no winner";
+        EXPECT_EQ(run.stageState, kStagePlay);
+    }
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
     EXPECT_EQ(run.players, 2);

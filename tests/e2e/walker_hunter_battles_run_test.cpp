@@ -6,7 +6,7 @@
 // ends of each battle (player 1 missed and the stage failed, the rival
 // beaten and the stage cleared). Stage 56 is played by two players with its
 // own placement on stage 29's arena. A picture of each on the OpenGL device
-// ("stage_20.png" and so on).
+// ("stage_20.png" and so on); in stage 20's both walkers stand in view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +29,8 @@
 #include "graphics/texture/qz_texture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/figure_pixels.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -257,6 +259,11 @@ TEST(WalkerHunterBattlesRun, PicturesOnTheOpenGlDevice) {
         ASSERT_TRUE(run.entered) << b.stage;
         EXPECT_EQ(run.errors, 0) << b.stage;
         EXPECT_TRUE(std::filesystem::exists(picture)) << b.stage;
+        // The walkers' fight: the player's walker and its rival, each at its
+        // own start, both in view (two patches of the figures' colour).
+        if (b.stage == 20) {
+            EXPECT_GE(testsupport::FigureBlobs(testsupport::PngRead(picture), 2), 2) << "both walkers in view";
+        }
     }
     const std::string picture = folder + "/stage_56.png";
     std::filesystem::remove(picture);

@@ -7,6 +7,7 @@
 #include "port/console_pad.h"
 #include "port/sound/sound_system.h"
 #include "src/core/camera_view.h"
+#include "src/core/data_library.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -68,6 +69,7 @@ void ResetStageWorld() {
     TwoPlayerKind = 0;
     SecondPlayer = 0;
     Player1Character = Player2Character = 0;
+    PlayerAlternate[0] = PlayerAlternate[1] = 0;
     SelectedCharacter = {0, -2};
     PlayerLives[0] = PlayerLives[1] = 4;
     PlayerRings[0] = PlayerRings[1] = 0;
@@ -115,6 +117,9 @@ void StageTest::SetUp() {
     savedBase_ = platform::fs::BaseDirectory();
     // An empty data folder: no module stub is found, so the fake stays current.
     platform::fs::SetBaseDirectory(dir_->path());
+    // A data library an earlier test left loaded would install its stage
+    // tables over the fixture's at the stage entry.
+    DataLibraryUnload();
     ResetStageWorld();
 }
 

@@ -50,4 +50,31 @@ TEST(FigurePixelsTest, OnlyTheMiddleThirdCounts) {
     EXPECT_EQ(FigurePixelsInMiddleThird(p), -1);
 }
 
+TEST(FigurePixelsTest, BlobsAreCountedApartDiagonalsJoinAndSmallOnesDrop) {
+    testsupport::PngPicture p;
+    p.ok = true;
+    p.width = 8;
+    p.height = 5;
+    p.rgba.assign(8 * 5 * 4, 0);
+    const auto paint = [&](int x, int y) {
+        std::uint8_t* px = &p.rgba[(static_cast<std::size_t>(y) * 8 + x) * 4];
+        px[0] = 255, px[1] = 0, px[2] = 255, px[3] = 255;
+    };
+    EXPECT_EQ(testsupport::FigureBlobs(p, 1), 0);
+    // A blob of three (one joined only by a diagonal) at the left edge...
+    paint(0, 0), paint(1, 0), paint(2, 1);
+    EXPECT_EQ(testsupport::FigureBlobs(p, 3), 1);
+    EXPECT_EQ(testsupport::FigureBlobs(p, 4), 0);
+    // ...a second of three at the far corner and a lone pixel between.
+    paint(7, 4), paint(6, 4), paint(7, 3), paint(4, 3);
+    EXPECT_EQ(testsupport::FigureBlobs(p, 1), 3);
+    EXPECT_EQ(testsupport::FigureBlobs(p, 3), 2);
+    // Bridged: one blob.
+    paint(3, 2);
+    paint(5, 4);
+    EXPECT_EQ(testsupport::FigureBlobs(p, 3), 1);
+    p.ok = false;
+    EXPECT_EQ(testsupport::FigureBlobs(p, 1), -1);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "tools/testing/figure_pixels.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +47,38 @@ int PixelsNear(const PngPicture& picture, std::initializer_list<std::uint32_t> c
             }
         }
     return count;
+}
+
+int FigureBlobs(const PngPicture& picture, int minPixels) {
+    if (!picture.ok || picture.width <= 0 || picture.height <= 0) return -1;
+    const int w = picture.width, h = picture.height;
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(w) * h, 0);
+    std::vector<int> stack;
+    int blobs = 0;
+    for (int start = 0; start < w * h; ++start) {
+        if (seen[start] || !IsFigurePixel(picture.At(start % w, start / w))) continue;
+        int size = 0;
+        seen[start] = 1;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++size;
+            const int x = i % w, y = i / w;
+            // Eight neighbours: a thin limb still joins its body.
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int n = ny * w + nx;
+                    if (seen[n] || !IsFigurePixel(picture.At(nx, ny))) continue;
+                    seen[n] = 1;
+                    stack.push_back(n);
+                }
+        }
+        if (size >= minPixels) ++blobs;
+    }
+    return blobs;
 }
 
 } // namespace testsupport

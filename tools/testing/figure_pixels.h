@@ -34,4 +34,9 @@ int PixelsNear(const PngPicture& picture, std::initializer_list<std::uint32_t> c
 // 160 x 120 picture at the tracking camera's distance).
 inline constexpr int kFigurePixelsInView = 20;
 
+// The separate patches of figure pixels (touching, diagonals included) of at
+// least `minPixels` each: two characters standing apart make two; -1 for a
+// picture that could not be read.
+int FigureBlobs(const PngPicture& picture, int minPixels);
+
 } // namespace testsupport

@@ -4,6 +4,7 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "port/app_shell.h"
+#include "src/Cart/ModeMain/cart.h"
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_work.h"
 #include "src/core/data_library.h"
@@ -118,7 +119,7 @@ int CartHudLapsLayout(float x, float y, int highestLap, float screenW, float scr
 
 int CartTimeLeftSeconds(std::int32_t frames) { return (frames + 59) / 60; }
 
-void CartHudSprite(float x, float y, int part) {
+void CartHudSprite(float x, float y, int part, float depth) {
     if (part < 0 || part >= kCartHudParts) return;
     qzSprite s{};
     s.x = x + HudOriginX;
@@ -126,7 +127,7 @@ void CartHudSprite(float x, float y, int part) {
     s.scaleX = s.scaleY = 1.0f;
     s.texList = static_cast<qzTexList*>(DataLibGetSymbol("texlist_course"));
     s.parts = CartHudParts;
-    qzSpriteDraw(part, &s, -1.0f, kSpriteBlend);
+    qzSpriteDraw(part, &s, depth, kSpriteBlend);
 }
 
 namespace {
@@ -167,8 +168,9 @@ void StoryHud() {
         CartHudTime(520.0f, 40.0f + 16.0f * static_cast<float>(i), CartSplits[i]);
     }
     HudOriginX = saved;
-    HudRingsDraw(1, (StageFrameCounter & 0xFFu) * 0x101u, 0);
-    HudLivesDraw();
+    DrawRingCounter(0, CartHudRingTop(0), (StageFrameCounter & 0xFFu) * 0x101u);
+    // No character runs the kart stages: the course's driver gives the icon.
+    DrawLivesCounter(CartCourseKind == kCartCourseKitso ? 6 : 5);
 }
 
 void OnePlayerHud() {
@@ -187,7 +189,7 @@ void OnePlayerHud() {
     }
     HudOriginX = saved;
     Laps(460.0f, 96.0f, LapOf(CartPlayerKarts[0]));
-    HudRingsDraw(2, kWhite, 0);
+    DrawRingCounter(0, CartHudRingTop(0), kWhite);
 }
 
 void TwoPlayerHud() {
@@ -198,8 +200,9 @@ void TwoPlayerHud() {
         Place(16.0f, ys[p][2], PlaceOf(CartPlayerKarts[p]));
         Laps(460.0f, ys[p][3], LapOf(CartPlayerKarts[p]));
     }
-    HudRingsDraw(2, kWhite, 0);
-    HudRingsDraw(2, kWhite, 1);
+    // Each player's rings in its own half of the screen.
+    DrawRingCounter(0, CartHudRingTop(0), kWhite);
+    DrawRingCounter(1, CartHudRingTop(1), kWhite);
 }
 
 void LayoutExec(Task* t) { t->displayOverFade = CartLayoutDisplay; }
@@ -221,10 +224,21 @@ void CartLayoutDisplay(Task*) {
         TwoPlayerHud();
     else
         OnePlayerHud();
+    // The boost-ready texts show only while the race runs.
+    if (CartRaceOver) {
+        CartBoostText[0].shown = 0;
+        CartBoostText[1].shown = 0;
+    }
     if (split) ViewportRestore();
 }
 
 CartTime CartHudBestTime() { return BestTime; }
+
+float CartHudRingTop(int player) {
+    if (CartStoryFlag) return 48.0f;
+    if (CartPlayerCount == 2) return player == 1 ? 262.0f : 16.0f;
+    return 32.0f;
+}
 
 void CartLayoutCreate() {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, LayoutExec, "layoutExec");
@@ -262,8 +276,9 @@ void TimeExtDisplay(Task* t) {
     const bool wide = ScreenHeight > 0.0f && ScreenWidth / ScreenHeight > 1.6f;
     const float saved = HudOriginX;
     HudOriginX = 0.0f;
-    CartHudSprite(CartTimeExtBarAX(e->pos.x, k, wide), e->pos.y + 1.0f, kCartHudBarB);
-    CartHudSprite(CartTimeExtBarBX(e->pos.x, k, wide), e->pos.y, kCartHudBarA);
+    // The lower bar behind, the upper one in front of it.
+    CartHudSprite(CartTimeExtBarAX(e->pos.x, k, wide), e->pos.y + 1.0f, kCartHudBarB, -1.0f);
+    CartHudSprite(CartTimeExtBarBX(e->pos.x, k, wide), e->pos.y, kCartHudBarA, 0.0f);
     HudOriginX = saved;
     if (split) ViewportRestore();
 }

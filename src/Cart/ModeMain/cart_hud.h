@@ -48,9 +48,13 @@ float CartHudLapsX(float x, float screenW, float screenH, float wideOffset);
 // (time left + 59) / 60.
 int CartTimeLeftSeconds(std::int32_t frames);
 
-void CartHudSprite(float x, float y, int part);
+void CartHudSprite(float x, float y, int part, float depth = -1.0f);
 // The best time the one-player open race shows, copied at the HUD's creation.
 CartTime CartHudBestTime();
+// The top of player n's ring-counter icon for the race kind: the story race 48,
+// the one-player race 32, the two-player race 16 for player 1 and 262 (in
+// player 2's half) for player 2.
+float CartHudRingTop(int player);
 void CartLayoutCreate();
 void CartLayoutDisplay(Task* task);
 

@@ -3,6 +3,7 @@
 // bounded by how far the library may be read.
 #include "src/Cart/ModeMain/cart_jama.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 std::int32_t CartJamaStop;
 
@@ -62,11 +64,42 @@ void JamaDisplay(Task* t) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotZOrTop(nullptr, e->rot.z);
+    // A car knocked off fades: drawn translucent, the state put back after.
+    const CartJamaLook look = CartJamaLookOf(w->opacity, qzControlFlags);
+    float colour[4];
+    std::copy(std::begin(ConstantColor), std::end(ConstantColor), colour);
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    if (look.translucent) {
+        std::copy(std::begin(look.colour), std::end(look.colour), ConstantColor);
+        qzControlFlags = look.flags;
+        RenderStateWords[1] = look.blend;
+        RenderStateWords[2] = look.alphaRef;
+    }
     qzObjectDrawCollected(model);
+    if (look.translucent) {
+        std::copy(std::begin(colour), std::end(colour), ConstantColor);
+        qzControlFlags = flags;
+        RenderStateWords[1] = words[0];
+        RenderStateWords[2] = words[1];
+    }
     qzMtxPop();
 }
 
 } // namespace
+
+CartJamaLook CartJamaLookOf(float opacity, std::uint32_t flags) {
+    CartJamaLook look{};
+    look.flags = flags;
+    if (!(opacity < 1.0f)) return look;
+    look.translucent = true;
+    look.colour[0] = opacity;
+    look.colour[1] = look.colour[2] = look.colour[3] = 1.0f;
+    look.flags = (flags & ~0x220u) | 0x810u;
+    look.blend = 0xFFu;
+    look.alphaRef = 0x800u;
+    return look;
+}
 
 CartJamaPlan CartJamaPlanOf(bool fifthMission) { return fifthMission ? CartJamaPlan{60, 150} : CartJamaPlan{30, 60}; }
 

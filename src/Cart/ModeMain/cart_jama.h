@@ -36,6 +36,17 @@ struct CartJamaPlan {
     int spacingDivisor; // start index i x (lane count / divisor) + 10
 };
 CartJamaPlan CartJamaPlanOf(bool fifthMission);
+
+// The look of a car at its opacity over the current render flags: below 1.0
+// translucent, with the material colour (opacity, 1, 1, 1), flags 0x220
+// cleared and 0x810 set, blend word 255 and alpha reference 0x800; at 1.0
+// the flags as they are and nothing else changed.
+struct CartJamaLook {
+    bool translucent;
+    float colour[4];
+    std::uint32_t flags, blend, alphaRef;
+};
+CartJamaLook CartJamaLookOf(float opacity, std::uint32_t flags);
 // The path row of a course kind (0 or 1), lane, and mission.
 int CartJamaPathRowOf(int courseKind, int lane, bool fifthMission);
 

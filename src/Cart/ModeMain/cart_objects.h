@@ -59,6 +59,8 @@ void CartJumpPanelExec(Task* task);
 void CartRingExec(Task* task);
 void CartGRingExec(Task* task);
 void CartBalloonExec(Task* task);
+// The balloon's alpha: 1.0 until popped (mode 4), then (60 - timer) / 60.
+float CartBalloonAlpha(int mode, int timer);
 void CartHikousenExec(Task* task);
 void CartKanbanExec(Task* task);
 void CartKakusiExec(Task* task);

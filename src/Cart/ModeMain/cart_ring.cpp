@@ -4,12 +4,14 @@
 // after a minute.
 #include "src/Cart/ModeMain/cart_objects.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/Cart/ModeMain/cart_gate.h"
+#include "src/Cart/ModeMain/cart_jama.h"
 #include "src/Cart/ModeMain/cart_kart_calls.h"
 #include "src/Cart/ModeMain/cart_work.h"
 #include "src/collision/c_colli.h"
@@ -21,7 +23,9 @@
 #include "src/object/o_ring.h"
 #include "src/world/set.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -56,11 +60,35 @@ void BalloonDisplay(Task* t) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScaleV(nullptr, e->scale.x, e->scale.y, e->scale.z);
+    // A popped balloon fades over its 60 frames: the obstacle cars'
+    // translucent state, put back after.
+    const CartJamaLook look = CartJamaLookOf(CartBalloonAlpha(e->mode, e->counter), qzControlFlags);
+    float colour[4];
+    std::copy(std::begin(ConstantColor), std::end(ConstantColor), colour);
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    if (look.translucent) {
+        std::copy(std::begin(look.colour), std::end(look.colour), ConstantColor);
+        qzControlFlags = look.flags;
+        RenderStateWords[1] = look.blend;
+        RenderStateWords[2] = look.alphaRef;
+    }
     qzChunkModelDrawCached(BalloonModels.model);
+    if (look.translucent) {
+        std::copy(std::begin(colour), std::end(colour), ConstantColor);
+        qzControlFlags = flags;
+        RenderStateWords[1] = words[0];
+        RenderStateWords[2] = words[1];
+    }
     qzMtxPop();
 }
 
 } // namespace
+
+float CartBalloonAlpha(int mode, int timer) {
+    if (mode != 4) return 1.0f;
+    return static_cast<float>(60 - timer) / 60.0f;
+}
 
 void CartRingExec(Task* t) {
     EntityData* e = t->entity;

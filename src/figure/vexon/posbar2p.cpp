@@ -12,6 +12,7 @@
 #include "src/figure/lives_icon.h"
 #include "src/hud/score.h"
 #include "src/player/stage_hooks.h"
+#include "src/world/race_goal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,6 @@
 Task* PosBar2PTask = nullptr;
 
 namespace {
-
-struct GoalRow {
-    std::int32_t stage;
-    float x, y, z;
-};
-
-// The race stages' goals, searched in order.
-constexpr GoalRow PosBar2PGoals[] = {
-    {14, -9970.0f, -6973.0f, -18440.0f}, {4, 9135.0f, -3120.0f, -5058.0f},  {13, 7660.0f, -14415.0f, 6180.0f},
-    {52, -1540.0f, -6030.0f, 9056.0f},   {54, 13385.0f, -35250.0f, 10050.0f}, {3, 10936.0f, -1850.0f, 11060.0f},
-    {57, 4913.0f, 0.0f, -10317.0f},      {6, -1343.7f, -4928.0f, 10098.0f},  {30, 2531.0f, -20915.0f, 11260.0f},
-    {40, 4380.0f, -4970.0f, 10531.0f},   {91, 0.0f, 0.0f, 0.0f},
-};
 
 float Distance(const qzVector& a, const qzVector& b) {
     const qzVector d = {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -74,13 +62,7 @@ void Icon(int player, float progress) {
 } // namespace
 
 void PosBar2PGoalPoint(qzVector* out) {
-    if (!out) return;
-    *out = {0.0f, 0.0f, 0.0f};
-    for (const GoalRow& row : PosBar2PGoals) {
-        if (row.stage != StageNumber) continue;
-        *out = {row.x, row.y, row.z};
-        return;
-    }
+    if (out) RaceGoalPointGet(0, out);
 }
 
 void PosBar2PCreate(int) {

@@ -156,6 +156,22 @@ void Leave() {
     StoryStepBytes[3] = 1;
 }
 
+// The pet race (entry 1) and the pet karate (entry 2) of the pet world: the
+// pet world opens on the activity the entry byte names. The marker byte the
+// menu also raises has no reader in this program.
+void PetWorldBattleLeave(int entry) {
+    StoryStepBytes[0] = 0;
+    StoryStepBytes[1] = 0;
+    StoryStepBytes[2] = 0;
+    StoryStepBytes[3] = 1;
+    PetEntry = static_cast<std::uint8_t>(entry);
+    StageSet(90);
+    NextGameMode = kModeStageEntry;
+    Player1Character = 0;
+    StoryKind = 0;
+    DemoMode = 0;
+}
+
 // The stage a random cell of a level stands for: drawn from the frame counter
 // among the level's stages this program can load; -1 when none.
 int LevelRandomStage(int kind, int level) {
@@ -504,9 +520,9 @@ void BattleEnter() {
     BattleJoinState = 0;
     PlayerAlternate[0] = PlayerAlternate[1] = 0;
     BattleA.kindEnabled[0] = BattleA.kindEnabled[1] = BattleA.kindEnabled[2] = BattleA.kindEnabled[3] = 1;
-    // The pet race and the pet karate keep no progress in this program's save.
-    BattleA.kindEnabled[4] = 0;
-    BattleA.kindEnabled[5] = 0;
+    // The pet race and the pet karate once the pet world has opened them.
+    BattleA.kindEnabled[4] = SaveRecordData[kSaveRecordPetRaceOpen] ? 1 : 0;
+    BattleA.kindEnabled[5] = SaveRecordData[kSaveRecordPetKarateOpen] ? 1 : 0;
     BattleA.kindEnabled[6] = MenuProgressFlag(kProgressKartBoth) ? 1 : 0;
     FrontEndHelpShown = 1;
     // The automatic handicap and the match of several battles are on.
@@ -606,8 +622,12 @@ int BattleHandler() {
             Leave();
             return 1;
         }
-        // No stage to draw (or a pet world kind, never enabled here): the
-        // kinds again.
+        if (BattleA.kindCursor == 4 || BattleA.kindCursor == 5) {
+            Remember(9);
+            PetWorldBattleLeave(BattleA.kindCursor == 4 ? 1 : 2);
+            return 1;
+        }
+        // No stage to draw: the kinds again.
         SePlay(kSeMenuRefused);
         FrontEndStep = 0;
         break;

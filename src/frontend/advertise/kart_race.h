@@ -30,6 +30,17 @@ struct KartRaceWork {
     std::int8_t pause;
     std::int8_t inputActive;
     std::int8_t padChecked;    // player 2's pad checked in this visit
+    // The pieces the menu's flow never opens; the screen draws them when a
+    // caller does.
+    std::int8_t titleOpen;     // the title band
+    std::int8_t listOpen;      // the course list's own panel
+    std::int8_t yesNoOpen;     // the yes/no window
+    std::int8_t yesNoCursor;   // 0 yes, 1 no
+    std::int8_t confirmation;  // the confirmation overlay
+    std::int8_t modelsShown;   // the turning kart models
+    std::int8_t messageShown;  // the menu message at the bottom
+    std::int32_t message;      // the menu text shown at the bottom
+    std::int32_t yesNoMessage; // the yes/no window's text
 };
 extern KartRaceWork KartRace;
 
@@ -39,6 +50,10 @@ struct KartRaceMotion {
     float panelAlpha;
     float bars[2][4];
     float courseAlpha;
+    float listAlpha;
+    float modelAlpha;
+    float yesNoAlpha;
+    std::int32_t listTop;  // the course list's first visible row
 };
 extern KartRaceMotion KartRaceAnim;
 
@@ -62,6 +77,12 @@ int KartMenuHandler();
 
 void KartRaceExec();
 void KartRaceDisplay();
+// The second display pass: the chosen karts as turning models, once the
+// model alpha has reached 1.0.
+void KartRaceModelsDisplay();
+// The x of a player's kart model: 0 in single play, else 19 + 3 x (screen
+// width / 640) to the left (player 1) or the right (player 2).
+float KartModelX(int player, bool twoPlayers, float screenWidth);
 // The best-time table's character icon (a sprite of the screen's table) for
 // a time entry's character byte (bit 7: the alternate kart); -1 for none.
 int KartBestTimeIcon(std::uint8_t character);

@@ -82,6 +82,17 @@ int RandomEntry(int type) {
 
 // Left and right on either pad: the alternate character of the player on
 // that pad's side.
+// Each player takes the two-player alternate of his character when his side's
+// choice is made (the characters here have one alternate each, so either
+// choice plays it); the pad's side is the other one while the sides are
+// swapped.
+void AlternatesTaken() {
+    for (int player = 0; player < 2; ++player) {
+        const int side = TwoPVS.swapped ? 1 - player : player;
+        PlayerAlternate[player] = TwoPVS.alternate[side] != 0 ? 1 : 0;
+    }
+}
+
 void AlternateKeys() {
     for (int pad = 0; pad < 2; ++pad) {
         if (!(MenuPress[pad] & (kMenuLeft | kMenuRight))) continue;
@@ -100,6 +111,7 @@ void VersusRandomStart(int type, int swapped) {
     Player1Character = swapped ? e.character2 : e.character1;
     Player2Character = swapped ? e.character1 : e.character2;
     NotWalkerPair = e.walkerPair;
+    AlternatesTaken();
     PlayKind = 1;
     Leave();
 }
@@ -118,6 +130,7 @@ void VersusListStart(int index, int character1, int character2) {
     }
     Player2Character = played(character2);
     NotWalkerPair = e.walkerPair;
+    AlternatesTaken();
     PlayKind = 2;
     Leave();
 }
@@ -145,6 +158,10 @@ void VersusSelectEnter() {
     TwoPVS.allRowsOpen = EmblemCount == kAllEmblems ? 1 : 0;
     g_missingPadShown = false;
     TwoPVS.pause = kReturnPause;
+    // Every character of the versus tables (0, 1, 4, 5, 6 and 7) has its
+    // two-player alternate, as the battle menus mark all six extra characters
+    // available at their entry: the first alternate choice is offered.
+    TwoPVS.alternateBits[0] = TwoPVS.alternateBits[1] = 2;
 }
 
 int VersusSelectHandler() {

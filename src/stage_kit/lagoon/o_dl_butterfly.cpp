@@ -1,6 +1,8 @@
 // The lagoon's butterflies.
 #include "src/stage_kit/lagoon/o_dl_butterfly.h"
 
+#include "graphics/draw/qz_render_state.h"
+
 #include <cmath>
 
 #include "graphics/model/qz_chunk_model.h"
@@ -99,6 +101,16 @@ void ButterflyExec(Task* task) {
 }
 
 void ButterflyDisplay(Task* task) {
+    // The wings are see-through: the control flags, the constant and the
+    // secondary material words for the flock, the blend mode 0x900; after
+    // it the material's blend bits back to plain alpha, the blend mode 0x2500
+    // and the three saved words.
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x8810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8B00u;
+    RenderStateWords[0] = 0x900u;
     for (const ButterflyNode* node = ButterflyFirst(task); node; node = node->next) {
         const int kind = node->kind >= 0 && node->kind < 3 ? node->kind : 0;
         auto* wing = static_cast<qzChunkModel*>(DataLibGetSymbol(kWings[kind][ButterflyWingFrame(node->phase, FrameCounter)]));
@@ -110,6 +122,11 @@ void ButterflyDisplay(Task* task) {
         DrawModelScaled(wing, node->scale);
         qzMtxPop();
     }
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    RenderStateWords[0] = 0x2500u;
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
 }
 
 void ButterflyFree(Task* task) {

@@ -13,6 +13,7 @@
 #include "src/hud/hud.h"
 #include "src/player/pl_motion.h"
 #include "src/player/player.h"
+#include "src/player/player_control.h"
 #include "tests/game/object/object_fixture.h"
 
 namespace {
@@ -199,6 +200,25 @@ TEST_F(PlayersManagerTest, TheSwapStopsBothHeroesAndResetsTheirMotion) {
         PlayerWorks[n] = savedWorks[n];
         PlayerMoveWorks[n] = savedMoves[n];
     }
+}
+
+} // namespace
+
+namespace {
+
+// The second-player byte follows the active hero each frame: set while the
+// rival has the pad, clear while the lead hero has it.
+TEST_F(PlayersManagerTest, TheSecondPlayerByteIsSetWhileTheRivalIsActive) {
+    ASSERT_NE(task_, nullptr);
+    const std::uint8_t saved = SecondPlayer;
+    for (int active : {1, 0, 1}) {
+        manager_->active = static_cast<std::uint8_t>(active);
+        SecondPlayer = static_cast<std::uint8_t>(1 - active);
+        task_->exec(task_);
+        EXPECT_EQ(SecondPlayer, active) << active;
+        EXPECT_EQ(IsSinglePlayer(), active ? 0 : 1) << active;
+    }
+    SecondPlayer = saved;
 }
 
 } // namespace

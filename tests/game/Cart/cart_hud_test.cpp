@@ -6,6 +6,8 @@
 
 #include "src/Cart/ModeMain/cart_hud.h"
 #include "src/hud/hud.h"
+#include "src/core/stage_counters.h"
+#include "src/Cart/ModeMain/cart.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +144,64 @@ TEST_F(CartTest, TheTimeExtensionBannerSlidesInStaysAndSlidesOut) {
     EXPECT_EQ(CartTimeExtBarAX(200.0f, 0.0f, false), 151.0f);
     EXPECT_EQ(CartTimeExtBarBX(700.0f, 0.0f, false), 650.0f);
     EXPECT_EQ(CartTimeExtBarAX(700.0f, 0.0f, false), -349.0f);
+}
+
+} // namespace cart_hud_test
+
+namespace cart_hud_test {
+
+// Each player's ring counter in its own place: the story race at 48, the
+// one-player race at 32, the two-player race player 1 at 16 and player 2 in
+// its own half at 262; the number 24 below the icon shows that player's rings.
+TEST_F(CartTest, EachPlayersRingCounterStandsInItsOwnPlace) {
+    struct Case {
+        int players, story;
+        float top[2];
+    };
+    const Case cases[] = {{1, 1, {48.0f, 48.0f}}, {1, 0, {32.0f, 32.0f}}, {2, 0, {16.0f, 262.0f}}};
+    PlayerRings[0] = 12;
+    PlayerRings[1] = 34;
+    for (const Case& c : cases) {
+        CartPlayerCount = c.players;
+        CartStoryFlag = c.story;
+        for (int p = 0; p < c.players; ++p) {
+            EXPECT_EQ(CartHudRingTop(p), c.top[p]) << c.players << " " << c.story << " player " << p;
+            const NumberSprite n = RingCounterNumber(p, CartHudRingTop(p), 0x1234u);
+            EXPECT_EQ(n.y, c.top[p] + 24.0f);
+            EXPECT_EQ(n.x, 64.0f);
+            EXPECT_EQ(n.value, p == 0 ? 12u : 34u);
+            EXPECT_EQ(n.colour, 0xFFFFFFFFu);
+        }
+    }
+    // At zero the count takes the pulse colour; a negative count shows 0.
+    PlayerRings[1] = 0;
+    EXPECT_EQ(RingCounterNumber(1, 262.0f, 0x1234u).colour, 0x1234u);
+    PlayerRings[1] = -5;
+    EXPECT_EQ(RingCounterNumber(1, 262.0f, 0x1234u).value, 0u);
+    PlayerRings[0] = PlayerRings[1] = 0;
+}
+
+} // namespace cart_hud_test
+
+namespace cart_hud_test {
+
+// The boost-ready texts stay while the race runs and are hidden once it is
+// over, for both players.
+TEST_F(CartTest, TheBoostTextsAreHiddenAfterTheRace) {
+    for (int players : {1, 2}) {
+        CartPlayerCount = players;
+        CartHudOff = 0;
+        CartRaceOver = 0;
+        CartBoostText[0].shown = CartBoostText[1].shown = 1;
+        CartLayoutDisplay(nullptr);
+        EXPECT_EQ(CartBoostText[0].shown, 1) << players;
+        EXPECT_EQ(CartBoostText[1].shown, 1) << players;
+        CartRaceOver = 1;
+        CartLayoutDisplay(nullptr);
+        EXPECT_EQ(CartBoostText[0].shown, 0) << players;
+        EXPECT_EQ(CartBoostText[1].shown, 0) << players;
+    }
+    CartRaceOver = 0;
 }
 
 } // namespace cart_hud_test

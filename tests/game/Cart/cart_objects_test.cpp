@@ -251,3 +251,44 @@ TEST_F(CartTest, GatePanelsRelinkACopyNeverTheLibrarysTree) {
 }
 
 } // namespace cart_objects_test
+
+// A car knocked off fades: translucent below an opacity of 1.0 with its
+// material alpha, flag, blend and alpha-reference words; at 1.0 opaque with
+// the flags untouched.
+TEST(CartJama, AKnockedOffCarIsDrawnTranslucentAsItFades) {
+    struct Case {
+        float opacity;
+        std::uint32_t flags;
+        bool translucent;
+        std::uint32_t drawnFlags;
+    };
+    const Case cases[] = {
+        {1.0f, 0x0221u, false, 0x0221u}, {0.99f, 0x0221u, true, 0x0811u}, {0.5f, 0x0000u, true, 0x0810u},
+        {0.01f, 0xF22Fu, true, 0xF81Fu}, {0.0f, 0x0810u, true, 0x0810u},
+    };
+    for (const Case& c : cases) {
+        const CartJamaLook look = CartJamaLookOf(c.opacity, c.flags);
+        EXPECT_EQ(look.translucent, c.translucent) << c.opacity;
+        EXPECT_EQ(look.flags, c.drawnFlags) << c.opacity;
+        if (!c.translucent) continue;
+        EXPECT_EQ(look.colour[0], c.opacity);
+        EXPECT_EQ(look.colour[1], 1.0f);
+        EXPECT_EQ(look.colour[2], 1.0f);
+        EXPECT_EQ(look.colour[3], 1.0f);
+        EXPECT_EQ(look.blend, 0xFFu);
+        EXPECT_EQ(look.alphaRef, 0x800u);
+    }
+}
+
+// A popped balloon fades over 60 frames; before it is popped it is whole.
+TEST(CartBalloon, APoppedBalloonFadesOverSixtyFrames) {
+    struct Case {
+        int mode, timer;
+        float alpha;
+    };
+    const Case cases[] = {{3, 30, 1.0f}, {5, 30, 1.0f}, {4, 0, 1.0f}, {4, 1, 59.0f / 60.0f},
+                          {4, 30, 0.5f}, {4, 59, 1.0f / 60.0f}, {4, 60, 0.0f}};
+    for (const Case& c : cases) EXPECT_FLOAT_EQ(CartBalloonAlpha(c.mode, c.timer), c.alpha) << c.mode << " " << c.timer;
+    EXPECT_FALSE(CartJamaLookOf(CartBalloonAlpha(4, 0), 0).translucent);
+    EXPECT_TRUE(CartJamaLookOf(CartBalloonAlpha(4, 1), 0).translucent);
+}

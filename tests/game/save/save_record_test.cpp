@@ -443,3 +443,55 @@ TEST(EventFlagsClearTest, ClearsTheFlagsAndTheStoryBlock) {
 }
 
 } // namespace
+
+// The versus unlock of a level-3 stage: both marks of its pair, set by saving
+// a two-player battle on each; the other pairs' marks and other stages count
+// for nothing.
+TEST(SaveRecordVersusUnlockTest, BothMarksOfTheStagesPairUnlock) {
+    struct Case {
+        std::int16_t stage;
+        std::uint8_t marks[3];
+        int unlocked;
+    };
+    const Case cases[] = {
+        {30, {0x11, 0x00, 0x00}, 1}, {40, {0x11, 0x00, 0x00}, 1}, {30, {0x01, 0x00, 0x00}, 0},
+        {40, {0x10, 0x11, 0x11}, 0}, {59, {0x00, 0x11, 0x00}, 1},  {44, {0x11, 0x10, 0x11}, 0},
+        {55, {0x00, 0x00, 0x11}, 1}, {56, {0x00, 0x00, 0x01}, 0},  {56, {0xFF, 0xFF, 0xFF}, 1},
+        {15, {0x11, 0x11, 0x11}, 0}, {59, {0x11, 0x01, 0x11}, 0},
+    };
+    const std::int16_t savedStage = StageNumber;
+    for (const Case& c : cases) {
+        StageNumber = c.stage;
+        std::memcpy(SaveRecordData + kSaveRecordStageMarks, c.marks, 3);
+        EXPECT_EQ(SaveRecordVersusUnlocked(), c.unlocked) << c.stage << " " << int(c.marks[0]) << " "
+                                                          << int(c.marks[1]) << " " << int(c.marks[2]);
+    }
+    std::memset(SaveRecordData + kSaveRecordStageMarks, 0, 3);
+    StageNumber = savedStage;
+}
+
+// A match on a level-3 stage stays on it until the pair is unlocked; then it
+// moves on like a match of level 1.
+TEST(SaveRecordVersusUnlockTest, SavingBothStagesOfAPairUnlocksIt) {
+    const std::int16_t savedStage = StageNumber;
+    const std::uint8_t savedTwo = TwoPlayerMode;
+    const int savedSlot = SaveSlot;
+    SaveSlot = -1;  // marks only, no write
+    TwoPlayerMode = 1;
+    std::memset(SaveRecordData + kSaveRecordStageMarks, 0, 3);
+    StageNumber = 59;
+    SaveRecordUpdate2P(0);
+    EXPECT_EQ(SaveRecordVersusUnlocked(), 0) << "one stage of the pair";
+    StageNumber = 44;
+    EXPECT_EQ(SaveRecordVersusUnlocked(), 0);
+    SaveRecordUpdate2P(0);
+    EXPECT_EQ(SaveRecordVersusUnlocked(), 1);
+    StageNumber = 59;
+    EXPECT_EQ(SaveRecordVersusUnlocked(), 1);
+    StageNumber = 30;
+    EXPECT_EQ(SaveRecordVersusUnlocked(), 0) << "another pair";
+    std::memset(SaveRecordData + kSaveRecordStageMarks, 0, 3);
+    TwoPlayerMode = savedTwo;
+    SaveSlot = savedSlot;
+    StageNumber = savedStage;
+}

@@ -520,7 +520,8 @@ TEST(TwoPlayerCountDownTest, LimitsShownSecondsAndWinners) {
         EXPECT_NEAR(scale, r.scale, 1e-5) << r.framesLeft;
     }
 
-    // The race: closer to the goal (the origin here) by more than 200 wins.
+    // The race: closer to the goal by more than 200 wins; a stage without a
+    // goal row measures from the origin.
     EntityData one{}, two{};
     PlayerEntities[0] = &one;
     PlayerEntities[1] = &two;
@@ -529,11 +530,19 @@ TEST(TwoPlayerCountDownTest, LimitsShownSecondsAndWinners) {
         int winner;
     } races[] = {{100, 301, 0}, {100, 300, 3}, {300, 100, 3}, {501, 300, 1}, {0, 0, 3}};
     Player1Character = 0;
+    const std::int16_t savedStage = StageNumber;
+    StageNumber = 5;
     for (const Race& r : races) {
         one.pos = {r.d0, 0, 0};
         two.pos = {0, 0, r.d1};
         EXPECT_EQ(TimeLimitWinner(), r.winner) << r.d0 << " / " << r.d1;
     }
+    // Stage 14's goal row: player 2 at the goal, player 1 at the origin.
+    StageNumber = 14;
+    one.pos = {0, 0, 0};
+    two.pos = {-9970.0f, -6973.0f, -18440.0f + 150.0f};
+    EXPECT_EQ(TimeLimitWinner(), 1) << "measured to stage 14's goal";
+    StageNumber = savedStage;
     PlayerEntities[0] = PlayerEntities[1] = nullptr;
 
     // The treasure hunt: pieces found and carried.

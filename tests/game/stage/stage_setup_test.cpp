@@ -17,6 +17,7 @@
 #include "src/player/player.h"
 #include "src/player/player_control.h"
 #include "src/player/restart.h"
+#include "src/collision/c_colli.h"
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/stage/stage_game.h"
@@ -598,6 +599,23 @@ TEST_F(StageTest, StageEntryChoosesSplitScreenAndClearsTheMissionWhereThereIsNon
         EXPECT_EQ(TwoPlayerMode, c.twoPlayerAfter);
         StagePlayEnd();
     }
+}
+
+// The last stage's collision lists name its entities, deleted with its
+// tasks; the players run in the title card before the new stage's first
+// collision pass, so the entry empties the lists of both players.
+TEST_F(StageTest, EnteringAStageForgetsTheLastStagesCollisionLists) {
+    static EntityData gone{};
+    for (int p = 0; p < 2; ++p) {
+        CollisionProximityKind17[p][0].entity = &gone;
+        CollisionProximityOther[p][0].entity = &gone;
+    }
+    StagePlayBegin();
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(CollisionProximityKind17[p][0].entity, nullptr) << p;
+        EXPECT_EQ(CollisionProximityOther[p][0].entity, nullptr) << p;
+    }
+    StagePlayEnd();
 }
 
 TEST_F(StageTest, LeavingAStageLetsGoOfTheSticksAndButtons) {

@@ -4,6 +4,8 @@
 // state), the return after a fall, the opening and its retry message, the
 // restart, the rival's speed factor and its attack and jump tests.
 #include "src/stg42_vexonvsumbrix2/control_umbrix2.h"
+#include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
@@ -313,6 +315,25 @@ TEST_F(ControlUmbrix2Test, OpeningCardCameraAndTheMessageOnlyAfterARetry) {
         EXPECT_EQ(PlayerControlEnabled[0], 1);
         EXPECT_EQ(PauseBlock, 0);
     }
+}
+
+// Twenty frames before the opening's end the camera goes to the two-target
+// mode between player 1 and the follow point, adjust 0, speed 0.5; a frame
+// earlier it has not.
+TEST_F(ControlUmbrix2Test, TheOpeningEndsOnTheTwoTargetCamera) {
+    CameraCreate(1);
+    W()->state = kUmbrix2Opening;
+    W()->limit = 360;
+    W()->counter = 339;
+    const int top = CameraGetTopLevel(0);
+    Step();
+    ASSERT_EQ(CameraGetTopLevel(0), top) << "not at 339";
+    Step();
+    ASSERT_EQ(CameraGetTopLevel(0), top + 1) << "at 340";
+    EXPECT_EQ(W()->counter, 341);
+    EXPECT_EQ(CameraGetLevelMode(0, top + 1), kCamSs);
+    EXPECT_EQ(CameraWorks[0].adjusts[top + 1].mode, kAdjNone);
+    CameraDestroy();
 }
 
 TEST_F(ControlUmbrix2Test, PrePlayRunsBothStraightAndARestartStartsOver) {

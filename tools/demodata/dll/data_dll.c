@@ -648,3 +648,5 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "rival_stages_dll.c"
 #include "pet_creature_dll.c"
 #include "stadium_dll.c"
+#include "start_tables_dll.c"
+#include "kart_menu_models_dll.c"

@@ -46,19 +46,4 @@ EXPORT DemoSpritePart kartRacePvr[DEMO_KARTRACE_PARTS] = {
     KART_NARROW(63, 64), KART_NARROW(64, 64), KART_NARROW(65, 64), KART_NARROW(66, 64),
 };
 
-/* The karts of the menu ("player00"): a row a driver c and kart v at
- * c + 6 v {a word, its icon part, its model (none here), four statistics of
- * 0 to 10}. Our own values: each driver leans one way, the special karts a
- * little further. */
-typedef struct DemoKartRow {
-    int32_t word;
-    int32_t icon;
-    DEMO_PTR(DemoObject) model;
-    uint8_t statistics[4];
-} DemoKartRow;
-EXPORT DemoKartRow player00[12] = {
-    {0, 12, 0, {8, 5, 4, 5}}, {0, 13, 0, {6, 7, 5, 4}}, {0, 14, 0, {5, 6, 7, 4}},
-    {0, 15, 0, {5, 4, 4, 9}}, {0, 16, 0, {6, 5, 5, 7}}, {0, 17, 0, {5, 8, 6, 3}},
-    {0, 20, 0, {9, 6, 4, 5}}, {0, 21, 0, {7, 8, 5, 4}}, {0, 22, 0, {6, 7, 8, 4}},
-    {0, 23, 0, {6, 5, 4, 10}}, {0, 24, 0, {7, 6, 5, 8}}, {0, 25, 0, {6, 9, 7, 3}},
-};
+/* The karts' table "player00" and their models: kart_menu_models_dll.c. */

@@ -22,7 +22,7 @@ constexpr std::uint32_t kBand = 0xC0204878u;
 constexpr std::uint32_t kBar = 0xFF40D060u;
 constexpr std::uint32_t kKart = 0xFF3050A0u;
 constexpr std::uint32_t kSpecialKart = 0xFFA03050u;
-constexpr std::int32_t kFirstId = 7800; // to 7803; no other demo picture uses these ids
+constexpr std::int32_t kFirstId = 7800; // to 7805; no other demo picture uses these ids
 
 // The drivers in the order of their icons (characters 0 to 5).
 const char* const kDrivers[6] = {"VX", "UM", "KI", "GO", "BR", "SO"};
@@ -70,6 +70,8 @@ MenuCanvas Icons() {
 } // namespace
 
 std::string KartMenuLabel(int part) {
+    if (part == 0 || part == 1) return "KART RACE";
+    if (part == 2 || part == 3) return "CHOOSE A COURSE";
     if (part == 33) return "V";
     if (part == 36) return "BEST TIMES";
     if (part >= 38 && part <= 40) return std::string(1, static_cast<char>('1' + part - 38));
@@ -99,7 +101,13 @@ bool WriteKartMenuData(const std::string& root) {
         pictures.push_back(Member("kartrace_" + std::to_string(t), kFirstId + t, c));
     }
     pictures.push_back(Member("kartrace_icons", kFirstId + DEMO_KARTRACE_ICONS, Icons()));
-    return WriteReplacementPak(root + "prs", "kartRace", pictures);
+    // The karts' model lists: one plain picture each (the placeholder karts
+    // take their colours from their materials).
+    MenuCanvas plain(16, 16);
+    plain.Fill(0, 0, 16, 16, kWhite);
+    return WriteReplacementPak(root + "prs", "kartRace", pictures) &&
+           WriteReplacementPak(root + "prs", "cartData", {Member("cartdata_0", kFirstId + 4, plain)}) &&
+           WriteReplacementPak(root + "prs", "kartExModel", {Member("kartexmodel_0", kFirstId + 5, plain)});
 }
 
 } // namespace demodata

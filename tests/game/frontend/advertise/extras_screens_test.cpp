@@ -5,6 +5,7 @@
 // best-time table with its frame pictures, and its driver panel and course
 // list drawn from the demo set.
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/fs/host_path.h"
@@ -12,6 +13,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task_display.h"
+#include "src/frontend/advertise/adv_share_data.h"
 #include "src/frontend/advertise/extras_menus.h"
 #include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/front_end.h"
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -410,7 +413,8 @@ TEST_F(ExtrasScreenTest, TheKartMenuDrawsTheDriversAndTheCoursesFromTheDemoSet) 
     Frames(31);
     MenuSpriteQueueClear();
     FrameDisplay();
-    ASSERT_EQ(MenuSpriteQueueCount(), 2 + kKartCourses);
+    // The band's halves, the course title and a label per course.
+    ASSERT_EQ(MenuSpriteQueueCount(), 2 + 1 + kKartCourses);
     int flags = 0;
     EXPECT_TRUE(MenuSpriteQueueEntry(1, &flags) && (flags & kSpriteFlipS)) << "the band's second half mirrored";
     MenuSpriteQueueClear();
@@ -418,6 +422,123 @@ TEST_F(ExtrasScreenTest, TheKartMenuDrawsTheDriversAndTheCoursesFromTheDemoSet) 
     KartRace = savedWork;
     DataLibraryUnload();
     platform::fs::SetBaseDirectory(savedBase);
+}
+
+// The pieces the menu's flow never opens, opened by hand on the demo set: the
+// title band, the yes/no window (window, yes at x 200 and no at x 440, the
+// cursor's label lit), the confirmation over it (which fades the window out
+// and puts the cursor back on yes), the list's arrows (none for three
+// courses), and the turning karts once their alpha has reached 1.0.
+TEST_F(ExtrasScreenTest, TheKartMenuDrawsThePiecesItsFlowNeverOpens) {
+    ASSERT_TRUE(qzVertexWorkInit());
+    testsupport::TempDir dir;
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_TRUE(demodata::WriteKartMenuData(dir.path() + "/resource/gd_PC/"));
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    qzTexList* savedShare = AdvShareTexList;
+    AdvShareTexList = nullptr; // the window's time digits are the shared list's
+    const KartRaceWork savedWork = KartRace;
+    KartRaceTaskCreate();
+    KartRaceLoad();
+    KartRace.header.active = 1;
+    const auto drawnXs = [] {
+        MenuSpriteQueueClear();
+        FrameDisplay();
+        std::vector<float> xs;
+        int flags = 0;
+        for (int i = 0; i < MenuSpriteQueueCount(); ++i)
+            if (const qzSprite* sprite = MenuSpriteQueueEntry(i, &flags)) xs.push_back(sprite->x);
+        return xs;
+    };
+
+    // Active without the title opened: no band.
+    Frames(31);
+    EXPECT_FLOAT_EQ(KartRaceAnim.titleAlpha, 0.0f);
+    KartRace.titleOpen = 1;
+    Frames(29);
+    EXPECT_LT(KartRaceAnim.titleAlpha, 1.0f);
+    Frames(2);
+    EXPECT_FLOAT_EQ(KartRaceAnim.titleAlpha, 1.0f);
+    EXPECT_EQ(drawnXs(), (std::vector<float>{320.0f}));
+    KartRace.titleOpen = 0;
+    Frames(31);
+
+    // The yes/no window with the cursor on no.
+    KartRace.yesNoOpen = 1;
+    KartRace.yesNoCursor = 1;
+    Frames(31);
+    EXPECT_FLOAT_EQ(KartRaceAnim.yesNoAlpha, 1.0f);
+    EXPECT_EQ(KartRace.yesNoCursor, 1);
+    EXPECT_EQ(drawnXs(), (std::vector<float>{150.0f, 200.0f, 440.0f}));
+    // The confirmation: the window fades, the cursor goes back to yes.
+    KartRace.confirmation = 1;
+    Frames(1);
+    EXPECT_EQ(KartRace.yesNoCursor, 0);
+    Frames(30);
+    EXPECT_FLOAT_EQ(KartRaceAnim.yesNoAlpha, 0.0f);
+    EXPECT_EQ(drawnXs(), (std::vector<float>{320.0f}));
+    // Closing the window takes the confirmation with it.
+    KartRace.yesNoOpen = 0;
+    Frames(1);
+    EXPECT_EQ(KartRace.confirmation, 0);
+    EXPECT_TRUE(drawnXs().empty());
+
+    // The course list: its band; three courses need no arrows.
+    KartRace.listOpen = 1;
+    KartRace.course = 2;
+    Frames(31);
+    EXPECT_EQ(KartRaceAnim.listTop, 0);
+    EXPECT_EQ(drawnXs(), (std::vector<float>{260.0f, 385.0f}));
+    KartRace.listOpen = 0;
+
+    // The karts: nothing below alpha 1.0, each shown player's kart at 1.0.
+    const auto draws = [this] {
+        rec()->ClearCalls();
+        KartRaceModelsDisplay();
+        std::size_t n = 0;
+        for (const auto& c : rec()->Calls())
+            if (c.call == platform::gpu::Call::DrawPrimitive || c.call == platform::gpu::Call::DrawIndexedPrimitive ||
+                c.call == platform::gpu::Call::DrawPrimitiveUP)
+                ++n;
+        return n;
+    };
+    KartRace.cursor[0] = 1;
+    KartRace.cursor[1] = 3;
+    KartRace.modelsShown = 1;
+    Frames(29);
+    EXPECT_LT(KartRaceAnim.modelAlpha, 1.0f);
+    EXPECT_EQ(draws(), 0u) << "below alpha 1.0";
+    Frames(2);
+    KartRace.twoPlayers = 0;
+    const std::size_t one = draws();
+    EXPECT_GT(one, 0u);
+    KartRace.twoPlayers = 1;
+    EXPECT_GT(draws(), one) << "both players' karts";
+    KartRace.header.active = 0;
+    Frames(1);
+    EXPECT_EQ(KartRace.modelsShown, 0) << "an inactive screen shows no karts";
+
+    MenuSpriteQueueClear();
+    KartRaceFree();
+    KartRace = savedWork;
+    AdvShareTexList = savedShare;
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
+}
+
+// The karts' places: the middle in single play, 19 + 3 x (width / 640) to
+// either side for two players.
+TEST(KartModelX, MiddleOrEitherSideByTheScreensWidth) {
+    struct Row {
+        int player;
+        bool two;
+        float width, x;
+    };
+    const Row rows[] = {{0, false, 640.0f, 0.0f},  {1, false, 640.0f, 0.0f},  {0, true, 640.0f, -22.0f},
+                        {1, true, 640.0f, 22.0f},  {0, true, 1280.0f, -25.0f}, {1, true, 960.0f, 23.5f}};
+    for (const Row& r : rows) EXPECT_FLOAT_EQ(KartModelX(r.player, r.two, r.width), r.x) << r.player << r.two << r.width;
 }
 
 } // namespace

@@ -336,6 +336,50 @@ TEST_F(TwoPlayerMenusTest, TheKindCursorStopsAtItsEndsAndALockedKindIsRefused) {
     }
 }
 
+// The pet race and the pet karate open with the pet world's open bytes of the
+// save, each alone; an open one leaves for the pet world on its own activity,
+// and the battle menus come back by route 9.
+TEST_F(TwoPlayerMenusTest, ThePetKindsOpenWithTheirSaveBytesAndLeaveForThePetWorld) {
+    struct Row {
+        std::uint8_t race, karate;
+        int kind;
+        bool opens;
+        int entry;
+    };
+    const Row rows[] = {
+        {0, 0, 4, false, 0}, {0, 1, 4, false, 0}, {1, 0, 4, true, 1},
+        {0, 0, 5, false, 0}, {1, 0, 5, false, 0}, {0, 1, 5, true, 2},
+    };
+    const std::uint8_t savedPet = PetEntry;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "race " << int(r.race) << " karate " << int(r.karate) << " kind " << r.kind);
+        SaveRecordData[kSaveRecordPetRaceOpen] = r.race;
+        SaveRecordData[kSaveRecordPetKarateOpen] = r.karate;
+        PetEntry = 0;
+        BattleToKinds();
+        EXPECT_EQ(BattleA.kindEnabled[4], r.race);
+        EXPECT_EQ(BattleA.kindEnabled[5], r.karate);
+        BattleA.kindCursor = static_cast<std::int8_t>(r.kind);
+        Frame(BattleHandler, kMenuConfirm);
+        if (!r.opens) {
+            EXPECT_EQ(Sound(), kSeMenuRefused);
+            EXPECT_EQ(FrontEndStep, 2);
+        } else {
+            EXPECT_EQ(FrontEndStep, 7);
+            int result = 0;
+            for (int i = 0; i < 300 && !result; ++i) result = Frame(BattleHandler);
+            EXPECT_EQ(result, 1);
+            EXPECT_EQ(StageNumber, 90);
+            EXPECT_EQ(PetEntry, r.entry);
+            EXPECT_EQ(NextGameMode, kModeStageEntry);
+            EXPECT_EQ(FrontEndReturnRoute, 9);
+        }
+        Prepare();
+    }
+    SaveRecordData[kSaveRecordPetRaceOpen] = SaveRecordData[kSaveRecordPetKarateOpen] = 0;
+    PetEntry = savedPet;
+}
+
 // The kinds are chosen with left and right, so the screen lays them out as a
 // row: whatever the cursor, the kind under it stands in the middle of the
 // screen and is the largest, the next kind to its right and the one before
@@ -756,6 +800,43 @@ TEST_F(TwoPlayerMenusTest, VersusSelectTakesEitherPadAndGivesTheSidesAlternatesT
     EXPECT_EQ(TwoPVS.alternate[1], 1);
     EXPECT_EQ(TwoPVS.alternate[0], 0);
     EXPECT_EQ(Sound(), kSeMenuCursor);
+}
+
+// The versus select offers each side its alternate; the start gives it to
+// the player on that side, both starts, with and without the sides swapped.
+TEST_F(TwoPlayerMenusTest, VersusStartsGiveEachPlayerTheAlternateOfHisSide) {
+    VersusSelectEnter();
+    EXPECT_EQ(TwoPVS.alternateBits[0], 2);
+    EXPECT_EQ(TwoPVS.alternateBits[1], 2);
+    struct Row {
+        std::int8_t choice[2];
+        std::int8_t swapped;
+        bool list;
+        std::uint8_t alternate[2];
+    };
+    const Row rows[] = {
+        {{0, 0}, 0, false, {0, 0}}, {{1, 0}, 0, false, {1, 0}}, {{0, 1}, 0, true, {0, 1}},
+        {{1, 0}, 1, false, {0, 1}}, {{0, 1}, 1, true, {1, 0}},  {{1, 1}, 0, true, {1, 1}},
+    };
+    for (const Row& r : rows) {
+        TwoPVS.alternate[0] = r.choice[0];
+        TwoPVS.alternate[1] = r.choice[1];
+        TwoPVS.swapped = r.swapped;
+        PlayerAlternate[0] = PlayerAlternate[1] = 7;
+        if (r.list) VersusListStart(0, 0, 1);
+        else VersusRandomStart(0, r.swapped);
+        EXPECT_EQ(PlayerAlternate[0], r.alternate[0]) << int(r.choice[0]) << int(r.choice[1]) << int(r.swapped);
+        EXPECT_EQ(PlayerAlternate[1], r.alternate[1]) << int(r.choice[0]) << int(r.choice[1]) << int(r.swapped);
+    }
+    // The keys step the offered alternate in and out.
+    TwoPVS.alternate[0] = 0;
+    VersusAltStep(0);
+    EXPECT_EQ(TwoPVS.alternate[0], 1);
+    VersusAltStep(0);
+    EXPECT_EQ(TwoPVS.alternate[0], 0);
+    TwoPVS.alternate[0] = TwoPVS.alternate[1] = 0;
+    TwoPVS.swapped = 0;
+    PlayerAlternate[0] = PlayerAlternate[1] = 0;
 }
 
 TEST_F(TwoPlayerMenusTest, VersusAlternateStepsFollowTheAvailabilityBits) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/stage_kit/lagoon/o_dl_butterfly.h"
@@ -75,6 +76,31 @@ TEST(LagoonButterfly, WingFrameEverySecondFrameShiftedByPhase) {
     };
     const Row rows[] = {{0, 0, 0}, {0, 1, 0}, {0, 2, 1}, {0, 3, 1}, {0, 4, 2}, {0, 6, 0}, {1, 0, 1}, {2, 1, 2}, {65535, 0, 0}};
     for (const Row& r : rows) EXPECT_EQ(ButterflyWingFrame(r.phase, r.frame), r.wing) << r.phase << " " << r.frame;
+}
+
+// After the flock the words it borrowed are back, the blend mode is 0x2500
+// and the current material's blend bits are plain alpha.
+TEST(LagoonButterfly, TheFlocksSeeThroughStateIsPutBackAfterIt) {
+    Task task{};
+    qzMaterialState material{};
+    material.attr = 0x0C000123u;
+    qzMaterialState* savedMaterial = qzCurrentMaterial;
+    const std::uint32_t savedFlags = qzControlFlags;
+    const std::uint32_t savedWords[3] = {RenderStateWords[0], RenderStateWords[1], RenderStateWords[2]};
+    qzCurrentMaterial = &material;
+    qzControlFlags = 0x0221u;
+    RenderStateWords[0] = 0x111u;
+    RenderStateWords[1] = 0x222u;
+    RenderStateWords[2] = 0x333u;
+    ButterflyDisplay(&task);
+    EXPECT_EQ(qzControlFlags, 0x0221u);
+    EXPECT_EQ(RenderStateWords[1], 0x222u);
+    EXPECT_EQ(RenderStateWords[2], 0x333u);
+    EXPECT_EQ(RenderStateWords[0], 0x2500u);
+    EXPECT_EQ(material.attr, 0x94000123u);
+    qzCurrentMaterial = savedMaterial;
+    qzControlFlags = savedFlags;
+    for (int i = 0; i < 3; ++i) RenderStateWords[i] = savedWords[i];
 }
 
 } // namespace o_dl_butterfly_test
