@@ -63,9 +63,21 @@ void RowFree() {
 
 void RowFreeTask(Task*) { RowFree(); }
 
+// The list and its parts live in the data library: when the library goes,
+// nothing of them is left to release, and the next load starts anew.
+void ForgetLibraryData() {
+    g_loadedList = nullptr;
+    g_work.loaded = 0;
+    AdvShareTexList = nullptr;
+    AdvShareParts = nullptr;
+}
+
+const bool g_forgetRegistered = (DataLibraryForgetRegister(ForgetLibraryData), true);
+
 } // namespace
 
 void AdvShareDataLoad() {
+    (void)g_forgetRegistered;
     AdvShareTexList = static_cast<qzTexList*>(DataLibGetSymbol("texlist_advShareData"));
     AdvShareParts = static_cast<qzSpritePart*>(DataLibGetSymbol("advShareDataPvr"));
     if (g_work.loaded || !AdvShareTexList) return;
