@@ -397,7 +397,7 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf};
+const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf, nullptr};
 
 } // namespace
 
