@@ -3,6 +3,8 @@
 // capture and its projected shadow.
 #include "src/BossGuardRobo/GroboLib/grobo_body.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qxv_texture_load.h"
@@ -26,6 +28,8 @@
 namespace {
 
 constexpr float kDegree = 182.044f;
+// The flash material's blending: additive, as the family's glowing effects.
+constexpr std::uint32_t kGroboFlashBlend = 0x84000000u;
 
 qzMatrix Identity() {
     qzMatrix m;
@@ -172,10 +176,48 @@ void GroboDrawModel(Task* task, const GroboModel* model, bool capture) {
     if (!b->motion || !b->motion->table || !tree) return;
     if (!qzMtxPush()) return;
     model->place(task, capture ? &model->draw(task)->inverseBody : nullptr);
-    if (capture) qzNodeCallbackSet(model->capture);
-    MotionCtrlDraw(b->motion, tree);
-    if (capture) qzNodeCallbackSet(nullptr);
+    // The display draws the body apart in a second pass; the shadow draws the
+    // model once.
+    auto* body = capture && model->bodyNode ? static_cast<qzObject*>(DataLibGetSymbol(model->bodyNode)) : nullptr;
+    if (body) {
+        struct Pass {
+            const MotionCtrl* motion;
+            const qzObject* tree;
+        } ctx = {b->motion, tree};
+        GroboDrawBodyPasses(body, model->capture, [](void* c, void (*callback)(const qzObject*)) {
+            const Pass* p = static_cast<const Pass*>(c);
+            qzNodeCallbackSet(callback);
+            MotionCtrlDraw(p->motion, p->tree);
+            qzNodeCallbackSet(nullptr);
+        }, &ctx);
+    } else {
+        if (capture) qzNodeCallbackSet(model->capture);
+        MotionCtrlDraw(b->motion, tree);
+        if (capture) qzNodeCallbackSet(nullptr);
+    }
     qzMtxPop();
+}
+
+void GroboDrawBodyPasses(qzObject* body, void (*capture)(const qzObject* node),
+                         void (*pass)(void* context, void (*callback)(const qzObject* node)), void* context) {
+    const std::uint32_t saved = body->evalFlags;
+    body->evalFlags = saved | kQzEvalHide;
+    pass(context, capture);
+    body->evalFlags = (saved & ~kQzEvalHide) | kQzEvalBreak;
+    pass(context, nullptr);
+    body->evalFlags = saved;
+}
+
+std::uint32_t GroboFlashMaterialBegin() {
+    if (!qzCurrentMaterial) return 0;
+    std::uint32_t& attr = qzCurrentMaterial->attr;
+    const std::uint32_t saved = attr;
+    attr = (attr & ~kMaterialBlendMask) | kGroboFlashBlend;
+    return saved;
+}
+
+void GroboFlashMaterialEnd(std::uint32_t saved) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = saved;
 }
 
 void GroboDisplay(Task* task, const GroboModel* model, int normalLight) {
@@ -186,9 +228,11 @@ void GroboDisplay(Task* task, const GroboModel* model, int normalLight) {
     qzMtxInvert(&draw->inverseView, &qzViewMatrix);
     const bool blinking = (e->flags & kGroboInvulnerable) != 0;
     const bool flash = blinking && e->index < 5;
+    const std::uint32_t material = flash ? GroboFlashMaterialBegin() : 0;
     if (!blinking && normalLight >= 0) ApplyLight(normalLight);
     else if (flash) ApplyLight(4);
     GroboDrawModel(task, model, true);
+    if (flash) GroboFlashMaterialEnd(material);
     if (normalLight >= 0 || flash) ApplyLight(CurrentLightSlot);
 }
 

@@ -83,12 +83,27 @@ struct GroboModel {
     void (*place)(Task* task, qzMatrix* bodyFrame);
     void (*capture)(const qzObject* node);
     GroboDrawWork* (*draw)(Task* task); // null while the task has no work
+    // The node drawn apart in the display's second pass (null: one pass).
+    const char* bodyNode;
 };
+// The display's two passes of a model with a body node: the first with the
+// node callback and the body hidden (evaluation flag 8), the second without a
+// callback, the body shown and its children skipped (flag 0x10). `pass` draws
+// the model once with the callback it is handed; the body's flags are put
+// back afterwards.
+void GroboDrawBodyPasses(qzObject* body, void (*capture)(const qzObject* node),
+                         void (*pass)(void* context, void (*callback)(const qzObject* node)), void* context);
+// A hit's flash on the current material: its blending switched to the
+// additive flash the family's effects use. Returns the attributes to restore.
+std::uint32_t GroboFlashMaterialBegin();
+void GroboFlashMaterialEnd(std::uint32_t saved);
 // The model drawn in its motion; with `capture` the node points are taken.
 void GroboDrawModel(Task* task, const GroboModel* model, bool capture);
 // The display: the family's sprite list, the view kept for the capture, the
 // model with its node capture. Lit by slot `normalLight` (-1: none) but for a
-// blink's first five frames, which flash with slot 4; the stage's slot after.
+// blink's first five frames, which flash with slot 4 and the flash material;
+// the stage's slot and the material after. A model with a body node is drawn
+// in the two passes of GroboDrawBodyPasses.
 void GroboDisplay(Task* task, const GroboModel* model, int normalLight);
 // The shadow pass: the model drawn into the render texture seen from above
 // `viewAt` (null: the view is left as it is), then handed to the light list

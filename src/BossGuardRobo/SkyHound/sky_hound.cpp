@@ -4,6 +4,7 @@
 // projected shadow, and the destructor.
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "port/sound/adx.h"
@@ -378,7 +379,8 @@ void SkyHoundNodeCapture(const qzObject* node) {
 namespace {
 
 // The model's matrix (on the stack top): placed, turned, raised, wobbled,
-// lowered; `bodyFrame` receives the boss's own frame, inverted.
+// lowered; `bodyFrame` receives that whole body matrix in the world, inverted,
+// for the captures relative to the body.
 void PlaceModel(Task* task, qzMatrix* bodyFrame) {
     const EntityData* e = task->entity;
     const GroboSway& sway = SkyHoundWorkOf(task)->grobo.sway;
@@ -388,7 +390,10 @@ void PlaceModel(Task* task, qzMatrix* bodyFrame) {
     qzMtxRotZOrTop(nullptr, e->rot.z + static_cast<std::int32_t>(GroboWobble(sway.phase[2], 0.75f)));
     qzMtxRotXOrTop(nullptr, e->rot.x + static_cast<std::int32_t>(GroboWobble(sway.phase[0], 0.4f)));
     qzMtxTranslateOrTop(nullptr, 0.0f, -35.0f, 0.0f);
-    if (bodyFrame) GroboBodyFrame(*e, bodyFrame);
+    if (bodyFrame) {
+        const qzMatrix world = GroboCapturedWorld(&SkyHoundWorkOf(task)->draw);
+        qzMtxInvert(bodyFrame, &world);
+    }
     qzMtxRotYOrTop(nullptr, 0x4000);
 }
 
@@ -397,12 +402,35 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf};
+const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf, kBodyNode};
 
 } // namespace
 
-// No light slot on normal frames; the hit's flash on blink counts 0 to 4.
-void SkyHoundDisplay(Task* task) { GroboDisplay(task, &kModel, -1); }
+// The depth states go straight to the device (test on, less or equal, write
+// on), past the library's record of them. No light slot on normal
+// frames; the hit's flash on blink counts 0 to 4. The two passes draw with
+// control bits 0x2400.
+void SkyHoundDisplay(Task* task) {
+    constexpr int kLessOrEqual = 3; // the console's compare code
+    QXVRenderStateSet(kRenderStateZEnable, 1);
+    QXVRenderStateSet(kRenderStateZFunc, static_cast<std::uint32_t>(QXVCompareFuncCode(kLessOrEqual)));
+    QXVRenderStateSet(kRenderStateZWrite, 1);
+    const std::uint32_t control = qzControlFlags;
+    qzControlFlags |= kSkyHoundControlBits;
+    GroboDisplay(task, &kModel, -1);
+    qzControlFlags = control;
+    SkyHoundBodyMatrix(task);
+}
+
+void SkyHoundBodyMatrix(Task* task) {
+    // The bits stay set for what the pass draws after the boss; the body's
+    // matrix is made and dropped with nothing drawn in it.
+    qzControlFlags |= kSkyHoundControlBits;
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, SkyHoundBodyPoint.x, SkyHoundBodyPoint.y, SkyHoundBodyPoint.z);
+    qzMtxRotYOrTop(nullptr, task->entity->rot.y + 0x4000);
+    qzMtxPop();
+}
 
 void SkyHoundShadowPass(Task* task) { GroboShadowPass(task, &kModel, &task->entity->pos, 100.0f); }
 

@@ -75,6 +75,12 @@ void SkyHoundPitPose(Task* task);
 void SkyHoundCollisionUpdate(Task* task);
 void SkyHoundShapesNormal(Task* task);
 void SkyHoundDisplay(Task* task);
+// The graphics library's control bits the display's passes draw with and
+// leaves set (nearest point lights and 0x2000).
+inline constexpr std::uint32_t kSkyHoundControlBits = 0x2400;
+// The end of the display: the control bits set again and the body's matrix
+// (at the body point, turned by yaw and a quarter) pushed and popped.
+void SkyHoundBodyMatrix(Task* task);
 void SkyHoundShadowPass(Task* task);
 void SkyHoundNodeCapture(const qzObject* node);
 // The glide camera step of the exec: pushes the glide level while player 1

@@ -335,7 +335,7 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, GroboPlaceWalker, ZovOzezNodeCapture, DrawOf};
+const GroboModel kModel = {kTreeName, GroboPlaceWalker, ZovOzezNodeCapture, DrawOf, kBodyNode};
 
 } // namespace
 

@@ -3,6 +3,8 @@
 // glide camera at the top of the camera stack.
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
@@ -425,6 +427,44 @@ TEST_F(SkyHoundGlide, SkyHoundPushesItsLevelWhereThereIsRoomAndReleasesOnlyWhatI
         EXPECT_FALSE(E().flags & kSkyHoundGlideCamera);
     }
     CameraDestroy();
+}
+
+// The display sets the depth states on the device whatever they were, and
+// leaves the control bits 0x2400 set on top of the caller's (the end of the
+// display sets them again); the body's matrix is dropped, the stack is as it
+// was.
+TEST_F(SkyHoundTest, TheDisplayForcesOpaqueDepthAndLeavesTheControlBitsSet) {
+    struct Case {
+        const char* why;
+        std::uint32_t control;
+    };
+    const Case cases[] = {
+        {"no bits before", 0x0},
+        {"the caller's bits kept", 0x11},
+        {"one of the two already set", 0x400},
+    };
+    const std::uint32_t savedControl = qzControlFlags;
+    const std::uint32_t lessEqual = static_cast<std::uint32_t>(QXVCompareFuncCode(3)); // never, less, equal, less or equal
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QXVRenderStateSet(kRenderStateZEnable, 0);
+        QXVRenderStateSet(kRenderStateZWrite, 0);
+        QXVRenderStateSet(kRenderStateZFunc, lessEqual + 1);
+        qzControlFlags = c.control;
+        const qzMatrix* top = qzMatrixStack.top;
+        SkyHoundDisplay(boss_);
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateZEnable), 1u);
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateZWrite), 1u);
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateZFunc), lessEqual);
+        EXPECT_EQ(qzControlFlags, c.control | 0x2400u);
+        EXPECT_EQ(qzMatrixStack.top, top);
+        qzControlFlags = c.control;
+        SkyHoundBodyMatrix(boss_);
+        EXPECT_EQ(qzControlFlags, c.control | 0x2400u);
+        EXPECT_EQ(qzMatrixStack.top, top);
+    }
+    qzControlFlags = savedControl;
+    qzDepthStateRefresh();
 }
 
 } // namespace skyhound_states_test

@@ -10,6 +10,7 @@
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/core/console_conv.h"
 #include "src/core/pad.h"
 #include "src/core/swap_once.h"
 #include "src/event/event_module.h"
