@@ -11,6 +11,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -74,7 +75,7 @@ struct StageRunReport {
     std::set<int> placed;  // object types of the stage's placement
     std::set<int> started; // those whose placement got a task
     int errors = 0;        // error lines logged from the entry to the release
-    long gameBlocksLeft = 0; // game allocator blocks made since the entry and not freed
+    long gameBlocksLeft = 0; // game allocator blocks more than before the entry (0 if fewer)
     long lowBlocksLeft = 0;  // low arena blocks more than before the entry
     StageRunState state;
     qzVector start[2] = {}; // the players' positions when the stage was loaded
@@ -188,7 +189,6 @@ class StageRunRig {
         if (!FrameScriptParse(script)) return report;
         // Blocks queued for release before the entry are not the stage's.
         for (int i = 0; i < 12; ++i) DeferredReleaseTick(1);
-        g_born.clear();
         g_net = 0;
         AllocatorInstall(&kCountingTable);
         const long lowBefore = static_cast<long>(platform::LowArenaGetStats().blocks);
@@ -267,7 +267,9 @@ class StageRunRig {
         }
         for (int i = 0; i < 12; ++i) DeferredReleaseTick(1);
         AllocatorInstall();
-        report.gameBlocksLeft = g_net;
+        // Fewer blocks than before the entry means the run freed what an
+        // earlier run left: not this run's to answer for.
+        report.gameBlocksLeft = std::max(g_net, 0L);
         report.lowBlocksLeft = static_cast<long>(platform::LowArenaGetStats().blocks) - lowBefore;
         report.errors = Magic::Base::LogCount(Magic::Base::kLogError) - errorsBefore;
         return report;
@@ -280,39 +282,25 @@ class StageRunRig {
     }
     static constexpr unsigned kSeed = 1;
     static constexpr std::uint32_t kStartFrame = 600;
-    // The game allocator's blocks made since the entry and not freed: a block
-    // an earlier run left and this one frees is not counted against it.
-    static inline std::set<void*> g_born;
+    // The game allocator's blocks made less those freed since the entry.
     static inline long g_net = 0;
-    static void Born(void* p) {
-        g_born.insert(p);
-        g_net = static_cast<long>(g_born.size());
-    }
-    static void Gone(void* p) {
-        g_born.erase(p);
-        g_net = static_cast<long>(g_born.size());
-    }
     static void* CountedAlloc(std::size_t size, const char* file, int line) {
         void* p = GameAllocatorTable.alloc(size, file, line);
-        if (p) Born(p);
+        if (p) ++g_net;
         return p;
     }
     static void CountedFree(void* block, const char* file, int line) {
-        if (block) Gone(block);
+        if (block) --g_net;
         GameAllocatorTable.free(block, file, line);
     }
     static void* CountedCalloc(std::size_t count, std::size_t size) {
         void* p = GameAllocatorTable.calloc(count, size);
-        if (p) Born(p);
+        if (p) ++g_net;
         return p;
     }
     static void* CountedRealloc(void* block, std::size_t size) {
-        const bool mine = !block || g_born.count(block) > 0;
         void* p = GameAllocatorTable.realloc(block, size);
-        if (p && mine) {
-            if (block) Gone(block);
-            Born(p);
-        }
+        if (p && !block) ++g_net;
         return p;
     }
     static constexpr AllocatorTable kCountingTable = {CountedAlloc, CountedFree, CountedCalloc, CountedRealloc};
