@@ -45,7 +45,10 @@ if cmp -s "$run/story_finale_select.png" "$run/story_finale_card.png"; then
     exit 1
 fi
 figure=$("$probe" "$run/story_finale_race.png") || { echo "cannot count the character's pixels in the race"; exit 1; }
-if [ "$figure" -lt 200 ]; then
+# The race's camera frames both heroes (player 1 and the point that follows
+# the rival), so the character stands smaller than behind a lone runner: some
+# 90 pixels; a figure out of view leaves none.
+if [ "$figure" -lt 40 ]; then
     echo "story_finale_race.png: the character is not in view near the middle (${figure} of its pixels in the middle third)"
     exit 1
 fi
