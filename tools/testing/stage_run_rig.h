@@ -199,6 +199,9 @@ class StageRunRig {
         // program start does.
         platform::crt::Srand(kSeed);
         FrameCounter = kStartFrame;
+        // A stage cleared in an earlier run keeps its clear mark until the
+        // next stage's first play frame resets it; a program start has none.
+        StageClearGuard[0] = StageClearGuard[1] = 0;
         StageNumber = static_cast<std::int16_t>(stage);
         Player1CharacterSet(character);
         TwoPlayerMode = twoPlayer ? 1 : 0;
