@@ -385,6 +385,8 @@ void GolemReelDisplay(Task* task) {
 }
 
 void GolemReelDestroy(Task* task) {
+    // The wind sound follows the hook in this task's work: it ends here.
+    SeStopByOwner(task);
     if (Task* handle = GolemReelHandle(task)) handle->exec = TaskDelete;
     task->spare1.p = nullptr;
     if (GolemReelWork* w = WorkOf(task); w && GolemReelLand(w)->model) LandDynamicRemove(task, GolemReelLand(w));
