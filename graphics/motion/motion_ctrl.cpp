@@ -217,6 +217,22 @@ void MotionCtrlDraw(const MotionCtrl* ctrl, const qzObject* tree) {
     }
 }
 
+void MotionCtrlDrawShape(const MotionCtrl* ctrl, const qzObject* tree, const qzMotion* shape) {
+    if (!shape) {
+        MotionCtrlDraw(ctrl, tree);
+        return;
+    }
+    qzShapeNodeCallbacksSet(1);
+    if (ctrl->flags & kMotionCtrlBlending) {
+        const qzMotionBlend blend = {ctrl->current.motion, ctrl->next.motion, ctrl->current.frame, ctrl->next.frame};
+        const qzShapeBlend shapes = {shape, shape, ctrl->current.frame, ctrl->next.frame};
+        qzObjectDrawMotionBlendShape(tree, &blend, &shapes, ctrl->blend, qzChunkModelDrawClipped, 0);
+    } else {
+        qzObjectDrawShapeMotion(ctrl->current.motion, shape, tree, ctrl->current.frame, qzChunkModelDrawClipped, 0);
+    }
+    qzShapeNodeCallbacksSet(0);
+}
+
 void MotionCtrlDrawCollected(const MotionCtrl* ctrl, const qzObject* tree) {
     if (ctrl->flags & kMotionCtrlBlending) {
         const qzMotionBlend blend = {ctrl->current.motion, ctrl->next.motion, ctrl->current.frame, ctrl->next.frame};

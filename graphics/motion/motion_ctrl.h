@@ -86,5 +86,11 @@ int MotionCtrlIsHeld(const MotionCtrl* ctrl);
 void MotionCtrlFrameSet(MotionCtrl* ctrl, float frame);
 // Draws the tree posed by the current motion, or by the blend in progress.
 void MotionCtrlDraw(const MotionCtrl* ctrl, const qzObject* tree);
+// Draws the tree posed as MotionCtrlDraw does and morphed by the shape
+// motion `shape`, which runs in step with the controller's motions: at the
+// current frame, or during a blend at both motions' frames mixed by the blend
+// weight. The node callback is called at every node; models are drawn
+// clipped. A null shape draws as MotionCtrlDraw.
+void MotionCtrlDrawShape(const MotionCtrl* ctrl, const qzObject* tree, const qzMotion* shape);
 // The same through the collected display-list drawing.
 void MotionCtrlDrawCollected(const MotionCtrl* ctrl, const qzObject* tree);

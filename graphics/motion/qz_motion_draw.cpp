@@ -451,6 +451,8 @@ void qzObjectDrawShapeMotion(const qzMotion* motion, const qzMotion* shape, cons
     qzObjectTreeDrawShape(tree);
 }
 
+void qzShapeNodeCallbacksSet(int on) { g_shapeNodeCallbacks = on != 0; }
+
 void qzObjectDrawShapeMotionClipped(const qzMotion* motion, const qzMotion* shape, const qzObject* tree,
                                     float frame) {
     g_shapeNodeCallbacks = true;

@@ -47,6 +47,10 @@ void qzObjectDrawShapeMotion(const qzMotion* motion, const qzMotion* shape, cons
                              qzModelCallback callback, int swap);
 void qzObjectDrawShapeMotionClipped(const qzMotion* motion, const qzMotion* shape, const qzObject* tree,
                                     float frame);
+// While on, the shape walkers call the node callback at every node too, as
+// the plain walkers do (off by default; the clipped shape draw turns it on for
+// its own walk).
+void qzShapeNodeCallbacksSet(int on);
 // Blended pose, and with a shape blend record the blended morph (same factor).
 void qzObjectDrawMotionBlendShape(const qzObject* tree, const qzMotionBlend* blend, const qzShapeBlend* shapes,
                                   float factor, qzModelCallback callback, int swap);

@@ -331,6 +331,9 @@ void GolemHeadTopExec(Task* task) {
     CollisionListAdd(task);
 }
 
+// The weak point's hum is bound to it: it ends with it.
+void GolemHeadTopDestroy(Task* task) { SeStopByOwner(task); }
+
 } // namespace
 
 qzVector GolemLaunchTarget() {
@@ -451,6 +454,7 @@ Task* BossGolemCreate(const qzVector* position) {
     g_ring->work4 = ring;
     g_ring->display = GolemRingDisplay;
     g_ring->destructor = GolemRingDestroy;
+    g_headTop->destructor = GolemHeadTopDestroy;
 
     const CollisionShape hand = Shape(kShapeOrientedCylinder, 45.0f, 30.0f, 0x02, kShapeDamageable);
     CollisionInit(g_hands[0], &hand, 1, 4);

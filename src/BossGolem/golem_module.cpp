@@ -7,6 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGolem/golem.h"
 #include "src/BossGolem/golem_stage_parts.h"
@@ -49,6 +50,7 @@
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/enemy_work.h"
 #include "src/world/land.h"
@@ -71,7 +73,14 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kObjtexRow = 2;
 constexpr int kBosstxRow = 4;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The golem's own model lists: the data library's table of 32-bit list
+// addresses, copied into native pointers at load.
+constexpr int kGolemListRoom = 16;
+qzTexList* g_golemLists[kGolemListRoom + 1];
+// The model table the stage lists are bound to. Of its groups, the common
+// effects' lists and the golem's own group are what this build's models draw
+// with; the common objects carry their own lists, bound by their own loads.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_golemLists, nullptr};
 
 qzTexList g_bgTex;
 TexlistPair g_bgTable[] = {{"bgbossgolem", &g_bgTex}, {nullptr, nullptr}};
@@ -88,6 +97,15 @@ StageMotionRow g_motionRows[2] = {{-1, 0, nullptr}, {-1, 0, nullptr}};
 
 const GolemBgAssets kBgAssets = {"object_bossgolem_bg_pillar", "texlist_bossgolem_hasira", "object_bossgolem_bg_sand",
                                  "texlist_bossgolem_ryuusa", "bossgolem_ryuusa_anim"};
+
+// The module's sound table: its sixteen sounds are entries 0 to 15 of the
+// stage bank (bank slot 5).
+constexpr SeBankEntry SoundRow(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
+constexpr SeBankEntry kSoundRows[16] = {SoundRow(0),  SoundRow(1),  SoundRow(2),  SoundRow(3),
+                                        SoundRow(4),  SoundRow(5),  SoundRow(6),  SoundRow(7),
+                                        SoundRow(8),  SoundRow(9),  SoundRow(10), SoundRow(11),
+                                        SoundRow(12), SoundRow(13), SoundRow(14), SoundRow(15)};
+const SeBankTable kSoundTable = {16, {0, 0, 0}, kSoundRows};
 
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -125,6 +143,7 @@ void GolemLoad() {
     // Without the models' list the table ends before its row.
     auto* bosstx = static_cast<qzTexList*>(StageSymbol("texlist_bosstx_golem"));
     g_texTable[kBosstxRow] = {nullptr, bosstx};
+    StageLibraryTexListGroup("gGolemTexlists_boss_golem", g_golemLists, kGolemListRoom + 1);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     g_placement = SetFileLoadPair(512, "set_b_Golem_s.bin", "set_b_Golem_u.bin");
@@ -146,6 +165,9 @@ void GolemLoad() {
     Run(s.hookInstall, static_cast<int>(kHookRingLoss));
     if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) TexlistLoad("titletex_golem", title);
     SmokeStart(0);
+    // The music work: silenced at once, then faded in to full volume (55
+    // lower with mono output) before the fight's track starts.
+    Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, "boss_02b.adx");
     Run(s.messagesLoad, "mh0054");
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
@@ -156,7 +178,7 @@ void GolemLoad() {
     std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
     Run(s.callbacksSet);
     ExplosionTexLoad();
-    Run(s.soundBank, "se_ac_sgl.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_sgl.mlt", &kSoundTable);
     Run(s.camerasLoad);
 }
 

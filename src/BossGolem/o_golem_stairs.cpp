@@ -262,6 +262,9 @@ void GolemStairDisplay(Task* task) {
 }
 
 void GolemStairDestroy(Task* task) {
+    // The sinking sound is bound to the step: it ends with it, so no voice
+    // is left asking after a step that is gone.
+    SeStopByOwner(task);
     if (auto* land = static_cast<qzObject*>(task->work2)) {
         LandDynamicRemove(task, land);
         LandDynamicFree(land);

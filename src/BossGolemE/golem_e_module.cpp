@@ -7,6 +7,7 @@
 
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
+#include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGolemE/golem_e.h"
 #include "src/core/module.h"
@@ -27,8 +28,10 @@
 #include "src/stage_kit/golem/golem_arena.h"
 #include "src/stage_kit/golem/golem_arena_bg.h"
 #include "src/stage_kit/golem/golem_object_list.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/enemy_work.h"
 #include "src/world/land.h"
@@ -60,7 +63,13 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kObjtexRow = 2;
 constexpr int kBosstxRow = 4;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The weak-point golem's own model lists: the data library's table of
+// 32-bit list addresses, copied into native pointers at load.
+constexpr int kGolemEListRoom = 16;
+qzTexList* g_golemELists[kGolemEListRoom + 1];
+// The model table the stage lists are bound to: the common effects' lists and
+// the weak-point golem's own group; the common objects bind their own lists.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_golemELists, nullptr};
 
 qzTexList g_bgTex;
 TexlistPair g_bgTable[] = {{"bgbossgoleme", &g_bgTex}, {nullptr, nullptr}};
@@ -76,6 +85,15 @@ KillZoneEntry g_killZones[2] = {{0, nullptr}, {0, nullptr}};
 constexpr std::int16_t kMotionId = 138;
 constexpr std::int16_t kMotionNodes = 33;
 StageMotionRow g_motionRows[2] = {{-1, 0, nullptr}, {-1, 0, nullptr}};
+
+// The module's sound table: its sixteen sounds are entries 0 to 15 of the
+// stage bank (bank slot 5).
+constexpr SeBankEntry SoundRow(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
+constexpr SeBankEntry kSoundRows[16] = {SoundRow(0),  SoundRow(1),  SoundRow(2),  SoundRow(3),
+                                        SoundRow(4),  SoundRow(5),  SoundRow(6),  SoundRow(7),
+                                        SoundRow(8),  SoundRow(9),  SoundRow(10), SoundRow(11),
+                                        SoundRow(12), SoundRow(13), SoundRow(14), SoundRow(15)};
+const SeBankTable kSoundTable = {16, {0, 0, 0}, kSoundRows};
 
 void* g_placement = nullptr;
 bool g_loaded = false;
@@ -120,6 +138,7 @@ void GolemELoad() {
     g_texTable[kObjtexRow].list = static_cast<qzTexList*>(Required("texlist_objtex_golem_e"));
     auto* bosstx = static_cast<qzTexList*>(StageSymbol("texlist_bosstx_golem_e"));
     g_texTable[kBosstxRow] = {nullptr, bosstx};
+    StageLibraryTexListGroup("gGolemTexlists_boss_golemE", g_golemELists, kGolemEListRoom + 1);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     g_placement = SetFileLoadPair(512, "set_b_Golem_e_s.bin", "set_b_Golem_e_u.bin");
@@ -139,7 +158,11 @@ void GolemELoad() {
     Run(s.killZones, static_cast<const KillZoneEntry*>(g_killZones));
     GolemERegisterMotions();
     Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    // The walkers' smoke-puff slot, the one the walker stages fill as their
+    // jet-flame hook (kept when another function holds it).
+    Run(s.hookInstall, static_cast<int>(kHookJetFlame));
     if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) TexlistLoad("titletex_golem", title);
+    Run(s.musicFadeIn, 0); // the music work silenced, then faded in to full volume
     Run(s.musicSetStage, "boss_02b.adx");
     Run(s.messagesLoad, "mh0057");
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
@@ -153,7 +176,7 @@ void GolemELoad() {
     // The walker's damage smoke and the ground dust, each kept when one runs.
     if (!BrokenDownSmokeTasks[0]) BrokenDownSmokeStart(0);
     if (!SmokeTasks[0]) SmokeStart(0);
-    Run(s.soundBank, "se_ac_egl.mlt", static_cast<const SeBankTable*>(nullptr));
+    Run(s.soundBank, "se_ac_egl.mlt", &kSoundTable);
     Run(s.camerasLoad);
 }
 
@@ -161,6 +184,7 @@ void GolemEFree() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
+    Run(s.hookClear, static_cast<int>(kHookJetFlame));
     Run(s.hookClear, static_cast<int>(kHookRingLoss));
     Run(s.particlesFree);
     Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -176,11 +200,28 @@ void GolemEFree() {
 
 void GolemEReelsCreate() { GolemReelsCreateAt(8.0f, 255.0f); }
 
+// The arena's own platforms: its models, lists, sinking motion, land and
+// pieces, and sound 10 at the end of a shake.
+const GolemPlatformSet GolemEPlatformSet = {
+    "o_golem_e_ashiba",
+    {"texlist_golem_e_ashiba0", "texlist_golem_e_ashiba1"},
+    {"golem_e_ashiba0", "golem_e_ashiba1"},
+    {"object_golem_e_ashiba0", "object_golem_e_ashiba1"},
+    "motion_golem_e_ashiba_sink",
+    "golem_e_ashiba_land",
+    "golem_e_ashiba_land_follow",
+    "texlist_golem_e_ashiba_broken",
+    "object_golem_e_ashiba_broken",
+    10,
+};
+
+void GolemEPlatformsCreate() { GolemPlatformsCreateFrom(&GolemEPlatformSet); }
+
 void GolemEStart(Task* task) {
     const qzVector origin = {0.0f, 0.0f, 0.0f};
     BossGolemECreate(&origin);
     GolemEReelsCreate();
-    GolemPlatformsCreate();
+    GolemEPlatformsCreate();
     GolemPlatformsPrepare();
     GolemArenaRadius = kGolemArenaInner;
     task->exec = GolemArenaClamp;

@@ -5,6 +5,7 @@
 #pragma once
 
 struct ModuleDescriptor;
+struct GolemPlatformSet;
 struct ObjectList;
 struct Task;
 
@@ -20,3 +21,6 @@ void GolemEBgDisplay(Task* task);
 void GolemERegisterMotions();
 void GolemEReleasePlayers();
 void GolemEReelsCreate();
+// The arena's twelve platforms, made of the module's own set.
+void GolemEPlatformsCreate();
+extern const GolemPlatformSet GolemEPlatformSet;

@@ -2,6 +2,7 @@
 #include "src/core/game_state.h"
 
 std::int16_t StageNumber;
+std::int32_t LightStageFlag;
 std::uint8_t DemoMode;
 std::uint8_t TwoPlayerMode;
 

@@ -7,6 +7,9 @@
 
 // The current stage number.
 extern std::int16_t StageNumber;
+// Set to 1 by the loads of the stages lit by light bombs and never cleared:
+// while set, the golem arena's reel lifts draw their handles without fog.
+extern std::int32_t LightStageFlag;
 // 0 none, 1 demo playback, 2 demo recording, 3 playback of the input in memory.
 extern std::uint8_t DemoMode;
 // 0 in one-player play.

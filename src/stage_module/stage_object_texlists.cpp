@@ -2,6 +2,9 @@
 #include "src/stage_module/stage_object_texlists.h"
 
 #include "src/core/data_library.h"
+#include "platform/arena/ptr32.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -41,4 +44,16 @@ void StageObjectTexListsGather(const char* const* names, int count, qzTexList** 
     for (int i = 0; i < count; ++i)
         if (auto* list = static_cast<qzTexList*>(names[i] ? DataLibGetSymbol(names[i]) : nullptr)) group[n++] = list;
     group[n] = nullptr;
+}
+
+int StageLibraryTexListGroup(const char* symbol, qzTexList** group, int room) {
+    if (!group || room <= 0) return 0;
+    group[0] = nullptr;
+    const auto* table = static_cast<const platform::Ptr32<qzTexList>*>(symbol ? DataLibGetSymbol(symbol) : nullptr);
+    if (!table || !Remember(group)) return 0;
+    const std::size_t entries = DataLibRoom(table) / sizeof *table;
+    int n = 0;
+    for (std::size_t i = 0; i < entries && n < room - 1 && table[i]; ++i) group[n++] = table[i].get();
+    group[n] = nullptr;
+    return n;
 }

@@ -17,5 +17,13 @@ qzTexList* StageObjectTexList(const char* name, qzTexList* fallback);
 // unloads or reloads, so no address outlives it. Up to
 // kStageObjectTexGroups distinct groups are remembered for that; a further
 // one is left empty.
-inline constexpr int kStageObjectTexGroups = 8;
+inline constexpr int kStageObjectTexGroups = 16;
 void StageObjectTexListsGather(const char* const* names, int count, qzTexList** group);
+
+// Fills `group` from the library's table `symbol`: 32-bit list addresses
+// ended by a null entry, as the library lays them out, copied into native
+// pointers and ended by null. At most `room` - 1 lists are taken, and no
+// entry past the library's end is read. Returns the lists taken; an absent
+// symbol leaves the group empty. The group is forgotten with the library as
+// the gathered ones are.
+int StageLibraryTexListGroup(const char* symbol, qzTexList** group, int room);

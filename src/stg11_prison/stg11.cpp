@@ -270,7 +270,10 @@ const StageModule kStage11 = {
 } // namespace
 
 void Stage11Prolog() { ModuleDescriptorSet(&Stage11Descriptor); }
-void Stage11Load() { StageModuleLoad(kStage11); }
+void Stage11Load() {
+    LightStageFlag = 1; // a stage lit by light bombs
+    StageModuleLoad(kStage11);
+}
 void Stage11Free() { StageModuleRelease(kStage11); }
 
 // --- The background ---

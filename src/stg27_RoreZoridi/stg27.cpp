@@ -108,6 +108,7 @@ FogRecord* Stage27Fog(int n) { return n == 0 ? &g_fogA : &g_fogB; }
 void Stage27Load() {
     const StageServices& s = Services();
     g_loaded = true;
+    LightStageFlag = 1; // a stage lit by light bombs
     Stage27LightState = {};
     // Rings and other common objects draw their lit parts without fog here.
     StageGlowFlag = 1;

@@ -219,6 +219,7 @@ void Stage55Prolog() { ModuleDescriptorSet(&Stage55Descriptor); }
 
 void Stage55Load() {
     g_loaded = true;
+    LightStageFlag = 1; // a stage lit by light bombs
     Stage55GlowState = {};
     for (const Stage55Step& step : Stage55LoadOrder) step.run();
 }

@@ -90,6 +90,7 @@ void Stage58Prolog() { ModuleDescriptorSet(&Stage58Descriptor); }
 
 void Stage58Load() {
     g_slots.loaded = true;
+    LightStageFlag = 1; // a stage lit by light bombs
     VersusBgmStartCreate();
     // The land keeps its own texture list: the land manager draws with it, and
     // the binding table's groups stay as they are, each ended by null.

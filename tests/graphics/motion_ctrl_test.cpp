@@ -1,6 +1,7 @@
 // The motion controller: end modes, row chaining, blends, phase-kept blends,
-// the speed scale and the posed draw.
+// the speed scale, the posed draw and the draw morphed by a shape motion.
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "tests/graphics/motion_test_support.h"
 #include "tests/graphics/qz_test_support.h"
 
@@ -317,6 +318,61 @@ TEST_F(MotionCtrlDrawTest, DrawsTheCurrentMotionOrTheBlendInProgress) {
         EXPECT_EQ(qzMotionSecond.frame, 0.0f);
         EXPECT_EQ(qzMotionCurrent, &qzMotionMain);
     }
+}
+
+int g_nodesVisited = 0;
+void CountNode(const qzObject*) { ++g_nodesVisited; }
+
+// The shape motion runs at the controller's frames, the node callback reaches
+// every node of the shape walk, and the walkers' callback switch is put back.
+TEST_F(MotionCtrlDrawTest, ShapeDrawMorphsAtTheControllersFramesAndCallsBackAtEveryNode) {
+    const qzMotion* walk = low_.Motion(kQzMotionPos, 3, 0, 31);
+    const qzMotion* run = low_.Motion(kQzMotionPos, 3, 0, 61);
+    const qzMotion* shape = low_.Motion(kQzMotionVertex, 3, 0, 61);
+    const MotionTableEntry table[] = {Row(0, 0, 30, 1, -1, -1, walk), Row(0, 4, 60, 1, -1, 10, run)};
+    // Three nodes without models: root, its child and the child's sibling.
+    qzObject* root = low_.Node(0, {}, {}, {1, 1, 1});
+    qzObject* child = low_.Node(0, {}, {}, {1, 1, 1});
+    qzObject* sibling = low_.Node(0, {}, {}, {1, 1, 1});
+    root->child = child;
+    child->sibling = sibling;
+    MotionCtrl ctrl = Started(table, 7.0f);
+    qzNodeCallbackSet(CountNode);
+
+    qzShapeMain.frame = -1.0f;
+    g_nodesVisited = 0;
+    MotionCtrlDrawShape(&ctrl, root, shape);
+    EXPECT_EQ(g_nodesVisited, 3);
+    EXPECT_EQ(qzShapeMain.frame, 7.0f);
+    EXPECT_EQ(qzShapeMain.channelFlags, kQzMotionVertex);
+    EXPECT_EQ(qzMotionMain.frame, 7.0f);
+    EXPECT_EQ(qzMotionMain.frameCount, 31);
+
+    // During a blend both shape contexts follow their motions' frames.
+    MotionCtrlSet(&ctrl, 1);
+    ASSERT_TRUE(ctrl.flags & kMotionCtrlBlending);
+    qzShapeSecond.frame = -1.0f;
+    g_nodesVisited = 0;
+    MotionCtrlDrawShape(&ctrl, root, shape);
+    EXPECT_EQ(g_nodesVisited, 3);
+    EXPECT_EQ(qzShapeMain.frame, 7.0f);
+    EXPECT_EQ(qzShapeSecond.frame, 4.0f);
+    EXPECT_EQ(qzMotionSecond.frameCount, 61);
+
+    // The plain shape draw calls no node callback again afterwards.
+    g_nodesVisited = 0;
+    qzObjectDrawShapeMotion(walk, shape, root, 0.0f, nullptr, 0);
+    EXPECT_EQ(g_nodesVisited, 0);
+
+    // Without a shape motion it is the plain posed draw: no shape context set.
+    ctrl.flags = 0;
+    qzShapeMain.frame = -1.0f;
+    g_nodesVisited = 0;
+    MotionCtrlDrawShape(&ctrl, root, nullptr);
+    EXPECT_EQ(g_nodesVisited, 3);
+    EXPECT_EQ(qzShapeMain.frame, -1.0f);
+    EXPECT_EQ(qzMotionMain.frame, 7.0f);
+    qzNodeCallbackSet(nullptr);
 }
 
 TEST(MotionCtrl, SwitchInPlaceKeepsTheDistanceFromTheRowStartWithoutABlend) {

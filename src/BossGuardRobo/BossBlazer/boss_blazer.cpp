@@ -324,7 +324,7 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, GroboPlaceWalker, BlazerNodeCapture, DrawOf, kBodyNode};
+const GroboModel kModel = {kTreeName, GroboPlaceWalker, BlazerNodeCapture, DrawOf, kBodyNode, "shape_blazer_root"};
 
 } // namespace
 

@@ -173,6 +173,7 @@ void GroboBodyFrame(const EntityData& entity, qzMatrix* bodyFrame) {
 void GroboDrawModel(Task* task, const GroboModel* model, bool capture) {
     const BossWork* b = static_cast<const BossWork*>(task->work4);
     const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(model->tree));
+    const auto* shape = static_cast<const qzMotion*>(model->shape ? DataLibGetSymbol(model->shape) : nullptr);
     if (!b->motion || !b->motion->table || !tree) return;
     if (!qzMtxPush()) return;
     model->place(task, capture ? &model->draw(task)->inverseBody : nullptr);
@@ -183,16 +184,17 @@ void GroboDrawModel(Task* task, const GroboModel* model, bool capture) {
         struct Pass {
             const MotionCtrl* motion;
             const qzObject* tree;
-        } ctx = {b->motion, tree};
+            const qzMotion* shape;
+        } ctx = {b->motion, tree, shape};
         GroboDrawBodyPasses(body, model->capture, [](void* c, void (*callback)(const qzObject*)) {
             const Pass* p = static_cast<const Pass*>(c);
             qzNodeCallbackSet(callback);
-            MotionCtrlDraw(p->motion, p->tree);
+            MotionCtrlDrawShape(p->motion, p->tree, p->shape);
             qzNodeCallbackSet(nullptr);
         }, &ctx);
     } else {
         if (capture) qzNodeCallbackSet(model->capture);
-        MotionCtrlDraw(b->motion, tree);
+        MotionCtrlDrawShape(b->motion, tree, shape);
         if (capture) qzNodeCallbackSet(nullptr);
     }
     qzMtxPop();

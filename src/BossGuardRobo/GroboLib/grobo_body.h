@@ -85,6 +85,9 @@ struct GroboModel {
     GroboDrawWork* (*draw)(Task* task); // null while the task has no work
     // The node drawn apart in the display's second pass (null: one pass).
     const char* bodyNode;
+    // The data library's name of the shape motion that morphs the model in
+    // step with its motions (absent: the model is drawn unmorphed).
+    const char* shape;
 };
 // The display's two passes of a model with a body node: the first with the
 // node callback and the body hidden (evaluation flag 8), the second without a

@@ -402,7 +402,7 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf, kBodyNode};
+const GroboModel kModel = {kTreeName, PlaceModel, SkyHoundNodeCapture, DrawOf, kBodyNode, "shape_shound_root"};
 
 } // namespace
 

@@ -335,7 +335,7 @@ GroboDrawWork* DrawOf(Task* task) {
     return w ? &w->draw : nullptr;
 }
 
-const GroboModel kModel = {kTreeName, GroboPlaceWalker, ZovOzezNodeCapture, DrawOf, kBodyNode};
+const GroboModel kModel = {kTreeName, GroboPlaceWalker, ZovOzezNodeCapture, DrawOf, kBodyNode, "shape_zovozez_root"};
 
 } // namespace
 

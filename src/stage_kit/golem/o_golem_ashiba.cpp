@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr const char* kSource = "o_golem_ashiba";
 constexpr std::uint16_t kPlayerNear = 0x100;
 constexpr std::uint32_t kPlatformLandFlags = 0x28000001u;
 constexpr std::uint32_t kFollowerLandFlags = 0x28400001u;
@@ -42,13 +41,16 @@ constexpr float kLightRadius = 87.0f;
 constexpr int kShakeFrames = 60;
 constexpr float kSinkLandingFrame = 36.0f;
 constexpr int kRiseFrames = 240;
-constexpr int kSinkSound = 11;
 constexpr int kCarryYWord = 5; // player 1's y movement in the carry record
 
 // The module word the shake's tilt about Y is taken from; nothing sets it.
 std::int32_t g_tiltYWord = 0;
 
 GolemPlatformWork* WorkOf(const Task* t) { return static_cast<GolemPlatformWork*>(t->work2); }
+const GolemPlatformSet* SetOf(const Task* t) {
+    const GolemPlatformWork* w = WorkOf(t);
+    return w && w->set ? w->set : &GolemArenaPlatformSet;
+}
 
 void SetLevel(Task* t, int level) { t->entity->scale.z = std::bit_cast<float>(static_cast<std::int32_t>(level)); }
 
@@ -76,9 +78,7 @@ void SetNear(EntityData* e, bool on) {
 int PlatformIndex(const Task* t) { return t->spare2.i; }
 
 // Even-numbered platforms use the first of the two model sets.
-const char* Variant(const Task* t, const char* even, const char* odd) {
-    return (PlatformIndex(t) & 1) ? odd : even;
-}
+const char* Variant(const Task* t, const char* const (&names)[2]) { return names[PlatformIndex(t) & 1]; }
 
 void LandAdd(Task* platform) {
     Task* follower = TaskCreateChild(kTaskEntity, GolemPlatformLandExec, platform);
@@ -86,11 +86,11 @@ void LandAdd(Task* platform) {
     follower->destructor = LandObjectRelease;
     follower->entity->pos = platform->entity->pos;
     follower->entity->rot = platform->entity->rot;
-    if (qzObject* land = CopyLand("golem_ashiba_land_follow", follower->entity)) {
+    if (qzObject* land = CopyLand(SetOf(platform)->landFollow, follower->entity)) {
         follower->work4 = land;
         LandDynamicAdd(kFollowerLandFlags, land, follower);
     }
-    if (qzObject* land = CopyLand("golem_ashiba_land", platform->entity)) {
+    if (qzObject* land = CopyLand(SetOf(platform)->land, platform->entity)) {
         platform->work4 = land;
         LandDynamicAdd(kPlatformLandFlags, land, platform);
     }
@@ -122,8 +122,9 @@ void ModeShake(Task* t) {
     w->offset = w->offsetSpeed = {0.0f, 0.0f, 0.0f};
     w->count = 0;
     w->frame = 0.0f;
-    SePlay(kSinkSound, t);
-    SeSetVolumeOwned(t, kSinkSound, 25);
+    const int sound = SetOf(t)->shakeSound;
+    SePlay(sound, t);
+    SeSetVolumeOwned(t, sound, 25);
 }
 
 void ModeSink(Task* t) {
@@ -148,7 +149,7 @@ void ModeSink(Task* t) {
 
 void ModeSettle(Task* t) {
     GolemPlatformWork* w = WorkOf(t);
-    const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_golem_ashiba_sink"));
+    const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol(SetOf(t)->sinkMotion));
     const float last = motion ? static_cast<float>(motion->frameCount) - 1.0f : 59.0f;
     if (w->frame < last) {
         w->frame += 1.0f;
@@ -191,13 +192,29 @@ int GolemPlatformLevelOf(const Task* platform) { return std::bit_cast<std::int32
 float GolemPlatformTargetY(const Task* platform) { return platform->entity->scale.x; }
 float GolemPlatformSpeedY(const Task* platform) { return platform->entity->scale.y; }
 
-void GolemPlatformsCreate() {
+const GolemPlatformSet GolemArenaPlatformSet = {
+    "o_golem_ashiba",
+    {"texlist_golem_ashiba0", "texlist_golem_ashiba1"},
+    {"golem_ashiba0", "golem_ashiba1"},
+    {"object_golem_ashiba0", "object_golem_ashiba1"},
+    "motion_golem_ashiba_sink",
+    "golem_ashiba_land",
+    "golem_ashiba_land_follow",
+    "texlist_golem_ashiba_broken",
+    "object_golem_ashiba_broken",
+    11,
+};
+
+void GolemPlatformsCreate() { GolemPlatformsCreateFrom(&GolemArenaPlatformSet); }
+
+void GolemPlatformsCreateFrom(const GolemPlatformSet* set) {
+    if (!set) return;
     for (int i = 0; i < kGolemPlatformCount; ++i) {
         Task* t = TaskCreateWithWork(kTaskEntity | kTaskWork3, 2, ObjectAshibaExec, "ObjectAshibaExec");
         if (!t) continue;
-        auto* w = static_cast<GolemPlatformWork*>(MemCallocTagged(1, sizeof(GolemPlatformWork), kSource, 370));
+        auto* w = static_cast<GolemPlatformWork*>(MemCallocTagged(1, sizeof(GolemPlatformWork), set->source, 370));
         if (!t->entity || !t->work3 || !w) {
-            if (w) MemFreeTagged(w, kSource, 370);
+            if (w) MemFreeTagged(w, set->source, 370);
             TaskDelete(t);
             continue;
         }
@@ -216,6 +233,7 @@ void GolemPlatformsCreate() {
         e->action = kAshibaRest;
         e->command = kAshibaNoMode;
         w->landCheck = 1;
+        w->set = set;
         LandAdd(t);
     }
 }
@@ -370,19 +388,17 @@ void GolemPlatformDisplay(Task* task) {
             if (const std::int32_t x = tilt(w->tiltX)) qzMtxRotXOrTop(nullptr, x);
         }
         if (mode != kAshibaWaitResult) {
-            if (auto* list = static_cast<qzTexList*>(
-                    DataLibGetSymbol(Variant(task, "texlist_golem_ashiba0", "texlist_golem_ashiba1"))))
+            const GolemPlatformSet* set = SetOf(task);
+            if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(Variant(task, set->texLists))))
                 qzTexListSetCurrent(list);
             const qzAngle3 angles = {0, e->rot.y, 0};
             LightsGatherNear(&e->pos, kLightRadius);
             LightsApply(&e->pos, &angles);
             if (mode == kAshibaSink || mode == kAshibaSettle) {
-                const auto* tree = static_cast<const qzObject*>(
-                    DataLibGetSymbol(Variant(task, "object_golem_ashiba0", "object_golem_ashiba1")));
-                const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_golem_ashiba_sink"));
+                const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(Variant(task, set->trees)));
+                const auto* motion = static_cast<const qzMotion*>(DataLibGetSymbol(set->sinkMotion));
                 if (tree && motion) qzObjectDrawMotionVtx(motion, tree, w->frame);
-            } else if (const auto* model = static_cast<const qzModel*>(
-                           DataLibGetSymbol(Variant(task, "golem_ashiba0", "golem_ashiba1")))) {
+            } else if (const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(Variant(task, set->models)))) {
                 qzModelDraw(model);
             }
             LightsEnd();
@@ -395,7 +411,7 @@ void GolemPlatformDisplay(Task* task) {
 void GolemPlatformDestroy(Task* task) {
     LandObjectRelease(task);
     if (task->work2) {
-        MemFreeTagged(task->work2, kSource, 512);
+        MemFreeTagged(task->work2, SetOf(task)->source, 512);
         task->work2 = nullptr;
     }
     const int i = PlatformIndex(task);

@@ -26,6 +26,25 @@ inline constexpr float kAshibaTopY = 200.0f;
 inline constexpr float kAshibaRingRadius = 210.0f;
 inline constexpr float kAshibaLevelStep = 15.0f;
 
+// What a ring of platforms is made of: the data library's names of its
+// texture lists, its models at rest, its trees and motion while sinking, its
+// walkable land records and its broken pieces, the sound that ends a shake
+// and the tag its allocations carry. Each golem arena has its own.
+struct GolemPlatformSet {
+    const char* source;
+    const char* texLists[2]; // even, odd platforms
+    const char* models[2];   // at rest
+    const char* trees[2];    // while sinking and settling
+    const char* sinkMotion;
+    const char* land;        // the platform's own land
+    const char* landFollow;  // its follower's
+    const char* brokenTexList;
+    const char* brokenObject; // the pieces: the node and its siblings
+    int shakeSound;
+};
+// The golem fight's ring (sound 11 ends a shake).
+extern const GolemPlatformSet GolemArenaPlatformSet;
+
 // Work 2 of a platform.
 struct GolemPlatformWork {
     qzVector offset;      // the shake's displacement
@@ -38,6 +57,7 @@ struct GolemPlatformWork {
     float frame;        // of the sinking motion
     float unused1;
     std::int32_t landCheck; // 1: the player-near test runs (its land can be stood on)
+    const GolemPlatformSet* set;
 };
 
 // One flying piece of a broken platform.
@@ -64,6 +84,10 @@ std::int32_t GolemPlatformAngle(int i);
 int GolemPlatformLevelOf(const Task* platform);
 float GolemPlatformTargetY(const Task* platform);
 float GolemPlatformSpeedY(const Task* platform);
+
+// The twelve platforms of a ring made of `set` (the golem fight's ring is
+// GolemPlatformsCreate), in the GolemPlatforms slots.
+void GolemPlatformsCreateFrom(const GolemPlatformSet* set);
 
 void ObjectAshibaExec(Task* task);
 void GolemPlatformDisplay(Task* task);

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr const char* kSource = "o_golem_ashiba";
 constexpr int kLife = 90;
 
 float R() { return platform::crt::Rand01(); }
@@ -39,8 +38,11 @@ Task* AshibaBrokenPartsCreate(Task* platform) {
         TaskDelete(t);
         return nullptr;
     }
+    const auto* work = static_cast<const GolemPlatformWork*>(platform->work2);
+    const GolemPlatformSet* set = work && work->set ? work->set : &GolemArenaPlatformSet;
+    t->spare1.p = const_cast<GolemPlatformSet*>(set);
     auto* pieces =
-        static_cast<AshibaPiece*>(MemCallocTagged(kAshibaPieceCount, sizeof(AshibaPiece), kSource, 1333));
+        static_cast<AshibaPiece*>(MemCallocTagged(kAshibaPieceCount, sizeof(AshibaPiece), set->source, 1333));
     if (!pieces) {
         t->exec = TaskDelete;
         return t;
@@ -52,8 +54,8 @@ Task* AshibaBrokenPartsCreate(Task* platform) {
     const EntityData* p = platform->entity;
     const std::int32_t a = p->rot.y;
     const float c = qzCosAng(a), s = qzSinAng(a);
-    auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_golem_ashiba_broken"));
-    const auto* node = static_cast<const qzObject*>(DataLibGetSymbol("object_golem_ashiba_broken"));
+    auto* list = static_cast<qzTexList*>(DataLibGetSymbol(set->brokenTexList));
+    const auto* node = static_cast<const qzObject*>(DataLibGetSymbol(set->brokenObject));
     for (int i = 0; i < kAshibaPieceCount; ++i) {
         AshibaPiece& q = pieces[i];
         if (!node) {
@@ -151,6 +153,7 @@ void AshibaBrokenPartsDisplay(Task* task) {
 
 void AshibaBrokenPartsDestroy(Task* task) {
     if (!task->work4) return;
-    MemFreeTagged(task->work4, kSource, 1401);
+    const auto* set = static_cast<const GolemPlatformSet*>(task->spare1.p);
+    MemFreeTagged(task->work4, set ? set->source : GolemArenaPlatformSet.source, 1401);
     task->work4 = nullptr;
 }

@@ -8,6 +8,7 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -362,7 +363,17 @@ void GolemReelDisplay(Task* task) {
         qzMtxPop();
     }
     qzMtxTranslateOrTop(nullptr, 0.0f, w->hookOffset, 0.0f);
+    // In the stages lit by light bombs the handle is drawn without fog.
+    const bool fogOff = LightStageFlag != 0;
+    if (fogOff) {
+        FogOnFlag = 0;
+        qzFogApply();
+    }
     DrawChunk("golem_udreel_handle");
+    if (fogOff) {
+        FogOnFlag = 1;
+        qzFogApply();
+    }
     qzControlFlags &= ~0x2400u;
     qzMtxPop();
     if (w->groundY != kReelNoGround && qzMtxPush()) {
@@ -374,6 +385,8 @@ void GolemReelDisplay(Task* task) {
 }
 
 void GolemReelDestroy(Task* task) {
+    // The wind sound follows the hook in this task's work: it ends here.
+    SeStopByOwner(task);
     if (Task* handle = GolemReelHandle(task)) handle->exec = TaskDelete;
     task->spare1.p = nullptr;
     if (GolemReelWork* w = WorkOf(task); w && GolemReelLand(w)->model) LandDynamicRemove(task, GolemReelLand(w));

@@ -2,7 +2,8 @@
 // 200 frames, in at a rate set by the golem's power: about 667 frames at
 // power 5 and 286 at power 1), the freeze while the camera shows the weak
 // point, no sliding out at power 0, the rest of 180 frames, the glow pulse,
-// and the struck target's 180 inert frames.
+// the struck target's 180 inert frames, and the sinking sound ending with its
+// step, so no voice asks after a step that is gone.
 #include "src/BossGolem/golem_stage_parts.h"
 #include "src/stage_kit/golem/golem_work.h"
 #include "src/BossGolem/o_golem_stairs.h"
@@ -11,6 +12,8 @@
 #include "src/core/player_slots.h"
 #include "src/enemy/enemy_damage.h"
 #include "src/core/task.h"
+#include "port/sound/se_manager.h"
+#include "port/sound/sound_links.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +76,41 @@ TEST_F(GolemStairTest, SixStepsStartSlidOut) {
 
 // The sink from slid out to slid in by the golem's power, and the slide out
 // back: 200 frames whatever the power.
+SeBankEntry g_stairSounds[16];
+const SeBankTable g_stairTable = {16, {0, 0, 0}, g_stairSounds};
+
+TEST_F(GolemStairTest, TheSinkingSoundEndsWithItsStep) {
+    SeStateRecord* savedSe = SeState;
+    const SoundGameLinks savedLinks = SoundLinks;
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeVoicesReset();
+    for (int i = 0; i < 16; ++i) g_stairSounds[i] = {5, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    SeState->tables[5] = &g_stairTable;
+    SoundLinks.taskState = [](const Task* t) { return t && t->exec != TaskDelete ? 1 : -1; };
+    GolemStairCreate(golem_, 4);
+    GolemStairCreate(golem_, 5);
+    Work(4)->nextState = kStairRetract;
+    Work(5)->nextState = kStairRetract;
+    Frame(3);
+    Task* gone = GolemStairs[4];
+    Task* kept = GolemStairs[5];
+    ASSERT_GE(SeFindVoice(gone, 7), 0) << "the step sinks with its sound";
+    ASSERT_GE(SeFindVoice(kept, 7), 0);
+    TaskDelete(gone);
+    // The deleted step owns no voice that the sound update would ask after;
+    // the other step's sound plays on.
+    for (const SeVoice& v : SeState->voices) {
+        if (v.owner != gone) continue;
+        EXPECT_EQ(v.flags & kSeTaskBound, 0) << "still bound to the freed step";
+        EXPECT_EQ(v.positionSource, nullptr);
+    }
+    EXPECT_GE(SeFindVoice(kept, 7), 0);
+    SeState = savedSe;
+    SoundLinks = savedLinks;
+    delete se;
+}
+
 TEST_F(GolemStairTest, SlideRates) {
     const struct {
         int step;

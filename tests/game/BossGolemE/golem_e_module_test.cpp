@@ -1,9 +1,15 @@
 // The weak-point golem's module data: its row in the module table under
 // stage 67, its descriptor, and its object list (the arena's rows with eight
-// enemy rows in place of the rings).
+// enemy rows in place of the rings), and the arena's own platform set: every
+// name of it in the demo data library and none shared with the golem's ring.
 #include "src/BossGolemE/golem_e_module.h"
 
+#include "platform/fs/host_path.h"
+#include "src/core/data_library.h"
 #include "src/core/module.h"
+#include "src/stage_kit/golem/o_golem_ashiba.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 #include "src/stage_kit/golem/golem_object_list.h"
 #include "src/stage_module/stage_module.h"
 #include "src/world/set.h"
@@ -56,6 +62,31 @@ TEST(GolemEModule, ObjectListHasEnemiesWhereTheArenaHasRings) {
         EXPECT_EQ(list.rows[i].exec, GolemArenaObjectRows[i].exec) << i;
         EXPECT_STREQ(list.rows[i].name, GolemArenaObjectRows[i].name) << i;
     }
+}
+
+TEST(GolemEModule, TheArenaPlatformsAreItsOwnAndEndTheirShakeWithSoundTen) {
+    const GolemPlatformSet& own = GolemEPlatformSet;
+    const GolemPlatformSet& golem = GolemArenaPlatformSet;
+    EXPECT_EQ(own.shakeSound, 10);
+    EXPECT_EQ(golem.shakeSound, 11);
+    EXPECT_STREQ(own.source, "o_golem_e_ashiba");
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const char* const mine[] = {own.texLists[0], own.texLists[1], own.models[0],     own.models[1],
+                                own.trees[0],    own.trees[1],    own.sinkMotion,    own.land,
+                                own.landFollow,  own.brokenTexList, own.brokenObject};
+    const char* const theirs[] = {golem.texLists[0], golem.texLists[1], golem.models[0],      golem.models[1],
+                                  golem.trees[0],    golem.trees[1],    golem.sinkMotion,     golem.land,
+                                  golem.landFollow,  golem.brokenTexList, golem.brokenObject};
+    for (std::size_t i = 0; i < std::size(mine); ++i) {
+        EXPECT_NE(DataLibGetSymbol(mine[i]), nullptr) << mine[i];
+        EXPECT_NE(DataLibGetSymbol(mine[i]), DataLibGetSymbol(theirs[i])) << mine[i];
+    }
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 } // namespace

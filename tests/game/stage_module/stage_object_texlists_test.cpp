@@ -1,7 +1,8 @@
 // Objects' own texture lists by name in the data library: the fallback
 // without a library, a null name or a name the library lacks; the gathered
 // group in name order without the missing ones; the group forgotten when the
-// library goes; and the stage load binding a gathered list's pictures by
+// library goes; a library table of 32-bit list addresses copied into a
+// native group within its room; and the stage load binding a gathered list's pictures by
 // name and the release clearing them.
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ namespace stage_object_texlists_test {
 // Groups are remembered for good, as the stages' own are: kept at file scope.
 qzTexList* g_orderGroup[5];
 qzTexList* g_bindGroup[2];
+qzTexList* g_tableGroup[6];
 
 class StageObjectTexListTest : public ::testing::Test {
 protected:
@@ -83,6 +85,49 @@ TEST_F(StageObjectTexListTest, TheGroupKeepsNameOrderLeavesOutMissingNamesAndIsF
     for (int i = 0; i < kStageObjectTexGroups + 1; ++i) StageObjectTexListsGather(names, 4, group);
     EXPECT_NE(group[0], nullptr);
 
+    DataLibraryUnload();
+    loaded_ = false;
+    platform::fs::SetBaseDirectory(savedBase_);
+    EXPECT_EQ(group[0], nullptr) << "the group outlived the library";
+}
+
+TEST_F(StageObjectTexListTest, ALibraryTableOfListAddressesBecomesANativeGroupWithinItsRoom) {
+    qzTexList** group = g_tableGroup;
+    qzTexList stale{};
+    group[0] = &stale;
+    // Without a library the group is empty.
+    EXPECT_EQ(StageLibraryTexListGroup("gGolemTexlists_boss_golem", group, 6), 0);
+    EXPECT_EQ(group[0], nullptr);
+
+    LoadLibrary();
+    const char* golem[] = {"texlist_kihon2_golem", "texlist_stand0_emecha1", "texlist_stand0_effectring1",
+                           "texlist_stand0_particle_boss_golem"};
+    struct Case {
+        int room;
+        int taken;
+    };
+    // Room for all four and their end, exactly that, one short, and the end only.
+    for (const Case c : {Case{6, 4}, Case{5, 4}, Case{4, 3}, Case{1, 0}}) {
+        for (int i = 0; i < 6; ++i) group[i] = &stale;
+        ASSERT_EQ(StageLibraryTexListGroup("gGolemTexlists_boss_golem", group, c.room), c.taken) << c.room;
+        for (int i = 0; i < c.taken; ++i) {
+            ASSERT_NE(DataLibGetSymbol(golem[i]), nullptr) << golem[i];
+            EXPECT_EQ(group[i], DataLibGetSymbol(golem[i])) << "room " << c.room << " row " << i;
+        }
+        EXPECT_EQ(group[c.taken], nullptr) << "room " << c.room;
+        if (c.taken + 1 < 6) {
+            EXPECT_EQ(group[c.taken + 1], &stale) << "written past its room " << c.room;
+        }
+    }
+    // The weak-point golem's table holds its own seven lists.
+    EXPECT_EQ(StageLibraryTexListGroup("gGolemTexlists_boss_golemE", group, 6), 5);
+    EXPECT_EQ(group[0], DataLibGetSymbol("texlist_weakpoint_golem"));
+    // A table the library lacks leaves the group empty.
+    group[0] = &stale;
+    EXPECT_EQ(StageLibraryTexListGroup("gGolemTexlists_no_such_table", group, 6), 0);
+    EXPECT_EQ(group[0], nullptr);
+
+    ASSERT_EQ(StageLibraryTexListGroup("gGolemTexlists_boss_golem", group, 6), 4);
     DataLibraryUnload();
     loaded_ = false;
     platform::fs::SetBaseDirectory(savedBase_);

@@ -29,10 +29,14 @@ PH_TEXLIST(texlist_bgbossgolem);
 PH_TEXLIST(texlist_objtex_golem);
 PH_TEXLIST(texlist_bosstx_golem);
 PH_TEXLIST(texlist_titletex_golem);
-PH_TEXLIST(texlist_kihon2_golem);
-PH_TEXLIST(texlist_stand0_emecha1);
-PH_TEXLIST(texlist_stand0_effectring1);
-PH_TEXLIST(texlist_stand0_particle_boss_golem);
+PH_TEXLIST_OWN(texlist_kihon2_golem);
+PH_TEXLIST_OWN(texlist_stand0_emecha1);
+PH_TEXLIST_OWN(texlist_stand0_effectring1);
+PH_TEXLIST_OWN(texlist_stand0_particle_boss_golem);
+/* The golem's model lists as the module binds them (a null-ended table). */
+EXPORT DemoTexList* gGolemTexlists_boss_golem[5] = {&texlist_kihon2_golem, &texlist_stand0_emecha1,
+                                                    &texlist_stand0_effectring1,
+                                                    &texlist_stand0_particle_boss_golem, 0};
 
 /* --- The golem: lower body (the root, standing on the pillar), upper body,
  * head, two arms with their hands and a back plate; depth first 0 to 7. --- */

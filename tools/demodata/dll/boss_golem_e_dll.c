@@ -15,13 +15,18 @@ EXPORT DemoObject object_bossgolem_e_bg_sand = {0, &bossgolem_sand_box, {0.0f, 0
 PH_TEXLIST(texlist_bgbossgoleme);
 PH_TEXLIST(texlist_objtex_golem_e);
 PH_TEXLIST(texlist_bosstx_golem_e);
-PH_TEXLIST(texlist_weakpoint_golem);
-PH_TEXLIST(texlist_stand0_particle_boss_golemE);
-PH_TEXLIST(texlist_weakpoint_weakcube);
-PH_TEXLIST(texlist_weakpoint_w_mech);
-PH_TEXLIST(texlist_weakpoint_weakp0_boss_golemE);
-PH_TEXLIST(texlist_weakpoint_weakp1_boss_golemE);
-PH_TEXLIST(texlist_weakpoint_weakp2_boss_golemE);
+PH_TEXLIST_OWN(texlist_weakpoint_golem);
+PH_TEXLIST_OWN(texlist_stand0_particle_boss_golemE);
+PH_TEXLIST_OWN(texlist_weakpoint_weakcube);
+PH_TEXLIST_OWN(texlist_weakpoint_w_mech);
+PH_TEXLIST_OWN(texlist_weakpoint_weakp0_boss_golemE);
+PH_TEXLIST_OWN(texlist_weakpoint_weakp1_boss_golemE);
+PH_TEXLIST_OWN(texlist_weakpoint_weakp2_boss_golemE);
+/* The weak-point golem's model lists as the module binds them (null-ended). */
+EXPORT DemoTexList* gGolemTexlists_boss_golemE[8] = {
+    &texlist_weakpoint_golem, &texlist_stand0_particle_boss_golemE, &texlist_weakpoint_weakcube,
+    &texlist_weakpoint_w_mech, &texlist_weakpoint_weakp0_boss_golemE, &texlist_weakpoint_weakp1_boss_golemE,
+    &texlist_weakpoint_weakp2_boss_golemE, 0};
 
 /* --- The golem: the same eight boxes, depth first 0 to 7 --- */
 EXPORT DemoObject object_weakpoint_golem_back = {0, &golem_back_box, {0.0f, 40.0f, -55.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
@@ -77,3 +82,24 @@ PH_NODE(model_stand0_particle_particle_boss_golemE, golem_chip_box);
 
 /* --- The player motion the module lends (id 138): the demo cube's keys --- */
 EXPORT DemoMotion motion_bossgolem_e_player = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
+
+/* --- The arena's own platforms: the golem's platforms in a greener stone,
+ * with their own sinking motion, land records and broken pieces --- */
+PH_MESH_BOX(golem_e_ashiba0, 0xFF8A9A70u, 42.0f, -12.0f, 0.0f, 42.0f);
+PH_MESH_BOX(golem_e_ashiba1, 0xFF6E7E5Cu, 42.0f, -12.0f, 0.0f, 42.0f);
+EXPORT DemoObject object_golem_e_ashiba0 = {0, &golem_e_ashiba0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_golem_e_ashiba1 = {0, &golem_e_ashiba1, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+PH_KEYS(golem_e_ashiba_sink, 60, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+PH_MOTION(motion_golem_e_ashiba_sink, golem_e_ashiba_sink, 60);
+PH_TEXLIST(texlist_golem_e_ashiba0);
+PH_TEXLIST(texlist_golem_e_ashiba1);
+GOLEM_PLATE(golem_e_ashiba_land, 42, 0, 42, 60.0f);
+GOLEM_PLATE(golem_e_ashiba_land_follow, 36, 0, 36, 51.0f);
+PH_BOX(golem_e_ashiba_piece, 0xFF8A9A70u, 12.0f, -10.0f, 0.0f, 12.0f);
+#define GOLEM_E_PIECE(name, x, z, ay, next) \
+    EXPORT DemoObject name = {0, &golem_e_ashiba_piece, {x, -4.0f, z}, {0, ay, 0}, {1.0f, 1.0f, 1.0f}, 0, next}
+GOLEM_E_PIECE(golem_e_ashiba_piece3, 26.0f, -26.0f, 0x5000, 0);
+GOLEM_E_PIECE(golem_e_ashiba_piece2, -26.0f, 26.0f, 0x2000, &golem_e_ashiba_piece3);
+GOLEM_E_PIECE(golem_e_ashiba_piece1, 0.0f, 20.0f, 0x0800, &golem_e_ashiba_piece2);
+GOLEM_E_PIECE(object_golem_e_ashiba_broken, 0.0f, -20.0f, 0, &golem_e_ashiba_piece1);
+PH_TEXLIST(texlist_golem_e_ashiba_broken);

@@ -84,11 +84,15 @@ GOLEM_STEP(4, 20.0f, 14.0f, 0xFF8A7A66u);
 GOLEM_STEP(5, 20.0f, 14.0f, 0xFF8A7A66u);
 
 /* --- The shock wave: a flat wave and the magic ring (a one-node tree with a
- * still motion; no shape motion, so the ring is not morphed) --- */
+ * still motion, and a shape motion that widens and flattens the ring and
+ * lets it go again over its eight frames) --- */
 PH_BOX(model_wave01_wave01_golem, 0xC0F0E0A0u, 20.0f, 0.0f, 1.0f, 20.0f);
 PH_TEXLIST(texlist_wave01_boss_golem);
 PH_BOX(golem_magic_ring_box, 0xC0FFD040u, 25.0f, -0.5f, 0.5f, 25.0f);
 PH_NODE(object_magic_ring03_magic_ring03_boss_golem, golem_magic_ring_box);
 PH_KEYS(golem_magic_ring, 8, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 PH_MOTION(motion_magic_ring03_boss_golem, golem_magic_ring, 8);
+PH_SHAPE_KEYS(golem_magic_ring_shape, 8, 25.0f, -0.5f, 0.5f, 25.0f, 30.0f, -0.25f, 0.25f, 30.0f);
+static DemoShapeNode golem_magic_ring_shape_nodes[1] = {{golem_magic_ring_shape_keys, 3}};
+EXPORT DemoShapeMotion shape_magic_ring03_boss_golem = {golem_magic_ring_shape_nodes, 8, 0x10u, 1u};
 PH_TEXLIST(texlist_magic_ring03_boss_golem);

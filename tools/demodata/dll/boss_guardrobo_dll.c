@@ -87,6 +87,12 @@ EXPORT DemoObject object_blazer_arm_b = {0, &blazer_arm_box, {0.0f, 12.0f, -19.0
 EXPORT DemoObject object_blazer_arm_a = {0, &blazer_arm_box, {0.0f, 12.0f, 19.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_blazer_arm_b};
 EXPORT DemoObject object_blazer_body = {0, &blazer_body_box, {0.0f, 12.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_blazer_arm_a, 0};
 EXPORT DemoObject object_blazer_root = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_blazer_body, 0};
+/* Blazer's shape motion: the body's hull swells a little and settles again
+ * over the 40 frames of its motions; the other nodes keep their boxes
+ * (depth first: root, body, arm A, arm B, gun 1, barrel, gun 2). */
+PH_SHAPE_KEYS(blazer_body_shape, 40, 14.0f, -12.0f, 26.0f, 12.0f, 15.0f, -12.0f, 28.0f, 13.0f);
+static DemoShapeNode blazer_shape_nodes[7] = {{0, 0}, {blazer_body_shape_keys, 3}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}};
+EXPORT DemoShapeMotion shape_blazer_root = {blazer_shape_nodes, 40, 0x10u, 1u};
 
 /* Motions 1 to 8: position keys of the seven nodes over 40 frames. The
  * flights and postures keep every node in its place; the hits (6, 8) dip
@@ -127,6 +133,11 @@ EXPORT DemoObject object_zovozez_arm_b = {0, &zovozez_leg_box, {0.0f, 0.0f, -14.
 EXPORT DemoObject object_zovozez_arm_a = {0, &zovozez_leg_box, {0.0f, 0.0f, 14.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, &object_zovozez_arm_b};
 EXPORT DemoObject object_zovozez_body = {0, &zovozez_body_box, {0.0f, 20.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_zovozez_arm_a, 0};
 EXPORT DemoObject object_zovozez_root = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_zovozez_body, 0};
+/* ZovOzez's shape motion: the body swells and settles as Blazer's does
+ * (depth first: root, body, leg A, leg B, gun). */
+PH_SHAPE_KEYS(zovozez_body_shape, 40, 16.0f, -8.0f, 22.0f, 14.0f, 17.0f, -8.0f, 24.0f, 15.0f);
+static DemoShapeNode zovozez_shape_nodes[5] = {{0, 0}, {zovozez_body_shape_keys, 3}, {0, 0}, {0, 0}, {0, 0}};
+EXPORT DemoShapeMotion shape_zovozez_root = {zovozez_shape_nodes, 40, 0x10u, 1u};
 
 /* Motions 1 to 8 over 40 frames: the postures keep every node in place; the
  * hits (6, 8) crouch the body on its legs and come back; the collapse (7)
@@ -165,6 +176,11 @@ EXPORT DemoObject object_shound_fire = {0, &shound_fire_box, {6.0f, 0.0f, 0.0f},
 EXPORT DemoObject object_shound_gun_1 = {0, &shound_gun_box, {14.0f, -8.0f, 6.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_fire, &object_shound_gun_2};
 EXPORT DemoObject object_shound_body = {0, &shound_body_box, {0.0f, 6.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_gun_1, 0};
 EXPORT DemoObject object_shound_root = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &object_shound_body, 0};
+/* SkyHound's shape motion: the hull swells and settles as Blazer's does
+ * (depth first: root, body, gun 1, fire, gun 2). */
+PH_SHAPE_KEYS(shound_body_shape, 40, 22.0f, -6.0f, 10.0f, 9.0f, 23.0f, -6.0f, 12.0f, 10.0f);
+static DemoShapeNode shound_shape_nodes[5] = {{0, 0}, {shound_body_shape_keys, 3}, {0, 0}, {0, 0}, {0, 0}};
+EXPORT DemoShapeMotion shape_shound_root = {shound_shape_nodes, 40, 0x10u, 1u};
 
 /* Motions 1 (the flying pose, its flinch and fall) and 2 (the missile
  * posture: the guns lowered) over 40 frames. */

@@ -63,5 +63,44 @@
     static DemoMotionNode name##_nodes[1] = {{name##_keys, 2}}
 #define PH_MOTION(name, keys, frames) EXPORT DemoMotion name = {keys##_nodes, frames, 0x1, 1}
 
+/* Shape motions (vertex animation): per tree node one vertex channel (flag
+ * 0x10) of keys {frame, vertex positions}; a node without keys keeps its
+ * model's own vertices. PH_BOX_POSITIONS lists a PH_BOX's 24 vertex
+ * positions in its vertex order, and PH_SHAPE_KEYS keys a box that swells
+ * from its rest size to a second size at the middle frame and back at the
+ * last. */
+typedef struct DemoShapeKey {
+    uint32_t frame;
+    DEMO_PTR(float) vertices;
+} DemoShapeKey;
+typedef struct DemoShapeNode {
+    DEMO_PTR(DemoShapeKey) keys;
+    uint32_t count;
+} DemoShapeNode;
+typedef struct DemoShapeMotion {
+    DEMO_PTR(DemoShapeNode) keyData;
+    int32_t frameCount;
+    uint16_t channelFlags;
+    uint16_t elementInfo;
+} DemoShapeMotion;
+#define PH_P(x, y, z) (x), (y), (z)
+#define PH_FACE_Z_P(hx, y0, y1, hz, s) \
+    PH_P(-(hx), y1, (s) * (hz)), PH_P(-(hx), y0, (s) * (hz)), PH_P(hx, y1, (s) * (hz)), PH_P(hx, y0, (s) * (hz))
+#define PH_FACE_X_P(hx, y0, y1, hz, s) \
+    PH_P((s) * (hx), y0, hz), PH_P((s) * (hx), y0, -(hz)), PH_P((s) * (hx), y1, hz), PH_P((s) * (hx), y1, -(hz))
+#define PH_FACE_Y_P(hx, y, hz) PH_P(hx, y, -(hz)), PH_P(-(hx), y, -(hz)), PH_P(hx, y, hz), PH_P(-(hx), y, hz)
+#define PH_BOX_POSITIONS(hx, y0, y1, hz) \
+    PH_FACE_Z_P(hx, y0, y1, hz, 1.0f), PH_FACE_Z_P(hx, y0, y1, hz, -1.0f), PH_FACE_X_P(hx, y0, y1, hz, 1.0f), \
+    PH_FACE_X_P(hx, y0, y1, hz, -1.0f), PH_FACE_Y_P(hx, y1, hz), PH_FACE_Y_P(hx, y0, hz)
+#define PH_SHAPE_KEYS(name, frames, hx, y0, y1, hz, hx2, y02, y12, hz2) \
+    static float name##_rest[72] = {PH_BOX_POSITIONS(hx, y0, y1, hz)}; \
+    static float name##_swell[72] = {PH_BOX_POSITIONS(hx2, y02, y12, hz2)}; \
+    static DemoShapeKey name##_keys[3] = {{0, name##_rest}, {(frames) / 2, name##_swell}, {(frames) - 1, name##_rest}}
+
 /* A texture list of the land pictures, for objects whose drawing sets one. */
 #define PH_TEXLIST(name) EXPORT DemoTexList name = {texlist_landtx00_names, 2}
+/* The same pictures in entries of the list's own, for lists a module binds
+ * and clears through its model table (the land's entries stay untouched). */
+#define PH_TEXLIST_OWN(name) \
+    static DemoTexName name##_names[2] = {{DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}}; \
+    EXPORT DemoTexList name = {name##_names, 2}

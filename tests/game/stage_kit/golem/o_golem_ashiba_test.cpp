@@ -2,7 +2,8 @@
 // machine a strike, a break, the defeat's rise and the result's restore drive,
 // the shake-fall-settle timing of one strike, the landing's quake by player
 // 1's distance (capped within a unit), the services the fight reads, and the
-// broken pieces' life.
+// broken pieces' life, and a ring made of a set of its own ending its shakes
+// with that set's sound.
 #include "src/stage_kit/golem/golem_arena.h"
 #include "src/stage_kit/golem/golem_work.h"
 #include "src/stage_kit/golem/o_golem_ashiba.h"
@@ -10,6 +11,8 @@
 #include "src/camera/camera_work.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "port/sound/se_manager.h"
+#include "port/sound/sound_links.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
@@ -303,6 +306,52 @@ TEST_F(GolemPlatformTest, PiecesWithoutABrokenObjectEndAtOnce) {
     EXPECT_EQ(PiecesTasks(), 1);
     Frame(2);
     EXPECT_EQ(PiecesTasks(), 0);
+}
+
+// A sound table of sixteen bank-5 cues, as the golem modules pass theirs.
+SeBankEntry g_shakeEntries[16];
+const SeBankTable g_shakeTable = {16, {0, 0, 0}, g_shakeEntries};
+
+TEST_F(GolemPlatformTest, ARingOfItsOwnSetEndsEachShakeWithThatSetsSound) {
+    SeStateRecord* savedSe = SeState;
+    const SoundGameLinks savedLinks = SoundLinks;
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeVoicesReset();
+    for (int i = 0; i < 16; ++i) g_shakeEntries[i] = {5, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    SeState->tables[5] = &g_shakeTable;
+    SoundLinks.taskState = [](const Task* t) { return t && t->exec != TaskDelete ? 1 : -1; };
+    SoundLinks.taskPosition = [](const Task* t) -> const float* { return t && t->entity ? &t->entity->pos.x : nullptr; };
+
+    GolemPlatformSet own = GolemArenaPlatformSet;
+    own.source = "own_ashiba";
+    own.shakeSound = 10;
+    const struct {
+        const GolemPlatformSet* set;
+        int sound;
+        int other;
+    } rows[] = {{&GolemArenaPlatformSet, 11, 10}, {&own, 10, 11}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.sound);
+        SeVoicesReset();
+        GolemPlatformsCreateFrom(r.set);
+        ASSERT_NE(GolemPlatforms[4], nullptr);
+        EXPECT_EQ(Work(4)->set, r.set);
+        EXPECT_EQ(GolemPlatforms[4]->exec, ObjectAshibaExec);
+        GolemPlatformHit(4);
+        Frame(60);
+        EXPECT_LT(SeFindVoice(GolemPlatforms[4], r.sound), 0) << "still shaking";
+        Frame();
+        EXPECT_GE(SeFindVoice(GolemPlatforms[4], r.sound), 0) << "the shake's end";
+        EXPECT_LT(SeFindVoice(GolemPlatforms[4], r.other), 0);
+        // The pieces of a broken platform carry the set too, and free with it.
+        GolemPlatformBreak(6);
+        EXPECT_EQ(PiecesTasks(), 1);
+        TaskDeleteAll();
+    }
+    SeState = savedSe;
+    SoundLinks = savedLinks;
+    delete se;
 }
 
 } // namespace golem_ashiba_test
