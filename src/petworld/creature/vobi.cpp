@@ -19,6 +19,7 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_icon.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"

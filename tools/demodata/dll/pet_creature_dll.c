@@ -76,8 +76,9 @@ EXPORT DemoObject* AL_RootObject[24 * 6] = {AL_VOBI_ROWS4, AL_VOBI_ROWS4, AL_VOB
 /* The creature's motion table "al_motion_table", included by data_dll.c:
  * DEMO_AL_MOTION_ROWS rows, one for every motion number the creature's
  * behaviours and the karate fighter play. Row 0, the standing pose every creature starts in, bobs
- * the root node; the others sway it from side to side. Each motion has
- * DEMO_AL_MOTION_NODES nodes, of which only the root is keyed, so it poses any
+ * the root node; the walking rows swing the limbs (below); the others sway
+ * the root from side to side. Each motion has DEMO_AL_MOTION_NODES nodes; but
+ * for the walk only the root is keyed, so it poses any
  * creature tree up to that size and leaves the other nodes where the tree has
  * them. A row whose motion is null follows the table and ends it. */
 
@@ -100,7 +101,42 @@ static DemoMotionKeyVec al_keys_lunge[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f,
 static DemoMotionNode al_nodes_lunge[DEMO_AL_MOTION_NODES] = {{al_keys_lunge, 3}, AL_NODES_AFTER_ROOT};
 EXPORT DemoMotion al_motion_lunge = {al_nodes_lunge, 41, 0x1, 1};
 
+/* The walk (rows 100, 101, 102 and the crawl 115): position and angle
+ * channels on every node. Over its 31 frames the root bobs twice, the body
+ * rolls from side to side and the hands and feet swing against each other
+ * about the x axis, so a walking creature shows its limbs moving. */
+typedef struct DemoAlKeyAng {
+    uint32_t frame;
+    int32_t ang[3];
+} DemoAlKeyAng;
+typedef struct DemoAlWalkNode {
+    DEMO_PTR(void) keys[2];
+    uint32_t counts[2];
+} DemoAlWalkNode;
+static DemoMotionKeyVec al_walk_root[5] = {{0, {0.0f, 0.0f, 0.0f}},  {8, {0.0f, 0.25f, 0.0f}},
+                                           {15, {0.0f, 0.0f, 0.0f}}, {23, {0.0f, 0.25f, 0.0f}},
+                                           {30, {0.0f, 0.0f, 0.0f}}};
+static DemoAlKeyAng al_walk_roll[3] = {{0, {0, 0, 0x800}}, {15, {0, 0, -0x800}}, {30, {0, 0, 0x800}}};
+static DemoAlKeyAng al_walk_swing_a[3] = {{0, {0x2000, 0, 0}}, {15, {-0x2000, 0, 0}}, {30, {0x2000, 0, 0}}};
+static DemoAlKeyAng al_walk_swing_b[3] = {{0, {-0x2000, 0, 0}}, {15, {0x2000, 0, 0}}, {30, {-0x2000, 0, 0}}};
+#define AL_WALK_STILL {{0, 0}, {0, 0}}
+#define AL_WALK_STILL_8 AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, \
+                        AL_WALK_STILL, AL_WALK_STILL
+/* Nodes: 0 root, 1 body, 4 and 11 the hands, 6 and 13 the feet. */
+static DemoAlWalkNode al_nodes_walk[DEMO_AL_MOTION_NODES] = {
+    {{al_walk_root, 0}, {5, 0}},      {{0, al_walk_roll}, {0, 3}},      AL_WALK_STILL, AL_WALK_STILL,
+    {{0, al_walk_swing_a}, {0, 3}},   AL_WALK_STILL,                    {{0, al_walk_swing_b}, {0, 3}},
+    AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL,
+    {{0, al_walk_swing_b}, {0, 3}},   AL_WALK_STILL,                    {{0, al_walk_swing_a}, {0, 3}},
+    AL_WALK_STILL, AL_WALK_STILL, /* 14, 15 */
+    AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, /* 16..63 */
+};
+EXPORT DemoMotion al_motion_walk = {(DemoMotionNode*)al_nodes_walk, 31, 0x3, 2};
+#undef AL_WALK_STILL
+#undef AL_WALK_STILL_8
+
 #define AL_ROW {&al_motion_sway, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
+#define AL_WALK {&al_motion_walk, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
 #define AL_ONCE {&al_motion_lunge, 3, 0, -1, 15, 0.0f, 40.0f, 1.0f}
 #define AL_ROWS_8 AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW
 #define AL_ROWS_64 AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8
@@ -108,7 +144,12 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     {&al_motion_bob, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f},
     AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 1..7 */
     AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, /* 8..63 */
-    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 64..575 */
+    AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 64..99 */
+    AL_WALK, AL_WALK, AL_WALK, /* 100..102: toddle, walk, run */
+    AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 103..114 */
+    AL_WALK, /* 115: crawl */
+    AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 116..127 */
+    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 128..575 */
     /* 576..621, karate: stances, walking in, the shout and sitting down loop;
      * the strikes, reactions and poses play once and hold. */
     AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 576..583 */
@@ -120,6 +161,7 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     {0, 0, 0, -1, 0, 0.0f, 0.0f, 0.0f},
 };
 #undef AL_ROW
+#undef AL_WALK
 #undef AL_ONCE
 #undef AL_ROWS_8
 #undef AL_ROWS_64
