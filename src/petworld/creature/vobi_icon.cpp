@@ -58,15 +58,26 @@ int CameraDegrees(const qzVector& at) {
     return static_cast<int>(std::lround(std::acos(c) * 180.0f / 3.14159265f));
 }
 
+// One sprite part a texture of the list (in the program's image, where the
+// sprite's 32-bit part pointer reaches it).
+struct IconParts {
+    qzSpritePart part[kIconTextures];
+    constexpr IconParts() : part{} {
+        for (int i = 0; i < kIconTextures; ++i)
+            part[i] = {kPartSize, kPartSize, kPartSize / 2, kPartSize / 2, 0, 0, 255, 255,
+                       static_cast<std::int16_t>(i), 0};
+    }
+};
+constexpr IconParts kParts;
+
 void Sprite(qzTexList* list, int texture, const qzVector& at, float sx, float sy, std::int32_t angle, int flags) {
-    const qzSpritePart part = {kPartSize, kPartSize, kPartSize / 2, kPartSize / 2, 0, 0, 255, 255,
-                               static_cast<std::int16_t>(texture), 0};
+    if (texture < 0 || texture >= kIconTextures) return;
     qzSprite sprite{};
     sprite.scaleX = sx * kSpriteUnits;
     sprite.scaleY = sy * kSpriteUnits;
     sprite.angle = angle;
     sprite.texList = list;
-    sprite.parts = &part;
+    sprite.parts = &kParts.part[texture];
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
         qzSpriteDrawEx(0, &sprite, flags);
