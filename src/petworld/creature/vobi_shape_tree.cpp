@@ -567,9 +567,10 @@ void AL_DrawVobi(Task* task) {
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
-    // The body's textures drawn through this creature's palette banks.
+    // The body's textures drawn through this creature's palette banks, or in
+    // their own colours by the palette mode.
     if (qzTexList* body = AL_FindTexList("AL_BODY")) qzTexListSetCurrent(body);
-    AL_SetCreaturePaletteSlots(task, w->head.index);
+    AL_SetCreaturePaletteSlots(task, AL_CreaturePaletteMode(w->record) ? w->head.index : -1);
     const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
     // Posed by the main motion player as it stands this frame.
     AL_SetShapeMotion(task);
