@@ -9,6 +9,7 @@
 #include "src/core/data_library.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_special.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -370,6 +371,64 @@ TEST_F(VobiDemoData, ACreatureFromTheLibraryHasItsBodyAndCastsItsShadowUnderIt) 
     work->flags &= ~kVobiFlagShadow;
     task->exec(task);
     EXPECT_EQ(AL_ShadowCount(), 0);
+}
+
+// Body kind 3: the special-model table holds two entries (the stone and the
+// lantern, each of two nodes) and ends at the third; the four rows follow the
+// template with the entry's motions (row 1 the 61-frame turn, so it ends at
+// frame 60); a creature of the kind starts row 1 of its second player, which
+// its frame advances, and one whose entry is missing keeps no second player.
+TEST_F(VobiDemoData, ABodyOfKindThreePlaysItsSpecialModelsOwnRows) {
+    const AlSpecialModel* stone = AL_SpecialModelOf(0);
+    const AlSpecialModel* lantern = AL_SpecialModelOf(1);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_NE(stone->model.get(), lantern->model.get());
+    for (int index : {-1, 2, 3, 255})
+        EXPECT_EQ(AL_SpecialModelOf(index), nullptr) << index;
+    MotionTableEntry rows[kSpecialRows];
+    ASSERT_EQ(AL_SetupSpecialMotion(rows, 1), 1);
+    const struct {
+        int endMode, next;
+        float end;
+    } want[kSpecialRows] = {{kMotionEndLoop, -1, 30.0f}, {kMotionEndLoop, -1, 60.0f},
+                            {kMotionEndHoldBlend, 1, 40.0f}, {kMotionEndHoldBlend, 1, 40.0f}};
+    for (int k = 0; k < kSpecialRows; ++k) {
+        EXPECT_EQ(rows[k].motion.get(), lantern->motion[k].get()) << k;
+        EXPECT_EQ(rows[k].endMode, want[k].endMode) << k;
+        EXPECT_EQ(rows[k].next, want[k].next) << k;
+        EXPECT_FLOAT_EQ(rows[k].start, 0.0f) << k;
+        EXPECT_FLOAT_EQ(rows[k].end, want[k].end) << k;
+        EXPECT_GT(rows[k].speed, 0.0f) << k;
+    }
+    EXPECT_EQ(AL_SetupSpecialMotion(rows, 2), 0);
+    EXPECT_EQ(rows[1].motion.get(), nullptr) << "the rows emptied";
+
+    VobiRecord record{};
+    record.bytes[vobi::kType] = 2;
+    record.bytes[221] = 3;
+    record.bytes[222] = 1;
+    Task* task = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(task, nullptr);
+    VobiWork* work = AL_GetVobiWork(task);
+    EXPECT_EQ(work->specialMotion.table, work->specialRows);
+    EXPECT_EQ(work->specialMotion.index, 1);
+    EXPECT_EQ(work->specialMotion.current.motion, lantern->motion[1].get());
+    work->flags &= ~kVobiFlagBehave;
+    task->exec(task); // the first update starts the row
+    const float before = work->specialMotion.current.frame;
+    task->exec(task);
+    task->exec(task);
+    EXPECT_FLOAT_EQ(work->specialMotion.current.frame, before + 1.0f) << "two frames at half speed";
+    record.bytes[222] = 2;
+    Task* missing = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(AL_GetVobiWork(missing)->specialMotion.table, nullptr);
+    record.bytes[221] = 0;
+    record.bytes[222] = 1;
+    Task* plain = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(AL_GetVobiWork(plain)->specialMotion.table, nullptr) << "only body kind 3";
 }
 
 } // namespace vobi_task_test

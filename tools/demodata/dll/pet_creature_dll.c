@@ -167,6 +167,34 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
 #undef AL_ROWS_64
 #undef AL_NODES_AFTER_ROOT
 
+/* The special models of body kind 3, "AL_SpecialModelTable": entry 0 a
+ * standing stone (a tall grey block under a lighter cap), entry 1 a lantern
+ * (a gold block on a post); each entry's motions are row 0 the bob, row 1 a
+ * full turn about y over 60 frames, rows 2 and 3 the lunge. The table ends at
+ * an entry without a model. */
+PH_BOX(al_special_stone_body, 0xFF8A8F99u, 1.0f, 0.0f, 3.6f, 1.0f);
+PH_BOX(al_special_stone_cap, 0xFFC8CCD6u, 1.2f, 0.0f, 0.6f, 1.2f);
+PH_BOX(al_special_lantern_post, 0xFF5A4030u, 0.25f, 0.0f, 2.4f, 0.25f);
+PH_BOX(al_special_lantern_light, 0xFFFFD040u, 0.9f, 0.0f, 1.4f, 0.9f);
+EXPORT DemoObject al_special_stone_1 = {0, &al_special_stone_cap, {0.0f, 3.6f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_special_stone_0 = {0, &al_special_stone_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                        &al_special_stone_1, 0};
+EXPORT DemoObject al_special_lantern_1 = {0, &al_special_lantern_light, {0.0f, 2.4f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_special_lantern_0 = {0, &al_special_lantern_post, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                          &al_special_lantern_1, 0};
+static DemoAlKeyAng al_special_turn_keys[4] = {{0, {0, 0, 0}}, {20, {0, 0x5555, 0}}, {40, {0, 0xAAAA, 0}}, {60, {0, 0x10000, 0}}};
+static DemoAlWalkNode al_special_turn_nodes[2] = {{{0, al_special_turn_keys}, {0, 4}}, {{0, 0}, {0, 0}}};
+EXPORT DemoMotion al_special_turn = {(DemoMotionNode*)al_special_turn_nodes, 61, 0x3, 2};
+typedef struct DemoAlSpecialModel {
+    DEMO_PTR(DemoObject) model;
+    DEMO_PTR(DemoMotion) motion[4];
+} DemoAlSpecialModel;
+EXPORT DemoAlSpecialModel AL_SpecialModelTable[3] = {
+    {&al_special_stone_0, {&al_motion_bob, &al_special_turn, &al_motion_lunge, &al_motion_lunge}},
+    {&al_special_lantern_0, {&al_motion_bob, &al_special_turn, &al_motion_lunge, &al_motion_lunge}},
+    {0, {0, 0, 0, 0}},
+};
+
 /* The cocoons, "MayuObjectList": entry 0 evolution, 1 rebirth, 2 death, each
  * one tall box of its own colour around the creature. */
 PH_BOX(al_mayu_evolve_box, 0xFFF0E6C8u, 1.6f, 0.0f, 4.4f, 1.6f);
