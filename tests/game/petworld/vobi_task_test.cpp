@@ -10,6 +10,8 @@
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_special.h"
+#include "src/petworld/behavior/al_race_toy.h"
+#include "src/petworld/world/alw_entity.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -429,6 +431,31 @@ TEST_F(VobiDemoData, ABodyOfKindThreePlaysItsSpecialModelsOwnRows) {
     Task* plain = CreateVobi(&record, 1, nullptr, nullptr, 0);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(AL_GetVobiWork(plain)->specialMotion.table, nullptr) << "only body kind 3";
+}
+
+// The race toys' models: the table holds one per kind (kind 0 the smallest,
+// drawn at the toy scale) and the marker after them; a kind outside the four
+// has none, and the marker is not a kind's model.
+TEST_F(VobiDemoData, EachRaceToyKindHasItsOwnModelAndTheMarkerFollowsThem) {
+    const qzObject* models[kRaceToyKinds];
+    for (int k = 0; k < kRaceToyKinds; ++k) {
+        models[k] = AL_RaceToyModel(k);
+        ASSERT_NE(models[k], nullptr) << k;
+        for (int j = 0; j < k; ++j)
+            EXPECT_NE(models[k], models[j]) << k << " " << j;
+    }
+    EXPECT_EQ(AL_RaceToyModel(-1), nullptr);
+    EXPECT_EQ(AL_RaceToyModel(kRaceToyKinds), nullptr) << "the marker is no kind";
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    Task* toy = AL_CreateRaceKariToy(2, &at, 0, nullptr);
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->display, ALO_RaceKariToyDisplayer);
+    toy->exec(toy);
+    const WorldEntity* e = ALW_EntryOf(toy);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->size, 1.0f);
+    EXPECT_FLOAT_EQ(e->interest, 1.0f);
+    EXPECT_FALSE(AL_RaceToyMarked(toy)) << "nothing touches it";
 }
 
 } // namespace vobi_task_test

@@ -204,3 +204,20 @@ EXPORT DemoObject al_mayu_evolve = {0, &al_mayu_evolve_box, {0.0f, 0.0f, 0.0f}, 
 EXPORT DemoObject al_mayu_rebirth = {0, &al_mayu_rebirth_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject al_mayu_death = {0, &al_mayu_death_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject* MayuObjectList[3] = {&al_mayu_evolve, &al_mayu_rebirth, &al_mayu_death};
+
+/* The race toys of the borrowing game, "AL_RaceToyModelTable": entries 0 to
+ * 3 the four toy kinds (a small red cube drawn at the toy scale, a yellow
+ * block, a blue post, a green slab), entry 4 the marker drawn under a toy a
+ * creature touches (a flat white tile). */
+PH_BOX(al_race_toy_cube, 0xFFE04040u, 0.4f, 0.0f, 0.8f, 0.4f);
+PH_BOX(al_race_toy_block, 0xFFF0D040u, 0.7f, 0.0f, 0.9f, 0.5f);
+PH_BOX(al_race_toy_post, 0xFF4070E0u, 0.3f, 0.0f, 1.8f, 0.3f);
+PH_BOX(al_race_toy_slab, 0xFF40C060u, 0.9f, 0.0f, 0.4f, 0.9f);
+PH_BOX(al_race_toy_mark, 0xFFF8F8F8u, 1.2f, 0.0f, 0.05f, 1.2f);
+EXPORT DemoObject al_race_toy_0 = {0, &al_race_toy_cube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_1 = {0, &al_race_toy_block, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_2 = {0, &al_race_toy_post, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_3 = {0, &al_race_toy_slab, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_marker = {0, &al_race_toy_mark, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject* AL_RaceToyModelTable[5] = {&al_race_toy_0, &al_race_toy_1, &al_race_toy_2, &al_race_toy_3,
+                                              &al_race_toy_marker};
