@@ -27,6 +27,7 @@
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/world/alw_control_state.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_light.h"
 #include "src/petworld/world/pet_state.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
@@ -257,6 +258,7 @@ void VobiExecutor(Task* task) {
 void VobiDisplayer(Task* task) {
     VobiWork* work = AL_GetVobiWork(task);
     if (!work) return;
+    AL_ApplyObjectLight();
     switch (BodyKind(work)) {
     case 1: DrawFixedModel(task, "object_al_eggvobi_eggvobi"); break;
     case 2: DrawFixedModel(task, "object_al_tutrunner_tutrunner"); break;
@@ -271,6 +273,7 @@ void VobiDisplayer(Task* task) {
         break;
     default: AL_DrawVobi(task); break;
     }
+    AL_ApplyDefaultLight();
 }
 
 void VobiIconDisplayer(Task* task) {
