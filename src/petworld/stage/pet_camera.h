@@ -34,6 +34,11 @@ bool AL_FollowCameraStep(PetFollowCamera* camera, const PetCameraInput& in);
 // holds, its pad, and the focus; while the outing machine holds player 1 and
 // the camera, the machine is the focus.
 bool AL_NormalCameraInput(PetCameraInput* in);
+// The normal camera task's frame: the follow step, then, while the camera is
+// not settled, its place moved through the land's collision as a pet object
+// (AL_MoveWithCollision) and the move work's wall and ground bits and floor
+// height kept for the next step; last, the camera joins the collision lists.
+void AL_NormalCameraFrame(Task* task, const PetCameraInput& in);
 
 Task* AL_CreateNormalCamera();
 Task* AL_CreateCameraManager();
