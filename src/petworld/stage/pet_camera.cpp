@@ -214,6 +214,11 @@ bool AL_NormalCameraInput(PetCameraInput* in) {
     return true;
 }
 
+void AL_SetStageCameraView(std::int32_t fov, std::int32_t step) {
+    CameraWorks[0].fovTarget = fov;
+    CameraWorks[0].fovStep = step;
+}
+
 Task* AL_CreateNormalCamera() {
     if (AL_NormalCameraTask) return AL_NormalCameraTask;
     AL_NormalCameraTask = TaskCreateWithWork(kTaskEntity, 2, NormalCameraExec, "AL_NormalCameraExecutor");
@@ -239,5 +244,6 @@ Task* AL_CreateCameraManager() {
     AL_CameraManagerTask->destructor = ManagerDestructor;
     const int level = CameraGetTopLevel(0) + 1;
     if (CameraSetUserFunc(0, level, UserCamera)) g_cameraLevel = level;
+    AL_SetStageCameraView(kPetCameraFov, kPetCameraFovStep);
     return AL_CameraManagerTask;
 }

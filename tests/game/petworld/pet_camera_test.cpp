@@ -3,6 +3,7 @@
 #include "src/petworld/stage/pet_camera.h"
 
 #include "src/core/player_slots.h"
+#include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/world/move.h"
@@ -193,6 +194,18 @@ TEST_F(PetCameraTaskTest, TheCameraCollidesAsAPetObjectAndTheWallBitSlowsIt) {
     AL_NormalCameraFrame(camera, in);
     AL_NormalCameraFrame(camera, in);
     EXPECT_FLOAT_EQ(AL_FollowCamera.speed, 0.03f) << "ramping again from there";
+}
+
+// Making the camera manager sets the stage camera's view: a field of view of
+// 9466, reached in one step (0x4000), whatever the camera held before.
+TEST_F(PetCameraTaskTest, TheManagerSetsTheStageCamerasFieldOfViewAndStep) {
+    CameraWorks[0].fovTarget = 12743;
+    CameraWorks[0].fovStep = 0x100;
+    Task* manager = AL_CreateCameraManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(CameraWorks[0].fovTarget, 9466);
+    EXPECT_EQ(CameraWorks[0].fovStep, 0x4000);
+    TaskDelete(manager);
 }
 
 } // namespace
