@@ -11,6 +11,7 @@
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_special.h"
 #include "src/petworld/behavior/al_race_toy.h"
+#include "src/petworld/objects/al_minimal.h"
 #include "src/petworld/world/alw_entity.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -456,6 +457,43 @@ TEST_F(VobiDemoData, EachRaceToyKindHasItsOwnModelAndTheMarkerFollowsThem) {
     EXPECT_FLOAT_EQ(e->size, 1.0f);
     EXPECT_FLOAT_EQ(e->interest, 1.0f);
     EXPECT_FALSE(AL_RaceToyMarked(toy)) << "nothing touches it";
+}
+
+// The small animals' four rows come from the library's motion tables by
+// kind (the demo's: bob 31 frames, sway 31, turn 61, lunge 41), looping at
+// half speed; kind 17 plays its row 1 motion in row 0; a kind outside 0..20
+// gets rows without motions. A free animal roams in row 0.
+TEST_F(VobiDemoData, ASmallAnimalsRowsPlayItsKindsMotionsFromTheLibrary) {
+    const auto* motions = static_cast<const Ptr32<const qzMotion>*>(DataLibGetSymbol(kMinimalMotionsName));
+    ASSERT_NE(motions, nullptr);
+    MotionTableEntry rows[kMinimalMotionTables];
+    const float ends[kMinimalMotionTables] = {30.0f, 30.0f, 60.0f, 40.0f};
+    for (int kind : {0, 5, 20}) {
+        AL_MinimalMotionRows(rows, kind);
+        for (int r = 0; r < kMinimalMotionTables; ++r) {
+            EXPECT_EQ(rows[r].motion.get(), motions[r * kMinimalAnimalKinds + kind].get()) << kind << " " << r;
+            EXPECT_NE(rows[r].motion.get(), nullptr) << kind << " " << r;
+            EXPECT_FLOAT_EQ(rows[r].end, ends[r]) << kind << " " << r;
+            EXPECT_EQ(rows[r].endMode, kMotionEndLoop);
+            EXPECT_FLOAT_EQ(rows[r].speed, 0.5f);
+        }
+    }
+    AL_MinimalMotionRows(rows, 17);
+    EXPECT_EQ(rows[0].motion.get(), rows[1].motion.get()) << "kind 17 plays row 1 in row 0";
+    EXPECT_NE(rows[0].motion.get(), nullptr);
+    for (int kind : {-1, 21}) {
+        AL_MinimalMotionRows(rows, kind);
+        for (int r = 0; r < kMinimalMotionTables; ++r)
+            EXPECT_EQ(rows[r].motion.get(), nullptr) << kind << " " << r;
+    }
+    const qzVector at = {0.0f, 0.0f, 0.0f}, still = {0.0f, 0.0f, 0.0f};
+    Task* animal = AL_CreateMinimal(5, &at, 0, &still, nullptr);
+    ASSERT_NE(animal, nullptr);
+    MinimalAnimalWork* w = AL_MinimalWork(animal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->table[1].motion.get(), motions[1 * kMinimalAnimalKinds + 5].get()) << "its own rows";
+    animal->exec(animal);
+    EXPECT_EQ(w->motion.current.motion, motions[5].get()) << "roaming free, it plays row 0, the bob";
 }
 
 } // namespace vobi_task_test

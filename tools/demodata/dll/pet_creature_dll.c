@@ -221,3 +221,80 @@ EXPORT DemoObject al_race_toy_3 = {0, &al_race_toy_slab, {0.0f, 0.0f, 0.0f}, {0,
 EXPORT DemoObject al_race_toy_marker = {0, &al_race_toy_mark, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject* AL_RaceToyModelTable[5] = {&al_race_toy_0, &al_race_toy_1, &al_race_toy_2, &al_race_toy_3,
                                               &al_race_toy_marker};
+
+/* The common small animals, "AL_MinimalObjects": 21 trees by kind, each a
+ * body block in the kind's colour with a lighter head block on it; and
+ * "AL_MinimalMotions": four tables of 21 motions by kind, one after the
+ * other: row 0 the bob, row 1 the sway, row 2 (held) the turn, row 3 the
+ * lunge. Kind 17 has no row 0 motion of its own (it plays its row 1). */
+PH_BOX(al_minimal_body_0, 0xFF3CC85Au, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_1, 0xFF45C17Fu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_2, 0xFF4EBAA4u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_3, 0xFF57B3C9u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_4, 0xFF60ACEEu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_5, 0xFF69A573u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_6, 0xFF729E98u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_7, 0xFF7B97BDu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_8, 0xFF8490E2u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_9, 0xFF8D8967u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_10, 0xFF96828Cu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_11, 0xFF9F7BB1u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_12, 0xFFA874D6u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_13, 0xFFB16D5Bu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_14, 0xFFBA6680u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_15, 0xFFC35FA5u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_16, 0xFFCC58CAu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_17, 0xFFD551EFu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_18, 0xFFDE4A74u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_19, 0xFFE74399u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_20, 0xFFF03CBEu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_head, 0xFFF0F0E0u, 0.3f, 0.0f, 0.4f, 0.3f);
+EXPORT DemoObject al_minimal_0_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_0_0 = {0, &al_minimal_body_0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_0_1, 0};
+EXPORT DemoObject al_minimal_1_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_1_0 = {0, &al_minimal_body_1, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_1_1, 0};
+EXPORT DemoObject al_minimal_2_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_2_0 = {0, &al_minimal_body_2, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_2_1, 0};
+EXPORT DemoObject al_minimal_3_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_3_0 = {0, &al_minimal_body_3, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_3_1, 0};
+EXPORT DemoObject al_minimal_4_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_4_0 = {0, &al_minimal_body_4, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_4_1, 0};
+EXPORT DemoObject al_minimal_5_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_5_0 = {0, &al_minimal_body_5, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_5_1, 0};
+EXPORT DemoObject al_minimal_6_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_6_0 = {0, &al_minimal_body_6, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_6_1, 0};
+EXPORT DemoObject al_minimal_7_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_7_0 = {0, &al_minimal_body_7, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_7_1, 0};
+EXPORT DemoObject al_minimal_8_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_8_0 = {0, &al_minimal_body_8, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_8_1, 0};
+EXPORT DemoObject al_minimal_9_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_9_0 = {0, &al_minimal_body_9, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_9_1, 0};
+EXPORT DemoObject al_minimal_10_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_10_0 = {0, &al_minimal_body_10, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_10_1, 0};
+EXPORT DemoObject al_minimal_11_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_11_0 = {0, &al_minimal_body_11, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_11_1, 0};
+EXPORT DemoObject al_minimal_12_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_12_0 = {0, &al_minimal_body_12, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_12_1, 0};
+EXPORT DemoObject al_minimal_13_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_13_0 = {0, &al_minimal_body_13, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_13_1, 0};
+EXPORT DemoObject al_minimal_14_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_14_0 = {0, &al_minimal_body_14, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_14_1, 0};
+EXPORT DemoObject al_minimal_15_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_15_0 = {0, &al_minimal_body_15, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_15_1, 0};
+EXPORT DemoObject al_minimal_16_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_16_0 = {0, &al_minimal_body_16, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_16_1, 0};
+EXPORT DemoObject al_minimal_17_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_17_0 = {0, &al_minimal_body_17, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_17_1, 0};
+EXPORT DemoObject al_minimal_18_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_18_0 = {0, &al_minimal_body_18, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_18_1, 0};
+EXPORT DemoObject al_minimal_19_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_19_0 = {0, &al_minimal_body_19, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_19_1, 0};
+EXPORT DemoObject al_minimal_20_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_20_0 = {0, &al_minimal_body_20, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_20_1, 0};
+EXPORT DemoObject* AL_MinimalObjects[21] = {&al_minimal_0_0, &al_minimal_1_0, &al_minimal_2_0, &al_minimal_3_0, &al_minimal_4_0, &al_minimal_5_0, &al_minimal_6_0, &al_minimal_7_0, &al_minimal_8_0, &al_minimal_9_0, &al_minimal_10_0, &al_minimal_11_0, &al_minimal_12_0, &al_minimal_13_0, &al_minimal_14_0, &al_minimal_15_0, &al_minimal_16_0, &al_minimal_17_0, &al_minimal_18_0, &al_minimal_19_0, &al_minimal_20_0};
+EXPORT DemoMotion* AL_MinimalMotions[4 * 21] = {
+    &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, 0, &al_motion_bob, &al_motion_bob, &al_motion_bob,
+    &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway,
+    &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn,
+    &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge,
+};
