@@ -1,6 +1,6 @@
 // Provisional bodies for what the pet world's frame asks of the parts not
 // built yet: the activities (the entrance menus, the pet messages, the race's
-// racers) and the creature's parts not built yet (head icon drawing, body parts, behaviours of
+// racers) and the creature's parts not built yet (body parts, behaviours of
 // families not built yet). Each is the least body that keeps its caller
 // correct.
 #include "src/petworld/module/pet_world.h"
@@ -17,8 +17,6 @@
 
 // --- The creature's parts not built yet (issue 97) ---
 
-// The head icon is kept and moved but not drawn.
-void AL_DrawVobiIcon(Task*) {}
 // No doodle activity starts: nothing done.
 int AL_BeginDoodle(Task*) {
     return 0;

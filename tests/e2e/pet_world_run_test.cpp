@@ -4,7 +4,8 @@
 // 600 frames and left as the pause menu's quit leaves it, through the pet
 // world's own save-and-leave; then a picture of each garden on the OpenGL
 // device ("pet_garden_N.png" in the build folder), and a garden creature in
-// its body colour and in two poses of its motion.
+// its body colour, in two poses of its motion and of its walk, and with its
+// head icon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -587,6 +588,100 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
     EXPECT_GT(ra.count, 60) << "the body in the colour";
     EXPECT_GT(rb.count, 60);
     EXPECT_LT(rb.top, ra.top) << "the body stands higher at the motion's frame 15";
+}
+
+// The same creature in body colour 6 held in its walk (row 101) at frame 0
+// and at frame 15, where its hands and feet swing the other way and its body
+// rolls to the other side ("pet_walk_a.png", "_b" in the build folder), then
+// with its head icon in the colour 0xFFFFFF00 (a yellow) showing the sign of
+// state 1 over the ball ("pet_icon.png"). The two walk pictures differ where
+// the body is, the icon's yellow shows only with the icon and above the body.
+TEST(PetWorldRun, AWalkingCreatureSwingsItsLimbsAndShowsItsHeadIcon) {
+    auto rig = PetRig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[3] = {folder + "/pet_walk_a.png", folder + "/pet_walk_b.png",
+                                  folder + "/pet_icon.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    constexpr int kShots[3] = {290, 300, 310};
+    bool changed = false;
+    Task* held = nullptr;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            PutThreeChildren();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0]) return;
+        const std::vector<Task*> creatures = Creatures();
+        if (creatures.empty()) return;
+        if (!held) {
+            held = creatures.front();
+            AL_SetMotionNow(held, 101);
+            AL_SetBodyColour(held, 6);
+        }
+        VobiWork* w = AL_GetVobiWork(held);
+        const EntityData& p = *PlayerEntities[0];
+        const float yaw = static_cast<float>(p.rot.y & 0xFFFF) * 6.2831853f / 65536.0f;
+        w->head.pos = {p.pos.x + 5.0f * std::sin(yaw), p.pos.y, p.pos.z + 5.0f * std::cos(yaw)};
+        w->head.rot.y = static_cast<std::int32_t>(p.rot.y) + 0x8000; // facing the camera
+        w->flags &= ~0x4u; // the motion held at the frame below
+        w->motion.current.frame = frame < kShots[0] + 5 ? 0.0f : 15.0f;
+        w->icon.colour = 0xFFFFFF00u;
+        if (frame < kShots[1] + 5) {
+            w->flags &= ~kVobiFlagIcon;
+        } else {
+            w->flags |= kVobiFlagIcon;
+            w->icon.state = 1;
+            w->icon.pending = -1;
+            w->icon.stateTime = 100;
+            w->icon.scale[0] = w->icon.scale[1] = 3.2f;
+            w->icon.up = 2.0f;
+        }
+    });
+    std::string script;
+    for (int i = 0; i < 3; ++i)
+        script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[2] + 5);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_NE(held, nullptr) << "a creature in the garden";
+    const testsupport::PngPicture a = testsupport::PngRead(shots[0]), b = testsupport::PngRead(shots[1]),
+                                  icon = testsupport::PngRead(shots[2]);
+    ASSERT_TRUE(a.ok && b.ok && icon.ok);
+    ASSERT_EQ(a.width, b.width);
+    ASSERT_EQ(a.height, b.height);
+    auto isRed = [](std::uint32_t v) {
+        const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, bl = v & 0xFF;
+        return r > 200 && g > 30 && g < 120 && bl > 20 && bl < 110;
+    };
+    auto isYellow = [](std::uint32_t v) {
+        const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, bl = v & 0xFF;
+        return r > 180 && g > 180 && bl < 90;
+    };
+    int redA = 0, redB = 0, differ = 0, top = 1 << 30, yellowBefore = 0, yellow = 0, yellowAbove = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const bool ra = isRed(a.At(x, y)), rb = isRed(b.At(x, y));
+            redA += ra;
+            redB += rb;
+            differ += ra != rb;
+            if (rb) top = std::min(top, y);
+            yellowBefore += isYellow(b.At(x, y));
+        }
+    for (int y = 0; y < icon.height; ++y)
+        for (int x = 0; x < icon.width; ++x)
+            if (isYellow(icon.At(x, y))) {
+                ++yellow;
+                yellowAbove += y < top;
+            }
+    EXPECT_GT(redA, 60) << "the body in the colour";
+    EXPECT_GT(redB, 60);
+    EXPECT_GT(differ, 10) << "the two frames of the walk pose the body differently";
+    EXPECT_LT(yellowBefore, 3) << "no icon without its flag";
+    EXPECT_GT(yellow, 10) << "the icon in its colour";
+    EXPECT_GT(yellowAbove * 2, yellow) << "the icon over the body";
 }
 
 } // namespace

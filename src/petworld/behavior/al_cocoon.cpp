@@ -1,6 +1,7 @@
 // The cocoon task: its states (growing in, darkening while closed, holding,
 // fading out after it opens, shrinking away) and its model from the data
 // library's object list.
+#include "src/petworld/world/pet_light.h"
 #include "src/petworld/behavior/al_cocoon.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -117,7 +118,9 @@ void AL_CocoonDisplay(Task* cocoon) {
         ConstantColor[0] = w->alpha;
         qzDepthStateTranslucent();
     }
+    AL_ApplyObjectLight();
     AL_DrawObject(model);
+    AL_ApplyDefaultLight();
     if (translucent) {
         ConstantColor[0] = savedAlpha;
         qzDepthStateOpaque();

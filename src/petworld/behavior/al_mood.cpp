@@ -145,6 +145,8 @@ void AL_DecideMoodHabit(Task* task, float* best) {
     if (*best >= 1.0f) return;
     for (int i = 0; i < 6; ++i) {
         if (static_cast<std::int8_t>(Record(task)->bytes[kMoodHabitBytes + i]) >= 0) continue;
+        // The request words are left alone here: the decision clears them
+        // before any candidate runs.
         if (U() * 30000.0f > static_cast<float>(Condition(task, 17) + 20000)) {
             AL_SetBehavior(task, kHabits[i], -1);
             *best = 0.99f;

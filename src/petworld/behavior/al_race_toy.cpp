@@ -1,11 +1,17 @@
 // The race toy: created with its move work and kind, armed on its first
-// frame (collision, carriable, world entity), then falling, held, placed or
-// taken, joining the collision list every frame.
+// frame (collision, carriable, world entity with its size and interest), then
+// falling, held, placed or taken, joining the collision list every frame;
+// drawn as its kind's model with a marker under it while a creature touches
+// it from above.
 #include "src/petworld/behavior/al_race_toy.h"
 
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
+#include "graphics/model/qz_object.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/kit/pet_object_helpers.h"
+#include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
@@ -51,7 +57,16 @@ bool LinkedByCreature(const Task* toy) {
 void Arm(Task* task) {
     CollisionInit(task, &kToyShape, 1, kToyList);
     ObjectSetCarryKind(task->entity, kCarryKind);
-    ALW_RegisterEntity(kAlwToy, task, 0, nullptr);
+    AL_ItemRegister(task, kAlwToy, 0, nullptr, kRaceToySize, kRaceToyInterest);
+}
+
+// The model table's trees, null when the library lacks the table or the
+// entry.
+const qzObject* TableModel(int entry) {
+    const auto* table = static_cast<const Ptr32<const qzObject>*>(DataLibGetSymbol("AL_RaceToyModelTable"));
+    if (!table || entry < 0) return nullptr;
+    if (static_cast<std::size_t>(entry) >= DataLibRoom(table) / sizeof(Ptr32<const qzObject>)) return nullptr;
+    return table[entry].get();
 }
 
 void ToyDestructor(Task* task) { ALW_UnregisterEntity(task); }
@@ -79,6 +94,7 @@ Task* AL_CreateRaceKariToy(int index, const qzVector* position, int facing, cons
     w[kKind].i = DrawKind();
     w[kIndex].i = index & 0xFF;
     task->destructor = ToyDestructor;
+    task->display = ALO_RaceKariToyDisplayer;
     return task;
 }
 
@@ -113,6 +129,38 @@ void ALO_RaceKariToyExecutor(Task* task) {
         break;
     }
     CollisionListAdd(task);
+}
+
+const qzObject* AL_RaceToyModel(int kind) { return kind >= 0 && kind < kRaceToyKinds ? TableModel(kind) : nullptr; }
+
+bool AL_RaceToyMarked(Task* toy) {
+    if (!toy || !toy->entity) return false;
+    Task* by = AL_FindHitTask(toy, 0, kRaceToyTouchKey);
+    return by && by->entity && toy->entity->pos.y < by->entity->pos.y + kRaceToyCreatureThreshold;
+}
+
+void ALO_RaceKariToyDisplayer(Task* task) {
+    const int kind = AL_RaceToyKind(task);
+    const qzObject* model = AL_RaceToyModel(kind);
+    if (!model || !task->entity) return;
+    const EntityData* e = task->entity;
+    std::uint32_t saved = 0;
+    if (!AL_ItemDrawBegin(task, "AL_RACE_OBJ_C_TEX", false, &saved)) return;
+    if (qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+        if (kind == 0) qzMtxScale(kRaceToyScale, kRaceToyScale, kRaceToyScale);
+        qzObjectDraw(model);
+        qzMtxPop();
+    }
+    if (AL_RaceToyMarked(task))
+        if (const qzObject* marker = TableModel(kRaceToyKinds))
+            if (qzMtxPush()) {
+                qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y - 1.85f, e->pos.z);
+                qzObjectDraw(marker);
+                qzMtxPop();
+            }
+    AL_ItemDrawEnd(saved);
 }
 
 int AL_RaceToyKind(const Task* toy) { return IsToy(toy) ? static_cast<int>(Words(toy)[kKind].i) : -1; }

@@ -79,6 +79,9 @@ int AL_MorphAlignedGroup(float alignment) {
     return alignment >= 0.0f ? 1 : 2;
 }
 
+// |alignment|, capped at 1.0 like the other weights: the record keeps the
+// alignment within -1..1, and a damaged record's value beyond it still mixes
+// no further than the aligned shape.
 float AL_MorphChildMix(float alignment) {
     if (alignment == 0.0f) return 0.0000001f;
     return std::min(std::fabs(alignment), 1.0f);

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kSource = "petworld/model_copy";
+constexpr const char* kSource = "Vobi/al_material";
 // No tree the pet world draws comes near this; a longer walk is a cycle in
 // bad data.
 constexpr int kMaxCopyNodes = 4096;
@@ -180,6 +180,12 @@ float AL_WrapScrollOffset(float value) {
     return value;
 }
 
+// The scroll record keeps a whole copy of the tree and its polygon words as
+// they were, rather than copies of the node, model and material entries: the
+// offsets are then applied to the copy's base coordinates each frame (starting
+// at 0 over them), which gives the same texture coordinates as offsets kept
+// from the first material, without a material list of its own to keep in
+// step with the copy.
 AlMaterialScroll* AL_CreateMaterialScroll(const qzObject* tree, float du, float dv) {
     if (!tree) return nullptr;
     auto* s = static_cast<AlMaterialScroll*>(MemCallocTagged(1, sizeof(AlMaterialScroll), kSource, __LINE__));

@@ -217,6 +217,14 @@ void AL_SetCreaturePaletteSlots(Task* task, int slot) {
     for (int k = 0; k < 3; ++k) {
         const std::uint32_t index = static_cast<std::uint32_t>(3 * group + k);
         if (index >= body->count) return;
-        if (qzTextureMemRecord* texture = body->textures[index].texture) texture->palette = 3 * slot + k;
+        if (qzTextureMemRecord* texture = body->textures[index].texture) texture->palette = slot < 0 ? -1 : 3 * slot + k;
     }
+}
+
+int AL_CreaturePaletteMode(const VobiRecord* record) {
+    if (!record) return 0;
+    const int type = record->bytes[vobi::kType];
+    if (type == 2) return 1;
+    if (AL_PaletteGroupRow(type) < 0) return 0;
+    return record->bytes[vobi::kColour] == 0 && record->bytes[vobi::kSecondColour] == 0 ? 1 : 0;
 }

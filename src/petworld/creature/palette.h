@@ -35,5 +35,12 @@ std::uint16_t* AL_AllocCreaturePalette(Task* task);
 void AL_ComputeCreaturePalette(const VobiRecord* record, Task* task, int slot);
 // Points the body textures of the creature's palette group (textures 3g to
 // 3g + 2 of the body list "AL_BODY", the list its drawing makes current) at
-// banks 3 x slot to 3 x slot + 2. Types without a group change nothing.
+// banks 3 x slot to 3 x slot + 2; a negative slot points them at no bank, so
+// they show their own colours. Types without a group change nothing.
 void AL_SetCreaturePaletteSlots(Task* task, int slot);
+// The palette mode a creature is drawn in: 1 through its computed palettes,
+// 0 in its textures' own colours. A child always uses its palettes; the
+// second adult forms (types 6, 9, 12, 15, 18) only while the record has
+// neither a colour nor a second colour (a coloured body keeps the texture's
+// colours under its colour). Other types have no palettes: 0.
+int AL_CreaturePaletteMode(const VobiRecord* record);

@@ -19,12 +19,15 @@
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_icon.h"
 #include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_special.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/world/alw_control_state.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_light.h"
 #include "src/petworld/world/pet_state.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
@@ -192,8 +195,15 @@ Task* CreateVobi(VobiRecord* record, int copyRecord, const void* appearance, con
     AL_ApplyBodyParts(task);
     if (task->work2) ObjectSetCarryKind(&work->head, 10);
     work->flags = kVobiFlagsAtCreation;
-    if (BodyKind(work) == 3)
-        QXVLog("creature special model %d not held: drawn as a creature\n", r->bytes[222]);
+    // A special model plays its own four rows from its second row.
+    if (BodyKind(work) == 3) {
+        if (AL_SetupSpecialMotion(work->specialRows, r->bytes[222])) {
+            MotionCtrlInit(&work->specialMotion, work->specialRows);
+            MotionCtrlSetNow(&work->specialMotion, 1);
+        } else {
+            QXVLog("creature special model %d not in the data: drawn as a creature\n", r->bytes[222]);
+        }
+    }
     return task;
 }
 
@@ -231,6 +241,7 @@ void VobiExecutor(Task* task) {
     ++work->frame;
     if (work->flags & kVobiFlagCollide) CollisionListAdd(task);
     else CollisionFrameReset(task);
+    if (BodyKind(work) == 3 && work->specialMotion.table) MotionCtrlUpdate(&work->specialMotion);
     if (work->flags & kVobiFlagShadow) {
         // Between the body point and the head-top point, at the body's height;
         // a creature without a body tree casts it at its position.
@@ -247,13 +258,22 @@ void VobiExecutor(Task* task) {
 void VobiDisplayer(Task* task) {
     VobiWork* work = AL_GetVobiWork(task);
     if (!work) return;
+    AL_ApplyObjectLight();
     switch (BodyKind(work)) {
     case 1: DrawFixedModel(task, "object_al_eggvobi_eggvobi"); break;
     case 2: DrawFixedModel(task, "object_al_tutrunner_tutrunner"); break;
-    // Kind 3's special models are not in the pet world's data (logged at
-    // creation): such a creature is drawn as one.
+    // Kind 3 by its special model; one the data lacks (logged at creation)
+    // is drawn as a creature.
+    case 3:
+        if (work->specialMotion.table) {
+            AL_DrawSpecialModel(task);
+            break;
+        }
+        AL_DrawVobi(task);
+        break;
     default: AL_DrawVobi(task); break;
     }
+    AL_ApplyDefaultLight();
 }
 
 void VobiIconDisplayer(Task* task) {

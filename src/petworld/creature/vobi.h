@@ -50,8 +50,6 @@ int AL_SetMotionSync(Task* task, int row);
 inline constexpr int kVobiRecordBytes = 1244;
 
 // --- What the creature calls of its other parts ---
-// The head icon's drawing (not built yet).
-void AL_DrawVobiIcon(Task* task);
 // The part motions and body parts (behavior/al_body_parts.cpp): every part
 // motion stopped (the behaviour reset), a prop's motion (by the skill that
 // uses it) played on a part node, the record's body-part slots shown again

@@ -211,6 +211,9 @@ void Capture(VobiShape* s, const AlShapeNode* n, const qzMatrix& m, std::int32_t
 // Soft motion of one node under its current world matrix.
 void Soften(AlShapeNode* n, const qzMatrix& now) {
     if (n->partTexture) return;
+    // A part motion fades in and out by its weight; at weight 0 it stays set
+    // (only its weight rests), so that starting it again fades in from the
+    // frame it has reached instead of from its start.
     if (n->partMotionActive || n->partWeight > 0.0f) {
         n->partWeight = n->partMotionActive ? std::fmin(n->partWeight + 0.1f, 1.0f) : n->partWeight - 0.1f;
         if (n->partWeight <= 0.0f) n->partWeight = 0.0f;
@@ -301,6 +304,11 @@ void Softness(AlShapeNode* n) {
             const float* b = n->base + 6 * i;
             float x;
             const AlShapeNode* pivotNode = n;
+            // The distance to the pivot is measured at the rest pose, once,
+            // when the constants are set: the base vertex moved by the node's
+            // own offset (no rotation, and under a grandparent pivot without
+            // the parent's offset). Measuring it on the evaluated world
+            // position would change the constants with every pose.
             if (AL_ShapeIsSoftNode(n->walk) && n->walk != 27 && n->parent) {
                 pivotNode = n->parent->vertexCount || !n->parent->parent ? n->parent : n->parent->parent;
                 // The vertex in the pivot node's frame: moved by this node's offset.
@@ -312,6 +320,9 @@ void Softness(AlShapeNode* n) {
                 if (x * x < 0.025f) x = 0.0f;
             }
             float s = AL_SoftnessAt(n->softness, x);
+            // Under a soft parent the parent's curve gives the start value:
+            // the node is at least as soft as its parent is there, so that a
+            // soft part never stiffens where it leaves its parent.
             if (n->parent && AL_ShapeIsSoftNode(n->walk) && AL_ShapeIsSoftNode(n->parent->walk))
                 s = std::fmax(s, AL_SoftnessAt(n->parent->softness, x));
             const float velocity[3] = {n->soft[i].velocity[0], n->soft[i].velocity[1], n->soft[i].velocity[2]};
@@ -536,6 +547,10 @@ void AL_ShapeUpdate(Task* task) {
         AL_MorphUpdate(task);
         AL_SoftnessPass(&w->shape);
     }
+    // Something touches the creature: read from its collision info's touched
+    // bit, which this frame's collision sets for any contact of its shapes,
+    // the key-150 touch among them; a narrower test on one shape and one key
+    // would miss the touches of objects whose shapes carry other keys.
     const CollisionInfo* c = w->head.colli;
     if (c && (c->flags & 0x1))
         w->shape.modelState |= kShapeTouched;
@@ -567,9 +582,10 @@ void AL_DrawVobi(Task* task) {
     if (static_cast<std::int16_t>(w->head.counter) < 0) placement.m[7] -= 1.0f;
     qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &placement);
     qzModelDrawSetup();
-    // The body's textures drawn through this creature's palette banks.
+    // The body's textures drawn through this creature's palette banks, or in
+    // their own colours by the palette mode.
     if (qzTexList* body = AL_FindTexList("AL_BODY")) qzTexListSetCurrent(body);
-    AL_SetCreaturePaletteSlots(task, w->head.index);
+    AL_SetCreaturePaletteSlots(task, AL_CreaturePaletteMode(w->record) ? w->head.index : -1);
     const int hat = w->record ? w->record->bytes[vobi::kHat] : 0;
     // Posed by the main motion player as it stands this frame.
     AL_SetShapeMotion(task);

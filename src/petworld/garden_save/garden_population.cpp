@@ -195,10 +195,11 @@ int AL_GetSavedListSize(int kind) {
     }
 }
 
-void AL_ClearSavedList(int kind) {
+GardenSaveBlock* AL_ClearSavedList(int kind) {
     ItemSaveEntry* list = AL_GetSavedList(kind);
     for (int i = 0; list && i < ListLength(kind); ++i)
         AL_ClearSaveEntry(&list[i]);
+    return AL_GetGardenBlock();
 }
 
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind) {
@@ -460,6 +461,10 @@ void AL_PackSavedEntry(int kind, Task* owner, ItemSaveEntry* entry) {
     if (e->flags & 0x8000) {
         respawn();
     } else {
+        // A fruit that has lasted nine saves rots away: its entry is freed
+        // whole (kind -1, no garden, no place), rather than freed with the
+        // fruit's last place and garden still written into it, so that a
+        // free entry always reads the same.
         if (kind == 3 && ++entry->counter >= 9) {
             AL_ClearSaveEntry(entry);
             return;

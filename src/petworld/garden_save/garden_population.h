@@ -10,6 +10,7 @@
 struct Task;
 struct VobiRecord;
 struct ItemSaveEntry;
+struct GardenSaveBlock;
 
 // The creature list table: lists 0..2 for gardens 1..3 of the current copy,
 // 3..5 for those of the other copy, 8 records each (null ends a list).
@@ -23,7 +24,9 @@ ItemSaveEntry* AL_ClearSaveEntry(ItemSaveEntry* entry);
 // or 9 (hats), with its length; null and 0 for any other kind.
 ItemSaveEntry* AL_GetSavedList(int kind);
 int AL_GetSavedListSize(int kind);
-void AL_ClearSavedList(int kind);
+// Frees every entry of a kind's saved list; answers the garden block copy
+// the list lies in (the current one).
+GardenSaveBlock* AL_ClearSavedList(int kind);
 ItemSaveEntry* AL_FindFreeItemSaveSlot(int kind);
 int AL_CountSavedObjects(int kind);
 // How many objects of a kind the garden keeps: 40 fruit, 12 seeds, 24 hats;

@@ -1,11 +1,14 @@
-// The handheld-link manager. The ports are polled through the creature's link
-// layer; with no link driver in this program every status stays 0, so the
+// The handheld-link manager. Each running frame polls the four link ports,
+// fills the link status array from them and follows each port's status and
+// transfer; with no link driver in this program every status stays 0, so the
 // manager only counts idle frames and hands out no event.
 #include "src/petworld/link/link_manager.h"
 
 #include "platform/memory/game_alloc.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/petworld/link/link_port.h"
+#include "src/petworld/world/pet_state.h"
 
 #include <cstring>
 
@@ -17,10 +20,9 @@ namespace {
 constexpr const char* kSource = "petworld/link_manager";
 constexpr int kIdleResetFrames = 50;
 
-// Status tracking of one port while no transfer runs. A transfer can only
-// start with a driver that reports status 3; none exists here, so status 3
-// is followed as a plain connected port.
-void TrackStatus(LinkPort& port, int index) {
+// Status tracking of one port while no transfer runs: a port that comes to
+// status 3 starts a transfer into its received block.
+void TrackStatus(LinkPort& port, int index, int& trouble) {
     const int previous = port.status;
     port.status = AL_LinkPortStatus[index];
     switch (port.status) {
@@ -40,10 +42,57 @@ void TrackStatus(LinkPort& port, int index) {
         break;
     default:
         port.idleCounter = 0;
-        (void)previous;
+        if (previous != 3 && port.mode != 3) {
+            AL_LinkPortStartTransfer(index, port.received);
+            port.action = 1;
+        }
         port.mode = 3;
+        if (AL_LinkPorts[index].request == 0) trouble = 1;
         break;
     }
+}
+
+// The presence words of a completed transfer's block.
+void Presence(LinkPort& port) {
+    const std::uint8_t* r = port.received;
+    std::int32_t word12 = 0;
+    std::memcpy(&word12, r + 12, sizeof word12);
+    port.presence[0] = r[0] != 255;
+    port.presence[1] = r[1] != 255;
+    port.presence[2] = word12 > 0;
+    for (int i = 0; i < 8; ++i)
+        port.presence[3 + i] = r[2 + i] != 255;
+}
+
+// A port whose transfer runs, by the port's result word.
+void TransferStep(LinkManagerWork& w, LinkPort& port, int index) {
+    const int result = AL_LinkPorts[index].request;
+    if (port.action == 1) {
+        if (result == 1) {
+            Presence(port);
+            port.action = 0;
+            port.byte16Zero = port.received[16] == 0;
+            // The received block's record and items are converted by the
+            // creature's record layer once the driver has delivered a block;
+            // the previous pet stage kind goes into the block's garden byte.
+            if (port.received[0] == 0 && !port.record) port.received[129] = static_cast<std::uint8_t>(AL_PreviousKind());
+        } else if (result == 2) {
+            port.action = 0;
+            w.state = 2;
+        } else {
+            w.trouble = 1;
+        }
+        return;
+    }
+    if (result == 1 || result == 2) port.action = 0;
+    else w.trouble = 1;
+}
+
+// Transfers may run in the race and the activities' stages (kinds 4, 5, 8,
+// 9, 10 and 11).
+bool TransferAllowed() {
+    const int k = AL_CurrentKind();
+    return k == 4 || k == 5 || k == 8 || k == 9 || k == 10 || k == 11;
 }
 
 } // namespace
@@ -78,7 +127,10 @@ void AL_LinkManagerExecutor(Task*) {
     w->trouble = 0;
     for (int i = 0; i < kLinkPorts; ++i) {
         LinkPort& port = w->ports[i];
-        if (port.action == 0) TrackStatus(port, i);
+        AL_LinkPortPoll(i, TransferAllowed() && port.status == 3 ? 1 : 0);
+        AL_LinkPortStatus[i] = AL_LinkPorts[i].state;
+        if (port.action == 0) TrackStatus(port, i, w->trouble);
+        else TransferStep(*w, port, i);
     }
 }
 

@@ -1,6 +1,6 @@
 // The handheld-link manager: turns the four link ports' statuses into events
 // the pet menus take (a creature, a value, an item arrived). This program has
-// no link driver, so every port stays idle and no event ever arrives.
+// no link driver, so no port is ever answered and no event ever arrives.
 #pragma once
 #include <cstdint>
 
@@ -37,7 +37,8 @@ struct LinkManagerWork {
 
 // Null while no manager exists.
 extern LinkManagerWork* AL_LinkWork;
-// The link status array the creature's link layer fills (0 with no driver).
+// The link status array, filled each running frame from the link ports'
+// states (1, waiting, with no driver).
 extern std::int32_t AL_LinkPortStatus[kLinkPorts];
 
 void AL_LinkManagerCreate(int arg);

@@ -1,5 +1,6 @@
 // The garden items' common frame: shapes, states' first frames, the move
 // step, the hand-offs and the per-frame tail.
+#include "src/petworld/world/pet_light.h"
 #include "src/petworld/objects/al_item_frame.h"
 
 #include "graphics/draw/qz_render_state.h"
@@ -239,11 +240,13 @@ bool AL_ItemDrawBegin(Task* task, const char* texList, bool alwaysLit, std::uint
     if (!task || !task->entity) return false;
     if (qzTexList* list = AL_FindTexList(texList)) qzTexListSetCurrent(list);
     if (alwaysLit || AL_FindHitTask(task, 1, kPointLitKey)) qzControlFlags |= kPointLit;
+    AL_ApplyObjectLight();
     return true;
 }
 
 void AL_ItemDrawEnd(std::uint32_t savedBits) {
     qzControlFlags = savedBits;
+    AL_ApplyDefaultLight();
 }
 
 void AL_FloatInWater(Task* task, float d) {

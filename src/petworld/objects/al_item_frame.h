@@ -138,7 +138,8 @@ void AL_ItemTail(Task* task, float shadow, bool keepLastPosition);
 void AL_ItemSound(Task* task, int id);
 // Drawing: nothing without entity data; the texture list made current; the
 // point-lit control bits while the body touches a shape of attribute 150
-// (always when `alwaysLit`). End restores the control bits.
+// (always when `alwaysLit`); the pet world's object light applied. End
+// restores the control bits and applies the default light.
 bool AL_ItemDrawBegin(Task* task, const char* texList, bool alwaysLit, std::uint32_t* savedBits);
 void AL_ItemDrawEnd(std::uint32_t savedBits);
 

@@ -1,6 +1,7 @@
 // The small animal task: creation, the free roaming (through a host over the
 // task's move work), the player's and a creature's hold, the leave count and
-// the drawing of the kind's placeholder model.
+// the drawing of the kind's model from the data library, posed by its four
+// motion rows.
 #include "src/petworld/objects/al_minimal.h"
 
 #include "graphics/math/qz_matrix.h"
@@ -9,6 +10,8 @@
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/garden_save/garden_block.h"
@@ -37,8 +40,17 @@ MoveWork* Move(Task* task) { return static_cast<MoveWork*>(task->work2); }
 
 std::int32_t Player1Yaw() { return PlayerEntities[0] ? PlayerEntities[0]->rot.y : 0; }
 
-// The kinds' placeholder models: a small box in each kind's colour, made once.
-const qzObject* AnimalModel(int kind) {
+// A library table of 21 entries by kind, read no further than the library
+// holds it; null when it is missing or short.
+template <class T> const Ptr32<const T>* KindTable(const char* name) {
+    const auto* table = static_cast<const Ptr32<const T>*>(DataLibGetSymbol(name));
+    if (!table || DataLibRoom(table) < sizeof(Ptr32<const T>) * kMinimalAnimalKinds) return nullptr;
+    return table;
+}
+
+// The kinds' stand-in models when the library has no animal trees: a small
+// box in each kind's colour, made once.
+const qzObject* PlaceholderModel(int kind) {
     static const qzObject* models[kMinimalAnimalKinds] = {};
     static bool made = false;
     if (!made) {
@@ -51,6 +63,13 @@ const qzObject* AnimalModel(int kind) {
         }
     }
     return kind >= 0 && kind < kMinimalAnimalKinds ? models[kind] : nullptr;
+}
+
+const qzObject* AnimalModel(int kind) {
+    if (kind < 0 || kind >= kMinimalAnimalKinds) return nullptr;
+    if (const auto* trees = KindTable<qzObject>(kMinimalObjectsName))
+        if (const qzObject* tree = trees[kind].get()) return tree;
+    return PlaceholderModel(kind);
 }
 
 // The roaming's view of the task: its words are copied in before a step and
@@ -223,12 +242,7 @@ Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzV
     }
     task->work3 = w;
     task->destructor = MinimalDestructor;
-    for (MotionTableEntry& row : w->table) {
-        row.endMode = kMotionEndLoop;
-        row.next = -1;
-        row.blendFrames = -1;
-        row.end = 1.0f;
-    }
+    AL_MinimalMotionRows(w->table, kind);
     MotionCtrlInit(&w->motion, w->table);
     MotionCtrlSet(&w->motion, 1);
     w->leaveTimer = kMinimalLeaveFrames;
@@ -244,6 +258,28 @@ Task* AL_CreateMinimal(int kind, const qzVector* position, int facing, const qzV
     if (entry) entry->kind = static_cast<std::int16_t>(kind);
     AL_ItemRegister(task, kAlwMinimal, kind, entry, 1.3f, -0.5f);
     return task;
+}
+
+void AL_MinimalMotionRows(MotionTableEntry* rows, int kind) {
+    const Ptr32<const qzMotion>* tables[kMinimalMotionTables] = {};
+    const auto* all = static_cast<const Ptr32<const qzMotion>*>(DataLibGetSymbol(kMinimalMotionsName));
+    const std::size_t room = all ? DataLibRoom(all) / sizeof(Ptr32<const qzMotion>) : 0;
+    for (int t = 0; t < kMinimalMotionTables; ++t)
+        if (room >= static_cast<std::size_t>((t + 1) * kMinimalAnimalKinds)) tables[t] = all + t * kMinimalAnimalKinds;
+    const bool known = kind >= 0 && kind < kMinimalAnimalKinds;
+    for (int r = 0; r < kMinimalMotionTables; ++r) {
+        MotionTableEntry& row = rows[r];
+        row = {};
+        row.endMode = kMotionEndLoop;
+        row.next = -1;
+        row.blendFrames = -1;
+        row.speed = kMinimalMotionSpeed;
+        // Kind 17 has no motion of its own for row 0: it plays its row 1.
+        const int from = kind == 17 && r == 0 ? 1 : r;
+        const qzMotion* motion = known && tables[from] ? tables[from][kind].get() : nullptr;
+        row.motion = motion;
+        row.end = motion && motion->frameCount > 1 ? static_cast<float>(motion->frameCount - 1) : 1.0f;
+    }
 }
 
 void AL_MinimalExec(Task* task) {
@@ -277,7 +313,12 @@ void AL_MinimalDisplay(Task* task) {
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + (AL_ItemHeldByPlayer(e) ? -1.2f : -1.0f), e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    if (AL_ItemDrawBegin(task, "AL_MINIMAL_TEX", false, &saved)) qzObjectDraw(model);
+    if (AL_ItemDrawBegin(task, "AL_MINIMAL_TEX", false, &saved)) {
+        // Posed by its motion player when its rows have motions.
+        const MinimalAnimalWork* w = AL_MinimalWork(task);
+        if (w && w->motion.table && w->motion.current.motion) MotionCtrlDraw(&w->motion, model);
+        else qzObjectDraw(model);
+    }
     AL_ItemDrawEnd(saved);
     qzMtxPop();
 }

@@ -33,6 +33,19 @@ struct MinimalAnimalWork {
 };
 MinimalAnimalWork* AL_MinimalWork(Task* task);
 
+// The common small animals' data: "AL_MinimalObjects", 21 object trees by
+// kind, and "AL_MinimalMotions", four tables of 21 motions by kind laid one
+// after the other (row r of a kind's motion table plays table r's motion).
+inline constexpr const char* kMinimalObjectsName = "AL_MinimalObjects";
+inline constexpr const char* kMinimalMotionsName = "AL_MinimalMotions";
+inline constexpr int kMinimalMotionTables = 4;
+inline constexpr float kMinimalMotionSpeed = 0.5f;
+// The four rows of a kind's motion table from the template (looping, no
+// next row, the default blend, half speed) with the kind's motions; kind 17
+// plays its row 1 motion in row 0 too. A row whose motion the library lacks
+// keeps none (its end at 1.0).
+void AL_MinimalMotionRows(MotionTableEntry* rows, int kind);
+
 // The held yaw's turn toward 0x4000 by 0xC00 a frame, the short way.
 std::int32_t AL_MinimalHeldYawStep(std::int32_t yaw);
 // The leave count of one drawn frame: in view it starts over, out of view a

@@ -9,10 +9,13 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
+#include "src/world/move.h"
 
 #include <cmath>
 
@@ -31,10 +34,19 @@ void NormalCameraDestructor(Task* task) {
     if (AL_NormalCameraTask == task) AL_NormalCameraTask = nullptr;
 }
 
-void NormalCameraExec(Task*) {
+// The camera's two collision shapes (list 5): a sphere around it and a
+// smaller one below, so that it keeps off walls and does not sink into the
+// land under it.
+constexpr CollisionShape kCameraShapes[2] = {
+    CollisionShape{0, kShapeSphere, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 2.0f, 0.0f, 0.0f, 0, 0, 0, 0},
+    CollisionShape{0, kShapeSphere, 0x77, 0, 0, {0.0f, -1.5f, 0.0f}, 1.0f, 0.0f, 0.0f, 0, 0, 0, 0},
+};
+constexpr int kCameraList = 5;
+
+void NormalCameraExec(Task* task) {
     PetCameraInput in{};
     if (!AL_NormalCameraInput(&in)) return;
-    if (AL_FollowCameraStep(&AL_FollowCamera, in)) AL_MoveWithCollision(AL_NormalCameraTask);
+    AL_NormalCameraFrame(task, in);
 }
 
 void ManagerExec(Task* task) {
@@ -158,6 +170,26 @@ bool AL_FollowCameraStep(PetFollowCamera* c, const PetCameraInput& in) {
     return moving;
 }
 
+void AL_NormalCameraFrame(Task* task, const PetCameraInput& in) {
+    PetFollowCamera& c = AL_FollowCamera;
+    const bool moving = AL_FollowCameraStep(&c, in);
+    if (!task || !task->entity) return;
+    EntityData* e = task->entity;
+    auto* move = static_cast<MoveWork*>(task->work2);
+    // The camera moves as a pet object: its place goes through the land's
+    // collision while it is not settled, and what the land did to it (the
+    // wall and ground bits, the floor under it) steers the next step.
+    e->pos = c.position;
+    if (moving) AL_MoveWithCollision(task);
+    c.position = e->pos;
+    if (move) {
+        c.moveFlags = move->flags;
+        const LandSurfaceHit& floor = move->probes[kLandAxisFloor];
+        if (floor.found) c.groundHeight = floor.coordinate;
+    }
+    CollisionListAdd(task);
+}
+
 bool AL_NormalCameraInput(PetCameraInput* in) {
     const EntityData* p = PlayerEntities[0];
     if (!p) return false;
@@ -182,12 +214,27 @@ bool AL_NormalCameraInput(PetCameraInput* in) {
     return true;
 }
 
+void AL_SetStageCameraView(std::int32_t fov, std::int32_t step) {
+    CameraWorks[0].fovTarget = fov;
+    CameraWorks[0].fovStep = step;
+}
+
 Task* AL_CreateNormalCamera() {
     if (AL_NormalCameraTask) return AL_NormalCameraTask;
     AL_NormalCameraTask = TaskCreateWithWork(kTaskEntity, 2, NormalCameraExec, "AL_NormalCameraExecutor");
     if (!AL_NormalCameraTask) return nullptr;
     AL_NormalCameraTask->destructor = NormalCameraDestructor;
     AL_FollowCameraInit(&AL_FollowCamera, Player1Character);
+    CollisionInit(AL_NormalCameraTask, kCameraShapes, 2, kCameraList);
+    if (MoveWork* move = MoveWorkCreate(AL_NormalCameraTask)) {
+        // The camera's move work: the gravity value 5.0 (the camera never
+        // integrates, so it only stands in the work), factor 1.0 and the
+        // limit -3.0 below the probe.
+        move->gravity = 5.0f;
+        move->ownerValue1 = 1.0f;
+        move->footOffset = -3.0f;
+        move->radius = 2.0f; // the outer sphere's
+    }
     return AL_NormalCameraTask;
 }
 
@@ -197,5 +244,6 @@ Task* AL_CreateCameraManager() {
     AL_CameraManagerTask->destructor = ManagerDestructor;
     const int level = CameraGetTopLevel(0) + 1;
     if (CameraSetUserFunc(0, level, UserCamera)) g_cameraLevel = level;
+    AL_SetStageCameraView(kPetCameraFov, kPetCameraFovStep);
     return AL_CameraManagerTask;
 }

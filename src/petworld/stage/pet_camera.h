@@ -34,6 +34,19 @@ bool AL_FollowCameraStep(PetFollowCamera* camera, const PetCameraInput& in);
 // holds, its pad, and the focus; while the outing machine holds player 1 and
 // the camera, the machine is the focus.
 bool AL_NormalCameraInput(PetCameraInput* in);
+// The normal camera task's frame: the follow step, then, while the camera is
+// not settled, its place moved through the land's collision as a pet object
+// (AL_MoveWithCollision) and the move work's wall and ground bits and floor
+// height kept for the next step; last, the camera joins the collision lists.
+void AL_NormalCameraFrame(Task* task, const PetCameraInput& in);
 
 Task* AL_CreateNormalCamera();
+// The camera manager also sets the stage camera's view: the pet stages that
+// make it (the gardens, the lobby, the stadium, the outing) see through a
+// field of view of 9466 (some 52 degrees), reached at once (step 0x4000).
 Task* AL_CreateCameraManager();
+inline constexpr std::int32_t kPetCameraFov = 9466;
+inline constexpr std::int32_t kPetCameraFovStep = 0x4000;
+// The stage camera's two view parameters: its field of view and the step by
+// which it moves there each frame.
+void AL_SetStageCameraView(std::int32_t fov, std::int32_t step);

@@ -8,6 +8,9 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/petworld/world/pet_light.h"
+#include "src/world/stage_light.h"
+#include "graphics/view/qz_view.h"
 #include "src/world/move.h"
 #include "tests/game/task_fixture.h"
 
@@ -251,6 +254,28 @@ TEST_F(ItemFrameTest, AnItemWithoutAWorldEntryStillRunsItsHandOffs) {
 } // namespace
 
 namespace item_water_test {
+
+// Items draw under the pet world's object light (slot 2) and leave the
+// stage's default light (slot 0) applied: the two slots' ambient colours,
+// made different here, tell which one is applied.
+TEST_F(ItemFrameTest, AnItemIsDrawnUnderTheObjectLightAndLeavesTheDefaultOne) {
+    LightSlot dim{{0.0f, -1.0f, 0.0f}, 0.5f, 0.2f, {1.0f, 1.0f, 1.0f}};
+    LightSlot warm{{0.0f, -1.0f, 0.0f}, 0.5f, 0.6f, {1.0f, 0.5f, 0.0f}};
+    ASSERT_EQ(LightSlotSet(AL_DefaultLightSlot, &dim), 1);
+    ASSERT_EQ(LightSlotSet(AL_ObjectLightSlot, &warm), 1);
+    ApplyLight(AL_DefaultLightSlot);
+    const std::uint32_t defaultAmbient = qzAmbientColor;
+    ApplyLight(AL_ObjectLightSlot);
+    const std::uint32_t objectAmbient = qzAmbientColor;
+    ASSERT_NE(defaultAmbient, objectAmbient);
+    ApplyLight(AL_DefaultLightSlot);
+    std::uint32_t saved = 0;
+    ASSERT_TRUE(AL_ItemDrawBegin(item, "AL_OBJECT", false, &saved));
+    EXPECT_EQ(qzAmbientColor, objectAmbient) << "drawn under the object light";
+    AL_ItemDrawEnd(saved);
+    EXPECT_EQ(qzAmbientColor, defaultAmbient) << "the default light again";
+    LightSlotsReset();
+}
 
 class ItemWaterTest : public tasktest::TaskTest {
   protected:

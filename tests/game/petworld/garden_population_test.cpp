@@ -142,6 +142,18 @@ TEST_F(GardenPopulationTest, SavedListSlotsAndSizes) {
     EXPECT_EQ(AL_FindFreeItemSaveSlot(7), nullptr);
     AL_GetGardenBlock()->seeds[11].kind = -1;
     EXPECT_EQ(AL_FindFreeItemSaveSlot(7), &AL_GetGardenBlock()->seeds[11]);
+    // Clearing a list frees all of it in the current copy and answers that
+    // copy; the other copy keeps its list.
+    GardenCopyFlag = 1;
+    for (GardenSaveBlock& copy : GardenSaveCopies)
+        for (ItemSaveEntry& e : copy.seeds)
+            e.kind = 2;
+    EXPECT_EQ(AL_ClearSavedList(7), &GardenSaveCopies[1]);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(GardenSaveCopies[1].seeds[i].kind, -1) << i;
+        EXPECT_EQ(GardenSaveCopies[0].seeds[i].kind, 2) << i;
+    }
+    GardenCopyFlag = 0;
 }
 
 TEST_F(GardenPopulationTest, AllocVobiRecordTakesTheFirstFreeRecordClearedAndNoneWhenFull) {

@@ -313,11 +313,44 @@ TEST(PaletteSlotTest, TheGroupsBodyTexturesTakeTheSlotsThreeBanks) {
                 << c.type << " texture " << i;
         }
     }
+    // A negative slot: the group's textures at no bank, the others untouched.
+    for (const Case& c : {Case{6, -1, 3}, Case{2, -1, 0}, Case{7, -1, -1}}) {
+        for (int i = 0; i < kTextures; ++i)
+            mems[i].palette = 40 + i;
+        record.bytes[vobi::kType] = static_cast<std::uint8_t>(c.type);
+        AL_SetCreaturePaletteSlots(&task, c.slot);
+        for (int i = 0; i < kTextures; ++i) {
+            const bool inGroup = c.first >= 0 && i >= c.first && i < c.first + 3;
+            EXPECT_EQ(mems[i].palette, inGroup ? -1 : 40 + i) << c.type << " texture " << i;
+        }
+    }
     AL_ClearTexListRegistry();
     MemFreeTagged(body, "test", __LINE__);
     MemFreeTagged(mems, "test", __LINE__);
     MemFreeTagged(names, "test", __LINE__);
     DeferredReleaseTick(1);
+}
+
+// The palette mode: children always through their palettes; the second
+// adult forms only without a colour and without a second colour; the other
+// types (no palette group) in their own colours.
+TEST(PaletteModeTest, TheSecondAdultFormsUseThePalettesOnlyWithoutAColour) {
+    const struct {
+        int type, colour, second;
+        int mode;
+    } rows[] = {
+        {2, 0, 0, 1},  {2, 6, 0, 1},  {2, 0, 3, 1},   {6, 0, 0, 1},  {6, 1, 0, 0},  {6, 0, 1, 0},
+        {9, 0, 0, 1},  {9, 15, 11, 0}, {12, 0, 0, 1}, {15, 0, 0, 1}, {18, 0, 0, 1}, {18, 0, 11, 0},
+        {5, 0, 0, 0},  {7, 0, 0, 0},  {8, 0, 0, 0},   {19, 0, 0, 0}, {20, 0, 0, 0}, {1, 0, 0, 0},
+    };
+    for (const auto& r : rows) {
+        VobiRecord record{};
+        record.bytes[vobi::kType] = static_cast<std::uint8_t>(r.type);
+        record.bytes[vobi::kColour] = static_cast<std::uint8_t>(r.colour);
+        record.bytes[vobi::kSecondColour] = static_cast<std::uint8_t>(r.second);
+        EXPECT_EQ(AL_CreaturePaletteMode(&record), r.mode) << r.type << " " << r.colour << " " << r.second;
+    }
+    EXPECT_EQ(AL_CreaturePaletteMode(nullptr), 0);
 }
 
 } // namespace

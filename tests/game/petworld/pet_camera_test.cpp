@@ -3,7 +3,11 @@
 #include "src/petworld/stage/pet_camera.h"
 
 #include "src/core/player_slots.h"
+#include "src/camera/camera_work.h"
+#include "src/collision/c_colli.h"
 #include "src/core/task.h"
+#include "src/world/move.h"
+#include "tests/game/task_fixture.h"
 #include "src/petworld/stg_odekake/alo_odekake.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +154,58 @@ TEST(PetCamera, TheOutingMachinesHoldFocusesTheCameraOnTheMachine) {
     AL_CameraFocus = savedFocus;
     PlayerEntities[0] = savedPlayer;
     PlayerWorks[0] = savedWork;
+}
+
+// The normal camera task carries its own collision: two shapes in list 5
+// and a move work (gravity value 5.0, factor 1.0, limit -3.0). Its frame
+// moves the task's entity with the camera, and what the move work reports
+// steers the next step: the wall bit 0x800 (kept here by a move work at
+// rest, which the collision leaves alone) slows the follow speed to 0.02.
+class PetCameraTaskTest : public tasktest::TaskTest {
+  protected:
+    void TearDown() override {
+        if (AL_NormalCameraTask) TaskDelete(AL_NormalCameraTask);
+        tasktest::TaskTest::TearDown();
+    }
+};
+
+TEST_F(PetCameraTaskTest, TheCameraCollidesAsAPetObjectAndTheWallBitSlowsIt) {
+    Task* camera = AL_CreateNormalCamera();
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(camera->entity, nullptr);
+    ASSERT_NE(camera->entity->colli, nullptr);
+    EXPECT_EQ(camera->entity->colli->shapeCount, 2);
+    auto* move = static_cast<MoveWork*>(camera->work2);
+    ASSERT_NE(move, nullptr);
+    EXPECT_FLOAT_EQ(move->gravity, 5.0f);
+    EXPECT_FLOAT_EQ(move->ownerValue1, 1.0f);
+    EXPECT_FLOAT_EQ(move->footOffset, -3.0f);
+    const PetCameraInput in = Standing({0.0f, 0.0f, 0.0f});
+    AL_NormalCameraFrame(camera, in);
+    EXPECT_EQ(camera->entity->pos.x, AL_FollowCamera.position.x);
+    EXPECT_EQ(camera->entity->pos.y, AL_FollowCamera.position.y);
+    EXPECT_EQ(camera->entity->pos.z, AL_FollowCamera.position.z);
+    move->flags = kMoveAtRest | kMoveTouchedWall;
+    AL_NormalCameraFrame(camera, in);
+    EXPECT_EQ(AL_FollowCamera.moveFlags & kMoveTouchedWall, kMoveTouchedWall);
+    AL_NormalCameraFrame(camera, in);
+    EXPECT_FLOAT_EQ(AL_FollowCamera.speed, 0.02f) << "slowed by the wall";
+    move->flags = kMoveAtRest;
+    AL_NormalCameraFrame(camera, in);
+    AL_NormalCameraFrame(camera, in);
+    EXPECT_FLOAT_EQ(AL_FollowCamera.speed, 0.03f) << "ramping again from there";
+}
+
+// Making the camera manager sets the stage camera's view: a field of view of
+// 9466, reached in one step (0x4000), whatever the camera held before.
+TEST_F(PetCameraTaskTest, TheManagerSetsTheStageCamerasFieldOfViewAndStep) {
+    CameraWorks[0].fovTarget = 12743;
+    CameraWorks[0].fovStep = 0x100;
+    Task* manager = AL_CreateCameraManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(CameraWorks[0].fovTarget, 9466);
+    EXPECT_EQ(CameraWorks[0].fovStep, 0x4000);
+    TaskDelete(manager);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/link/link_manager.h"
+#include "src/petworld/link/link_port.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "tools/testing/temp_dir.h"
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <string>
 
@@ -169,6 +172,7 @@ class PetLinkTest : public ::testing::Test {
         TaskDeleteAll();
         std::memset(AL_LinkPortStatus, 0, sizeof AL_LinkPortStatus);
         std::memset(GamePads, 0, sizeof GamePads);
+        AL_LinkPortsReset();
         AL_LinkManagerCreate(0);
         ASSERT_NE(AL_LinkWork, nullptr);
         AL_LinkResetPorts();
@@ -177,6 +181,9 @@ class PetLinkTest : public ::testing::Test {
         TaskDeleteAll();
         DeferredReleaseTick(1);
         std::memset(AL_LinkPortStatus, 0, sizeof AL_LinkPortStatus);
+        AL_LinkPortsReset();
+        AL_LinkDriverRead = nullptr;
+        AL_LinkDriverPost = nullptr;
     }
 };
 
@@ -192,12 +199,19 @@ TEST_F(PetLinkTest, IdlePortsHandOutNothing) {
     EXPECT_EQ(AL_LinkGetPendingRecord(), nullptr);
 }
 
+// The status array is filled from the ports: a port waiting for its answer
+// (state 1) is status 1; one dropped after an unanswered call cools down in
+// state 0 (its counter falls by the bytes the driver moved, none here).
 TEST_F(PetLinkTest, APortThatDropsToIdleKeepsItsModeForFiftyFrames) {
     AL_LinkWork->state = 1;
-    AL_LinkPortStatus[2] = 1;
+    AL_LinkPorts[2].state = 1;
+    AL_LinkPorts[2].subState = 1;
     TaskRunLevel(0);
+    EXPECT_EQ(AL_LinkPortStatus[2], 1);
     EXPECT_EQ(AL_LinkWork->ports[2].mode, 1);
-    AL_LinkPortStatus[2] = 0;
+    AL_LinkPorts[2].state = 0;
+    AL_LinkPorts[2].subState = 3;
+    AL_LinkPorts[2].counter = 5;
     for (int i = 0; i < 50; ++i)
         TaskRunLevel(0);
     EXPECT_EQ(AL_LinkWork->ports[2].mode, 1);
@@ -231,6 +245,150 @@ TEST_F(PetLinkTest, AStoppedManagerWaitsForTheButtonThenRuns) {
     GamePads[0].pressed = 0x04;
     TaskRunLevel(0);
     EXPECT_EQ(AL_LinkWork->state, 1);
+}
+
+// A fake link driver: what each port received this frame, and the codes
+// posted to it.
+LinkDriverInput g_heard[kLinkPortCount];
+std::vector<std::pair<int, int>> g_posted;
+bool FakeRead(int port, LinkDriverInput* in) {
+    *in = g_heard[port];
+    return true;
+}
+void FakePost(int port, int code) { g_posted.push_back({port, code}); }
+
+// The handshake of one port, step by step: fifteen polls from idle to the
+// call (the port's request bit set), the answer puts it in state 2; in state
+// 2 an answer on an even count with the program identifier keeps it there,
+// the handheld's prefix moves it to state 3 with the identifier's low half;
+// eight counts without an answer drop it to state 0, where it cools down by
+// the bytes the driver reports; a driver code below -6 resets it at once.
+TEST_F(PetLinkTest, APortCallsIsAnsweredConnectsAndDropsWhenSilent) {
+    std::memset(g_heard, 0, sizeof g_heard);
+    AL_LinkDriverRead = FakeRead;
+    LinkPortRecord& p = AL_LinkPorts[1];
+    for (int i = 0; i < 14; ++i)
+        AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 1);
+    EXPECT_EQ(p.subState, 0);
+    EXPECT_EQ(AL_LinkRequestBits & 0x2u, 0u);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.subState, 1) << "the fifteenth poll calls";
+    EXPECT_EQ(AL_LinkRequestBits & 0x2u, 0x2u);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 1) << "no result yet";
+    p.request = 1;
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.subState, 0);
+    // Answers on even counts only: count 1 is odd.
+    g_heard[1] = {0x08u, kLinkProgramIds[0], 0};
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.counter, 1);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 2);
+    EXPECT_EQ(p.counter, 0) << "answered on count 2";
+    g_heard[1] = {0x08u, static_cast<std::uint32_t>(kLinkPrefix) << 16 | 0x1234u, 0};
+    AL_LinkPortPoll(1, 0);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 3);
+    EXPECT_EQ(p.identifier, 0x1234);
+    // Silent (no bit 0x08): dropped at count 8.
+    g_heard[1] = {0x00u, kLinkProgramIds[0], 0};
+    for (int i = 0; i < 7; ++i)
+        AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 3);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 0);
+    EXPECT_EQ(p.subState, 3);
+    g_heard[1].count = 5;
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.counter, 3);
+    EXPECT_EQ(p.subState, 3);
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.subState, 0) << "cooled down below 0";
+    p.state = 2;
+    p.driverCode = -7;
+    AL_LinkPortPoll(1, 0);
+    EXPECT_EQ(p.state, 1) << "reset, then counting again from idle";
+    EXPECT_EQ(p.counter, 1);
+    EXPECT_EQ(p.driverCode, 0) << "cleared after every poll";
+}
+
+// Waiting for an answer (sub-state 2) posts code 26 each frame up to the
+// 240th, then gives up with error 2; in state 3 the second identifier is
+// the one taken when allowed is 1.
+TEST_F(PetLinkTest, AWaitingPortPostsUntilItGivesUpAndAllowedPicksTheIdentifier) {
+    std::memset(g_heard, 0, sizeof g_heard);
+    g_posted.clear();
+    AL_LinkDriverRead = FakeRead;
+    AL_LinkDriverPost = FakePost;
+    LinkPortRecord& p = AL_LinkPorts[0];
+    p.state = 1;
+    p.subState = 2;
+    for (int i = 0; i < 239; ++i)
+        AL_LinkPortPoll(0, 0);
+    EXPECT_EQ(g_posted.size(), 239u);
+    EXPECT_EQ(g_posted.back(), std::make_pair(0, kLinkWaitCode));
+    EXPECT_EQ(p.error, 0);
+    AL_LinkPortPoll(0, 0);
+    EXPECT_EQ(g_posted.size(), 239u);
+    EXPECT_EQ(p.error, 2);
+    EXPECT_EQ(p.subState, 0);
+    for (int allowed : {0, 1}) {
+        p = {};
+        p.state = 3;
+        p.counter = 1;
+        g_heard[0] = {0x08u, kLinkProgramIds[1], 0};
+        AL_LinkPortPoll(0, allowed);
+        EXPECT_EQ(p.counter, allowed ? 0 : 2) << allowed;
+        EXPECT_EQ(p.state, allowed ? 2 : 3) << allowed;
+    }
+}
+
+// A transfer starts only on a port in state 3 with no step running; the
+// manager starts one when a port comes to status 3 and reads the block's
+// presence when the port reports it complete, or stops on result 2.
+TEST_F(PetLinkTest, ATransferStartsOnAReadyPortAndItsResultEndsIt) {
+    std::uint8_t block[1024];
+    LinkPortRecord& p = AL_LinkPorts[3];
+    p.state = 2;
+    EXPECT_EQ(AL_LinkPortStartTransfer(3, block), 0);
+    EXPECT_EQ(p.request, 2);
+    p.state = 3;
+    p.subState = 1;
+    EXPECT_EQ(AL_LinkPortStartTransfer(3, block), 0);
+    p.subState = 0;
+    EXPECT_EQ(AL_LinkPortStartTransfer(3, block), 1);
+    EXPECT_EQ(p.subState, 5);
+    EXPECT_EQ(p.length, 1024);
+    EXPECT_EQ(p.buffer, block);
+    EXPECT_EQ(p.request, 0);
+    EXPECT_EQ(AL_LinkRequestBits & 0x8u, 0x8u);
+
+    AL_LinkPortsReset();
+    AL_LinkWork->state = 1;
+    LinkPort& port = AL_LinkWork->ports[3];
+    p.state = 3; // connected; the poll keeps it (count 1, no answer yet)
+    TaskRunLevel(0);
+    EXPECT_EQ(AL_LinkPortStatus[3], 3);
+    EXPECT_EQ(port.action, 1) << "a transfer started";
+    EXPECT_EQ(p.buffer, port.received);
+    port.received[0] = 255;
+    port.received[1] = 7;
+    port.received[2 + 4] = 9;
+    p.request = 1;
+    TaskRunLevel(0);
+    EXPECT_EQ(port.action, 0);
+    EXPECT_EQ(port.presence[0], 0);
+    EXPECT_EQ(port.presence[1], 1);
+    EXPECT_EQ(port.presence[3 + 4], 1);
+    EXPECT_EQ(port.presence[3 + 5], 0);
+    port.action = 1;
+    p.request = 2;
+    TaskRunLevel(0);
+    EXPECT_EQ(port.action, 0);
+    EXPECT_EQ(AL_LinkWork->state, 2) << "stopped until the button";
 }
 
 TEST_F(PetLinkTest, WithoutAManagerEveryAccessorAnswersNone) {

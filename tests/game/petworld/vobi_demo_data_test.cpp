@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace vobi_demo_data_test {
@@ -296,6 +297,70 @@ TEST_F(VobiDemoCreature, ATreeIsDrawnPosedByOneMotionOrTwoBlended) {
         EXPECT_NEAR(g_rootAt.x, c.x, 1e-4f) << c.what;
         EXPECT_NEAR(g_rootAt.y, c.y, 1e-4f) << c.what;
         EXPECT_NEAR(g_rootAt.z, -40.0f, 1e-4f) << c.what;
+    }
+    qzNodeCallbackSet(nullptr);
+}
+
+// The demo walk (rows 100, 101, 102 and 115) keys angles as well as the
+// root: at frame 0 the left hand (node 4) is turned 0x2000 (45 degrees) about
+// x and the left foot (node 6) -0x2000, at frame 15 the other way, at 7.5
+// both straight; the body (node 1) rolls 0x800 (11.25 degrees) about z; the
+// root is 0.25 up at frame 8 (0.234375 at 7.5). Worked by hand: a node's y axis (the matrix's
+// second column) is (0, cos a, sin a) turned about x and (-sin r, cos r, 0)
+// rolled about z, its place its rest place under the root.
+qzMatrix g_nodeAt[7];
+const qzObject* g_nodes[7] = {};
+void AtNodes(const qzObject* node) {
+    for (int i = 0; i < 7; ++i)
+        if (node == g_nodes[i]) g_nodeAt[i] = *qzMatrixStack.top;
+}
+
+TEST_F(VobiDemoCreature, TheWalkSwingsTheLimbsByItsAngleKeys) {
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    for (int row : {100, 101, 102, 115})
+        EXPECT_EQ(table[row].motion.get(), table[100].motion.get()) << row;
+    const qzMotion* walk = table[100].motion.get();
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->channelFlags, 0x3);
+    EXPECT_NE(table[99].motion.get(), walk);
+    EXPECT_NE(table[103].motion.get(), walk);
+    const qzObject* root = rows[0][0].get();
+    const qzObject* n = root->child.get();
+    for (int i = 1; i <= 6; ++i, n = n ? n->sibling.get() : nullptr)
+        g_nodes[i] = n;
+    g_nodes[0] = root;
+    qzMtxIdentityTop();
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    qzNodeCallbackSet(AtNodes);
+    const float c45 = std::sqrt(0.5f), cr = 0.98078528f, sr = 0.19509032f;
+    struct Case {
+        float frame;
+        float handCos, handSin; // node 4 about x
+        float footSin;          // node 6 about x (cos as the hand's)
+        float rollSin;          // node 1 about z
+        float up;               // the root's lift
+    };
+    const Case cases[] = {
+        {0.0f, c45, c45, -c45, sr, 0.0f},
+        {15.0f, c45, -c45, c45, -sr, 0.0f},
+        {7.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.25f * 7.5f / 8.0f},
+    };
+    for (const Case& c : cases) {
+        for (qzMatrix& m : g_nodeAt)
+            m = {};
+        AL_DrawVobiMotion(root, walk, c.frame);
+        const qzMatrix& hand = g_nodeAt[4];
+        const qzMatrix& foot = g_nodeAt[6];
+        const qzMatrix& body = g_nodeAt[1];
+        EXPECT_NEAR(hand.m[5], c.handCos, 2e-3f) << c.frame;
+        EXPECT_NEAR(hand.m[9], c.handSin, 2e-3f) << c.frame;
+        EXPECT_NEAR(foot.m[9], c.footSin, 2e-3f) << c.frame;
+        EXPECT_NEAR(hand.m[3], -1.3f, 1e-4f) << c.frame;
+        EXPECT_NEAR(hand.m[7], 1.2f + c.up, 1e-3f) << c.frame;
+        EXPECT_NEAR(hand.m[11], -40.0f + 0.3f, 1e-4f) << c.frame;
+        EXPECT_NEAR(body.m[1], -c.rollSin, 2e-3f) << c.frame;
+        EXPECT_NEAR(body.m[5], c.rollSin == 0.0f ? 1.0f : cr, 2e-3f) << c.frame;
     }
     qzNodeCallbackSet(nullptr);
 }

@@ -9,6 +9,10 @@
 #include "src/core/data_library.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_special.h"
+#include "src/petworld/behavior/al_race_toy.h"
+#include "src/petworld/objects/al_minimal.h"
+#include "src/petworld/world/alw_entity.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -370,6 +374,126 @@ TEST_F(VobiDemoData, ACreatureFromTheLibraryHasItsBodyAndCastsItsShadowUnderIt) 
     work->flags &= ~kVobiFlagShadow;
     task->exec(task);
     EXPECT_EQ(AL_ShadowCount(), 0);
+}
+
+// Body kind 3: the special-model table holds two entries (the stone and the
+// lantern, each of two nodes) and ends at the third; the four rows follow the
+// template with the entry's motions (row 1 the 61-frame turn, so it ends at
+// frame 60); a creature of the kind starts row 1 of its second player, which
+// its frame advances, and one whose entry is missing keeps no second player.
+TEST_F(VobiDemoData, ABodyOfKindThreePlaysItsSpecialModelsOwnRows) {
+    const AlSpecialModel* stone = AL_SpecialModelOf(0);
+    const AlSpecialModel* lantern = AL_SpecialModelOf(1);
+    ASSERT_NE(stone, nullptr);
+    ASSERT_NE(lantern, nullptr);
+    EXPECT_NE(stone->model.get(), lantern->model.get());
+    for (int index : {-1, 2, 3, 255})
+        EXPECT_EQ(AL_SpecialModelOf(index), nullptr) << index;
+    MotionTableEntry rows[kSpecialRows];
+    ASSERT_EQ(AL_SetupSpecialMotion(rows, 1), 1);
+    const struct {
+        int endMode, next;
+        float end;
+    } want[kSpecialRows] = {{kMotionEndLoop, -1, 30.0f}, {kMotionEndLoop, -1, 60.0f},
+                            {kMotionEndHoldBlend, 1, 40.0f}, {kMotionEndHoldBlend, 1, 40.0f}};
+    for (int k = 0; k < kSpecialRows; ++k) {
+        EXPECT_EQ(rows[k].motion.get(), lantern->motion[k].get()) << k;
+        EXPECT_EQ(rows[k].endMode, want[k].endMode) << k;
+        EXPECT_EQ(rows[k].next, want[k].next) << k;
+        EXPECT_FLOAT_EQ(rows[k].start, 0.0f) << k;
+        EXPECT_FLOAT_EQ(rows[k].end, want[k].end) << k;
+        EXPECT_GT(rows[k].speed, 0.0f) << k;
+    }
+    EXPECT_EQ(AL_SetupSpecialMotion(rows, 2), 0);
+    EXPECT_EQ(rows[1].motion.get(), nullptr) << "the rows emptied";
+
+    VobiRecord record{};
+    record.bytes[vobi::kType] = 2;
+    record.bytes[221] = 3;
+    record.bytes[222] = 1;
+    Task* task = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(task, nullptr);
+    VobiWork* work = AL_GetVobiWork(task);
+    EXPECT_EQ(work->specialMotion.table, work->specialRows);
+    EXPECT_EQ(work->specialMotion.index, 1);
+    EXPECT_EQ(work->specialMotion.current.motion, lantern->motion[1].get());
+    work->flags &= ~kVobiFlagBehave;
+    task->exec(task); // the first update starts the row
+    const float before = work->specialMotion.current.frame;
+    task->exec(task);
+    task->exec(task);
+    EXPECT_FLOAT_EQ(work->specialMotion.current.frame, before + 1.0f) << "two frames at half speed";
+    record.bytes[222] = 2;
+    Task* missing = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(AL_GetVobiWork(missing)->specialMotion.table, nullptr);
+    record.bytes[221] = 0;
+    record.bytes[222] = 1;
+    Task* plain = CreateVobi(&record, 1, nullptr, nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(AL_GetVobiWork(plain)->specialMotion.table, nullptr) << "only body kind 3";
+}
+
+// The race toys' models: the table holds one per kind (kind 0 the smallest,
+// drawn at the toy scale) and the marker after them; a kind outside the four
+// has none, and the marker is not a kind's model.
+TEST_F(VobiDemoData, EachRaceToyKindHasItsOwnModelAndTheMarkerFollowsThem) {
+    const qzObject* models[kRaceToyKinds];
+    for (int k = 0; k < kRaceToyKinds; ++k) {
+        models[k] = AL_RaceToyModel(k);
+        ASSERT_NE(models[k], nullptr) << k;
+        for (int j = 0; j < k; ++j)
+            EXPECT_NE(models[k], models[j]) << k << " " << j;
+    }
+    EXPECT_EQ(AL_RaceToyModel(-1), nullptr);
+    EXPECT_EQ(AL_RaceToyModel(kRaceToyKinds), nullptr) << "the marker is no kind";
+    const qzVector at = {0.0f, 0.0f, 0.0f};
+    Task* toy = AL_CreateRaceKariToy(2, &at, 0, nullptr);
+    ASSERT_NE(toy, nullptr);
+    EXPECT_EQ(toy->display, ALO_RaceKariToyDisplayer);
+    toy->exec(toy);
+    const WorldEntity* e = ALW_EntryOf(toy);
+    ASSERT_NE(e, nullptr);
+    EXPECT_FLOAT_EQ(e->size, 1.0f);
+    EXPECT_FLOAT_EQ(e->interest, 1.0f);
+    EXPECT_FALSE(AL_RaceToyMarked(toy)) << "nothing touches it";
+}
+
+// The small animals' four rows come from the library's motion tables by
+// kind (the demo's: bob 31 frames, sway 31, turn 61, lunge 41), looping at
+// half speed; kind 17 plays its row 1 motion in row 0; a kind outside 0..20
+// gets rows without motions. A free animal roams in row 0.
+TEST_F(VobiDemoData, ASmallAnimalsRowsPlayItsKindsMotionsFromTheLibrary) {
+    const auto* motions = static_cast<const Ptr32<const qzMotion>*>(DataLibGetSymbol(kMinimalMotionsName));
+    ASSERT_NE(motions, nullptr);
+    MotionTableEntry rows[kMinimalMotionTables];
+    const float ends[kMinimalMotionTables] = {30.0f, 30.0f, 60.0f, 40.0f};
+    for (int kind : {0, 5, 20}) {
+        AL_MinimalMotionRows(rows, kind);
+        for (int r = 0; r < kMinimalMotionTables; ++r) {
+            EXPECT_EQ(rows[r].motion.get(), motions[r * kMinimalAnimalKinds + kind].get()) << kind << " " << r;
+            EXPECT_NE(rows[r].motion.get(), nullptr) << kind << " " << r;
+            EXPECT_FLOAT_EQ(rows[r].end, ends[r]) << kind << " " << r;
+            EXPECT_EQ(rows[r].endMode, kMotionEndLoop);
+            EXPECT_FLOAT_EQ(rows[r].speed, 0.5f);
+        }
+    }
+    AL_MinimalMotionRows(rows, 17);
+    EXPECT_EQ(rows[0].motion.get(), rows[1].motion.get()) << "kind 17 plays row 1 in row 0";
+    EXPECT_NE(rows[0].motion.get(), nullptr);
+    for (int kind : {-1, 21}) {
+        AL_MinimalMotionRows(rows, kind);
+        for (int r = 0; r < kMinimalMotionTables; ++r)
+            EXPECT_EQ(rows[r].motion.get(), nullptr) << kind << " " << r;
+    }
+    const qzVector at = {0.0f, 0.0f, 0.0f}, still = {0.0f, 0.0f, 0.0f};
+    Task* animal = AL_CreateMinimal(5, &at, 0, &still, nullptr);
+    ASSERT_NE(animal, nullptr);
+    MinimalAnimalWork* w = AL_MinimalWork(animal);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->table[1].motion.get(), motions[1 * kMinimalAnimalKinds + 5].get()) << "its own rows";
+    animal->exec(animal);
+    EXPECT_EQ(w->motion.current.motion, motions[5].get()) << "roaming free, it plays row 0, the bob";
 }
 
 } // namespace vobi_task_test

@@ -76,8 +76,9 @@ EXPORT DemoObject* AL_RootObject[24 * 6] = {AL_VOBI_ROWS4, AL_VOBI_ROWS4, AL_VOB
 /* The creature's motion table "al_motion_table", included by data_dll.c:
  * DEMO_AL_MOTION_ROWS rows, one for every motion number the creature's
  * behaviours and the karate fighter play. Row 0, the standing pose every creature starts in, bobs
- * the root node; the others sway it from side to side. Each motion has
- * DEMO_AL_MOTION_NODES nodes, of which only the root is keyed, so it poses any
+ * the root node; the walking rows swing the limbs (below); the others sway
+ * the root from side to side. Each motion has DEMO_AL_MOTION_NODES nodes; but
+ * for the walk only the root is keyed, so it poses any
  * creature tree up to that size and leaves the other nodes where the tree has
  * them. A row whose motion is null follows the table and ends it. */
 
@@ -100,7 +101,42 @@ static DemoMotionKeyVec al_keys_lunge[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f,
 static DemoMotionNode al_nodes_lunge[DEMO_AL_MOTION_NODES] = {{al_keys_lunge, 3}, AL_NODES_AFTER_ROOT};
 EXPORT DemoMotion al_motion_lunge = {al_nodes_lunge, 41, 0x1, 1};
 
+/* The walk (rows 100, 101, 102 and the crawl 115): position and angle
+ * channels on every node. Over its 31 frames the root bobs twice, the body
+ * rolls from side to side and the hands and feet swing against each other
+ * about the x axis, so a walking creature shows its limbs moving. */
+typedef struct DemoAlKeyAng {
+    uint32_t frame;
+    int32_t ang[3];
+} DemoAlKeyAng;
+typedef struct DemoAlWalkNode {
+    DEMO_PTR(void) keys[2];
+    uint32_t counts[2];
+} DemoAlWalkNode;
+static DemoMotionKeyVec al_walk_root[5] = {{0, {0.0f, 0.0f, 0.0f}},  {8, {0.0f, 0.25f, 0.0f}},
+                                           {15, {0.0f, 0.0f, 0.0f}}, {23, {0.0f, 0.25f, 0.0f}},
+                                           {30, {0.0f, 0.0f, 0.0f}}};
+static DemoAlKeyAng al_walk_roll[3] = {{0, {0, 0, 0x800}}, {15, {0, 0, -0x800}}, {30, {0, 0, 0x800}}};
+static DemoAlKeyAng al_walk_swing_a[3] = {{0, {0x2000, 0, 0}}, {15, {-0x2000, 0, 0}}, {30, {0x2000, 0, 0}}};
+static DemoAlKeyAng al_walk_swing_b[3] = {{0, {-0x2000, 0, 0}}, {15, {0x2000, 0, 0}}, {30, {-0x2000, 0, 0}}};
+#define AL_WALK_STILL {{0, 0}, {0, 0}}
+#define AL_WALK_STILL_8 AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, \
+                        AL_WALK_STILL, AL_WALK_STILL
+/* Nodes: 0 root, 1 body, 4 and 11 the hands, 6 and 13 the feet. */
+static DemoAlWalkNode al_nodes_walk[DEMO_AL_MOTION_NODES] = {
+    {{al_walk_root, 0}, {5, 0}},      {{0, al_walk_roll}, {0, 3}},      AL_WALK_STILL, AL_WALK_STILL,
+    {{0, al_walk_swing_a}, {0, 3}},   AL_WALK_STILL,                    {{0, al_walk_swing_b}, {0, 3}},
+    AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL, AL_WALK_STILL,
+    {{0, al_walk_swing_b}, {0, 3}},   AL_WALK_STILL,                    {{0, al_walk_swing_a}, {0, 3}},
+    AL_WALK_STILL, AL_WALK_STILL, /* 14, 15 */
+    AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, AL_WALK_STILL_8, /* 16..63 */
+};
+EXPORT DemoMotion al_motion_walk = {(DemoMotionNode*)al_nodes_walk, 31, 0x3, 2};
+#undef AL_WALK_STILL
+#undef AL_WALK_STILL_8
+
 #define AL_ROW {&al_motion_sway, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
+#define AL_WALK {&al_motion_walk, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
 #define AL_ONCE {&al_motion_lunge, 3, 0, -1, 15, 0.0f, 40.0f, 1.0f}
 #define AL_ROWS_8 AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW
 #define AL_ROWS_64 AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8
@@ -108,7 +144,12 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     {&al_motion_bob, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f},
     AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 1..7 */
     AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, /* 8..63 */
-    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 64..575 */
+    AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 64..99 */
+    AL_WALK, AL_WALK, AL_WALK, /* 100..102: toddle, walk, run */
+    AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 103..114 */
+    AL_WALK, /* 115: crawl */
+    AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 116..127 */
+    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 128..575 */
     /* 576..621, karate: stances, walking in, the shout and sitting down loop;
      * the strikes, reactions and poses play once and hold. */
     AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 576..583 */
@@ -120,10 +161,39 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     {0, 0, 0, -1, 0, 0.0f, 0.0f, 0.0f},
 };
 #undef AL_ROW
+#undef AL_WALK
 #undef AL_ONCE
 #undef AL_ROWS_8
 #undef AL_ROWS_64
 #undef AL_NODES_AFTER_ROOT
+
+/* The special models of body kind 3, "AL_SpecialModelTable": entry 0 a
+ * standing stone (a tall grey block under a lighter cap), entry 1 a lantern
+ * (a gold block on a post); each entry's motions are row 0 the bob, row 1 a
+ * full turn about y over 60 frames, rows 2 and 3 the lunge. The table ends at
+ * an entry without a model. */
+PH_BOX(al_special_stone_body, 0xFF8A8F99u, 1.0f, 0.0f, 3.6f, 1.0f);
+PH_BOX(al_special_stone_cap, 0xFFC8CCD6u, 1.2f, 0.0f, 0.6f, 1.2f);
+PH_BOX(al_special_lantern_post, 0xFF5A4030u, 0.25f, 0.0f, 2.4f, 0.25f);
+PH_BOX(al_special_lantern_light, 0xFFFFD040u, 0.9f, 0.0f, 1.4f, 0.9f);
+EXPORT DemoObject al_special_stone_1 = {0, &al_special_stone_cap, {0.0f, 3.6f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_special_stone_0 = {0, &al_special_stone_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                        &al_special_stone_1, 0};
+EXPORT DemoObject al_special_lantern_1 = {0, &al_special_lantern_light, {0.0f, 2.4f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_special_lantern_0 = {0, &al_special_lantern_post, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                          &al_special_lantern_1, 0};
+static DemoAlKeyAng al_special_turn_keys[4] = {{0, {0, 0, 0}}, {20, {0, 0x5555, 0}}, {40, {0, 0xAAAA, 0}}, {60, {0, 0x10000, 0}}};
+static DemoAlWalkNode al_special_turn_nodes[2] = {{{0, al_special_turn_keys}, {0, 4}}, {{0, 0}, {0, 0}}};
+EXPORT DemoMotion al_special_turn = {(DemoMotionNode*)al_special_turn_nodes, 61, 0x3, 2};
+typedef struct DemoAlSpecialModel {
+    DEMO_PTR(DemoObject) model;
+    DEMO_PTR(DemoMotion) motion[4];
+} DemoAlSpecialModel;
+EXPORT DemoAlSpecialModel AL_SpecialModelTable[3] = {
+    {&al_special_stone_0, {&al_motion_bob, &al_special_turn, &al_motion_lunge, &al_motion_lunge}},
+    {&al_special_lantern_0, {&al_motion_bob, &al_special_turn, &al_motion_lunge, &al_motion_lunge}},
+    {0, {0, 0, 0, 0}},
+};
 
 /* The cocoons, "MayuObjectList": entry 0 evolution, 1 rebirth, 2 death, each
  * one tall box of its own colour around the creature. */
@@ -134,3 +204,97 @@ EXPORT DemoObject al_mayu_evolve = {0, &al_mayu_evolve_box, {0.0f, 0.0f, 0.0f}, 
 EXPORT DemoObject al_mayu_rebirth = {0, &al_mayu_rebirth_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject al_mayu_death = {0, &al_mayu_death_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject* MayuObjectList[3] = {&al_mayu_evolve, &al_mayu_rebirth, &al_mayu_death};
+
+/* The race toys of the borrowing game, "AL_RaceToyModelTable": entries 0 to
+ * 3 the four toy kinds (a small red cube drawn at the toy scale, a yellow
+ * block, a blue post, a green slab), entry 4 the marker drawn under a toy a
+ * creature touches (a flat white tile). */
+PH_BOX(al_race_toy_cube, 0xFFE04040u, 0.4f, 0.0f, 0.8f, 0.4f);
+PH_BOX(al_race_toy_block, 0xFFF0D040u, 0.7f, 0.0f, 0.9f, 0.5f);
+PH_BOX(al_race_toy_post, 0xFF4070E0u, 0.3f, 0.0f, 1.8f, 0.3f);
+PH_BOX(al_race_toy_slab, 0xFF40C060u, 0.9f, 0.0f, 0.4f, 0.9f);
+PH_BOX(al_race_toy_mark, 0xFFF8F8F8u, 1.2f, 0.0f, 0.05f, 1.2f);
+EXPORT DemoObject al_race_toy_0 = {0, &al_race_toy_cube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_1 = {0, &al_race_toy_block, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_2 = {0, &al_race_toy_post, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_3 = {0, &al_race_toy_slab, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_race_toy_marker = {0, &al_race_toy_mark, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject* AL_RaceToyModelTable[5] = {&al_race_toy_0, &al_race_toy_1, &al_race_toy_2, &al_race_toy_3,
+                                              &al_race_toy_marker};
+
+/* The common small animals, "AL_MinimalObjects": 21 trees by kind, each a
+ * body block in the kind's colour with a lighter head block on it; and
+ * "AL_MinimalMotions": four tables of 21 motions by kind, one after the
+ * other: row 0 the bob, row 1 the sway, row 2 (held) the turn, row 3 the
+ * lunge. Kind 17 has no row 0 motion of its own (it plays its row 1). */
+PH_BOX(al_minimal_body_0, 0xFF3CC85Au, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_1, 0xFF45C17Fu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_2, 0xFF4EBAA4u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_3, 0xFF57B3C9u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_4, 0xFF60ACEEu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_5, 0xFF69A573u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_6, 0xFF729E98u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_7, 0xFF7B97BDu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_8, 0xFF8490E2u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_9, 0xFF8D8967u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_10, 0xFF96828Cu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_11, 0xFF9F7BB1u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_12, 0xFFA874D6u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_13, 0xFFB16D5Bu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_14, 0xFFBA6680u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_15, 0xFFC35FA5u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_16, 0xFFCC58CAu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_17, 0xFFD551EFu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_18, 0xFFDE4A74u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_19, 0xFFE74399u, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_body_20, 0xFFF03CBEu, 0.5f, 0.0f, 0.7f, 0.6f);
+PH_BOX(al_minimal_head, 0xFFF0F0E0u, 0.3f, 0.0f, 0.4f, 0.3f);
+EXPORT DemoObject al_minimal_0_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_0_0 = {0, &al_minimal_body_0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_0_1, 0};
+EXPORT DemoObject al_minimal_1_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_1_0 = {0, &al_minimal_body_1, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_1_1, 0};
+EXPORT DemoObject al_minimal_2_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_2_0 = {0, &al_minimal_body_2, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_2_1, 0};
+EXPORT DemoObject al_minimal_3_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_3_0 = {0, &al_minimal_body_3, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_3_1, 0};
+EXPORT DemoObject al_minimal_4_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_4_0 = {0, &al_minimal_body_4, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_4_1, 0};
+EXPORT DemoObject al_minimal_5_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_5_0 = {0, &al_minimal_body_5, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_5_1, 0};
+EXPORT DemoObject al_minimal_6_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_6_0 = {0, &al_minimal_body_6, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_6_1, 0};
+EXPORT DemoObject al_minimal_7_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_7_0 = {0, &al_minimal_body_7, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_7_1, 0};
+EXPORT DemoObject al_minimal_8_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_8_0 = {0, &al_minimal_body_8, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_8_1, 0};
+EXPORT DemoObject al_minimal_9_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_9_0 = {0, &al_minimal_body_9, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_9_1, 0};
+EXPORT DemoObject al_minimal_10_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_10_0 = {0, &al_minimal_body_10, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_10_1, 0};
+EXPORT DemoObject al_minimal_11_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_11_0 = {0, &al_minimal_body_11, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_11_1, 0};
+EXPORT DemoObject al_minimal_12_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_12_0 = {0, &al_minimal_body_12, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_12_1, 0};
+EXPORT DemoObject al_minimal_13_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_13_0 = {0, &al_minimal_body_13, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_13_1, 0};
+EXPORT DemoObject al_minimal_14_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_14_0 = {0, &al_minimal_body_14, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_14_1, 0};
+EXPORT DemoObject al_minimal_15_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_15_0 = {0, &al_minimal_body_15, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_15_1, 0};
+EXPORT DemoObject al_minimal_16_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_16_0 = {0, &al_minimal_body_16, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_16_1, 0};
+EXPORT DemoObject al_minimal_17_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_17_0 = {0, &al_minimal_body_17, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_17_1, 0};
+EXPORT DemoObject al_minimal_18_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_18_0 = {0, &al_minimal_body_18, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_18_1, 0};
+EXPORT DemoObject al_minimal_19_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_19_0 = {0, &al_minimal_body_19, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_19_1, 0};
+EXPORT DemoObject al_minimal_20_1 = {0, &al_minimal_head, {0.0f, 0.7f, 0.3f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject al_minimal_20_0 = {0, &al_minimal_body_20, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &al_minimal_20_1, 0};
+EXPORT DemoObject* AL_MinimalObjects[21] = {&al_minimal_0_0, &al_minimal_1_0, &al_minimal_2_0, &al_minimal_3_0, &al_minimal_4_0, &al_minimal_5_0, &al_minimal_6_0, &al_minimal_7_0, &al_minimal_8_0, &al_minimal_9_0, &al_minimal_10_0, &al_minimal_11_0, &al_minimal_12_0, &al_minimal_13_0, &al_minimal_14_0, &al_minimal_15_0, &al_minimal_16_0, &al_minimal_17_0, &al_minimal_18_0, &al_minimal_19_0, &al_minimal_20_0};
+EXPORT DemoMotion* AL_MinimalMotions[4 * 21] = {
+    &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, &al_motion_bob, 0, &al_motion_bob, &al_motion_bob, &al_motion_bob,
+    &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway, &al_motion_sway,
+    &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn, &al_special_turn,
+    &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge, &al_motion_lunge,
+};

@@ -8,6 +8,7 @@
 #include "tools/demodata/textures/picture_pak_writer.h"
 #include "tools/demodata/textures/screen_lists_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,84 @@ Bytes ItemIconPicture(std::uint32_t colour, const char* letter) {
     c.Fill(4, 4, 24, 24, 0xFFF8F0E0u);
     c.Centred(letter, 16, 7, 3, colour);
     return c.Dds();
+}
+
+// "AL_ICON", the creature's head icon: 32 white pictures of 32 x 32 (the
+// icon colour tints them). 0 the ball; 1 to 4 the signs "!", "...", "?" and a
+// heart; 5 the dark ball (a spiked disc); 6 a four-pointed star that turns;
+// 7 a swirl; 8 to 23 a ball that swells and settles over sixteen frames;
+// 24 to 31 the halo, a ring from edge-on to round. Ours: the icon art is left
+// to us.
+constexpr std::int32_t kIconFirstId = 49000; // to 49031; no other demo picture uses these ids
+constexpr int kIconPictures = 32;
+
+Bytes IconPicture(int n) {
+    constexpr std::uint32_t kWhite = 0xFFFFFFFFu, kShade = 0xFFC8C8C8u;
+    MenuCanvas c(32, 32, 0x00000000u);
+    // A disc of radius r (an ellipse of heights ry) centred in the picture.
+    auto disc = [&](float r, float ry, std::uint32_t colour) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f - 16.0f) / r;
+                const float dy = (static_cast<float>(y) + 0.5f - 16.0f) / ry;
+                if (dx * dx + dy * dy <= 1.0f) c.Fill(x, y, 1, 1, colour);
+            }
+    };
+    if (n == 0) {
+        disc(11.0f, 11.0f, kWhite);
+        disc(4.0f, 4.0f, kShade);
+    } else if (n == 1) {
+        c.Fill(13, 3, 6, 18, kWhite);
+        c.Fill(13, 24, 6, 5, kWhite);
+    } else if (n == 2) {
+        for (int i = 0; i < 3; ++i) c.Fill(4 + 9 * i, 20, 6, 6, kWhite);
+    } else if (n == 3) {
+        c.Centred("?", 16, 1, 6, kWhite);
+    } else if (n == 4) {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                // Two round lobes over a point.
+                const float fx = (static_cast<float>(x) - 16.0f) / 13.0f, fy = (12.0f - static_cast<float>(y)) / 13.0f;
+                const float a = fx * fx + fy * fy - 0.3f;
+                if (a * a * a - fx * fx * fy * fy * fy <= 0.0f) c.Fill(x, y, 1, 1, kWhite);
+            }
+    } else if (n == 5) {
+        disc(9.0f, 9.0f, kWhite);
+        c.Fill(14, 1, 4, 30, kWhite);
+        c.Fill(1, 14, 30, 4, kWhite);
+    } else if (n == 6) {
+        for (int i = 0; i < 14; ++i) {
+            c.Fill(16 - i / 5 - 1, 2 + i, 2 + 2 * (i / 5), 1, kWhite);
+            c.Fill(16 - i / 5 - 1, 29 - i, 2 + 2 * (i / 5), 1, kWhite);
+            c.Fill(2 + i, 16 - i / 5 - 1, 1, 2 + 2 * (i / 5), kWhite);
+            c.Fill(29 - i, 16 - i / 5 - 1, 1, 2 + 2 * (i / 5), kWhite);
+        }
+        c.Fill(12, 12, 8, 8, kWhite);
+    } else if (n == 7) {
+        disc(13.0f, 13.0f, kWhite);
+        disc(9.5f, 9.5f, 0x00000000u);
+        disc(6.0f, 6.0f, kWhite);
+        disc(2.5f, 2.5f, 0x00000000u);
+        c.Fill(16, 9, 16, 4, 0x00000000u);
+    } else if (n < 24) {
+        const int f = n - 8;
+        const float swell = 8.0f + 3.0f * static_cast<float>(f < 8 ? f : 16 - f) / 8.0f;
+        disc(swell, swell, kWhite);
+    } else {
+        const float height = 1.5f + 13.5f * static_cast<float>(n - 24) / 7.0f;
+        disc(15.0f, height, kWhite);
+        disc(11.0f, std::max(height - 4.0f, 0.01f), 0x00000000u);
+    }
+    return c.Dds();
+}
+
+bool WriteIconList(const std::string& prs) {
+    std::vector<ReplacementPicture> pictures;
+    for (int n = 0; n < kIconPictures; ++n) {
+        const std::string name = "AL_ICON_" + std::string(n < 10 ? "0" : "") + std::to_string(n);
+        pictures.push_back(Picture(name, kIconFirstId + n, 32, 32, IconPicture(n)));
+    }
+    return WriteReplacementPak(prs, "AL_ICON", pictures);
 }
 
 bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
@@ -260,6 +339,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
             ok = ok && WriteCommonList(prs, kItemIconFirstId);
         else if (std::string(list) == "AL_TEX_COMMON")
             ok = ok && WriteTexCommon(prs);
+        else if (std::string(list) == "AL_ICON")
+            ok = ok && WriteIconList(prs);
         else
             ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
         id += 2;
