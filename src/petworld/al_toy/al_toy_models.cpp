@@ -126,6 +126,20 @@ Shape DoodleSquare() {
     return s;
 }
 
+// A crayon standing on its tip at the origin: a stick of the colour with a
+// paper band round its middle and a darker tip.
+Shape Crayon(std::uint32_t argb, std::uint32_t tip) {
+    Shape s;
+    AddBox(s, {-0.06f, 0.0f, -0.06f}, {0.06f, 0.15f, 0.06f}, tip);
+    AddBox(s, {-0.09f, 0.15f, -0.09f}, {0.09f, 0.8f, 0.09f}, argb);
+    AddBox(s, {-0.1f, 0.35f, -0.1f}, {0.1f, 0.6f, 0.1f}, kWhite);
+    return s;
+}
+constexpr std::uint32_t kCrayonRed = 0xFFE03232u;
+constexpr std::uint32_t kCrayonRedTip = 0xFF961E1Eu;
+constexpr std::uint32_t kCrayonBlue = 0xFF3250E0u;
+constexpr std::uint32_t kCrayonBlueTip = 0xFF1E2D96u;
+
 // Writes a texture number into every texture chunk of a list and, when
 // alpha is 0 to 255, the alpha into every material chunk's colour.
 void WriteChunks(std::uint16_t* polys, int image, int alpha) {
@@ -160,6 +174,8 @@ bool AL_ToyModelsAcquire() {
     g.models[static_cast<int>(ToyModel::Screen)] = Node(ChunkModel(Screen(), &g.screenPolys));
     g.models[static_cast<int>(ToyModel::Radio)] = Node(ChunkModel(Radio()));
     g.models[static_cast<int>(ToyModel::Doodle)] = Node(ChunkModel(DoodleSquare(), &g.doodlePolys));
+    g.models[static_cast<int>(ToyModel::CrayonA)] = Node(ChunkModel(Crayon(kCrayonRed, kCrayonRedTip)));
+    g.models[static_cast<int>(ToyModel::CrayonB)] = Node(ChunkModel(Crayon(kCrayonBlue, kCrayonBlueTip)));
     if (g.failed) {
         FreeAll();
         return false;

@@ -1,5 +1,6 @@
 // The garden toys' models that the program carries itself (the television,
-// its screen, the radio and the doodle's square): simple coloured boxes made when the first toy
+// its screen, the radio, the doodle's square and the two crayons a drawing
+// creature holds): simple coloured boxes made when the first toy
 // needs them and freed when the last toy lets them go. No data set holds
 // them, so they are the same on every data set.
 #pragma once
@@ -11,6 +12,8 @@ enum class ToyModel : int {
     Screen,     // the screen: a textured square showing picture n of the current list
     Radio,      // body, speakers and handle
     Doodle,     // a flat 4 x 4 square 0.1 above the ground showing picture n
+    CrayonA,    // a red crayon 0.8 long standing on its tip at the origin
+    CrayonB,    // the same in blue
     Count,
 };
 

@@ -29,5 +29,3 @@ int AL_DoodleStrokeAlpha(int strokes);
 // at 50 in the record as it is read) four times in five when there are any;
 // otherwise the record type's own picture (6, 7 or 8).
 int AL_DoodlePickKind(VobiRecord* record);
-// The doodle activity of a bored creature: 1 when it started.
-int AL_BeginDoodle(Task* task);

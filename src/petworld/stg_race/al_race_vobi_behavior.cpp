@@ -311,6 +311,18 @@ int AL_RaceBehaviorCelebrate(Task* task) {
     return kBehaviorKeep;
 }
 
+// The search for a toy: the racer looks about as an idle creature does, one
+// way and then the other (the idle behaviour's two look-about rows). Each
+// call starts the pass the racer is not already in, so the search's start
+// and each try after it turn its look the other way.
+void AL_RaceSearchMotion(Task* task) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w) return;
+    const MotionCtrl& m = w->motion;
+    const int row = (m.flags & kMotionCtrlBlending) ? m.nextIndex : m.index;
+    AL_SetMotion(task, row == kRaceSearchRows[0] ? kRaceSearchRows[1] : kRaceSearchRows[0]);
+}
+
 int AL_RacePodiumFront(Task* task) {
     if (Starting(task)) AL_SetMotion(task, 492);
     return kBehaviorKeep;
