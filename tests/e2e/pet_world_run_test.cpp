@@ -23,7 +23,11 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/core/player_slots.h"
+#include "graphics/math/qz_matrix.h"
+#include "src/petworld/al_toy/alo_rakugaki.h"
+#include "src/petworld/behavior/al_doodle.h"
 #include "src/petworld/creature/model_copy.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
@@ -587,6 +591,106 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
     EXPECT_GT(ra.count, 60) << "the body in the colour";
     EXPECT_GT(rb.count, 60);
     EXPECT_LT(rb.top, ra.top) << "the body stands higher at the motion's frame 15";
+}
+
+// A garden creature that knows the first drawing flag draws its picture (kind
+// 9, the blue ring of the demo set) in front of player 1 on the OpenGL
+// device: it takes its two crayons, the doodle appears three ahead of it and
+// fills in a stroke at each 580-frame check while the crayon field touches
+// it ("pet_doodle_a.png" before it draws, "_b" after one stroke, "_c" after
+// two, in the build folder). The picture shows once the creature drew it.
+TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
+    auto rig = PetRig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[3] = {folder + "/pet_doodle_a.png", folder + "/pet_doodle_b.png",
+                                  folder + "/pet_doodle_c.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    // The garden is in play from about frame 210.
+    constexpr int kStart = 260;
+    constexpr int kShots[3] = {kStart - 10, kStart + 740, kStart + 1300};
+    bool changed = false;
+    Task* artist = nullptr;
+    int startedAt = -1, crayons = 0, strokesAt[3] = {-1, -1, -1}, doodlesBefore = -1, doodleKind = -1;
+    Task* doodle = nullptr;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            PutThreeChildren();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0]) return;
+        const std::vector<Task*> creatures = Creatures();
+        if (creatures.empty()) return;
+        if (!artist) artist = creatures.front();
+        VobiWork* w = AL_GetVobiWork(artist);
+        // Player 1 faces the camera. The creature is held 7 beyond it and 6
+        // to its side, facing the camera, so that its doodle lies 4 beyond
+        // the player and beside it, in the camera's view.
+        const EntityData& p = *PlayerEntities[0];
+        const float fx = qzSinAng(p.rot.y), fz = qzCosAng(p.rot.y);
+        w->head.pos = {p.pos.x - 7.0f * fx + 6.0f * fz, p.pos.y, p.pos.z - 7.0f * fz - 6.0f * fx};
+        w->head.rot.y = p.rot.y & 0xFFFF;
+        if (startedAt < 0 && frame >= kStart) {
+            doodlesBefore = AL_DoodleCount();
+            w->record->bytes[kDoodleFlagsByte] = 0x01;
+            // The choice starts half the time: try until it does.
+            for (int i = 0; i < 64 && AL_CurrentBehavior(artist) != AL_BehaviorDoodle; ++i) AL_DoodleTry(artist);
+            if (AL_CurrentBehavior(artist) == AL_BehaviorDoodle) startedAt = frame;
+        }
+        if (startedAt >= 0 && AL_CurrentBehavior(artist) == AL_BehaviorDoodle)
+            crayons |= AL_DoodleCrayonsHeld(artist);
+        if (startedAt >= 0 && !doodle && AL_DoodleCount() > doodlesBefore) {
+            if (Task* head = TaskLevelHeads[2]) {
+                Task* t = head;
+                do {
+                    if (t->exec == AL_DoodleExec) doodle = t;
+                    t = t->next;
+                } while (t && t != head);
+            }
+        }
+        if (doodle) doodleKind = doodle->entity->index;
+        if (doodle)
+            for (int s = 0; s < 3; ++s)
+                if (strokesAt[s] < 0 && doodle->entity->action > s) strokesAt[s] = frame;
+    });
+    std::string script;
+    for (int i = 0; i < 3; ++i)
+        script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[2] + 5);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    ASSERT_NE(artist, nullptr) << "a creature in the garden";
+    ASSERT_GE(startedAt, kStart) << "it started drawing";
+    EXPECT_LT(startedAt, kStart + 10) << "in the garden, before the first shot's frame";
+    EXPECT_EQ(crayons, 3) << "both crayons were in its hands";
+    ASSERT_NE(doodle, nullptr) << "a doodle appeared";
+    EXPECT_EQ(doodleKind, 9);
+    // The checks fall 580 frames apart from the doodle's first frame.
+    ASSERT_GT(strokesAt[0], 0);
+    ASSERT_GT(strokesAt[1], 0);
+    EXPECT_LT(strokesAt[0], kShots[1]) << "one stroke by the second shot";
+    EXPECT_GT(strokesAt[1], kShots[1]);
+    EXPECT_LT(strokesAt[1], kShots[2]) << "two by the third";
+    EXPECT_EQ(strokesAt[1] - strokesAt[0], 580);
+    auto blue = [](const testsupport::PngPicture& p) {
+        int count = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = p.At(x, y);
+                const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
+                if (b > 110 && b > r + 50 && b > g + 30) ++count;
+            }
+        return count;
+    };
+    const testsupport::PngPicture before = testsupport::PngRead(shots[0]), one = testsupport::PngRead(shots[1]),
+                                  two = testsupport::PngRead(shots[2]);
+    ASSERT_TRUE(before.ok && one.ok && two.ok);
+    const int b0 = blue(before), b1 = blue(one), b2 = blue(two);
+    EXPECT_GT(b1, b0 + 20) << "the picture shows after one stroke";
+    EXPECT_GT(b2, b0 + 20) << "and after two";
 }
 
 } // namespace

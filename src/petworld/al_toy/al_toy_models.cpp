@@ -57,6 +57,14 @@ template <typename T> T* Copy(const std::vector<T>& words) {
     return p;
 }
 
+// The size in words of the polygon chunk at p.
+std::size_t ChunkWords(const std::uint16_t* p) {
+    const int type = *p & 0xFF;
+    if (type == kQzPolyBlend) return 1;
+    if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) return 2;
+    return 2 + p[1];
+}
+
 // The shape as a chunk model in the game allocator's blocks; polysOut gets
 // its polygon list.
 qzChunkModel* ChunkModel(const Shape& s, std::uint16_t** polysOut = nullptr) {
@@ -143,17 +151,12 @@ constexpr std::uint32_t kCrayonBlueTip = 0xFF1E2D96u;
 // Writes a texture number into every texture chunk of a list and, when
 // alpha is 0 to 255, the alpha into every material chunk's colour.
 void WriteChunks(std::uint16_t* polys, int image, int alpha) {
-    for (std::uint16_t* p = polys; (*p & 0xFF) != kQzPolyChunkEnd;) {
+    for (std::uint16_t* p = polys; (*p & 0xFF) != kQzPolyChunkEnd; p += ChunkWords(p)) {
         const int type = *p & 0xFF;
-        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) {
-            if (image >= 0) p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
-            p += 2;
-            continue;
-        }
+        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast && image >= 0)
+            p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
         if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast && alpha >= 0)
             p[3] = static_cast<std::uint16_t>((alpha & 0xFF) << 8 | (p[3] & 0xFF));
-        // A material or strip chunk: its size word counts what follows it.
-        p += 2 + p[1];
     }
 }
 
@@ -209,5 +212,9 @@ void AL_ToyDoodleSet(int image, int alpha) {
 
 int AL_ToyDoodleAlpha() {
     if (g.users == 0 || !g.doodlePolys) return -1;
-    return g.doodlePolys[2 + 3] >> 8; // after the texture chunk, the material's alpha word
+    for (const std::uint16_t* p = g.doodlePolys; (*p & 0xFF) != kQzPolyChunkEnd; p += ChunkWords(p)) {
+        const int type = *p & 0xFF;
+        if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast) return p[3] >> 8;
+    }
+    return -1;
 }
