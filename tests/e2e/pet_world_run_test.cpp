@@ -597,19 +597,21 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
 // 9, the blue ring of the demo set) in front of player 1 on the OpenGL
 // device: it takes its two crayons, the doodle appears three ahead of it and
 // fills in a stroke at each 580-frame check while the crayon field touches
-// it ("pet_doodle_a.png" before it draws, "_b" after one stroke, "_c" after
-// two, in the build folder). The picture shows once the creature drew it.
+// it ("pet_doodle_a.png" before it draws, "_b" while the doodle has no
+// stroke yet, "_c" after one stroke, "_d" after two, in the build folder).
+// Without a stroke the doodle cannot be seen (alpha 0); it shows faintly
+// after one stroke (a quarter's alpha) and stronger after two (two thirds').
 TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
     auto rig = PetRig(platform::gpu::Backend::OpenGL);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
-    const std::string shots[3] = {folder + "/pet_doodle_a.png", folder + "/pet_doodle_b.png",
-                                  folder + "/pet_doodle_c.png"};
+    const std::string shots[4] = {folder + "/pet_doodle_a.png", folder + "/pet_doodle_b.png",
+                                  folder + "/pet_doodle_c.png", folder + "/pet_doodle_d.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
     // The garden is in play from about frame 210.
     constexpr int kStart = 260;
-    constexpr int kShots[3] = {kStart - 10, kStart + 740, kStart + 1300};
+    constexpr int kShots[4] = {kStart - 10, kStart + 400, kStart + 740, kStart + 1300};
     bool changed = false;
     Task* artist = nullptr;
     int startedAt = -1, crayons = 0, strokesAt[3] = {-1, -1, -1}, doodlesBefore = -1, doodleKind = -1;
@@ -656,9 +658,9 @@ TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
                 if (strokesAt[s] < 0 && doodle->entity->action > s) strokesAt[s] = frame;
     });
     std::string script;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
-    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[2] + 5);
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[3] + 5);
     rig->Watch({});
     ASSERT_TRUE(report.entered);
     EXPECT_EQ(report.errors, 0);
@@ -671,26 +673,33 @@ TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
     // The checks fall 580 frames apart from the doodle's first frame.
     ASSERT_GT(strokesAt[0], 0);
     ASSERT_GT(strokesAt[1], 0);
-    EXPECT_LT(strokesAt[0], kShots[1]) << "one stroke by the second shot";
-    EXPECT_GT(strokesAt[1], kShots[1]);
-    EXPECT_LT(strokesAt[1], kShots[2]) << "two by the third";
+    EXPECT_GT(strokesAt[0], kShots[1]) << "no stroke by the second shot";
+    EXPECT_LT(strokesAt[0], kShots[2]) << "one by the third";
+    EXPECT_GT(strokesAt[1], kShots[2]);
+    EXPECT_LT(strokesAt[1], kShots[3]) << "two by the fourth";
     EXPECT_EQ(strokesAt[1] - strokesAt[0], 580);
-    auto blue = [](const testsupport::PngPicture& p) {
-        int count = 0;
-        for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                const std::uint32_t v = p.At(x, y);
-                const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, b = v & 0xFF;
-                if (b > 110 && b > r + 50 && b > g + 30) ++count;
-            }
-        return count;
-    };
-    const testsupport::PngPicture before = testsupport::PngRead(shots[0]), one = testsupport::PngRead(shots[1]),
-                                  two = testsupport::PngRead(shots[2]);
-    ASSERT_TRUE(before.ok && one.ok && two.ok);
-    const int b0 = blue(before), b1 = blue(one), b2 = blue(two);
-    EXPECT_GT(b1, b0 + 20) << "the picture shows after one stroke";
-    EXPECT_GT(b2, b0 + 20) << "and after two";
+    const testsupport::PngPicture before = testsupport::PngRead(shots[0]), none = testsupport::PngRead(shots[1]),
+                                  one = testsupport::PngRead(shots[2]), two = testsupport::PngRead(shots[3]);
+    ASSERT_TRUE(before.ok && none.ok && one.ok && two.ok);
+    // The doodle's pixels: in the lower half (the sky's drifting bits stay
+    // above it), those much bluer (blue less red) with two strokes than
+    // without. Their mean tint rises with each stroke.
+    auto tint = [](std::uint32_t v) { return static_cast<int>(v & 0xFF) - static_cast<int>(v >> 16 & 0xFF); };
+    long pixels = 0, sum[3] = {0, 0, 0}, unseen = 0;
+    for (int y = none.height / 2 - 10; y < none.height; ++y)
+        for (int x = 0; x < none.width; ++x) {
+            if (tint(two.At(x, y)) - tint(none.At(x, y)) <= 40) continue;
+            ++pixels;
+            unseen += tint(before.At(x, y));
+            sum[0] += tint(none.At(x, y));
+            sum[1] += tint(one.At(x, y));
+            sum[2] += tint(two.At(x, y));
+        }
+    ASSERT_GT(pixels, 8) << "the doodle shows after two strokes";
+    EXPECT_LT(pixels, 400) << "a doodle, not the whole view";
+    EXPECT_LT(std::labs(sum[0] - unseen), 5 * pixels) << "not seen without a stroke";
+    EXPECT_GT(sum[1] - sum[0], 15 * pixels) << "faintly after one stroke";
+    EXPECT_GT(sum[2] - sum[1], 15 * pixels) << "stronger after two";
 }
 
 } // namespace

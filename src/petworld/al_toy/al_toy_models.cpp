@@ -37,7 +37,6 @@ struct Held {
     std::vector<void*> blocks;
     const qzObject* models[static_cast<int>(ToyModel::Count)] = {};
     std::uint16_t* screenPolys = nullptr; // the screen's polygon list
-    std::uint16_t* doodlePolys = nullptr; // the doodle's
     bool failed = false;
 };
 Held g;
@@ -124,16 +123,6 @@ Shape Radio() {
     return s;
 }
 
-// The doodle: a square lying flat, the picture across it.
-Shape DoodleSquare() {
-    Shape s;
-    s.textured = true;
-    const Vec n = {0, 1, 0};
-    s.Strip(kWhite, {s.Vertex({-2.0f, 0.1f, -2.0f}, n, {0, 0}), s.Vertex({-2.0f, 0.1f, 2.0f}, n, {0, 255}),
-                     s.Vertex({2.0f, 0.1f, -2.0f}, n, {255, 0}), s.Vertex({2.0f, 0.1f, 2.0f}, n, {255, 255})});
-    return s;
-}
-
 // A crayon standing on its tip at the origin: a stick of the colour with a
 // paper band round its middle and a darker tip.
 Shape Crayon(std::uint32_t argb, std::uint32_t tip) {
@@ -176,7 +165,6 @@ bool AL_ToyModelsAcquire() {
     g.models[static_cast<int>(ToyModel::Television)] = Node(ChunkModel(Television()));
     g.models[static_cast<int>(ToyModel::Screen)] = Node(ChunkModel(Screen(), &g.screenPolys));
     g.models[static_cast<int>(ToyModel::Radio)] = Node(ChunkModel(Radio()));
-    g.models[static_cast<int>(ToyModel::Doodle)] = Node(ChunkModel(DoodleSquare(), &g.doodlePolys));
     g.models[static_cast<int>(ToyModel::CrayonA)] = Node(ChunkModel(Crayon(kCrayonRed, kCrayonRedTip)));
     g.models[static_cast<int>(ToyModel::CrayonB)] = Node(ChunkModel(Crayon(kCrayonBlue, kCrayonBlueTip)));
     if (g.failed) {
@@ -204,17 +192,4 @@ void AL_ToyScreenSetImage(int image) {
 int AL_ToyScreenImage() {
     if (g.users == 0 || !g.screenPolys) return -1;
     return g.screenPolys[1] & 0x1FFF;
-}
-
-void AL_ToyDoodleSet(int image, int alpha) {
-    if (g.users > 0 && g.doodlePolys) WriteChunks(g.doodlePolys, image, alpha & 0xFF);
-}
-
-int AL_ToyDoodleAlpha() {
-    if (g.users == 0 || !g.doodlePolys) return -1;
-    for (const std::uint16_t* p = g.doodlePolys; (*p & 0xFF) != kQzPolyChunkEnd; p += ChunkWords(p)) {
-        const int type = *p & 0xFF;
-        if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast) return p[3] >> 8;
-    }
-    return -1;
 }
