@@ -76,6 +76,9 @@ std::uint32_t Pressed() {
     return PadSource[0] ? PadSource[0]->pressed : 0u;
 }
 
+// The open board's step, for those who look at the corridor from outside.
+int g_boardStep = 0;
+
 void FreeLabel(KinderCorridor* c) {
     if (!c->label) return;
     AL_MsgTextFree(c->label);
@@ -99,6 +102,7 @@ void CorridorRelease(Task* task) {
     }
     KinderDelete(c);
     task->work4 = nullptr;
+    g_boardStep = 0;
     if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
 }
 
@@ -149,6 +153,7 @@ void BoardStep(KinderCorridor* c) {
         AL_MsgWinExec(&c->title);
         AL_MsgWinExec(&c->body);
     }
+    g_boardStep = c->boardStep;
 }
 
 // The board's panel: 5 x 4 pieces of 74 x 50 from (143, 134), round the title
@@ -321,3 +326,5 @@ void AL_KinderBoardBackdrop(KinderBoardPiece out[kKinderBoardPanelPieces + kKind
         out[n++] = piece(9, kBoardLeft + i * kHeaderW, kBoardTop - kHeaderH, kHeaderW, kHeaderH,
                          AL_KinderSpotColours[kKinderBoardSpot]);
 }
+
+int AL_KinderCorridorBoardStep() { return g_boardStep; }

@@ -43,4 +43,6 @@ struct KinderBoardPiece {
     KinderSpriteRect rect;
     std::uint32_t rgba;
 };
+// The open board's step (0 closed, 1 to 3 open); 0 outside the corridor.
+int AL_KinderCorridorBoardStep();
 void AL_KinderBoardBackdrop(KinderBoardPiece out[kKinderBoardPanelPieces + kKinderBoardHeaderPieces]);
