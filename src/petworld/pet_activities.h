@@ -1,8 +1,7 @@
 // What the pet world core calls of the pet world's activities: the garden
 // objects and toys, the lobby, entrance, stadium and outing objects and
 // menus, the shop, bag and race state it saves, and the pet messages its
-// stages, load and save report through. Bodies live with the activities;
-// until they are built, in src/provisional/pet_world.cpp.
+// stages, load and save report through. Bodies live with the activities.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
@@ -96,7 +95,9 @@ extern RaceBorrowTables AL_RaceBorrow;
 int AL_RaceBehaviorRun(Task* task);
 int AL_RaceBehaviorCelebrate(Task* task);
 void AL_RaceRunModel(Task* task);
-// Starts the racer's search motion.
+// Starts the racer's search motion: one of two look-about rows, the other
+// one than the racer plays.
+inline constexpr int kRaceSearchRows[2] = {238, 239};
 void AL_RaceSearchMotion(Task* task);
 // The course object paired with an answer field that touched the racer; null
 // when none is.

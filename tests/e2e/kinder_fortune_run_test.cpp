@@ -1,7 +1,8 @@
 // The fortune teller's room seen on the OpenGL device: entered from the
 // lobby through the kindergarten's hall, its land drawn through the lit path
 // shows its floor in colour, not black ("kinder_fortune.png" in the build
-// folder); the classroom's banner shows the room's name ("kinder_banner.png").
+// folder); the classroom's banner shows the room's name ("kinder_banner.png");
+// the corridor's notice board opens over its backdrop ("kinder_board.png").
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "src/core/game_state.h"
 #include "src/petworld/module/pet_world.h"
+#include "src/petworld/stg_kinder/kinder_corridor.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/world/land.h"
 #include "tools/testing/data_dll.h"
@@ -104,6 +106,54 @@ TEST(KinderBannerRun, TheRoomsNameShowsOnItsBanner) {
             if ((c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0) ++white;
         }
     EXPECT_GT(white, 100) << "the room's name is on the banner";
+}
+
+// The corridor's notice board: entered at the black market's entry (in
+// front of the board, facing it), a button opens the board, whose backdrop
+// panel (cream) and header (the board's orange) stand round its windows.
+TEST(KinderBoardRun, TheNoticeBoardOpensOverItsBackdrop) {
+    auto rig = KinderRig();
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string file = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_board.png";
+    std::filesystem::remove(file);
+    constexpr int kCorridorAt = 400, kPress = 560, kShot = 640;
+    bool toKinder = false, toCorridor = false;
+    int kinderAt = -1, boardStep = -1;
+    rig->Watch([&](int at) {
+        if (!toKinder && at >= 30 && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(6);
+            toKinder = true;
+        }
+        if (toKinder && kinderAt < 0 && AL_GetStageKind() == 6) kinderAt = at;
+        if (!toCorridor && kinderAt >= 0 && at >= kCorridorAt) {
+            AL_KinderRequestRoom(1, 2);
+            toCorridor = true;
+        }
+        if (at == kShot) boardStep = AL_KinderCorridorBoardStep();
+    });
+    const std::string script = std::to_string(kPress) + " press A\n" + std::to_string(kShot) + " shot " + file + "\n";
+    const testsupport::StageRunReport report = rig->Run(kFortunePetWorld, kCharVexon, script, kShot + 5);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_TRUE(toCorridor);
+    EXPECT_GT(boardStep, 0) << "the board is open";
+    const testsupport::PngPicture p = testsupport::PngRead(file);
+    ASSERT_TRUE(p.ok);
+    // Cream pixels in the panel's left strip (143..160, left of the windows)
+    // and orange ones in the header (118..134).
+    int cream = 0, orange = 0;
+    for (int y = p.height * 140 / 480; y < p.height * 330 / 480; ++y)
+        for (int x = p.width * 145 / 640; x < p.width * 158 / 640; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c >> 16 & 0xFF) > 0xD0 && (c >> 8 & 0xFF) > 0xC0 && (c & 0xFF) > 0x90 && (c & 0xFF) < 0xE8) ++cream;
+        }
+    for (int y = p.height * 120 / 480; y < p.height * 132 / 480; ++y)
+        for (int x = p.width * 150 / 640; x < p.width * 500 / 640; ++x) {
+            const std::uint32_t c = p.At(x, y);
+            if ((c >> 16 & 0xFF) > 0xC0 && (c >> 8 & 0xFF) > 0x50 && (c >> 8 & 0xFF) < 0xA0 && (c & 0xFF) < 0x40) ++orange;
+        }
+    EXPECT_GT(cream, 100) << "the panel";
+    EXPECT_GT(orange, 200) << "the header";
 }
 
 } // namespace

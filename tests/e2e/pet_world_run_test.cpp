@@ -5,7 +5,7 @@
 // world's own save-and-leave; then a picture of each garden on the OpenGL
 // device ("pet_garden_N.png" in the build folder), and a garden creature in
 // its body colour, in two poses of its motion and of its walk, and with its
-// head icon.
+// head icon; last a creature drawing a doodle stroke by stroke.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,13 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "graphics/math/qz_matrix.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/core/player_slots.h"
+#include "src/petworld/al_toy/alo_rakugaki.h"
+#include "src/petworld/behavior/al_doodle.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
@@ -682,6 +686,115 @@ TEST(PetWorldRun, AWalkingCreatureSwingsItsLimbsAndShowsItsHeadIcon) {
     EXPECT_LT(yellowBefore, 3) << "no icon without its flag";
     EXPECT_GT(yellow, 10) << "the icon in its colour";
     EXPECT_GT(yellowAbove * 2, yellow) << "the icon over the body";
+}
+
+// A garden creature that knows the first drawing flag draws its picture (kind
+// 9, the blue ring of the demo set) in front of player 1 on the OpenGL
+// device: it takes its two crayons, the doodle appears three ahead of it and
+// fills in a stroke at each 580-frame check while the crayon field touches
+// it ("pet_doodle_a.png" before it draws, "_b" while the doodle has no
+// stroke yet, "_c" after one stroke, "_d" after two, in the build folder).
+// Without a stroke the doodle cannot be seen (alpha 0); it shows faintly
+// after one stroke (a quarter's alpha) and stronger after two (two thirds').
+TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
+    auto rig = PetRig(platform::gpu::Backend::OpenGL);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[4] = {folder + "/pet_doodle_a.png", folder + "/pet_doodle_b.png",
+                                  folder + "/pet_doodle_c.png", folder + "/pet_doodle_d.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    // The garden is in play from about frame 210.
+    constexpr int kStart = 260;
+    constexpr int kShots[4] = {kStart - 10, kStart + 400, kStart + 740, kStart + 1300};
+    bool changed = false;
+    Task* artist = nullptr;
+    int startedAt = -1, crayons = 0, strokesAt[3] = {-1, -1, -1}, doodlesBefore = -1, doodleKind = -1;
+    Task* doodle = nullptr;
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            PutThreeChildren();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0]) return;
+        const std::vector<Task*> creatures = Creatures();
+        if (creatures.empty()) return;
+        if (!artist) artist = creatures.front();
+        VobiWork* w = AL_GetVobiWork(artist);
+        // Player 1 faces the camera. The creature is held 7 beyond it and 6
+        // to its side, facing the camera, so that its doodle lies 4 beyond
+        // the player and beside it, in the camera's view.
+        const EntityData& p = *PlayerEntities[0];
+        const float fx = qzSinAng(p.rot.y), fz = qzCosAng(p.rot.y);
+        w->head.pos = {p.pos.x - 7.0f * fx + 6.0f * fz, p.pos.y, p.pos.z - 7.0f * fz - 6.0f * fx};
+        w->head.rot.y = p.rot.y & 0xFFFF;
+        if (startedAt < 0 && frame >= kStart) {
+            doodlesBefore = AL_DoodleCount();
+            w->record->bytes[kDoodleFlagsByte] = 0x01;
+            // The choice starts half the time: try until it does.
+            for (int i = 0; i < 64 && AL_CurrentBehavior(artist) != AL_BehaviorDoodle; ++i) AL_DoodleTry(artist);
+            if (AL_CurrentBehavior(artist) == AL_BehaviorDoodle) startedAt = frame;
+        }
+        if (startedAt >= 0 && AL_CurrentBehavior(artist) == AL_BehaviorDoodle)
+            crayons |= AL_DoodleCrayonsHeld(artist);
+        if (startedAt >= 0 && !doodle && AL_DoodleCount() > doodlesBefore) {
+            if (Task* head = TaskLevelHeads[2]) {
+                Task* t = head;
+                do {
+                    if (t->exec == AL_DoodleExec) doodle = t;
+                    t = t->next;
+                } while (t && t != head);
+            }
+        }
+        if (doodle) doodleKind = doodle->entity->index;
+        if (doodle)
+            for (int s = 0; s < 3; ++s)
+                if (strokesAt[s] < 0 && doodle->entity->action > s) strokesAt[s] = frame;
+    });
+    std::string script;
+    for (int i = 0; i < 4; ++i)
+        script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[3] + 5);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    ASSERT_NE(artist, nullptr) << "a creature in the garden";
+    ASSERT_GE(startedAt, kStart) << "it started drawing";
+    EXPECT_LT(startedAt, kStart + 10) << "in the garden, before the first shot's frame";
+    EXPECT_EQ(crayons, 3) << "both crayons were in its hands";
+    ASSERT_NE(doodle, nullptr) << "a doodle appeared";
+    EXPECT_EQ(doodleKind, 9);
+    // The checks fall 580 frames apart from the doodle's first frame.
+    ASSERT_GT(strokesAt[0], 0);
+    ASSERT_GT(strokesAt[1], 0);
+    EXPECT_GT(strokesAt[0], kShots[1]) << "no stroke by the second shot";
+    EXPECT_LT(strokesAt[0], kShots[2]) << "one by the third";
+    EXPECT_GT(strokesAt[1], kShots[2]);
+    EXPECT_LT(strokesAt[1], kShots[3]) << "two by the fourth";
+    EXPECT_EQ(strokesAt[1] - strokesAt[0], 580);
+    const testsupport::PngPicture before = testsupport::PngRead(shots[0]), none = testsupport::PngRead(shots[1]),
+                                  one = testsupport::PngRead(shots[2]), two = testsupport::PngRead(shots[3]);
+    ASSERT_TRUE(before.ok && none.ok && one.ok && two.ok);
+    // The doodle's pixels: in the lower half (the sky's drifting bits stay
+    // above it), those much bluer (blue less red) with two strokes than
+    // without. Their mean tint rises with each stroke.
+    auto tint = [](std::uint32_t v) { return static_cast<int>(v & 0xFF) - static_cast<int>(v >> 16 & 0xFF); };
+    long pixels = 0, sum[3] = {0, 0, 0}, unseen = 0;
+    for (int y = none.height / 2 - 10; y < none.height; ++y)
+        for (int x = 0; x < none.width; ++x) {
+            if (tint(two.At(x, y)) - tint(none.At(x, y)) <= 40) continue;
+            ++pixels;
+            unseen += tint(before.At(x, y));
+            sum[0] += tint(none.At(x, y));
+            sum[1] += tint(one.At(x, y));
+            sum[2] += tint(two.At(x, y));
+        }
+    ASSERT_GT(pixels, 8) << "the doodle shows after two strokes";
+    EXPECT_LT(pixels, 400) << "a doodle, not the whole view";
+    EXPECT_LT(std::labs(sum[0] - unseen), 5 * pixels) << "not seen without a stroke";
+    EXPECT_GT(sum[1] - sum[0], 15 * pixels) << "faintly after one stroke";
+    EXPECT_GT(sum[2] - sum[1], 15 * pixels) << "stronger after two";
 }
 
 } // namespace

@@ -37,7 +37,6 @@ struct Held {
     std::vector<void*> blocks;
     const qzObject* models[static_cast<int>(ToyModel::Count)] = {};
     std::uint16_t* screenPolys = nullptr; // the screen's polygon list
-    std::uint16_t* doodlePolys = nullptr; // the doodle's
     bool failed = false;
 };
 Held g;
@@ -55,6 +54,14 @@ template <typename T> T* Copy(const std::vector<T>& words) {
     auto* p = static_cast<T*>(Block(words.size() * sizeof(T)));
     if (p) std::memcpy(p, words.data(), words.size() * sizeof(T));
     return p;
+}
+
+// The size in words of the polygon chunk at p.
+std::size_t ChunkWords(const std::uint16_t* p) {
+    const int type = *p & 0xFF;
+    if (type == kQzPolyBlend) return 1;
+    if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) return 2;
+    return 2 + p[1];
 }
 
 // The shape as a chunk model in the game allocator's blocks; polysOut gets
@@ -116,30 +123,29 @@ Shape Radio() {
     return s;
 }
 
-// The doodle: a square lying flat, the picture across it.
-Shape DoodleSquare() {
+// A crayon standing on its tip at the origin: a stick of the colour with a
+// paper band round its middle and a darker tip.
+Shape Crayon(std::uint32_t argb, std::uint32_t tip) {
     Shape s;
-    s.textured = true;
-    const Vec n = {0, 1, 0};
-    s.Strip(kWhite, {s.Vertex({-2.0f, 0.1f, -2.0f}, n, {0, 0}), s.Vertex({-2.0f, 0.1f, 2.0f}, n, {0, 255}),
-                     s.Vertex({2.0f, 0.1f, -2.0f}, n, {255, 0}), s.Vertex({2.0f, 0.1f, 2.0f}, n, {255, 255})});
+    AddBox(s, {-0.06f, 0.0f, -0.06f}, {0.06f, 0.15f, 0.06f}, tip);
+    AddBox(s, {-0.09f, 0.15f, -0.09f}, {0.09f, 0.8f, 0.09f}, argb);
+    AddBox(s, {-0.1f, 0.35f, -0.1f}, {0.1f, 0.6f, 0.1f}, kWhite);
     return s;
 }
+constexpr std::uint32_t kCrayonRed = 0xFFE03232u;
+constexpr std::uint32_t kCrayonRedTip = 0xFF961E1Eu;
+constexpr std::uint32_t kCrayonBlue = 0xFF3250E0u;
+constexpr std::uint32_t kCrayonBlueTip = 0xFF1E2D96u;
 
 // Writes a texture number into every texture chunk of a list and, when
 // alpha is 0 to 255, the alpha into every material chunk's colour.
 void WriteChunks(std::uint16_t* polys, int image, int alpha) {
-    for (std::uint16_t* p = polys; (*p & 0xFF) != kQzPolyChunkEnd;) {
+    for (std::uint16_t* p = polys; (*p & 0xFF) != kQzPolyChunkEnd; p += ChunkWords(p)) {
         const int type = *p & 0xFF;
-        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast) {
-            if (image >= 0) p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
-            p += 2;
-            continue;
-        }
+        if (type >= kQzPolyTinyFirst && type <= kQzPolyTinyLast && image >= 0)
+            p[1] = static_cast<std::uint16_t>((p[1] & ~0x1FFF) | (image & 0x1FFF));
         if (type >= kQzPolyMaterialFirst && type <= kQzPolyMaterialLast && alpha >= 0)
             p[3] = static_cast<std::uint16_t>((alpha & 0xFF) << 8 | (p[3] & 0xFF));
-        // A material or strip chunk: its size word counts what follows it.
-        p += 2 + p[1];
     }
 }
 
@@ -159,7 +165,8 @@ bool AL_ToyModelsAcquire() {
     g.models[static_cast<int>(ToyModel::Television)] = Node(ChunkModel(Television()));
     g.models[static_cast<int>(ToyModel::Screen)] = Node(ChunkModel(Screen(), &g.screenPolys));
     g.models[static_cast<int>(ToyModel::Radio)] = Node(ChunkModel(Radio()));
-    g.models[static_cast<int>(ToyModel::Doodle)] = Node(ChunkModel(DoodleSquare(), &g.doodlePolys));
+    g.models[static_cast<int>(ToyModel::CrayonA)] = Node(ChunkModel(Crayon(kCrayonRed, kCrayonRedTip)));
+    g.models[static_cast<int>(ToyModel::CrayonB)] = Node(ChunkModel(Crayon(kCrayonBlue, kCrayonBlueTip)));
     if (g.failed) {
         FreeAll();
         return false;
@@ -185,13 +192,4 @@ void AL_ToyScreenSetImage(int image) {
 int AL_ToyScreenImage() {
     if (g.users == 0 || !g.screenPolys) return -1;
     return g.screenPolys[1] & 0x1FFF;
-}
-
-void AL_ToyDoodleSet(int image, int alpha) {
-    if (g.users > 0 && g.doodlePolys) WriteChunks(g.doodlePolys, image, alpha & 0xFF);
-}
-
-int AL_ToyDoodleAlpha() {
-    if (g.users == 0 || !g.doodlePolys) return -1;
-    return g.doodlePolys[2 + 3] >> 8; // after the texture chunk, the material's alpha word
 }

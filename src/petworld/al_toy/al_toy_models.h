@@ -1,5 +1,5 @@
 // The garden toys' models that the program carries itself (the television,
-// its screen, the radio and the doodle's square): simple coloured boxes made when the first toy
+// its screen, the radio and the two crayons a drawing creature holds): simple coloured boxes made when the first toy
 // needs them and freed when the last toy lets them go. No data set holds
 // them, so they are the same on every data set.
 #pragma once
@@ -10,7 +10,8 @@ enum class ToyModel : int {
     Television, // cabinet, legs and aerial, the screen's frame at +z
     Screen,     // the screen: a textured square showing picture n of the current list
     Radio,      // body, speakers and handle
-    Doodle,     // a flat 4 x 4 square 0.1 above the ground showing picture n
+    CrayonA,    // a red crayon 0.8 long standing on its tip at the origin
+    CrayonB,    // the same in blue
     Count,
 };
 
@@ -25,8 +26,3 @@ const qzObject* AL_ToyModel(ToyModel which);
 void AL_ToyScreenSetImage(int image);
 // The texture number the screen shows; -1 while the models are not held.
 int AL_ToyScreenImage();
-// Writes the doodle square's picture number and its alpha (0 to 255); nothing
-// while the models are not held.
-void AL_ToyDoodleSet(int image, int alpha);
-// The doodle square's alpha; -1 while the models are not held.
-int AL_ToyDoodleAlpha();

@@ -3,13 +3,14 @@
 // ground's tilt in the rotation's x and z.
 #include "src/petworld/al_toy/alo_rakugaki.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/math/qz_matrix.h"
-#include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/resources/pet_texlist.h"
@@ -86,7 +87,6 @@ Task* ALO_CreateDoodle(const qzVector* point, int kind, int yaw) {
     }
     e->rot.y = yaw;
     e->index = static_cast<std::uint8_t>(kind & (kDoodleKinds - 1));
-    task->spare1.i = AL_ToyModelsAcquire() ? 1 : 0;
     task->display = AL_DoodleDisplay;
     return task;
 }
@@ -101,25 +101,42 @@ void AL_DoodleExec(Task* task) {
         CollisionFrameReset(task);
 }
 
+void AL_DoodleQuad(int strokes, qzScreenVertexTex out[4]) {
+    const std::uint32_t colour = static_cast<std::uint32_t>(AL_DoodleStrokeAlpha(strokes)) << 24 | 0xFFFFFFu;
+    out[0] = {-2.0f, 0.1f, -2.0f, 0.0f, 0.0f, colour};
+    out[1] = {-2.0f, 0.1f, 2.0f, 0.0f, 1.0f, colour};
+    out[2] = {2.0f, 0.1f, -2.0f, 1.0f, 0.0f, colour};
+    out[3] = {2.0f, 0.1f, 2.0f, 1.0f, 1.0f, colour};
+}
+
+// The picture on the ground: the square in the doodle's frame (the ground's
+// tilt, then its yaw), in the current material's blend, its alpha the
+// strokes'.
 void AL_DoodleDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const qzObject* square = AL_ToyModel(ToyModel::Doodle);
-    if (!square) return;
-    if (qzTexList* list = AL_FindTexList("AL_OBJECT")) qzTexListSetCurrent(list);
+    qzTexList* list = AL_FindTexList("AL_OBJECT");
+    if (!list) return;
+    qzTexListSetCurrent(list);
+    qzTextureSetCurrent(e->index + 1);
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotZOrTop(nullptr, e->rot.z);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    AL_ToyDoodleSet(e->index + 1, AL_DoodleStrokeAlpha(e->action));
-    qzObjectDraw(square);
+    qzMatrix world;
+    qzMtxGet(&world);
+    QXVWorldMatrixLoad(&world, 0);
+    QXVSetCombineMode(1);
+    qzMaterialApply();
+    qzPolyStateTextured();
+    qzScreenVertexTex quad[4];
+    AL_DoodleQuad(e->action, quad);
+    qzPolyStripDraw(quad, 4);
     qzMtxPop();
 }
 
-void AL_DoodleDestructor(Task* task) {
+void AL_DoodleDestructor(Task*) {
     if (g_count > 0) --g_count;
-    if (task->spare1.i) AL_ToyModelsRelease();
-    task->spare1.i = 0;
 }
 
 int AL_DoodleCount() { return g_count; }

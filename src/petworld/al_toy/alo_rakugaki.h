@@ -25,9 +25,12 @@ int AL_DoodleCount();
 bool AL_DoodleRoomForMore();
 // The doodle's alpha after 0 to 3 strokes.
 int AL_DoodleStrokeAlpha(int strokes);
+// The square the display draws: 4 x 4, 0.1 above the doodle's origin, the
+// picture across it (texture coordinates 0 to 1), white with the strokes'
+// alpha.
+struct qzScreenVertexTex;
+void AL_DoodleQuad(int strokes, qzScreenVertexTex out[4]);
 // A learned picture (kinds 0 to 5, an entry's progress 50 or more, capped
 // at 50 in the record as it is read) four times in five when there are any;
 // otherwise the record type's own picture (6, 7 or 8).
 int AL_DoodlePickKind(VobiRecord* record);
-// The doodle activity of a bored creature: 1 when it started.
-int AL_BeginDoodle(Task* task);

@@ -7,6 +7,8 @@
 
 #include "src/collision/c_colli.h"
 #include "src/core/adx_task.h"
+#include "src/core/task.h"
+#include "src/effect/ef_particle.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_cocoon.h"
 #include "src/petworld/behavior/al_garden_candidates.h"
@@ -28,6 +30,7 @@
 #include "src/world/move.h"
 
 #include <cmath>
+#include <initializer_list>
 
 using namespace albehavior;
 
@@ -270,6 +273,39 @@ int AL_BehaviorDie(Task* task) {
         break;
     }
     return kBehaviorKeep;
+}
+
+namespace {
+
+// The mating call's show: sparkles rise from the caller's head, a pair every
+// kMatingSparkleFrames frames turning about it, for as long as its call
+// stands: until the call's field is gone (the partner answered, or the field
+// lived out its 8,880 frames), or the caller is.
+void MatingEffectExec(Task* effect) {
+    EntityData* e = effect->entity;
+    VobiWork* w = AL_GetVobiWork(effect->parent);
+    const int frame = e->counter++;
+    if (!w || frame >= kMatingEffectFrames || (frame > 0 && !w->ownField)) {
+        TaskSetDeleted(effect);
+        return;
+    }
+    if (frame % kMatingSparkleFrames != 0) return;
+    const qzVector& head = w->shape.headTop;
+    const int turn = (frame / kMatingSparkleFrames * 0x2800) & 0xFFFF;
+    for (int side : {0, 0x8000}) {
+        const int a = (turn + side) & 0xFFFF;
+        const qzVector at = {head.x + 0.6f * qzSinAng(a), head.y + 0.5f, head.z + 0.6f * qzCosAng(a)};
+        const qzVector rise = {0.02f * qzSinAng(a), 0.06f, 0.02f * qzCosAng(a)};
+        EffSpawnSparkle(&at, &rise, 0.4f);
+    }
+}
+
+} // namespace
+
+void AL_CreateMatingEffect(Task* task) {
+    if (!AL_GetVobiWork(task)) return;
+    Task* effect = TaskCreateChild(kTaskEntity, MatingEffectExec, task);
+    if (effect && !effect->entity) TaskDelete(effect);
 }
 
 int AL_BehaviorMatingCall(Task* task) {

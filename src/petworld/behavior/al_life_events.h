@@ -4,6 +4,12 @@
 // newly hatched creature.
 #pragma once
 
+// The mating call's show (AL_CreateMatingEffect, pet_activities.h): a child
+// task of the caller that lasts while the call's field stands, at most the
+// field's life, and sends up a pair of sparkles every 20 frames.
+inline constexpr int kMatingEffectFrames = 8880;
+inline constexpr int kMatingSparkleFrames = 20;
+
 struct Task;
 
 int AL_BehaviorEvolve(Task* task);

@@ -3,7 +3,7 @@
 // timer A; the performer's field is its side task, gone with its behaviour.
 #include "src/petworld/behavior/al_perform.h"
 
-#include "src/petworld/al_toy/alo_rakugaki.h"
+#include "src/petworld/behavior/al_doodle.h"
 #include "src/petworld/behavior/al_approach.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_skill_behavior.h"

@@ -224,6 +224,29 @@ int AL_BehaviorSleepEntry(Task* task) {
     return kBehaviorKeep;
 }
 
+// Lying down beside the partner the walk before brought it to: the creature
+// stops, stands and turns to lie the way its partner faces, by at most
+// kLieBesideTurn a frame; done once it faces that way (or after
+// kLieBesideFrames frames), at once without a partner. The sleep queued after
+// it lies down where it stands.
+int AL_BehaviorLieBeside(Task* task) {
+    VobiBehaviorBlock& b = Block(task);
+    const WorldEntity* own = ALW_EntryOf(task);
+    const WorldEntity* partner = own ? own->target : nullptr;
+    Task* other = partner ? partner->owner : nullptr;
+    if (!other || other == task || !other->entity) return kBehaviorDone;
+    MoveWork* m = Move(task);
+    m->velocity.x = 0.0f;
+    m->velocity.z = 0.0f;
+    if (b.step == 0) {
+        AL_SetMotion(task, 0);
+        b.timerA = 0;
+        b.step = 1;
+    }
+    if (TurnFacingTo(task, other->entity->rot.y, kLieBesideTurn) == 0) return kBehaviorDone;
+    return ++b.timerA >= kLieBesideFrames ? kBehaviorDone : kBehaviorKeep;
+}
+
 int AL_BehaviorSleep(Task* task) {
     VobiBehaviorBlock& b = Block(task);
     AL_SleepUpdate(task);

@@ -24,5 +24,9 @@ bool AL_IsRested(Task* task);
 // The sleep update's step (once per period; its stage in the sub-step).
 void AL_SleepUpdate(Task* task);
 
-// What rest asks of parts not built yet: lying down beside a partner.
+// Lying down beside the partner: turned the partner's way by at most
+// kLieBesideTurn a frame, over when it faces that way or after
+// kLieBesideFrames frames.
+inline constexpr int kLieBesideTurn = 0x400;
+inline constexpr int kLieBesideFrames = 120;
 int AL_BehaviorLieBeside(Task* task);

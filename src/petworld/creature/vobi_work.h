@@ -161,6 +161,8 @@ struct VobiWork {
     // Set by a behaviour every frame it keeps its flower ring; the ring
     // clears it each frame and withers when it finds it clear.
     std::uint32_t flowerRingAlive;
+    // The picture (0..15) the drawing behaviour puts on the ground.
+    std::uint32_t doodleKind;
 };
 
 // The work of a creature task (its entity data), null for another task.

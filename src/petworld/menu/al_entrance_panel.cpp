@@ -10,6 +10,10 @@
 #include <algorithm>
 
 AL_EntrancePanelTables AL_EntrancePanels;
+// Written by the entrance menu manager as it changes page (0 and theme 0
+// while no menu runs).
+std::int32_t AL_EntranceMenuMode = 0;
+std::uint8_t AL_EntranceMenuTheme = 0;
 
 namespace {
 

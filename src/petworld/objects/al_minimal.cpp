@@ -206,6 +206,15 @@ void MinimalDestructor(Task* task) {
 
 } // namespace
 
+// A creature takes the animal in: from now on its first shape stays off, so
+// nothing picks it up again while it is thrown off and wanders away.
+void AL_MinimalMarkTaken(Task* animal) {
+    if (!animal || animal->exec != AL_MinimalExec) return;
+    if (MinimalAnimalWork* w = AL_MinimalWork(animal)) w->roam.keepShape0Off = true;
+    if (CollisionInfo* c = animal->entity ? animal->entity->colli : nullptr; c && c->shapeCount > 0)
+        c->shapes[0].flags |= kShapeDisabled;
+}
+
 MinimalAnimalWork* AL_MinimalWork(Task* task) {
     return task ? static_cast<MinimalAnimalWork*>(task->work3) : nullptr;
 }

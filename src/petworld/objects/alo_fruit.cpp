@@ -124,14 +124,30 @@ void EatenStep(Task* task, EntityData* e) {
             return;
         }
     }
+    Task* eater = Eater(task);
     switch (AL_ItemWithCreatureLeave(task, kItemCommandTakenAway)) {
-    case kItemTakenByPlayer: AL_ItemEnter(e, kFruitHeld); break;
+    case kItemTakenByPlayer:
+        if (eater) AL_OpenFruitTaker(eater);
+        AL_ItemEnter(e, kFruitHeld);
+        break;
     case kItemReleased: AL_ItemEnter(e, kFruitRoll); break;
     default: break;
     }
 }
 
 } // namespace
+
+// Nothing in the garden reads the record but the eating creature that closes
+// it: it is the least that the creature's answer to a lost fruit needs, one
+// record a garden, the last loss wins.
+AL_FruitTakerRecord AL_FruitTaker;
+
+void AL_OpenFruitTaker(Task* creature) { AL_FruitTaker = {creature, kFruitTakerPending}; }
+
+void AL_CloseFruitTaker(Task* creature) {
+    if (creature && AL_FruitTaker.creature == creature && AL_FruitTaker.state == kFruitTakerPending)
+        AL_FruitTaker.state = kFruitTakerClosed;
+}
 
 Task* ALO_CreateFruit(int kind, const qzVector* position, int facing, const qzVector* velocity,
                       ItemSaveEntry* entry) {

@@ -26,6 +26,20 @@ void ALO_FruitDisplay(Task* task);
 // One frame of the state machine alone (without the tail); the tests drive it.
 void ALO_FruitStep(Task* task);
 
+// The garden's fruit-taker record: the last creature the player took a fruit
+// from, pending (state 1) until that creature has answered the loss, closed
+// (state 7) from then on; an empty record has no creature and state 0.
+inline constexpr int kFruitTakerPending = 1;
+inline constexpr int kFruitTakerClosed = 7;
+struct AL_FruitTakerRecord {
+    Task* creature; // compared only, never followed
+    int state;
+};
+extern AL_FruitTakerRecord AL_FruitTaker;
+// The player took the fruit from this creature's hands: the record is its,
+// pending.
+void AL_OpenFruitTaker(Task* creature);
+
 // What one bite does for the creature that eats fruit of `kind`: body value
 // and fill (and the fill cap of a child), and the quarter of the kind's
 // counters (with the remainder on the last bite).

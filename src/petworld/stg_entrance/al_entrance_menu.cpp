@@ -10,6 +10,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/menu/al_entrance_panel.h"
 #include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_race/al_race.h"
@@ -250,10 +251,12 @@ void ManagerExec(Task* task) {
     default:
         break;
     }
+    AL_EntranceMenuShowPage(w.page, race.selection.category);
 }
 
 void ManagerDestructor(Task* task) {
     TaskDeleteChildren(task);
+    AL_EntranceMenuShowPage(0, 0);
     if (AL_EntranceMenu && AL_EntranceMenu->manager == task) {
         MemFreeTagged(AL_EntranceMenu, kSource, __LINE__);
         AL_EntranceMenu = nullptr;
@@ -261,6 +264,15 @@ void ManagerDestructor(Task* task) {
 }
 
 } // namespace
+
+// The panels' mode is the page the manager shows (0 the race select, 1 the
+// creature select, 2 the course select), their theme the chosen race's
+// category: the race select keeps the first theme, the two pages of a race
+// take that race's colour.
+void AL_EntranceMenuShowPage(int page, int category) {
+    AL_EntranceMenuMode = page;
+    AL_EntranceMenuTheme = static_cast<std::uint8_t>(category >= 0 && category < kRaceCategories ? category : 0);
+}
 
 int AL_RaceCourseCount(int group) {
     if (group < 0 || group > 12) return 0;

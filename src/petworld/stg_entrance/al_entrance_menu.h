@@ -36,6 +36,9 @@ extern AL_EntranceMenuWork* AL_EntranceMenu;
 extern std::uint8_t AL_EntranceDone;
 
 void AL_EntranceMenuManagerCreate();
+// The button panels' mode and colour theme for the page shown and the chosen
+// race's category (a category outside 0..5 gives the first theme).
+void AL_EntranceMenuShowPage(int page, int category);
 
 // --- The message bar ---
 

@@ -76,6 +76,9 @@ std::uint32_t Pressed() {
     return PadSource[0] ? PadSource[0]->pressed : 0u;
 }
 
+// The open board's step, for those who look at the corridor from outside.
+int g_boardStep = 0;
+
 void FreeLabel(KinderCorridor* c) {
     if (!c->label) return;
     AL_MsgTextFree(c->label);
@@ -99,6 +102,7 @@ void CorridorRelease(Task* task) {
     }
     KinderDelete(c);
     task->work4 = nullptr;
+    g_boardStep = 0;
     if (StageServicesCurrent && StageServicesCurrent->landManagerDelete) StageServicesCurrent->landManagerDelete();
 }
 
@@ -149,6 +153,20 @@ void BoardStep(KinderCorridor* c) {
         AL_MsgWinExec(&c->title);
         AL_MsgWinExec(&c->body);
     }
+    g_boardStep = c->boardStep;
+}
+
+// The board's panel: 5 x 4 pieces of 74 x 50 from (143, 134), round the title
+// window (160, 152, 320 x 30) and the body window (160, 208, 332 x 108); the
+// header: 9 pieces of 41 x 16 along its top edge. Ours: the pieces' places
+// and colours (a cream panel, the header in the board's label colour).
+constexpr int kBoardLeft = 143, kBoardTop = 134, kPanelW = 74, kPanelH = 50, kHeaderW = 41, kHeaderH = 16;
+constexpr std::uint32_t kBoardPanelColour = 0xF8ECC8E8u;
+
+void BoardBackdropDisp() {
+    KinderBoardPiece pieces[kKinderBoardPanelPieces + kKinderBoardHeaderPieces];
+    AL_KinderBoardBackdrop(pieces);
+    for (const KinderBoardPiece& p : pieces) AL_KinderDrawRect(p.texture, p.rect, p.rgba);
 }
 
 void CorridorDisp(Task* task) {
@@ -167,6 +185,7 @@ void CorridorDisp(Task* task) {
         if (g == full) AL_MsgTextDraw(c->label, 80.0f, 68.0f, -1.0f);
     }
     if (c->boardStep != 0 && c->windowsMade) {
+        BoardBackdropDisp();
         AL_MsgWinDisp(&c->title);
         AL_MsgWinDisp(&c->body);
     }
@@ -289,3 +308,23 @@ void AL_KinderCorridorRoom(Task* task) {
     }
     BoardStep(c);
 }
+
+void AL_KinderBoardBackdrop(KinderBoardPiece out[kKinderBoardPanelPieces + kKinderBoardHeaderPieces]) {
+    // Each piece takes its texture whole.
+    auto piece = [](int texture, int left, int top, int w, int h, std::uint32_t rgba) {
+        return KinderBoardPiece{texture,
+                                {static_cast<std::int16_t>(left), static_cast<std::int16_t>(left + w),
+                                 static_cast<std::int16_t>(top), static_cast<std::int16_t>(top + h), 0, 4095, 0, 4095},
+                                rgba};
+    };
+    int n = 0;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 5; ++col)
+            out[n++] = piece(8, kBoardLeft + col * kPanelW, kBoardTop + row * kPanelH, kPanelW, kPanelH,
+                             kBoardPanelColour);
+    for (int i = 0; i < kKinderBoardHeaderPieces; ++i)
+        out[n++] = piece(9, kBoardLeft + i * kHeaderW, kBoardTop - kHeaderH, kHeaderW, kHeaderH,
+                         AL_KinderSpotColours[kKinderBoardSpot]);
+}
+
+int AL_KinderCorridorBoardStep() { return g_boardStep; }

@@ -3,6 +3,8 @@
 // within reach shows its name; a button opens it and the master is asked for
 // the door's room.
 #pragma once
+#include "src/petworld/stg_kinder/kinder_draw.h"
+
 #include <cstdint>
 
 // A door: the room and entry it leads to, its prop, where it stands.
@@ -30,3 +32,17 @@ bool AL_KinderFacing(float px, float pz, std::int32_t angle, float tx, float tz)
 // is faced, else the board when it is in reach and faced, else -1. A door
 // in reach that is not faced hands over to the board, never to a later door.
 int AL_KinderCorridorSpot(float px, float pz, std::int32_t angle);
+
+// The notice board's backdrop while the board is open: 20 pieces of texture
+// 8 of the kindergarten sheet, a 5 x 4 panel behind the title and body
+// windows, and 9 of texture 9, a header strip along the panel's top edge.
+inline constexpr int kKinderBoardPanelPieces = 20;
+inline constexpr int kKinderBoardHeaderPieces = 9;
+struct KinderBoardPiece {
+    int texture;
+    KinderSpriteRect rect;
+    std::uint32_t rgba;
+};
+// The open board's step (0 closed, 1 to 3 open); 0 outside the corridor.
+int AL_KinderCorridorBoardStep();
+void AL_KinderBoardBackdrop(KinderBoardPiece out[kKinderBoardPanelPieces + kKinderBoardHeaderPieces]);

@@ -31,6 +31,13 @@ float AL_RaceStumbleChance(int run, bool event);
 int AL_RaceCourseTargetYaw(Task* task);
 void AL_RaceTurnToCourse(Task* task, int rate);
 
+// The swimming creature's sound: kept playing 90 frames past each frame of
+// the swim, at priority 1 and volume -25.
+inline constexpr int kRaceSwimSound = 0x101F;
+inline constexpr int kRaceSwimPriority = 1;
+inline constexpr int kRaceSwimVolume = -25;
+inline constexpr int kRaceSwimFrames = 90;
+
 // Movement models: one frame each.
 void AL_RaceFlyModel(Task* task);
 void AL_RaceSwimModel(Task* task);

@@ -4,6 +4,7 @@
 // step is 0 and then runs a frame at a time.
 #include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
+#include "port/sound/se_manager.h"
 #include "src/core/task.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_race_behavior.h"
@@ -227,7 +228,10 @@ int AL_RaceSwim(Task* task) {
         y = level;
     }
     AL_RaceTurnToCourse(task, 256);
-    if (AL_CurrentKind() == 4 && AL_NextKind() == 4) albehavior::LoopSound(task, 0x101F);
+    // The swim's splashing, kept going 90 frames past its last call, while the
+    // race is the pet world's stage.
+    if (AL_CurrentKind() == 4 && AL_NextKind() == 4)
+        SePlayTimedAt(kRaceSwimSound, task, &task->entity->pos.x, kRaceSwimPriority, kRaceSwimVolume, kRaceSwimFrames);
     return kBehaviorKeep;
 }
 
@@ -309,6 +313,18 @@ int AL_RaceBehaviorCelebrate(Task* task) {
         ClearVelocity(task);
     }
     return kBehaviorKeep;
+}
+
+// The search for a toy: the racer looks about as an idle creature does, one
+// way and then the other (the idle behaviour's two look-about rows). Each
+// call starts the pass the racer is not already in, so the search's start
+// and each try after it turn its look the other way.
+void AL_RaceSearchMotion(Task* task) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w) return;
+    const MotionCtrl& m = w->motion;
+    const int row = (m.flags & kMotionCtrlBlending) ? m.nextIndex : m.index;
+    AL_SetMotion(task, row == kRaceSearchRows[0] ? kRaceSearchRows[1] : kRaceSearchRows[0]);
 }
 
 int AL_RacePodiumFront(Task* task) {

@@ -26,6 +26,13 @@ namespace {
 
 constexpr const char* kSource = "Vobi/al_msg_warn";
 int g_users = 0;
+bool g_systemMode = false;
+
+bool OnAlwaysList(const Task* task) {
+    for (int i = 0; i < AL_AlwaysTaskCount; ++i)
+        if (AL_AlwaysTasks[i] == task) return true;
+    return false;
+}
 
 void CloseSlot(AL_MsgWarnSlot& s) {
     if (!s.open) return;
@@ -56,6 +63,20 @@ int AL_MsgWarnUsers() {
     return g_users;
 }
 
+// The system-message mode: the notices of a save, which must be stepped and
+// shown while the pet world holds its stage. The warning task is on the
+// always-run list from its start; the mode makes sure of it for the save that
+// switches to it (whoever started the service first), and lasts until the
+// service's last user releases it.
+void AL_MsgSetSystemMode() {
+    g_systemMode = true;
+    if (AL_MsgWarnTask && !OnAlwaysList(AL_MsgWarnTask)) AL_AddAlwaysTask(AL_MsgWarnTask);
+}
+
+bool AL_MsgSystemMode() {
+    return g_systemMode;
+}
+
 void AL_MsgWarnInit() {
     if (g_users++ > 0) return;
     AL_MsgWarnTask = TaskCreate(2, AL_MsgWarnExec, "FExec");
@@ -76,6 +97,7 @@ void AL_MsgWarnInit() {
 void AL_MsgWarnRelease() {
     if (g_users <= 0) return;
     if (--g_users > 0) return;
+    g_systemMode = false;
     for (AL_MsgWarnSlot& s : AL_MsgWarnSlots)
         CloseSlot(s);
     AL_MsgFileFree(&AL_MsgWarnFile);

@@ -23,6 +23,9 @@ extern AL_MsgFile AL_MsgWarnFile;
 extern Task* AL_MsgWarnTask;
 
 int AL_MsgWarnUsers();
+// Whether the service runs in the system-message mode (set by
+// AL_MsgSetSystemMode, pet_activities.h; cleared by the last release).
+bool AL_MsgSystemMode();
 void AL_MsgWarnShow();
 void AL_MsgWarnClear();
 void AL_MsgWarnWaitNext();

@@ -2,6 +2,7 @@
 // place, the colour by mode and theme, the text rows up to their end and the
 // final sprite with the task's alpha; rows outside the tables are not drawn.
 #include "src/petworld/menu/al_entrance_panel.h"
+#include "src/petworld/stg_entrance/al_entrance_menu.h"
 
 #include "graphics/screen/qxv_screen.h"
 #include "tests/game/task_fixture.h"
@@ -144,6 +145,32 @@ TEST_F(EntrancePanelTest, TheColourFollowsTheModeAndTheTheme) {
         EXPECT_FLOAT_EQ(s[1].colour[2], row.g);
         EXPECT_FLOAT_EQ(s[1].colour[3], row.b);
     }
+}
+
+// The entrance menu gives the panels its page as their mode and the chosen
+// race's category as their theme: the race select draws the first theme, the
+// creature and course selects the race's colour, a category outside the six
+// the first theme.
+TEST_F(EntrancePanelTest, TheEntranceMenusPageAndRaceChooseTheColour) {
+    const struct {
+        int page, category;
+        float r, g, b;
+    } rows[] = {
+        {0, 3, 0.937f, 0.486f, 0.439f}, {1, 3, 0.090f, 0.671f, 0.918f}, {2, 5, 1.0f, 0.373f, 0.608f},
+        {1, 0, 0.937f, 0.486f, 0.439f}, {2, 1, 0.745f, 0.376f, 1.0f},   {1, 6, 0.937f, 0.486f, 0.439f},
+        {2, -1, 0.937f, 0.486f, 0.439f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.page << " " << row.category);
+        AL_EntranceMenuShowPage(row.page, row.category);
+        EXPECT_EQ(AL_EntranceMenuMode, row.page);
+        const auto s = Sprites(0, AL_EntranceMenuMode, AL_EntranceMenuTheme);
+        ASSERT_EQ(s[1].row, 4);
+        EXPECT_FLOAT_EQ(s[1].colour[1], row.r);
+        EXPECT_FLOAT_EQ(s[1].colour[2], row.g);
+        EXPECT_FLOAT_EQ(s[1].colour[3], row.b);
+    }
+    AL_EntranceMenuShowPage(0, 0);
 }
 
 TEST_F(EntrancePanelTest, RowsOutsideTheTablesAreNotDrawn) {

@@ -436,6 +436,32 @@ TEST_F(GardenItemTest, ASmallAnimalIsCarriedHandedToACreatureAndWandersOffFree) 
     TaskDelete(creature);
 }
 
+// A creature taking the animal in marks it: its first shape goes off at once
+// and stays off when it roams again. Any other task is left alone.
+TEST_F(GardenItemTest, AnAnimalMarkedTakenKeepsItsFirstShapeOff) {
+    const qzVector at = {0.0f, 0.0f, 0.0f}, v = {0.0f, 0.0f, 0.0f};
+    Task* animal = AL_CreateMinimal(5, &at, 0, &v, nullptr);
+    Task* free = AL_CreateMinimal(6, &at, 0, &v, nullptr);
+    ASSERT_NE(animal, nullptr);
+    animal->exec(animal);
+    free->exec(free);
+    ASSERT_TRUE(AL_ItemShapeOn(animal, 0)) << "a roaming animal's first shape is on";
+    AL_MinimalMarkTaken(animal);
+    EXPECT_TRUE(AL_MinimalWork(animal)->roam.keepShape0Off);
+    EXPECT_FALSE(AL_ItemShapeOn(animal, 0));
+    AL_MinimalWork(animal)->roam.state = 0; // roaming starts over
+    animal->exec(animal);
+    EXPECT_FALSE(AL_ItemShapeOn(animal, 0));
+    EXPECT_TRUE(AL_ItemShapeOn(free, 0)) << "only the marked animal";
+    EXPECT_FALSE(AL_MinimalWork(free)->roam.keepShape0Off);
+    Task* other = TaskCreateWithWork(kTaskEntity, 2, nullptr, "not an animal");
+    AL_MinimalMarkTaken(other);
+    AL_MinimalMarkTaken(nullptr);
+    TaskDelete(other);
+    TaskDelete(free);
+    TaskDelete(animal);
+}
+
 TEST_F(GardenItemTest, ASmallAnimalDroppedAwayFromCreaturesIsSlowed) {
     const qzVector at = {0.0f, 0.0f, 0.0f}, v = {0.0f, 0.0f, 0.0f};
     Task* animal = AL_CreateMinimal(0, &at, 0, &v, nullptr);

@@ -11,6 +11,8 @@
 #include "src/petworld/garden_save/garden_file_tasks.h"
 #include "src/petworld/objects/al_egg.h"
 #include "src/petworld/objects/al_egg_task.h"
+#include "src/petworld/pet_activities.h"
+#include "src/petworld/world/pet_field.h"
 #include "src/save/save_record.h"
 
 #include <cstring>
@@ -330,6 +332,54 @@ TEST_F(LifeEventTest, AMatingCallWithoutAnswerEndsAfter9000Frames) {
         result |= AL_BehaviorMatingCall(task_);
     EXPECT_EQ(result, kBehaviorKeep);
     EXPECT_EQ(AL_BehaviorMatingCall(task_), kBehaviorDone);
+}
+
+// The call's show: a child task of the caller that stands while the call's
+// field does, and goes in the frame after the field has gone.
+TEST_F(LifeEventTest, TheMatingEffectLastsWhileTheCallsFieldStands) {
+    Enter(AL_BehaviorMatingCall);
+    AL_BehaviorMatingCall(task_);
+    Task* field = W()->ownField;
+    ASSERT_NE(field, nullptr);
+    Task* effect = nullptr;
+    int children = 0;
+    if (Task* first = task_->firstChild) {
+        Task* t = first;
+        do {
+            ++children;
+            if (t != field && t->exec != AL_FieldExecutor) effect = t;
+            t = t->next;
+        } while (t && t != first);
+    }
+    ASSERT_NE(effect, nullptr) << children << " children";
+    const TaskFunc exec = effect->exec;
+    for (int f = 0; f < 300; ++f) {
+        exec(effect);
+        ASSERT_EQ(effect->exec, exec) << f;
+    }
+    TaskDelete(field);
+    ASSERT_EQ(W()->ownField, nullptr);
+    exec(effect);
+    EXPECT_EQ(effect->exec, TaskDelete) << "the field gone, the show ends";
+    TaskDelete(effect);
+}
+
+// With the field standing, the show ends by itself after the field's life.
+TEST_F(LifeEventTest, TheMatingEffectEndsByItselfAfterTheFieldsLife) {
+    AL_CreateMatingEffect(task_);
+    Task* effect = task_->firstChild;
+    ASSERT_NE(effect, nullptr);
+    Task* field = AL_CreateOwnField(100, &task_->entity->pos, task_, 171, 30.0f, &W()->ownField);
+    ASSERT_NE(field, nullptr);
+    const TaskFunc exec = effect->exec;
+    for (int f = 0; f < kMatingEffectFrames; ++f) {
+        exec(effect);
+        ASSERT_EQ(effect->exec, exec) << f;
+    }
+    exec(effect);
+    EXPECT_EQ(effect->exec, TaskDelete);
+    TaskDelete(effect);
+    TaskDelete(field);
 }
 
 // Call and answer between two creatures: the answer walks to the caller,

@@ -121,6 +121,36 @@ TEST_F(PetMsgWarnTest, TheTaskStepsFromTheAlwaysRunListUntilTheLastEnd) {
     EXPECT_EQ(AL_AlwaysTaskCount, 0);
 }
 
+// The save switches to the system-message mode before it starts the
+// service: a service another stage started, whose task has left the
+// always-run list, is put back on it (once); the mode ends with the last
+// release, and a new start is not in it.
+TEST_F(PetMsgWarnTest, TheSystemModeKeepsTheTaskOnTheAlwaysRunListUntilTheLastEnd) {
+    WriteWarnFile();
+    AL_AlwaysTaskCount = 0;
+    EXPECT_FALSE(AL_MsgSystemMode());
+    AL_MsgWarnInit();
+    Task* task = AL_MsgWarnTask;
+    AL_RemoveAlwaysTask(task);
+    AL_MsgSetSystemMode();
+    AL_MsgSetSystemMode();
+    EXPECT_TRUE(AL_MsgSystemMode());
+    EXPECT_TRUE(InAlwaysList(task));
+    EXPECT_EQ(AL_AlwaysTaskCount, 1);
+    AL_MsgWarnInit();
+    AL_MsgWarnRelease();
+    EXPECT_TRUE(AL_MsgSystemMode()) << "a user is left";
+    AL_MsgWarnRelease();
+    EXPECT_FALSE(AL_MsgSystemMode());
+    AL_MsgSetSystemMode(); // before any start: no task yet
+    EXPECT_TRUE(AL_MsgSystemMode());
+    EXPECT_EQ(AL_AlwaysTaskCount, 0);
+    AL_MsgWarnInit();
+    EXPECT_TRUE(InAlwaysList(AL_MsgWarnTask));
+    AL_MsgWarnRelease();
+    EXPECT_FALSE(AL_MsgSystemMode());
+}
+
 // A stage's end deletes every task; the service, still counted by the stage
 // whose release runs later, must not reach the dead task.
 TEST_F(PetMsgWarnTest, ATaskDeletedWithItsLevelIsForgottenBeforeTheLastEnd) {

@@ -146,6 +146,28 @@ TEST_F(RaceBehaviorTest, EveryRaceBehaviourDampsTheVelocityOnlyOnTheGround) {
     }
 }
 
+// The search looks about one way, and at each try that finds nothing (every
+// 61st frame) the other way.
+TEST_F(RaceBehaviorTest, TheSearchLooksAboutOneWayThenTheOther) {
+    AL_RaceBorrow = RaceBorrowTables{};
+    Work(task_)->wantedKind = 2;
+    EXPECT_EQ(Run(AL_RaceSearchToy), kBehaviorKeep);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[0]);
+    EXPECT_EQ(Step(AL_RaceSearchToy, 59), kBehaviorKeep);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[0]) << "60 frames: the first try not over";
+    Step(AL_RaceSearchToy);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[1]) << "the first try found nothing";
+    Step(AL_RaceSearchToy, 61);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[0]);
+    EXPECT_EQ(Behavior(task_).subStep, 2);
+    // Called while the creature plays neither row: the first.
+    AL_SetMotion(task_, 100);
+    AL_RaceSearchMotion(task_);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[0]);
+    AL_RaceSearchMotion(task_);
+    EXPECT_EQ(MotionRow(), kRaceSearchRows[1]);
+}
+
 TEST_F(RaceBehaviorTest, TheGaitFollowsTheScaledWalkingSkill) {
     const struct {
         int skill, motion;

@@ -451,6 +451,60 @@ TEST_F(RestTest, SleepEntryLiesDownBesideAPartnerItSees) {
     }
 }
 
+// Lying down beside the partner: the creature stops, stands and turns the
+// partner's way by 0x400 a frame; done when it faces that way, at once
+// without a partner, and after 120 frames at the latest.
+TEST_F(RestTest, LyingDownBesideTurnsTheWayThePartnerFaces) {
+    Task* partner = Spawn({3, 0, 0}, 0x3000);
+    struct Case {
+        const char* name;
+        Task* target;
+        int from;
+        int frames; // the frames until done
+    };
+    const Case cases[] = {
+        {"no partner", nullptr, 0, 1},
+        {"already facing its way", partner, 0x3000, 1},
+        {"0x1000 to turn: four frames", partner, 0x2000, 4},
+        {"0x1001 to turn: five frames", partner, 0x1FFF, 5},
+        {"turning back 0xC00: three frames", partner, 0x3C00, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ALW_EntryOf(task_)->target = nullptr;
+        if (c.target) {
+            ASSERT_EQ(ALW_SetTarget(task_, c.target), 1);
+        }
+        Enter(AL_BehaviorLieBeside);
+        task_->entity->rot.y = c.from;
+        M()->velocity = {0.3f, -0.2f, 0.4f};
+        int frames = 0, result = kBehaviorKeep;
+        while (result == kBehaviorKeep && frames < 200) {
+            result = AL_BehaviorLieBeside(task_);
+            ++frames;
+        }
+        EXPECT_EQ(result, kBehaviorDone);
+        EXPECT_EQ(frames, c.frames);
+        if (c.target) {
+            EXPECT_EQ(task_->entity->rot.y & 0xFFFF, 0x3000);
+            EXPECT_EQ(M()->velocity.x, 0.0f);
+            EXPECT_EQ(M()->velocity.z, 0.0f);
+            EXPECT_EQ(Row(), 0);
+        }
+    }
+    // A partner it can never face (turning half about each frame) ends the
+    // lying down at 120 frames.
+    ASSERT_EQ(ALW_SetTarget(task_, partner), 1);
+    Enter(AL_BehaviorLieBeside);
+    task_->entity->rot.y = 0xB000;
+    int frames = 0;
+    while (AL_BehaviorLieBeside(task_) == kBehaviorKeep && frames < 500) {
+        partner->entity->rot.y = (task_->entity->rot.y + 0x8000) & 0xFFFF;
+        ++frames;
+    }
+    EXPECT_EQ(frames + 1, kLieBesideFrames);
+}
+
 // Through the engine: a sleeping creature, its period update acting every
 // frame, wakes rested and the queue moves on.
 TEST_F(RestTest, ASleepingCreatureWakesRestedThroughTheEngine) {

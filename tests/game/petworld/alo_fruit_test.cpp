@@ -259,6 +259,7 @@ TEST_F(FruitItemTest, AWholeFruitHandedToAChildMakesItLikeThePlayerABittenOneDoe
 }
 
 TEST_F(FruitItemTest, ThePlayerTakingTheFruitFromACreatureTellsItAndCarriesOn) {
+    AL_FruitTaker = {nullptr, 0};
     Task* fruit = Fruit(0);
     Task* c = Eater(fruit);
     Chew(fruit, 10);
@@ -267,11 +268,25 @@ TEST_F(FruitItemTest, ThePlayerTakingTheFruitFromACreatureTellsItAndCarriesOn) {
     EXPECT_EQ(ALW_EntryOf(c)->notice, kItemCommandTakenAway);
     EXPECT_EQ(State(fruit), kFruitHeld);
     EXPECT_EQ(ALW_GetMutualPartner(fruit), nullptr);
-    // A creature letting go instead: the fruit rolls in the same frame.
+    EXPECT_EQ(AL_FruitTaker.creature, c) << "the record names the creature it was taken from";
+    EXPECT_EQ(AL_FruitTaker.state, kFruitTakerPending);
+    // A creature letting go instead: the fruit rolls in the same frame, and
+    // the record stays the first creature's.
     Task* other = Fruit(0);
-    Eater(other);
+    Task* d = Eater(other);
     ALO_FruitStep(other);
     EXPECT_EQ(State(other), kFruitRoll);
+    EXPECT_EQ(AL_FruitTaker.creature, c);
+    // Only its own creature closes the record; closing twice keeps it closed.
+    AL_CloseFruitTaker(d);
+    EXPECT_EQ(AL_FruitTaker.state, kFruitTakerPending);
+    AL_CloseFruitTaker(nullptr);
+    EXPECT_EQ(AL_FruitTaker.state, kFruitTakerPending);
+    AL_CloseFruitTaker(c);
+    EXPECT_EQ(AL_FruitTaker.state, kFruitTakerClosed);
+    AL_CloseFruitTaker(c);
+    EXPECT_EQ(AL_FruitTaker.state, kFruitTakerClosed);
+    AL_FruitTaker = {nullptr, 0};
 }
 
 TEST_F(FruitItemTest, ABiteWithNoCreatureBehindTheLinkOnlyShrinksTheFruit) {

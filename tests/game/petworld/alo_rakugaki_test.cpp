@@ -5,7 +5,7 @@
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
-#include "src/petworld/al_toy/al_toy_models.h"
+#include "graphics/draw/qz_immediate.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/world/pet_field.h"
@@ -91,12 +91,10 @@ TEST_F(DoodleTest, TheLiveCountRisesAndFallsAndLimitsNewDoodles) {
     Task* a = ALO_CreateDoodle(&at, 0, 0);
     Task* b = ALO_CreateDoodle(&at, 15, 0);
     EXPECT_EQ(AL_DoodleCount(), start + 2);
-    EXPECT_NE(AL_ToyModel(ToyModel::Doodle), nullptr);
     TaskDelete(a);
     EXPECT_EQ(AL_DoodleCount(), start + 1);
     TaskDelete(b);
     EXPECT_EQ(AL_DoodleCount(), start);
-    EXPECT_EQ(AL_ToyModel(ToyModel::Doodle), nullptr);
     std::vector<Task*> many;
     while (AL_DoodleCount() < kDoodleMax - 1) many.push_back(ALO_CreateDoodle(&at, 1, 0));
     EXPECT_TRUE(AL_DoodleRoomForMore()) << "99 live";
@@ -106,15 +104,24 @@ TEST_F(DoodleTest, TheLiveCountRisesAndFallsAndLimitsNewDoodles) {
     EXPECT_EQ(AL_DoodleCount(), start);
 }
 
-TEST_F(DoodleTest, TheDisplaySetsItsPictureAndAlphaOnTheSquare) {
-    const qzVector at = {0.0f, 0.0f, 0.0f};
-    Task* doodle = ALO_CreateDoodle(&at, 6, 0);
+// The square: 4 x 4 lying 0.1 above the doodle, the whole picture across it,
+// white with the strokes' alpha.
+TEST(Doodle, TheSquareIsWhiteWithTheStrokesAlpha) {
+    const std::uint32_t alphas[4] = {0x00FFFFFFu, 0x3FFFFFFFu, 0xAFFFFFFFu, 0xFFFFFFFFu};
     for (int strokes = 0; strokes < 4; ++strokes) {
-        doodle->entity->action = static_cast<std::uint8_t>(strokes);
-        AL_DoodleDisplay(doodle);
-        EXPECT_EQ(AL_ToyDoodleAlpha(), AL_DoodleStrokeAlpha(strokes));
+        qzScreenVertexTex v[4];
+        AL_DoodleQuad(strokes, v);
+        const float corners[4][4] = {{-2, -2, 0, 0}, {-2, 2, 0, 1}, {2, -2, 1, 0}, {2, 2, 1, 1}};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << strokes << " strokes, vertex " << i);
+            EXPECT_FLOAT_EQ(v[i].x, corners[i][0]);
+            EXPECT_FLOAT_EQ(v[i].y, 0.1f);
+            EXPECT_FLOAT_EQ(v[i].z, corners[i][1]);
+            EXPECT_FLOAT_EQ(v[i].u, corners[i][2]);
+            EXPECT_FLOAT_EQ(v[i].v, corners[i][3]);
+            EXPECT_EQ(v[i].colour, alphas[strokes]);
+        }
     }
-    TaskDelete(doodle);
 }
 
 TEST(DoodleKind, LearnedPicturesAreCappedAndChosenElseTheTypesOwn) {

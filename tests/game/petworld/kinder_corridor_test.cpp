@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class KinderCorridorTest : public creaturetest::CreatureRig {
@@ -58,6 +60,49 @@ class KinderCorridorTest : public creaturetest::CreatureRig {
     std::int32_t savedRow_ = 0;
     Task* master_ = nullptr;
 };
+
+// The board's backdrop: 20 pieces of texture 8 tiling one panel without gap
+// or overlap that holds both windows (title 160..480 x 152..182, body
+// 160..492 x 208..316), and 9 of texture 9 in the board's label colour along
+// its top edge, each piece taking its texture whole.
+TEST(KinderBoardBackdrop, APanelOfTwentyPiecesRoundTheWindowsUnderAHeaderOfNine) {
+    KinderBoardPiece p[kKinderBoardPanelPieces + kKinderBoardHeaderPieces];
+    AL_KinderBoardBackdrop(p);
+    int left = 10000, right = -1, top = 10000, bottom = -1, area = 0;
+    for (int i = 0; i < kKinderBoardPanelPieces; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p[i].texture, 8);
+        left = std::min<int>(left, p[i].rect.left);
+        right = std::max<int>(right, p[i].rect.right);
+        top = std::min<int>(top, p[i].rect.top);
+        bottom = std::max<int>(bottom, p[i].rect.bottom);
+        area += (p[i].rect.right - p[i].rect.left) * (p[i].rect.bottom - p[i].rect.top);
+        for (int j = 0; j < i; ++j) {
+            const bool apart = p[i].rect.right <= p[j].rect.left || p[j].rect.right <= p[i].rect.left ||
+                               p[i].rect.bottom <= p[j].rect.top || p[j].rect.bottom <= p[i].rect.top;
+            EXPECT_TRUE(apart) << "overlaps piece " << j;
+        }
+    }
+    EXPECT_EQ(area, (right - left) * (bottom - top)) << "no gap";
+    EXPECT_LT(left, 160);
+    EXPECT_GT(right, 492);
+    EXPECT_LT(top, 152);
+    EXPECT_GT(bottom, 316);
+    for (int i = kKinderBoardPanelPieces; i < kKinderBoardPanelPieces + kKinderBoardHeaderPieces; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p[i].texture, 9);
+        EXPECT_EQ(p[i].rect.bottom, top) << "on the panel's top edge";
+        EXPECT_GE(p[i].rect.left, left);
+        EXPECT_LE(p[i].rect.right, right);
+        EXPECT_EQ(p[i].rgba, AL_KinderSpotColours[kKinderBoardSpot]);
+    }
+    for (const KinderBoardPiece& piece : p) {
+        EXPECT_EQ(piece.rect.leftU, 0);
+        EXPECT_EQ(piece.rect.rightU, 4095);
+        EXPECT_EQ(piece.rect.topV, 0);
+        EXPECT_EQ(piece.rect.bottomV, 4095);
+    }
+}
 
 TEST_F(KinderCorridorTest, SetUpShowsTheIconRowFreesThePauseAndSettlesTheCarriedIcon) {
     Task* pet = Spawn({3.0f, 0.0f, 4.0f});

@@ -3,6 +3,9 @@
 // models, the course events and the behaviour step's queue.
 #include "tests/game/petworld/behavior_rig.h"
 
+#include "port/sound/se_manager.h"
+#include "src/petworld/world/pet_state.h"
+
 #include "platform/memory/game_alloc.h"
 #include "port/console_pad.h"
 #include "src/core/pad.h"
@@ -544,6 +547,45 @@ TEST_F(RaceVobiTest, SwimmingKeepsTheCreatureAtTheWaterLine) {
         EXPECT_NEAR(task_->entity->pos.y, c.after, 1e-5f) << c.y << " " << c.ground;
         EXPECT_EQ(Current() == AL_RaceBehaviorRun, c.runs) << c.y << " " << c.ground;
     }
+}
+
+// The swim's sound: at the creature, priority 1, volume -25, kept for 90
+// frames past each swimming frame; only while the race is the pet stage.
+TEST_F(RaceVobiTest, SwimmingSoundsFor90FramesPastEachFrameOnlyInTheRace) {
+    static SeBankEntry entries[32];
+    static const SeBankTable common = {32, {0, 0, 0}, entries};
+    SeStateRecord* saved = SeState;
+    SeStateRecord se{};
+    SeState = &se;
+    SeVoicesReset();
+    SeState->tables[1] = &common;
+    const int savedKinds[2] = {AL_CurrentKind(), AL_NextKind()};
+    for (int kind : {4, 1}) {
+        SCOPED_TRACE(kind);
+        SeVoicesReset();
+        AL_CurrentKind() = AL_NextKind() = kind;
+        AL_SetBehavior(task_, AL_RaceSwim, -1);
+        M()->waterHeight = 10.0f;
+        task_->entity->pos.y = 5.0f;
+        AL_RaceSwim(task_);
+        AL_RaceSwim(task_);
+        const int voice = SeFindVoice(task_, kRaceSwimSound);
+        if (kind != 4) {
+            EXPECT_EQ(voice, -1) << "silent outside the race";
+            continue;
+        }
+        ASSERT_GE(voice, 0);
+        const SeVoice& v = SeState->voices[voice];
+        EXPECT_EQ(v.priority, 1);
+        EXPECT_EQ(v.volume, -25);
+        EXPECT_EQ(v.timer, 91);
+        EXPECT_NE(v.flags & kSeStopAtTimeout, 0);
+        EXPECT_NE(v.flags & kSePositional, 0);
+        EXPECT_EQ(v.flags & kSeRepeat, 0) << "not a loop";
+    }
+    AL_CurrentKind() = savedKinds[0];
+    AL_NextKind() = savedKinds[1];
+    SeState = saved;
 }
 
 TEST_F(RaceVobiTest, AClimbFacesTheWallThenClimbsUntilItIsHighEnough) {

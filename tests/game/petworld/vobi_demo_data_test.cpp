@@ -255,6 +255,18 @@ TEST_F(VobiDemoCreature, ItIsDrawnPosedByItsMotions) {
     }
 }
 
+// The drawing creature waits for row 323 (taking its crayons) to end and then
+// to hold before it draws with row 325, which loops: the demo rows play so.
+TEST_F(VobiDemoCreature, TheCrayonRowHoldsAndTheDrawingRowLoops) {
+    const auto* table = Find<MotionTableEntry>("al_motion_table");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table[323].endMode, kMotionEndHold);
+    EXPECT_NE(table[322].endMode, kMotionEndHold);
+    EXPECT_NE(table[324].endMode, kMotionEndHold);
+    EXPECT_NE(table[325].endMode, kMotionEndHold);
+    EXPECT_NE(table[325].motion.get(), nullptr);
+}
+
 // The posed draws of a creature's tree: the root where one motion, or two
 // blended, put it (read at the root's node callback, under a view that leaves
 // it 40 in front).

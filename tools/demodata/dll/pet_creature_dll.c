@@ -94,7 +94,7 @@ static DemoMotionNode al_nodes_bob[DEMO_AL_MOTION_NODES] = {{al_keys_bob, 3}, AL
 static DemoMotionNode al_nodes_sway[DEMO_AL_MOTION_NODES] = {{al_keys_sway, 3}, AL_NODES_AFTER_ROOT};
 EXPORT DemoMotion al_motion_bob = {al_nodes_bob, 31, 0x1, 1};
 EXPORT DemoMotion al_motion_sway = {al_nodes_sway, 31, 0x1, 1};
-/* The karate rows (576..621) that play once: the root leans forward and back
+/* The rows that play once (row 323 and the karate rows 576..621): the root leans forward and back
  * over 40 frames and holds there, long enough for every key frame of the
  * karate actions. */
 static DemoMotionKeyVec al_keys_lunge[3] = {{0, {0.0f, 0.0f, 0.0f}}, {20, {0.0f, 0.0f, 0.5f}}, {40, {0.0f, 0.0f, 0.0f}}};
@@ -149,7 +149,11 @@ EXPORT DemoMotionTableRow al_motion_table[DEMO_AL_MOTION_ROWS + 1] = {
     AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 103..114 */
     AL_WALK, /* 115: crawl */
     AL_ROWS_8, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 116..127 */
-    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 128..575 */
+    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 128..319 */
+    /* 320..327: 323, taking the crayons to draw, plays once and holds. */
+    AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ROW, AL_ROW, AL_ROW, AL_ROW, /* 320..327 */
+    AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, AL_ROWS_8, /* 328..383 */
+    AL_ROWS_64, AL_ROWS_64, AL_ROWS_64, /* 384..575 */
     /* 576..621, karate: stances, walking in, the shout and sitting down loop;
      * the strikes, reactions and poses play once and hold. */
     AL_ROW, AL_ROW, AL_ROW, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, AL_ONCE, /* 576..583 */

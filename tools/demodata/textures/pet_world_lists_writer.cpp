@@ -9,7 +9,9 @@
 #include "tools/demodata/textures/screen_lists_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,46 @@ bool WriteIconList(const std::string& prs) {
         pictures.push_back(Picture(name, kIconFirstId + n, 32, 32, IconPicture(n)));
     }
     return WriteReplacementPak(prs, "AL_ICON", pictures);
+}
+
+// "AL_OBJECT": texture 0 a placeholder square; textures 1 to 16 the ground
+// doodles' pictures (picture kind k is texture k + 1), 64 x 64 crayon
+// drawings on nothing: a disc of the kind's colour with the kind's number in
+// white, a white ring round the learned pictures (kinds 0 to 8). Ours.
+constexpr int kDoodlePictures = 16;
+constexpr std::int32_t kDoodleFirstId = 47850; // textures 2 to 16; no other demo picture uses these ids
+
+Bytes DoodlePicture(int kind) {
+    MenuCanvas c(64, 64, 0x00000000u);
+    static constexpr std::uint32_t kCrayons[8] = {0xFFE03232u, 0xFF3250E0u, 0xFF32B040u, 0xFFE0B020u,
+                                                  0xFFB040C0u, 0xFFE07020u, 0xFF30B0B0u, 0xFF604030u};
+    const std::uint32_t colour = kCrayons[kind % 8];
+    // A disc scribbled in rows, a ring round it for the learned pictures.
+    for (int y = 4; y < 60; y += 2) {
+        const double dy = y - 31.5;
+        const int half = static_cast<int>(std::sqrt(std::max(0.0, 28.0 * 28.0 - dy * dy)));
+        c.Fill(32 - half, y, 2 * half, 2, colour);
+    }
+    if (kind <= 8)
+        for (int a = 0; a < 96; ++a) {
+            const double t = a * 6.283185307179586 / 96.0;
+            c.Fill(30 + static_cast<int>(30.0 * std::cos(t)), 30 + static_cast<int>(30.0 * std::sin(t)), 4, 4,
+                   0xFFFFFFFFu);
+        }
+    c.Centred(std::to_string(kind), 32, 22, 4, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
+bool WriteObjectList(const std::string& prs, std::int32_t firstId) {
+    std::vector<ReplacementPicture> pictures;
+    pictures.push_back(Picture("AL_OBJECT_00", firstId, 32, 32, ItemIconPicture(0xFF406080u, " ")));
+    for (int kind = 0; kind < kDoodlePictures; ++kind) {
+        char name[32];
+        std::snprintf(name, sizeof name, "AL_OBJECT_%02d", kind + 1);
+        const std::int32_t id = kind == 0 ? firstId + 1 : kDoodleFirstId + kind - 1;
+        pictures.push_back(Picture(name, id, 64, 64, DoodlePicture(kind)));
+    }
+    return WriteReplacementPak(prs, "AL_OBJECT", pictures);
 }
 
 bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
@@ -341,6 +383,8 @@ bool WritePetWorldLists(const std::string& dataFolder) {
             ok = ok && WriteTexCommon(prs);
         else if (std::string(list) == "AL_ICON")
             ok = ok && WriteIconList(prs);
+        else if (std::string(list) == "AL_OBJECT")
+            ok = ok && WriteObjectList(prs, id);
         else
             ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 2, id);
         id += 2;
