@@ -5,12 +5,12 @@
  * and the stage's object and backdrop texture lists. */
 
 /* --- The platform --- */
-static DemoVec stg42_dodai_land_model_vertices[4] = {{-142, 0, -60}, {-142, 0, 60}, {142, 0, -60}, {142, 0, 60}};
+static DemoVec stg42_dodai_land_model_vertices[4] = {{-150, 0, -50}, {-150, 0, 50}, {150, 0, -50}, {150, 0, 50}};
 LAND_QUAD(stg42_dodai_land_model, 0.0f, -2.5f, 0.0f, 158.29f);
 EXPORT DemoObject stg42_dodai_land = {
     0x17, &stg42_dodai_land_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0,
 };
-PH_MESH_BOX(stg42_dodai_box, 0xFF6070A0u, 142.0f, -12.0f, 0.0f, 60.0f);
+PH_MESH_BOX(stg42_dodai_box, 0xFF6070A0u, 149.0f, -12.0f, 0.0f, 50.0f);
 PH_NODE(stg42_dodai, stg42_dodai_box);
 
 /* --- The fireball and its pieces --- */
