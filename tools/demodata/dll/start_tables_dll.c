@@ -6,7 +6,11 @@
  * (floor at 0 about the origin) the two players stand 25 either side of the
  * course's line; the rival arenas of stages 20, 29 and 56, and 33 place them
  * on their own floors, facing each other across the arena's middle, between
- * the two lines of its placed objects. Stage 91 ends a table.
+ * the two lines of its placed objects. The race 42 starts both heroes 60
+ * behind the origin, 10 either side of the track's middle: the run the
+ * opening gives them ends at rest just short of the join between two
+ * platforms, so that when the control returns one jump up brings player 1
+ * onto a platform that has not sunk yet. Stage 91 ends a table.
  * Included at the end of data_dll.c. */
 
 typedef struct {
