@@ -6,7 +6,8 @@
 # card shows, and the race, where player 1 runs with the pad (the character
 # in view near the middle, counted by the figure-pixel tool, the fourth
 # argument) and beats the rival by its own strikes, on its first try; then
-# the story goes on to its ending, whose staff roll shows. The run has a
+# the story's closing event writes the file with the unlock it earns, and
+# the ending's staff roll shows. The run has a
 # folder of its own; its pictures land in the build folder.
 set -u
 program="$1"
@@ -39,6 +40,17 @@ begun=$(echo "$log" | grep -c "^stage 42: begins")
 if [ "$begun" -ne 1 ] || ! echo "$log" | grep -q "^stage 42: cleared"; then
     echo "the race against the rival was not won on its first try (begun ${begun} times):"
     echo "$log" | grep "^stage 42:"
+    exit 1
+fi
+# The story's closing event wrote the file before the ending: the first
+# story's unlock byte (the boss attack's first course; the record lies at
+# 10304 in the file, its unlock bytes at 13453) and the story's progress
+# (record byte 11) past the closing event's step, 42.
+file="$save/ZENTHRA__S01"
+unlock=$(od -An -tu1 -j 23763 -N1 "$file" | tr -d ' ')
+progress=$(od -An -tu1 -j 10315 -N1 "$file" | tr -d ' ')
+if [ "$unlock" != 1 ] || [ "$progress" != 43 ]; then
+    echo "the save file does not hold the story's end (unlock byte ${unlock}, progress ${progress})"
     exit 1
 fi
 keep_pictures story_finale_select story_finale_card story_finale_race story_finale_roll
