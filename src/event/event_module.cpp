@@ -144,7 +144,10 @@ int EndHandling() {
         return 1;
     }
     if (first == 28 || first == 131) {
-        UnlockRewardsCheck();
+        // A story's closing event: its unlocks (the boss attack course) are
+        // written with the story's progress now. The ending that follows
+        // leads to the title, and the file loaded there would not have them.
+        SaveRecordUpdate();
         StoryAdvanceStep();
         return 1;
     }

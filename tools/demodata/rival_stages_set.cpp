@@ -75,11 +75,13 @@ std::vector<SetRow> RivalStageRows(int stage) {
         return rows;
     }
     if (stage != 42) return {};
-    // The generator at the start; rings over the first platforms, a box, a
-    // hint box and fireballs over the track further on (each placed again
-    // 2400 further once passed).
+    // The generator at the start; rings over the first platforms and, on
+    // player 1's line (z = -10, where its start places it), over the
+    // fourth, a box, a hint box and fireballs over the track further on
+    // (each placed again 2400 further once passed).
     std::vector<SetRow> rows = {Row(kGenerator, 0.0f, 0.0f, 0.0f)};
     for (int i = 0; i < 6; ++i) rows.push_back(Row(kRing, 60.0f + 40.0f * static_cast<float>(i), 10.0f, 0.0f));
+    for (int i = 0; i < 5; ++i) rows.push_back(Row(kRing, 900.0f + 40.0f * static_cast<float>(i), 10.0f, -10.0f));
     rows.push_back(Row(kItemBox, 600.0f, 0.0f, -30.0f));
     rows.push_back(Row(kHintBox, 300.0f, 0.0f, 40.0f));
     rows.push_back(Row(kFireball, 1200.0f, 30.0f, 0.0f, 20.0f));

@@ -2,7 +2,8 @@
 // hands out the list's events at once on a small scene of L frames: what
 // ends the list (the closing wait, the attract event, four events), the
 // skip rules, the event's length in game frames, the device warning's
-// replay, the debug loop and the side bars.
+// replay, the debug loop and the side bars; a story's closing event writes
+// its unlocks to the save file at once.
 #include "port/app_shell.h"
 #include "platform/arena/low_arena.h"
 #include "graphics/view/qz_view.h"
@@ -14,13 +15,18 @@
 #include "src/event/event_module.h"
 #include "src/event/event_scene.h"
 #include "src/event/loader.h"
+#include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/dvdwarn.h"
 #include "src/stage/story.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/menu_pads.h"
+#include "tools/testing/temp_dir.h"
+
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace event_module_test {
@@ -140,6 +146,60 @@ TEST_F(EventModuleTest, OneEventEndsAfterTheClosingWaitOfOneSecond) {
     }
     EXPECT_EQ(StoryStep, static_cast<std::uint8_t>(step + 1));
     EXPECT_EQ(StoryAdvance, 1);
+}
+
+// The first and the second story's closing events end the list at once and
+// write the file: the unlock their flag earns (boss attack course 0 or 1)
+// and the story's progress are in it before the ending leads to the title,
+// whose file select loads the file again. Another story event only writes
+// after its closing wait.
+TEST_F(EventModuleTest, AStorysClosingEventWritesItsUnlockToTheSaveFileAtOnce) {
+    struct Row {
+        int event, story, unlock;
+        bool writesAtOnce;
+    } rows[] = {{28, 1, 6, true}, {131, 2, 7, true}, {27, 1, 6, false}};
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir / "resource/gd_PC/SAVEDATA");
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    const std::uint8_t keptKind = StoryKind;
+    const auto keptMode = GameMode;
+    const char* keptName = SaveFileName;
+    GameMode = kModeEventRun;
+    SaveSlot = 0;
+    SaveFileNameS(1);
+    const std::string path = dir / (SaveFileName + 2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.event);
+        std::filesystem::remove(path);
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        std::memset(EventFlags, 0, sizeof EventFlags);
+        RewardPending = 0;
+        StoryKind = static_cast<std::uint8_t>(row.story);
+        StoryStep = 40;
+        QXVTimer_GetInstance()->currentMs = 0.0;
+        Start({row.event, -1});
+        const int answer = RunToEnd(200);
+        if (!row.writesAtOnce) {
+            EXPECT_EQ(answer, 0) << "waits to close";
+            EXPECT_FALSE(std::filesystem::exists(path));
+            continue;
+        }
+        ASSERT_EQ(answer, 1);
+        EXPECT_EQ(StoryStep, 41);
+        const std::vector<unsigned char> file = testsupport::ReadFile(path);
+        ASSERT_GE(file.size(), static_cast<std::size_t>(kCardRecordOffset) + kSaveRecordSize);
+        const unsigned char* record = file.data() + kCardRecordOffset;
+        EXPECT_EQ(record[kSaveRecordUnlocks + static_cast<std::size_t>(row.unlock)], 1);
+        EXPECT_EQ(record[kSaveRecordStoryProgress + static_cast<std::size_t>(row.story) - 1], 41) << "the closing event's step done";
+    }
+    std::filesystem::remove(path);
+    StoryKind = keptKind;
+    GameMode = keptMode;
+    SaveFileName = keptName;
+    RewardPending = 0;
+    EXPECT_EQ(chdir(previous), 0);
 }
 
 TEST_F(EventModuleTest, AttractEventAnswersAtOnceAsItsSubstitute) {

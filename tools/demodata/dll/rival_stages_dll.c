@@ -1,16 +1,19 @@
 /* The rival battles' demo data (stage 42), included by data_dll.c after the
- * placeholder boxes: the platform's land template (a flat quad 284 long and
- * 120 wide, its model centre 2.5 below the origin, radius 158.29) and the
- * drawn platform, the fireball and its two pieces with their texture lists,
- * and the stage's object and backdrop texture lists. */
+ * placeholder boxes: the platform's land template (a flat quad 300 long and
+ * 100 wide, its model centre 2.5 below the origin, radius 158.29, so that
+ * the platforms made every 300 meet end to end: an untouched platform ahead
+ * is a step up from a sinking one, never a gap to fall through) and the
+ * drawn platform (a little shorter, so that the joins show), the fireball
+ * and its two pieces with their texture lists, and the stage's object and
+ * backdrop texture lists. */
 
 /* --- The platform --- */
-static DemoVec stg42_dodai_land_model_vertices[4] = {{-142, 0, -60}, {-142, 0, 60}, {142, 0, -60}, {142, 0, 60}};
+static DemoVec stg42_dodai_land_model_vertices[4] = {{-150, 0, -50}, {-150, 0, 50}, {150, 0, -50}, {150, 0, 50}};
 LAND_QUAD(stg42_dodai_land_model, 0.0f, -2.5f, 0.0f, 158.29f);
 EXPORT DemoObject stg42_dodai_land = {
     0x17, &stg42_dodai_land_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0,
 };
-PH_MESH_BOX(stg42_dodai_box, 0xFF6070A0u, 142.0f, -12.0f, 0.0f, 60.0f);
+PH_MESH_BOX(stg42_dodai_box, 0xFF6070A0u, 149.0f, -12.0f, 0.0f, 50.0f);
 PH_NODE(stg42_dodai, stg42_dodai_box);
 
 /* --- The fireball and its pieces --- */
