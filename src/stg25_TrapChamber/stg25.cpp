@@ -5,7 +5,9 @@
 
 #include "src/core/module.h"
 #include "src/effect/ef_fog.h"
+#include "src/stage_kit/sand/trap_chamber_bg.h"
 #include "src/stage_kit/sand/trap_chamber_module.h"
+#include "src/stage_kit/sand/trap_chamber_motions.h"
 #include "src/stage_module/stage_module_frame.h"
 
 FogRecord Stage25Fog;
@@ -20,16 +22,40 @@ const TrapChamberStage kStage = {
     "objLandTable0025",
     true,
     "texlist_landtx25",
+    TrapChamberTexTable,
+    kTrapChamberLandRow,
+    TrapChamberBgTable,
+    kTrapChamberBgLandRow,
     &Stage25ObjectList,
     {{0.2f, -1.0f, 0.3f}, 1.0f, 0.3f, {1.0f, 1.0f, 1.0f}},
     {{0.2f, -1.0f, 0.3f}, 0.5f, 0.3f, {1.0f, 1.0f, 1.0f}},
     "stg25_light.bin",
     true,
-    1,
-    "stg25_killzone",
-    &Stage25Fog,
+    "d_chambr.adx",
+    Stage25BgClip,
+    Stage25BgExec,
     Stage25FogDisplay,
     Stage25BgDisplay,
+    nullptr,
+    TrapChamberFootstepsOne,
+    "stg25_killzone",
+    Stage25MotionsRegister,
+    Stage25PlayersRelease,
+    "stg25_fog.bin",
+    &Stage25Fog,
+    "eh0025",
+    "mh0025",
+    "bh0025",
+    "stg25_piece",
+    "stg25_piece2",
+    "stg25_piece_tex",
+    "se_ac_dc.mlt",
+    true,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     &g_slots,
 };
 

@@ -9,6 +9,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/stage_kit/sand/trap_chamber_bg.h"
 #include "src/stage_kit/sand/trap_chamber_module.h"
+#include "src/stage_kit/sand/trap_chamber_motions.h"
 #include "src/stage_module/stage_module_frame.h"
 
 FogRecord Stage59Fog;
@@ -23,16 +24,40 @@ const TrapChamberStage kStage = {
     "objLandTable0059",
     false,
     "texlist_landtx59",
+    TrapChamberTexTable,
+    kTrapChamberLandRow,
+    TrapChamberBgTable,
+    kTrapChamberBgLandRow,
     &Stage59ObjectList,
     {{0.2f, -1.0f, 0.3f}, 0.75f, 0.3f, {1.0f, 1.0f, 1.0f}},
     {{0.2f, -1.0f, 0.3f}, 0.75f, 0.3f, {1.0f, 1.0f, 1.0f}},
     "stg59_light.bin",
     false,
-    2,
-    "stg59_killzone",
-    &Stage59Fog,
+    "d_chambr.adx",
+    Stage25BgClip,
+    Stage25BgExec,
     Stage59FogDisplay,
     Stage59BgDisplay,
+    nullptr,
+    TrapChamberFootstepsBoth,
+    "stg59_killzone",
+    Stage25MotionsRegister,
+    Stage25PlayersRelease,
+    "stg25_fog.bin",
+    &Stage59Fog,
+    "eh0025",
+    "mh0025",
+    "bh0025",
+    "stg25_piece",
+    "stg25_piece2",
+    "stg25_piece_tex",
+    "se_ac_dc.mlt",
+    true,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     &g_slots,
 };
 

@@ -1,6 +1,5 @@
-// The trap chamber's module frame: the load and the release of stages 25 and
-// 59 on each stage's data. Every play frame the descriptor's hook starts the
-// fog manager when none runs.
+// The sand family's module frame: the load and the release of stages 25, 59
+// and 26 on each stage's data.
 #include "src/stage_kit/sand/trap_chamber_module.h"
 
 #include "engine/Base/Log.h"
@@ -45,17 +44,30 @@ R Make(R (*service)(A...), A... args) {
 // --- Textures ---
 
 qzTexList g_objtex, g_objtexCommon, g_fireBlue, g_fireGreen, g_fireRed, g_water, g_map, g_cont, g_bgtex;
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+
+} // namespace
+
 // The nameless rows take the land list of the data library at load.
-TexlistPair g_texTable[] = {
+TexlistPair TrapChamberTexTable[] = {
     {"objtex_stg25", &g_objtex},         {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"stg25_fire_blue", &g_fireBlue},    {"stg25_fire_green", &g_fireGreen},   {"stg25_fire_red", &g_fireRed},
     {"stg25_water", &g_water},           {"stg25_map", &g_map},                {"grvconttex", &g_cont},
     {nullptr, nullptr},                  {nullptr, nullptr},
 };
-constexpr int kLandTextureRow = 9;
-TexlistPair g_bgTable[] = {{"bgtex25", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
-constexpr int kBgLandTextureRow = 1;
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+TexlistPair TrapChamberBgTable[] = {{"bgtex25", &g_bgtex}, {nullptr, nullptr}, {nullptr, nullptr}};
+
+void TrapChamberFootstepsOne(Task* bg) {
+    if (bg) ObjectAsiotoStart(bg, 0, 9, 9);
+}
+
+void TrapChamberFootstepsBoth(Task* bg) {
+    if (!bg) return;
+    ObjectAsiotoStart(bg, 0, 9, 9);
+    ObjectAsiotoStart(bg, 1, 9, 9);
+}
+
+namespace {
 
 // --- The chamber's data ---
 
@@ -84,6 +96,10 @@ KillZoneEntry g_killZones[2];
 // forget themselves there.
 TrapChamberSlots* g_slots;
 
+void Call(void (*step)()) {
+    if (step) step();
+}
+
 bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
 
 template <Task* TrapChamberSlots::*Slot>
@@ -110,10 +126,10 @@ void LoadLand(const TrapChamberStage& s) {
 }
 
 void LoadTextures(const TrapChamberStage& s) {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
-    g_bgTable[kBgLandTextureRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    s.texTable[s.texLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
+    s.bgTable[s.bgLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
@@ -130,10 +146,12 @@ void LoadLights(const TrapChamberStage& s) {
 
 void LoadTasks(const TrapChamberStage& s) {
     if (Task* fog = StageTask<&TrapChamberSlots::fogExec>(0, NullTaskFunc, "FogExec")) fog->display = s.fogDisplay;
-    if (Task* bg = StageTask<&TrapChamberSlots::background>(1, Stage25BgExec, "BgExec")) {
+    Task* bg = StageTask<&TrapChamberSlots::background>(1, s.bgExec, "BgExec");
+    if (bg) {
         bg->display = s.bgDisplay;
-        for (int player = 0; player < s.footstepPlayers; ++player) ObjectAsiotoStart(bg, player, 9, 9);
+        if (s.bgDisplaySorted) bg->displaySorted = s.bgDisplaySorted;
     }
+    if (s.bgStarted) s.bgStarted(bg);
 }
 
 void LoadKillZones(const TrapChamberStage& s) {
@@ -144,33 +162,34 @@ void LoadKillZones(const TrapChamberStage& s) {
     Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
-void LoadHooks() {
+void LoadHooks(const TrapChamberStage& s) {
     for (const int slot : kHookRows) Run(Services().hookInstall, slot);
     Run(Services().splashTexturesLoad);
+    Call(s.hooksInstalled);
 }
 
 void LoadFog(const TrapChamberStage& s) {
-    Run(Services().fogLoad, "stg25_fog.bin", s.fog);
+    Run(Services().fogLoad, s.fogFile, s.fog);
     FogSuppressed = 0;
     Run(Services().fogOff);
 }
 
-void LoadHunt(TrapChamberSlots& slots) {
+void LoadHunt(const TrapChamberStage& s) {
     Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr),
         kHuntHintCount);
-    if (!slots.huntFile) slots.huntFile = Make(Services().huntFileLoad, "eh0025");
-    Run(Services().messagesLoad, "mh0025");
-    Run(Services().hintBoxLoad, "bh0025");
+    if (!s.slots->huntFile) s.slots->huntFile = Make(Services().huntFileLoad, s.huntFile);
+    Run(Services().messagesLoad, s.messages);
+    Run(Services().hintBoxLoad, s.hints);
 }
 
 // The pieces of the hunt look like the stage's treasure in one-player play.
-void LoadPieceLook(TrapChamberSlots& slots) {
+void LoadPieceLook(const TrapChamberStage& s) {
     if (TwoPlayers()) return;
-    void* piece = StageSymbol("stg25_piece");
-    void* piece2 = StageSymbol("stg25_piece2");
-    auto* tex = static_cast<qzTexList*>(StageSymbol("stg25_piece_tex"));
+    void* piece = StageSymbol(s.piece);
+    void* piece2 = StageSymbol(s.piece2);
+    auto* tex = static_cast<qzTexList*>(StageSymbol(s.pieceTextures));
     EmeraldLookTable = {0, {piece, piece, piece}, {piece2, piece2, piece2}, {tex, tex, tex}, 0xC0, 3.0f, 0x180};
-    slots.lookSet = true;
+    s.slots->lookSet = true;
 }
 
 void FreeHunt(TrapChamberSlots& slots) {
@@ -194,7 +213,7 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     TrapChamberSlots& slots = *s.slots;
     slots.loaded = true;
     Run(Services().fogColourAverage, 0u, 0u, 0u);
-    StageTask<&TrapChamberSlots::bgClip>(0, Stage25BgClip, "BgClip");
+    StageTask<&TrapChamberSlots::bgClip>(0, s.bgClipExec, "BgClip");
     LoadLand(s);
     LoadTextures(s);
     LoadPlacement(s);
@@ -202,21 +221,24 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     Run(Services().particlesStart);
     LoadLights(s);
     Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "d_chambr.adx");
+    Run(Services().musicSetStage, s.music);
     Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadTasks(s);
     LoadKillZones(s);
-    Stage25MotionsRegister();
-    LoadHooks();
+    Call(s.motionsRegister);
+    LoadHooks(s);
     LoadFog(s);
+    Call(s.fogLoaded);
     Run(Services().objectLightsStart);
-    LoadHunt(slots);
+    LoadHunt(s);
     if (!slots.smoke) slots.smoke = Make(Services().smokeStart, 0);
     Run(Services().callbacksSet);
-    LoadPieceLook(slots);
-    Run(Services().soundBank, "se_ac_dc.mlt", &kSoundTable);
-    if (Task* floor = StageTask<&TrapChamberSlots::floor>(1, NullTaskFunc, "ObjectFloorExec"))
-        floor->display = Stage25FloorDisplay;
+    LoadPieceLook(s);
+    Run(Services().soundBank, s.soundBank, &kSoundTable);
+    if (s.floor)
+        if (Task* floor = StageTask<&TrapChamberSlots::floor>(1, NullTaskFunc, "ObjectFloorExec"))
+            floor->display = Stage25FloorDisplay;
+    Call(s.loadLast);
 }
 
 // The room, background, fog and floor tasks end with the stage's tasks.
@@ -229,18 +251,20 @@ void TrapChamberFree(const TrapChamberStage& s) {
     slots.lookSet = false;
     FreeHunt(slots);
     Run(Services().objectLightsFree);
+    Call(s.objectLightsFreed);
     Run(Services().fogReset);
     FogSuppressed = 0;
     Run(Services().fogOff);
+    Call(s.beforeHooksClear);
     for (const int slot : kHookRows) Run(Services().hookClear, slot);
     Run(Services().splashTexturesFree);
     Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement(slots);
     Run(Services().landManagerDelete);
     if (s.landLit) LandLitMode = slots.savedLitMode;
-    Stage25PlayersRelease();
+    Call(s.motionsRelease);
     slots.smoke = nullptr;
 }
