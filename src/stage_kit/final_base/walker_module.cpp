@@ -2,7 +2,6 @@
 // 35 and 36 on each stage's data.
 #include "src/stage_kit/final_base/walker_module.h"
 
-#include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/camera/camera.h"
@@ -27,7 +26,6 @@
 namespace {
 
 KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
-const PathRecord* const kNoPaths[] = {nullptr};
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
@@ -40,22 +38,12 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-// A symbol the stage cannot go on without: a data set that lacks it is
-// logged and the step that needs it skipped.
-void* Required(const WalkerBaseStage& stage, const char* name) {
-    void* p = StageSymbol(name);
-    if (!p) Magic::Base::Log(Magic::Base::kLogError, stage.source, "the stage data has no \"%s\": skipped", name);
-    return p;
-}
+void* Required(const WalkerBaseStage& stage, const char* name) { return StageSymbolRequired(stage.source, name); }
 
 const KillZoneEntry* StageKillZones(const WalkerBaseStage& stage) {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol(stage.killZones)), g_killZones,
                       kKillZoneTableRoom);
     return g_killZones;
-}
-const PathRecord* const* StagePaths(const WalkerBaseStage& stage) {
-    auto* list = static_cast<const PathRecord* const*>(StageSymbol(stage.paths));
-    return list ? list : kNoPaths;
 }
 
 LightSlot DefaultLight(float diffuse, float ambient) {
@@ -97,7 +85,7 @@ void WalkerBaseLoad(const WalkerBaseStage& stage) {
     Run(s.lightFileLoad, stage.lightFile);
     Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, stage.music);
-    Run(s.paths, StagePaths(stage));
+    Run(s.paths, StagePathsOrNone(stage.paths));
     Task* bg = TaskCreateWithWork(kTaskEntity, 1, stage.bgExec, "BgExec");
     if (bg && !bg->entity) {
         TaskDelete(bg);

@@ -2,7 +2,6 @@
 // 40 on each stage's data.
 #include "src/stage_kit/space/fr_module.h"
 
-#include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
@@ -21,7 +20,6 @@
 namespace {
 
 KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
-const PathRecord* const kNoPaths[] = {nullptr};
 
 constexpr std::int16_t kMotionId = 86;
 constexpr std::int16_t kMotionNodes = 62;
@@ -37,23 +35,12 @@ auto Make(F* service, A... args) -> decltype(service(args...)) {
     return service ? service(args...) : nullptr;
 }
 
-// A symbol the stage cannot go on without: a data set that lacks it is
-// logged and the step that needs it skipped.
-void* Required(const SpaceRaceStage& stage, const char* name) {
-    void* p = StageSymbol(name);
-    if (!p) Magic::Base::Log(Magic::Base::kLogError, stage.source, "the stage data has no \"%s\": skipped", name);
-    return p;
-}
+void* Required(const SpaceRaceStage& stage, const char* name) { return StageSymbolRequired(stage.source, name); }
 
-// The kill zones and paths come with the stage's data as null-ended lists.
 const KillZoneEntry* StageKillZones(const SpaceRaceStage& stage) {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol(stage.killZones)), g_killZones,
                       kKillZoneTableRoom);
     return g_killZones;
-}
-const PathRecord* const* StagePaths(const SpaceRaceStage& stage) {
-    auto* list = static_cast<const PathRecord* const*>(StageSymbol(stage.paths));
-    return list ? list : kNoPaths;
 }
 
 LightSlot DefaultLight(float diffuse, float ambient) {
@@ -97,7 +84,7 @@ void SpaceRaceLoad(const SpaceRaceStage& stage) {
     Run(s.lightFileLoad, stage.lightFile);
     Run(s.musicFadeIn, 0);
     Run(s.musicSetStage, stage.music);
-    Run(s.paths, StagePaths(stage));
+    Run(s.paths, StagePathsOrNone(stage.paths));
     if (stage.bgStart) stage.bgStart();
     Run(s.killZones, StageKillZones(stage));
     Call(stage.motionsRegister);
