@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 
 namespace {
@@ -86,4 +88,16 @@ void DrawChunkModelLeadTinted(std::uint32_t tint, qzChunkModel* model) {
         return;
     }
     qzChunkModelDrawCached(model);
+}
+
+void DrawChunkModelMaterialColour(std::uint32_t argb, qzChunkModel* model) {
+    if (!model) return;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags = (flags & ~kQzFlagColorAdd) | kQzFlagColorReplace;
+    // The override record holds alpha, red, green, blue.
+    const int shift[4] = {24, 16, 8, 0};
+    for (int k = 0; k < 4; ++k) ConstantColor[k] = static_cast<float>(argb >> shift[k] & 0xFFu) / 255.0f;
+    qzChunkModelDrawCached(model);
+    for (float& c : ConstantColor) c = 0.0f;
+    qzControlFlags = flags;
 }

@@ -23,3 +23,8 @@ void DrawChunkModelMaterialsTinted(std::uint32_t tint, qzChunkModel* model);
 // material chunk, the materials tinted and the model drawn clipped by its
 // sphere; otherwise the plain model, cached.
 void DrawChunkModelLeadTinted(std::uint32_t tint, qzChunkModel* model);
+// Draws the model (cached) with `argb` as the material colour of every
+// material it meets, whatever colours its materials and vertices carry: the
+// colour override replaces them for the draw; the control flags and the
+// constant colour (back to 0) are restored after.
+void DrawChunkModelMaterialColour(std::uint32_t argb, qzChunkModel* model);

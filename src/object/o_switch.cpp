@@ -3,6 +3,7 @@
 // state of its number by kind (toggle, hold, timed, latch).
 #include "src/object/o_switch.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -11,6 +12,7 @@
 #include "port/sound/se_manager.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
@@ -271,9 +273,14 @@ void SwitchDraw(Task* task) {
     qzChunkModelDrawCached(SwitchModels.base);
     float g = static_cast<float>(w->glow) / 256.0f;
     if (w->kind == 2) g *= BlinkFactor(15, 30, 6);
+    // Bright: fog off and the bright material mode for the lamp and the tip.
     const bool bright = g > 0.5f;
+    const std::uint32_t mode = RenderStateWords[2];
+    RenderStateWords[2] = (mode & ~kSwitchMaterialModeMask) | (bright ? kSwitchMaterialModeBright : kSwitchMaterialMode);
     if (bright) qzFogSwitch(0);
-    if (SwitchModels.lamp) DrawModelTinted(ColorLerp(0xffffffffu, 0xffeeeeddu, static_cast<float>(w->glow) / 256.0f), SwitchModels.lamp);
+    if (SwitchModels.lamp)
+        DrawChunkModelMaterialColour(ColorLerp(0xffffffffu, 0xffeeeeddu, static_cast<float>(w->glow) / 256.0f),
+                                     SwitchModels.lamp);
     if (SwitchModels.tip) {
         const float f = static_cast<float>(StageFrameCounter);
         constexpr float kDeg = 3.14159265f / 180.0f;
@@ -284,9 +291,10 @@ void SwitchDraw(Task* task) {
         qzMtxScale(1.0f + 0.1f * std::sin(5.0f * f * kDeg), 1.0f + 0.04f * std::cos(3.0f * f * kDeg),
                    1.0f + 0.1f * std::sin(5.0f * (f + 30.0f) * kDeg));
         if (SwitchIsOn(w->number)) qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(2.0f * f * 65536.0f / 360.0f));
-        DrawModelTinted(ColorLerp(0xffb0b0bfu, 0xffeeeeddu, g), SwitchModels.tip);
+        DrawChunkModelMaterialColour(ColorLerp(0xffb0b0bfu, 0xffeeeeddu, g), SwitchModels.tip);
     }
     if (bright) qzFogSwitch(1);
+    RenderStateWords[2] = mode;
     qzMtxPop();
 }
 

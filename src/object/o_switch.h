@@ -51,6 +51,12 @@ struct SwitchModelSet {
 extern SwitchModelSet SwitchModels;
 
 void ObjectSwitch(Task* task);
+// The lamp and the tip take their glow colours as their material colours
+// (whatever colours their models carry), in the material mode of the draw
+// word (bright while the glow is above one half, with fog off).
 void SwitchDraw(Task* task);
+inline constexpr std::uint32_t kSwitchMaterialModeMask = 0x300u;
+inline constexpr std::uint32_t kSwitchMaterialMode = 0x200u;
+inline constexpr std::uint32_t kSwitchMaterialModeBright = 0x300u;
 // One frame of the spring tip; public for the pressing tests.
 void SwitchTipStep(Task* task);

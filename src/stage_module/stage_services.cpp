@@ -3,6 +3,8 @@
 // and go with the stage's texture tables.
 #include "src/stage_module/stage_services.h"
 
+#include "engine/Base/Log.h"
+
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
@@ -260,4 +262,16 @@ const StageServices* StageServicesCurrent = &StageServicesDefault;
 
 void* StageSymbol(const char* name) {
     return name && StageServicesCurrent->symbol ? StageServicesCurrent->symbol(name) : nullptr;
+}
+
+void* StageSymbolRequired(const char* source, const char* name) {
+    void* p = StageSymbol(name);
+    if (!p) Magic::Base::Log(Magic::Base::kLogError, source, "the stage data has no \"%s\": skipped", name);
+    return p;
+}
+
+const PathRecord* const* StagePathsOrNone(const char* name) {
+    static const PathRecord* const kNoPaths[] = {nullptr};
+    auto* list = static_cast<const PathRecord* const*>(StageSymbol(name));
+    return list ? list : kNoPaths;
 }

@@ -104,3 +104,9 @@ extern const StageServices* StageServicesCurrent;
 // A data-library symbol through the current services; null for a null
 // name, a missing symbol or no lookup service.
 void* StageSymbol(const char* name);
+// A symbol the stage cannot go on without: a data set that lacks it is
+// logged under `source` ("the stage data has no ...: skipped") and null
+// returned, so the step that needs it is skipped.
+void* StageSymbolRequired(const char* source, const char* name);
+// The data's null-ended path list `name`, else an empty list.
+const PathRecord* const* StagePathsOrNone(const char* name);

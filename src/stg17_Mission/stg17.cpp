@@ -53,7 +53,6 @@ TexlistPair g_skyTable[] = {{"bgtex17", &g_bgtex}, {nullptr, nullptr}};
 // The sky's texture-name list, bound from the sky table's archive by name.
 qzTexList* const g_skyNameGroup[] = {&Stage17SkyTexList, nullptr};
 qzTexList* const* const g_skyModels[] = {g_skyNameGroup, nullptr};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // --- The stage's data ---
 
@@ -101,7 +100,8 @@ void LoadLandMap() { Run(Services().landMapLoad, "MISSION.BMP", &kLandMap); }
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx17"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Stage17ModelGroupsGather();
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), Stage17ModelGroups.data());
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable), g_skyModels);
 }
 
@@ -185,8 +185,9 @@ void FreeHooks() {
 void FreeParticles() { Run(Services().particlesFree); }
 
 void FreeTextures() {
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), Stage17ModelGroups.data());
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable), g_skyModels);
+    Stage17ModelGroupsForget();
 }
 
 void FreePlacement() {

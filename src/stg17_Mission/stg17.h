@@ -5,6 +5,7 @@
 // Stage17ObjTex, the stage's object textures, filled by the stage's load.
 #include "src/stage_kit/city/city_textures.h"
 
+#include <array>
 #include <cstdint>
 
 struct ModuleDescriptor;
@@ -59,3 +60,20 @@ inline constexpr float kStage17SkyDepth = -886.5248f;
 // The sky's texture-name list ("mission_nbg", "shcitynbg2", "st1_nbg2"),
 // bound to the sky table's archive at load and current while the sky draws.
 extern qzTexList Stage17SkyTexList;
+
+// --- The model-binding table ---
+
+// 41 groups of model texture lists, ended by null: the common effects'
+// lists first, then the 40 model kinds of the stage's own objects, looked
+// up in the stage's data at each load. The stage table's load binds them by
+// name; its release clears them.
+inline constexpr int kStage17ModelGroups = 41;
+inline constexpr int kStage17OwnModelGroups = kStage17ModelGroups - 1;
+inline constexpr int kStage17GroupListsMax = 3;
+extern const std::array<qzTexList* const*, kStage17ModelGroups + 1> Stage17ModelGroups;
+// The name of list `list` of group `group` (1 to 40), null past its last.
+const char* Stage17ModelGroupName(int group, int list);
+// Fills the 40 own groups from the stage's data; a missing list is left out.
+void Stage17ModelGroupsGather();
+// Empties the 40 own groups.
+void Stage17ModelGroupsForget();

@@ -1,6 +1,6 @@
-// Stage 21, the sand desert: its module. The load and the release run their
-// steps in a fixed order through the stage services; the stage has no
-// per-frame hook of its own.
+// Stage 21, the sand desert: its module. The load and the release are the
+// deserts' frame on this stage's data and its own steps (light presets,
+// motions, backdrop tints); the stage has no per-frame hook of its own.
 #include "src/stg21_DuneSea/stg21.h"
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_kit/sand/desert_module.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -42,10 +43,6 @@ void Run(F* service, A... args) {
     if (service) service(args...);
 }
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -58,7 +55,6 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 6;
 TexlistPair g_bgTable[] = {{"bgtex21", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // --- The stage's data ---
 
@@ -74,7 +70,6 @@ constexpr SeBankEntry kSounds[kSoundRows] = {
 
 // A player who falls into the zones dies.
 constexpr std::uint32_t kFallZoneFlags = 0x0903FFFFu;
-KillZoneEntry g_killZones[3];
 
 constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash};
 
@@ -84,15 +79,7 @@ constexpr std::int16_t kMotionNodes = 33;
 constexpr std::uint32_t kFogColourAverage = 0x070714u;
 constexpr std::uint32_t kAmbientLoop = 0x0019;
 
-struct Stage21Slots {
-    void* placement;
-    Task* bgClip;
-    Task* background;
-    Task* smoke[2];
-    Task* brokenSmoke;
-    bool loaded;
-};
-Stage21Slots g_slots;
+DesertSlots g_slots;
 LandTable g_land;
 FogRecord g_fog;
 
@@ -100,102 +87,18 @@ FogRecord g_fog;
 // program's life, so each is tinted once).
 qzChunkModel* g_tinted[kStage21BackdropModels];
 
-bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPlayerMode != 0; }
-
-void BgClipClear(Task* task) {
-    if (g_slots.bgClip == task) g_slots.bgClip = nullptr;
-}
-// The ambient loop is bound to the task: it stops with it.
-void BgClear(Task* task) {
-    SeStopByOwner(task);
-    if (g_slots.background == task) g_slots.background = nullptr;
-}
-
-// --- Load steps ---
-
-// The mode the land found, given back at the free: the lit install leaves
-// it on.
-int g_savedLitMode;
-
-void LoadLand() {
-    g_savedLitMode = LandLitMode;
-    const auto* table = static_cast<const LandTable*>(StageSymbol("objLandTable0021"));
-    if (!table) {
-        Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0021\" is missing: no land");
-        Stage21LandInstalled = nullptr;
-        Run(Services().landInstallLit, static_cast<const void*>(nullptr));
-        return;
-    }
-    g_land = *table;
-    g_land.drawDistance = kStage21LandDrawDistance;
-    Stage21LandInstalled = &g_land;
-    Run(Services().landInstallLit, static_cast<const void*>(&g_land));
-}
-
-void LoadTextures() {
-    g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx21"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
-}
-
-void LoadPlacement() {
-    g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage21ObjectList, g_slots.placement);
-}
-
-// Presets A, B, A, A into the light slots 0 to 3; then the stage's file.
-void LoadLights() {
+// Presets A, B, A, A into the light slots 0 to 3, before the stage's file.
+void LightsBefore() {
     qzAmbientSet(0.3f, 0.1f, 0.1f);
     StageVectorSet(0.0f, 1.0f, 0.0f);
     Run(Services().lightDefaults, &kLightA, &kLightB);
     LightMode2Set(0);
-    Run(Services().lightFileLoad, "stg21_light.bin");
 }
 
-// The service keeps the track's name instead while a mini event is due.
-void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, DemoMode ? "t9_gorva.ADX" : "S_OCEAN.ADX");
-}
-
-void LoadBackground() {
-    if (g_slots.background) return;
-    if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage21BgExec, "BgExec")) {
-        bg->display = Stage21BgDisplay;
-        bg->destructor = BgClear;
-        g_slots.background = bg;
-    }
-}
-
-void LoadKillZones() {
-    int n = 0;
-    for (const char* name : {"stg21_killzone0", "stg21_killzone1"})
-        if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
-    g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-}
-
-void LoadSmoke() {
-    const int players = TwoPlayers() ? 2 : 1;
-    for (int n = 0; n < players; ++n)
-        if (!g_slots.smoke[n]) g_slots.smoke[n] = Make(Services().smokeStart, n);
-}
-
-void LoadFog() {
-    Run(Services().fogStart, "stg21_fog.bin", &g_fog);
-    FogOnFlag = 0;
-    Run(Services().fogOff);
-}
-
-void LoadBrokenSmoke() {
-    if (!g_slots.brokenSmoke) g_slots.brokenSmoke = Make(Services().brokenSmokeStart);
-}
-
-void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
-    g_slots.placement = nullptr;
+// Players back to standing, then the stage's motions out of the table.
+void MotionsRelease() {
+    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    Stage21MotionsRelease();
 }
 
 } // namespace
@@ -209,69 +112,59 @@ const char* const kStage21BackdropSymbols[kStage21BackdropModels] = {
     "stg21_bg_rock3",
 };
 
+namespace {
+
+// The lit land, the light presets, the demo's track, two zones, both
+// players' smoke, the object lights; the release deletes "BgClip".
+const DesertStage kStage = {
+    kSource,
+    kFogColourAverage,
+    Stage21BgClipExec,
+    "objLandTable0021",
+    true,
+    kStage21LandDrawDistance,
+    &g_land,
+    &Stage21LandInstalled,
+    "texlist_landtx21",
+    g_texTable,
+    kLandTextureRow,
+    g_bgTable,
+    &Stage21ObjectList,
+    LightsBefore,
+    "stg21_light.bin",
+    "S_OCEAN.ADX",
+    "t9_gorva.ADX",
+    Stage21BgExec,
+    Stage21BgDisplay,
+    "stg21_killzone",
+    2,
+    kFallZoneFlags,
+    Stage21MotionsRegister,
+    kHookRows,
+    true,
+    "stg21_fog.bin",
+    &g_fog,
+    true,
+    "mh0021",
+    "se_ac_so.mlt",
+    &Stage21SoundTable,
+    false,
+    Stage21TintBackdrops,
+    true,
+    MotionsRelease,
+    &g_slots,
+};
+
+} // namespace
+
 ModuleDescriptor Stage21Descriptor = {{'S', 'T', 'G', '2', '1', ' ', ' ', ' '}, kModuleKindPlay, Stage21Load,
                                      Stage21Free, {.exec = NullTaskFunc}};
 
 void Stage21Prolog() { ModuleDescriptorSet(&Stage21Descriptor); }
 
-void Stage21Load() {
-    g_slots.loaded = true;
-    qzFogColorAverage(kFogColourAverage, kFogColourAverage, kFogColourAverage);
-    if (!g_slots.bgClip) {
-        if ((g_slots.bgClip = TaskCreateWithWork(kTaskEntity, 0, Stage21BgClipExec, "BgClip")))
-            g_slots.bgClip->destructor = BgClipClear;
-    }
-    LoadLand();
-    LoadTextures();
-    LoadPlacement();
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-    LoadLights();
-    LoadMusic();
-    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
-    LoadBackground();
-    LoadKillZones();
-    Stage21MotionsRegister();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    LoadSmoke();
-    LoadFog();
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0021");
-    LoadBrokenSmoke();
-    Run(Services().callbacksSet);
-    Run(Services().clipRange, -3.0f, -50000.0f);
-    Run(Services().soundBank, "se_ac_so.mlt", &Stage21SoundTable);
-    Stage21TintBackdrops();
-    ExplosionTexLoad();
-}
+void Stage21Load() { DesertLoad(kStage); }
 
-// The descriptor stays current after its unload until another prolog
-// replaces it: what the load made is released once.
-void Stage21Free() {
-    if (!g_slots.loaded) return;
-    g_slots.loaded = false;
-    Run(Services().messagesFree);
-    if (g_slots.bgClip) Run(Services().taskDelete, g_slots.bgClip);
-    g_slots.bgClip = nullptr;
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
-    FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
-    FreePlacement();
-    Run(Services().landManagerDelete);
-    LandLitMode = g_savedLitMode;
-    Stage21LandInstalled = nullptr;
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
-    Stage21MotionsRelease();
-    // These end with the stage's tasks.
-    g_slots.smoke[0] = g_slots.smoke[1] = nullptr;
-    g_slots.brokenSmoke = nullptr;
-}
+void Stage21Free() { DesertFree(kStage); }
 
 // --- Motions ---
 

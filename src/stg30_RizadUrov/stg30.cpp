@@ -1,4 +1,5 @@
-// Stage 30, the space run: its module record, object list, load and release.
+// Stage 30, the space run: its module record, object list and its data
+// for the space races' frame (its two fog records and the live bursts).
 #include "src/stg30_RizadUrov/stg30.h"
 
 #include "engine/Base/Log.h"
@@ -67,6 +68,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_kit/space/fr_module.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -207,48 +209,72 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 18, {-640.0f, 0.0f, 24837.888f}, {52.63158f, 0.0f, 52.788845f}};
 
-KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
-const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fogA, g_fogB, g_fogEmpty;
-void* g_placement = nullptr;
-bool g_loaded = false;
+SpaceRaceSlots g_slots;
 
-const StageServices& Services() { return *StageServicesCurrent; }
+void LoadFirst() { Stage30LiveBursts = 0; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
-
-// A symbol the stage cannot go on without: a data set that lacks it is
-// logged and the step that needs it skipped.
-void* Required(const char* name) {
-    void* p = StageSymbol(name);
-    if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg30", "the stage data has no \"%s\": skipped", name);
-    return p;
+// The two fog records the stage blends between, and the empty one.
+void LoadFog() {
+    const StageServices& s = *StageServicesCurrent;
+    if (s.fogStartDefault) s.fogStartDefault();
+    if (s.fogLoad) s.fogLoad("stg30_fogA.bin", &g_fogA);
+    if (s.fogLoad) s.fogLoad("stg30_fogB.bin", &g_fogB);
+    g_fogEmpty = {};
+    g_fogEmpty.far = kFogOffFar;
 }
 
-// The kill zones and paths come with the stage's data as null-ended lists.
-const KillZoneEntry* StageKillZones() {
-    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg30_killzones")), g_killZones, kKillZoneTableRoom);
-    return g_killZones;
-}
-const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg30_paths"));
-    return list ? list : kNoPaths;
+void LoadLast() {
+    FogControl.blend = 0.0f;
+    FogControl.current = &g_fogA;
+    FogControl.target = &g_fogB;
+    FogControl.busy = 0;
 }
 
-constexpr std::int16_t kMotionId = 86;
-constexpr std::int16_t kMotionNodes = 62;
+bool OwnFog(const FogRecord* fog) { return fog == &g_fogA || fog == &g_fogB || fog == &g_fogEmpty; }
 
-LightSlot DefaultLight(float diffuse, float ambient) {
-    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
+void FreeLast() {
+    if (OwnFog(FogControl.current)) FogControl.current = nullptr;
+    if (OwnFog(FogControl.target)) FogControl.target = nullptr;
 }
+
+const SpaceRaceStage kStage = {
+    "stg30",
+    "objLandTable0030_uv",
+    "objLandTable0030",
+    true,
+    4000.0f,
+    "RIZADUROV.BMP",
+    &kLandMap,
+    "texlist_landtx30_uv",
+    "texlist_landtx30",
+    g_texTable,
+    kUvRow,
+    kLandRow,
+    g_texModels,
+    g_bgTable,
+    -1,
+    g_bgModels,
+    &Stage30ObjectTextures,
+    &g_objtex,
+    &Stage30ObjectList,
+    "stg30_light.bin",
+    "f_rush.adx",
+    "stg30_paths",
+    "stg30_killzones",
+    Stage30BgStart,
+    Stage30RegisterMotions,
+    Stage30Release,
+    "mh0030",
+    "bh0030",
+    LoadFog,
+    "se_ac_fr.mlt",
+    0.038f,
+    LoadFirst,
+    LoadLast,
+    FreeLast,
+    &g_slots,
+};
 
 } // namespace
 
@@ -261,100 +287,12 @@ StageMotionRow Stage30MotionRows[2] = {{-1, 0, nullptr}};
 
 void Stage30Prolog() { ModuleDescriptorSet(&Stage30Descriptor); }
 
-void Stage30Load() {
-    const StageServices& s = Services();
-    g_loaded = true;
-    Stage30LiveBursts = 0;
-    // The stage's land models come with spheres that do not fit them, and
-    // drawing culls by those spheres.
-    if (void* uv = Required("objLandTable0030_uv")) Run(s.landFitChunkBounds, static_cast<const void*>(uv));
-    if (void* land = Required("objLandTable0030")) {
-        Run(s.landFitModelBounds, static_cast<const void*>(land));
-        Run(s.landInstall, static_cast<const void*>(land));
-        Run(s.landDrawDistance, land, s.twoPlayer && s.twoPlayer() ? 3000.0f : 4000.0f);
-    }
-    Run(s.landMapLoad, "RIZADUROV.BMP", &kLandMap);
-    g_texTable[kUvRow].list = static_cast<qzTexList*>(Required("texlist_landtx30_uv"));
-    g_texTable[kLandRow].list = static_cast<qzTexList*>(Required("texlist_landtx30"));
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Stage30ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage30ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
-    const LightSlot first = DefaultLight(1.0f, 0.45f);
-    const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg30_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "f_rush.adx");
-    Run(s.paths, StagePaths());
-    Stage30BgStart();
-    Run(s.killZones, StageKillZones());
-    Stage30RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    FogOnFlag = 1;
-    if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0030");
-    Run(s.hintBoxLoad, "bh0030");
-    Run(s.fogStartDefault);
-    Run(s.fogLoad, "stg30_fogA.bin", &g_fogA);
-    Run(s.fogLoad, "stg30_fogB.bin", &g_fogB);
-    g_fogEmpty = {};
-    g_fogEmpty.far = kFogOffFar;
-    Run(s.soundBank, "se_ac_fr.mlt", static_cast<const SeBankTable*>(nullptr));
-    // The stage's debris: damped, its own fall, 90 to 120 frames of life.
-    EfCrash3DDamping = 0.99f;
-    EfCrash3DGravity = 0.038f;
-    EfCrash3DFramesBase = 90;
-    EfCrash3DFramesRange = 30.0f;
-    FogControl.blend = 0.0f;
-    FogControl.current = &g_fogA;
-    FogControl.target = &g_fogB;
-    FogControl.busy = 0;
-}
+void Stage30Load() { SpaceRaceLoad(kStage); }
 
 FogRecord* Stage30FogRecord(int which) { return which == 0 ? &g_fogA : which == 1 ? &g_fogB : &g_fogEmpty; }
 
-void Stage30Free() {
-    // The module stays current after its unload until another prolog
-    // replaces it: what the load made is released once.
-    if (!g_loaded) return;
-    g_loaded = false;
-    const StageServices& s = Services();
-    Run(s.fogReset);
-    FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
-    g_placement = nullptr;
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
-    Stage30Release();
-    Stage30ObjectTextures = nullptr;
-    if (FogControl.current == &g_fogA || FogControl.current == &g_fogB || FogControl.current == &g_fogEmpty)
-        FogControl.current = nullptr;
-    if (FogControl.target == &g_fogA || FogControl.target == &g_fogB || FogControl.target == &g_fogEmpty)
-        FogControl.target = nullptr;
-}
+void Stage30Free() { SpaceRaceFree(kStage); }
 
-void Stage30RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg30_086"));
-    Stage30MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
-    Stage30MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage30MotionRows));
-}
+void Stage30RegisterMotions() { SpaceRaceMotionsRegister(Stage30MotionRows, "motion_stg30_086"); }
 
-void Stage30Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage30MotionRows));
-    Stage30MotionRows[0] = {-1, 0, nullptr};
-}
+void Stage30Release() { SpaceRaceMotionsRelease(Stage30MotionRows); }

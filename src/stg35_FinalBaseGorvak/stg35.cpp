@@ -1,5 +1,5 @@
 // Stage 35, the villain's walker run through the final base: its module
-// record, object list, load and release.
+// record, its object list and its data for the walkers' final-base frame.
 #include "src/stg35_FinalBaseGorvak/stg35.h"
 #include "src/stg35_FinalBaseGorvak/stg35_bg.h"
 
@@ -66,6 +66,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_kit/final_base/walker_module.h"
 #include "src/stage_module/stage_sound_table.h"
 #include "src/stage_kit/final_base/cc_goal_pieces.h"
 #include "src/stage_kit/final_base/cc_objects.h"
@@ -196,135 +197,44 @@ constexpr int kBgLandRow = 1;
 qzTexList* const g_bgLists[] = {&g_bgtex, nullptr};
 qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
-KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
-const PathRecord* const kNoPaths[] = {nullptr};
-void* g_placement = nullptr;
-bool g_loaded = false;
-int g_savedLitMode = 0;
+WalkerBaseSlots g_slots;
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookWaterRipple, kHookWaterSplash};
-
-const StageServices& Services() { return *StageServicesCurrent; }
-
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
-
-// A symbol the stage cannot go on without: a data set that lacks it is
-// logged and the step that needs it skipped.
-void* Required(const char* name) {
-    void* p = StageSymbol(name);
-    if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg35", "the stage data has no \"%s\": skipped", name);
-    return p;
-}
-
-const KillZoneEntry* StageKillZones() {
-    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg35_killzones")), g_killZones, kKillZoneTableRoom);
-    return g_killZones;
-}
-const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg35_paths"));
-    return list ? list : kNoPaths;
-}
-
-LightSlot DefaultLight(float diffuse, float ambient) {
-    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
-}
-
-// A task whose entity data could not be had is deleted again.
-void Keep(Task* t) {
-    if (t && !t->entity) TaskDelete(t);
-}
+const WalkerBaseStage kStage = {
+    "stg35",
+    Stage35ZoneExec,
+    "objLandTable0035",
+    "texlist_landtx35",
+    g_texTable,
+    kLandRow,
+    g_texModels,
+    g_bgTable,
+    kBgLandRow,
+    g_bgModels,
+    &Stage35ObjectList,
+    "stg35_light.bin",
+    "c_core_1.adx",
+    "stg35_paths",
+    "stg35_killzones",
+    Stage35BgExec,
+    Stage35BgDisplay,
+    Stage35BgDestroy,
+    true,
+    true,
+    "mh0035",
+    true,
+    "se_ac_cc_g.mlt",
+    &g_slots,
+};
 
 } // namespace
-
-const ObjectList Stage35ObjectList = {kStage35ObjectRows, kRows};
 
 ModuleDescriptor Stage35Descriptor = {{'S', 'T', 'G', '3', '5', ' ', ' ', ' '}, kModuleKindPlay, Stage35Load,
                                      Stage35Free, {.exec = Stage35Hook}};
 
 void Stage35Prolog() { ModuleDescriptorSet(&Stage35Descriptor); }
 
-void Stage35Load() {
-    const StageServices& s = Services();
-    g_loaded = true;
-    Run(s.fogColourAverage, 0u, 0u, 0u);
-    Keep(TaskCreateWithWork(kTaskEntity, 0, Stage35ZoneExec, "BgClip"));
-    // The land is drawn with the nearest point lights.
-    g_savedLitMode = LandLitMode;
-    LandLitMode = 1;
-    if (void* land = Required("objLandTable0035")) Run(s.landInstall, static_cast<const void*>(land));
-    auto* landList = static_cast<qzTexList*>(Required("texlist_landtx35"));
-    g_texTable[kLandRow].list = landList;
-    g_bgTable[kBgLandRow].list = landList;
-    CcStepTexListsGather();
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    CcObjectTextures = &CcCommonTexList;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage35ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
-    StageVectorSet(0.0f, 1.0f, 0.0f);
-    const LightSlot first = DefaultLight(1.0f, 0.45f);
-    const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg35_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "c_core_1.adx");
-    Run(s.paths, StagePaths());
-    Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage35BgExec, "BgExec");
-    if (bg && !bg->entity) {
-        TaskDelete(bg);
-        bg = nullptr;
-    }
-    if (bg) {
-        bg->display = Stage35BgDisplay;
-        bg->destructor = Stage35BgDestroy;
-    }
-    Run(s.killZones, StageKillZones());
-    for (const int slot : kHookRows) Run(s.hookInstall, slot);
-    Run(s.splashTexturesLoad);
-    if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
-    FogOnFlag = 0;
-    if (!FogSuppressed) qzFogApply();
-    Run(s.objectLightsStart);
-    Run(s.messagesLoad, "mh0035");
-    Run(s.callbacksSet);
-    Run(s.clipRange, -3.0f, -50000.0f);
-    Run(s.soundBank, "se_ac_cc_g.mlt", &StageCommonSoundTable);
-    LandMapLoaded = 1;
-}
+void Stage35Load() { WalkerBaseLoad(kStage); }
 
-void Stage35Free() {
-    // The module stays current after its unload until another prolog
-    // replaces it: what the load made is released once.
-    if (!g_loaded) return;
-    g_loaded = false;
-    const StageServices& s = Services();
-    Run(s.messagesFree);
-    Run(s.objectLightsFree);
-    Run(s.fogReset);
-    FogOnFlag = 0;
-    if (!FogSuppressed) qzFogApply();
-    Run(s.hookClear, static_cast<int>(kHookWaterSplash));
-    Run(s.splashTexturesFree);
-    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
-    g_placement = nullptr;
-    Run(s.landManagerDelete);
-    LandLitMode = g_savedLitMode;
-    if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
-}
+void Stage35Free() { WalkerBaseFree(kStage); }
+
+const ObjectList Stage35ObjectList = {kStage35ObjectRows, kRows};

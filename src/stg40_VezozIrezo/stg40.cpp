@@ -1,5 +1,5 @@
-// Stage 40, the second space race: its module record, object list, load and
-// release.
+// Stage 40, the second space race: its module record, object list and its
+// data for the space races' frame.
 #include "src/stg40_VezozIrezo/stg40.h"
 
 #include "engine/Base/Log.h"
@@ -68,6 +68,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_kit/space/fr_module.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -204,47 +205,50 @@ const LandMapColour kLandMapColours[] = {
 };
 const StageLandMap kLandMap = {kLandMapColours, 17, {-1850.0f, 0.0f, 20210.525f}, {39.408867f, 0.0f, 39.473682f}};
 
-KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the game's rows
-const PathRecord* const kNoPaths[] = {nullptr};
 FogRecord g_fog;
-void* g_placement = nullptr;
-bool g_loaded = false;
+SpaceRaceSlots g_slots;
 
-const StageServices& Services() { return *StageServicesCurrent; }
-
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
+void LoadFog() {
+    if (StageServicesCurrent->fogStart) StageServicesCurrent->fogStart("stg40_fog.bin", &g_fog);
 }
 
-
-// A symbol the stage cannot go on without: a data set that lacks it is
-// logged and the step that needs it skipped.
-void* Required(const char* name) {
-    void* p = StageSymbol(name);
-    if (!p) Magic::Base::Log(Magic::Base::kLogError, "stg40", "the stage data has no \"%s\": skipped", name);
-    return p;
-}
-
-const KillZoneEntry* StageKillZones() {
-    KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg40_killzones")), g_killZones, kKillZoneTableRoom);
-    return g_killZones;
-}
-const PathRecord* const* StagePaths() {
-    auto* list = static_cast<const PathRecord* const*>(StageSymbol("stg40_paths"));
-    return list ? list : kNoPaths;
-}
-
-constexpr std::int16_t kMotionId = 86;
-constexpr std::int16_t kMotionNodes = 62;
-
-LightSlot DefaultLight(float diffuse, float ambient) {
-    return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
-}
+const SpaceRaceStage kStage = {
+    "stg40",
+    nullptr,
+    "objLandTable0040",
+    false,
+    3500.0f,
+    "VEZOZIREZO.BMP",
+    &kLandMap,
+    "texlist_landtx40_uv",
+    "texlist_landtx40",
+    g_texTable,
+    kUvRow,
+    kLandRow,
+    g_texModels,
+    g_bgTable,
+    kBgLandRow,
+    g_bgModels,
+    &Stage40ObjectTextures,
+    &g_objtex,
+    &Stage40ObjectList,
+    "stg40_light.bin",
+    "f_chase.adx",
+    "stg40_paths",
+    "stg40_killzones",
+    Stage40BgStart,
+    Stage40RegisterMotions,
+    Stage40Release,
+    "mh0040",
+    "bh0040",
+    LoadFog,
+    "se_ac_fc.mlt",
+    0.03f,
+    nullptr,
+    nullptr,
+    nullptr,
+    &g_slots,
+};
 
 } // namespace
 
@@ -257,81 +261,10 @@ StageMotionRow Stage40MotionRows[2] = {{-1, 0, nullptr}};
 
 void Stage40Prolog() { ModuleDescriptorSet(&Stage40Descriptor); }
 
-void Stage40Load() {
-    const StageServices& s = Services();
-    g_loaded = true;
-    if (void* land = Required("objLandTable0040")) {
-        Run(s.landInstall, static_cast<const void*>(land));
-        Run(s.landDrawDistance, land, s.twoPlayer && s.twoPlayer() ? 3000.0f : 3500.0f);
-    }
-    Run(s.landMapLoad, "VEZOZIREZO.BMP", &kLandMap);
-    g_texTable[kUvRow].list = static_cast<qzTexList*>(Required("texlist_landtx40_uv"));
-    auto* landList = static_cast<qzTexList*>(Required("texlist_landtx40"));
-    g_texTable[kLandRow].list = landList;
-    g_bgTable[kBgLandRow].list = landList;
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Stage40ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage40ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
-    const LightSlot first = DefaultLight(1.0f, 0.45f);
-    const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg40_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "f_chase.adx");
-    Run(s.paths, StagePaths());
-    Stage40BgStart();
-    Run(s.killZones, StageKillZones());
-    Stage40RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    FogOnFlag = 1;
-    if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0040");
-    Run(s.hintBoxLoad, "bh0040");
-    Run(s.fogStart, "stg40_fog.bin", &g_fog);
-    Run(s.soundBank, "se_ac_fc.mlt", static_cast<const SeBankTable*>(nullptr));
-    // The stage's debris: damped, its own fall, 90 to 120 frames of life.
-    EfCrash3DDamping = 0.99f;
-    EfCrash3DGravity = 0.03f;
-    EfCrash3DFramesBase = 90;
-    EfCrash3DFramesRange = 30.0f;
-}
+void Stage40Load() { SpaceRaceLoad(kStage); }
 
-void Stage40Free() {
-    if (!g_loaded) return;
-    g_loaded = false;
-    const StageServices& s = Services();
-    Run(s.fogReset);
-    FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
-    g_placement = nullptr;
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
-    Stage40Release();
-    Stage40ObjectTextures = nullptr;
-}
+void Stage40Free() { SpaceRaceFree(kStage); }
 
-void Stage40RegisterMotions() {
-    auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg40_086"));
-    Stage40MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
-    Stage40MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage40MotionRows));
-}
+void Stage40RegisterMotions() { SpaceRaceMotionsRegister(Stage40MotionRows, "motion_stg40_086"); }
 
-void Stage40Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage40MotionRows));
-    Stage40MotionRows[0] = {-1, 0, nullptr};
-}
+void Stage40Release() { SpaceRaceMotionsRelease(Stage40MotionRows); }

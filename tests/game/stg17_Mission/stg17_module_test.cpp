@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/ef_particle.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/city_motion_rows.h"
@@ -293,6 +295,80 @@ TEST_F(Stage17Module, TheSkyDrawsWithItsNameList) {
     EXPECT_STREQ(Stage17SkyTexList.textures.get()[1].name.get(), "shcitynbg2");
     EXPECT_STREQ(Stage17SkyTexList.textures.get()[2].name.get(), "st1_nbg2");
     CameraViews[0] = saved;
+}
+
+// The model-binding table: the common effects' group, then one group a
+// model kind of the stage's own objects, filled from the stage's data by
+// name. A list the data lacks is left out of its group, the rest of the
+// group and the other groups still bind; the release empties every group.
+std::map<std::string, qzTexList> g_dataLists;
+qzTexList* const* const* g_boundModels = nullptr;
+
+TEST_F(Stage17Module, TheModelBindingTableHoldsFortyOneGroupsFromTheStagesData) {
+    const char* const kMissing = "texlist_ms_robj8_broken";
+    g_dataLists.clear();
+    for (const char* name :
+         {"texlist_ms_robj0", "texlist_ms_robj7", "texlist_ms_robj7_broken", "texlist_ms_robj8", kMissing,
+          "texlist_ms_robj20", "texlist_ms_pole0", "texlist_ms_pole2", "texlist_ms_poletop",
+          "texlist_ms_poletop_broken", "texlist_ms_car_taxi", "texlist_ms_car_taxi_crash", "texlist_ms_car_dpt_crash",
+          "texlist_ms_sb_s", "texlist_ms_sb_l", "texlist_ms_panel", "texlist_ms_paper"})
+        g_dataLists[name] = qzTexList{};
+    services_.symbol = [](const char* name) -> void* {
+        if (std::string(name) == "texlist_ms_robj8_broken") return nullptr; // the data lacks it
+        auto it = g_dataLists.find(name);
+        return it == g_dataLists.end() ? nullptr : &it->second;
+    };
+    services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const* models) {
+        if (std::string(t[0].name) == "objtex_stg17") g_boundModels = models;
+    };
+    g_boundModels = nullptr;
+    Stage17Load();
+    ASSERT_NE(g_boundModels, nullptr);
+    int groups = 0;
+    while (g_boundModels[groups]) ++groups;
+    EXPECT_EQ(groups, 41);
+    EXPECT_EQ(g_boundModels[0], EffCommonTexLists);
+
+    auto L = [](const char* name) { return &g_dataLists[name]; };
+    struct Row {
+        int group;
+        std::vector<qzTexList*> lists;
+    };
+    const Row rows[] = {
+        {1, {L("texlist_ms_robj0")}},                                    // the first street prop
+        {2, {}},                                                         // a prop the data lacks
+        {8, {L("texlist_ms_robj7"), L("texlist_ms_robj7_broken")}},     // intact and broken looks
+        {9, {L("texlist_ms_robj8")}},                                    // its broken look missing
+        {21, {L("texlist_ms_robj20")}},                                  // the last street prop
+        {22, {L("texlist_ms_pole0")}},                                   // the first pole
+        {24, {L("texlist_ms_pole2")}},                                   // the spawning pole
+        {25, {L("texlist_ms_poletop"), L("texlist_ms_poletop_broken")}}, // the pole's top part
+        {26, {L("texlist_ms_car_taxi"), L("texlist_ms_car_taxi_crash")}},
+        {32, {L("texlist_ms_car_dpt_crash")}}, // the truck's body missing, its crash body kept
+        {33, {}},
+        {38, {L("texlist_ms_sb_s"), L("texlist_ms_sb_l"), L("texlist_ms_panel")}},
+        {40, {L("texlist_ms_paper")}}, // the last group
+    };
+    for (const Row& r : rows) {
+        std::vector<qzTexList*> got;
+        for (qzTexList* const* list = g_boundModels[r.group]; *list; ++list) got.push_back(*list);
+        EXPECT_EQ(got, r.lists) << "group " << r.group;
+    }
+    // Every list the data holds is bound in exactly one group, the missing one in none.
+    std::map<const qzTexList*, int> seen;
+    for (int g = 1; g < groups; ++g)
+        for (qzTexList* const* list = g_boundModels[g]; *list; ++list) ++seen[*list];
+    EXPECT_EQ(seen.size(), g_dataLists.size() - 1);
+    for (const auto& [list, n] : seen) EXPECT_EQ(n, 1);
+    EXPECT_EQ(seen.count(L(kMissing)), 0u);
+    EXPECT_EQ(Stage17ModelGroupName(1, 0), std::string("texlist_ms_robj0"));
+    EXPECT_EQ(Stage17ModelGroupName(40, 1), nullptr);
+    EXPECT_EQ(Stage17ModelGroupName(0, 0), nullptr);
+    EXPECT_EQ(Stage17ModelGroupName(41, 0), nullptr);
+
+    Stage17Free();
+    for (int g = 1; g < groups; ++g) EXPECT_EQ(g_boundModels[g][0], nullptr) << "group " << g;
+    EXPECT_EQ(g_boundModels[0], EffCommonTexLists);
 }
 
 TEST_F(Stage17Module, MusicByPlayModeAfterTheVolumeReset) {
