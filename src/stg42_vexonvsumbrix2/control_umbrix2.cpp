@@ -15,9 +15,11 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/figure/vexon/vex_eff.h"
 #include "src/object/o_messenger.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
+#include "src/player/pl_points.h"
 #include "src/player/player.h"
 #include "src/stage_kit/rival/rival_battle.h"
 
@@ -233,6 +235,7 @@ void ReturnStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p
         PlayerSetPosition(kRival, p1->pos.x + 450.0f, -800.0f, 0.0f);
     } else if (w->counter == 300) {
         const qzVector at = {p2->pos.x, 15.0f, p2->pos.z};
+        RivalRingsCreate(&at.x);
         SePlayAt(8, &at.x, nullptr, 0, 0);
     } else if (w->counter >= 330) {
         // Back over the track at rest: the fall it gathered below would carry
@@ -309,6 +312,11 @@ void StateStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2
 void SendBack(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2) {
     if (w->state == kUmbrix2Return || w->state == kUmbrix2Done) return;
     if (p2->pos.y >= -50.0f && p1->pos.x - p2->pos.x <= 150.0f) return;
+    // The flash stays where the rival was lost: the rival itself is held far
+    // below from the next frame on.
+    qzVector chest = p2->pos;
+    PlayerBodyPoint(kRival, &chest);
+    RivalRingsCreate(&chest.x);
     w->state = kUmbrix2Return;
     w->counter = 0;
     PlayerWorks[kRival]->speed = {};
