@@ -35,8 +35,45 @@
 #include "src/world/stage_light.h"
 
 #include <algorithm>
+#include <iterator>
 
-qzTexList Stage33ObjTex;
+namespace {
+
+// The pictures of the stage's two lists, by name: the rising sprites'
+// frames, then the hatch's and the scenery's; the space scenery, then the
+// danger sign's frames.
+qzTexName g_objNames[] = {
+    {"BvsS001", 0, nullptr},       {"BvsS002", 0, nullptr},       {"BvsS003", 0, nullptr},
+    {"BvsS004", 0, nullptr},       {"BvsS005", 0, nullptr},       {"BvsS006", 0, nullptr},
+    {"BvsS007", 0, nullptr},       {"BvsS008", 0, nullptr},       {"BvsS009", 0, nullptr},
+    {"BvsS010", 0, nullptr},       {"BvsS011", 0, nullptr},       {"BvsS012", 0, nullptr},
+    {"BvsS013", 0, nullptr},       {"BvsS014", 0, nullptr},       {"BvsS015", 0, nullptr},
+    {"BvsS016", 0, nullptr},       {"BvsS017", 0, nullptr},       {"BvsS018", 0, nullptr},
+    {"BvsS019", 0, nullptr},       {"BvsS020", 0, nullptr},       {"meteo128_10", 0, nullptr},
+    {"meteo128_11", 0, nullptr},   {"meteo64_1", 0, nullptr},     {"meteo64_3", 0, nullptr},
+    {"miu128_meh004", 0, nullptr}, {"miu128_meh009", 0, nullptr}, {"miu64_cg020", 0, nullptr},
+    {"miu64_meh004", 0, nullptr},  {"miu64_meh009", 0, nullptr},  {"miu64_meh011", 0, nullptr},
+    {"miu64_meh012", 0, nullptr},  {"miu64_meh013", 0, nullptr},
+};
+qzTexName g_bgNames[] = {
+    {"et64_3", 0, nullptr},       {"meteo128_3", 0, nullptr},    {"space128_17", 0, nullptr},
+    {"space128_2", 0, nullptr},   {"space128_3", 0, nullptr},    {"space128_4", 0, nullptr},
+    {"space128_7", 0, nullptr},   {"space128_9", 0, nullptr},    {"space256_1", 0, nullptr},
+    {"space256_7", 0, nullptr},   {"space32_4", 0, nullptr},     {"space32_7", 0, nullptr},
+    {"space512_1", 0, nullptr},   {"space512_2", 0, nullptr},    {"space64_18", 0, nullptr},
+    {"space64_19", 0, nullptr},   {"space64_20", 0, nullptr},    {"space64_9", 0, nullptr},
+    {"spacenbg128", 0, nullptr},  {"spacenbg64", 0, nullptr},    {"tx_danger001", 0, nullptr},
+    {"tx_danger002", 0, nullptr}, {"tx_danger003", 0, nullptr},  {"tx_danger004", 0, nullptr},
+    {"tx_danger005", 0, nullptr}, {"tx_danger006", 0, nullptr},  {"tx_danger007", 0, nullptr},
+    {"tx_danger008", 0, nullptr}, {"tx_danger009", 0, nullptr},  {"tx_danger010", 0, nullptr},
+    {"tx_danger011", 0, nullptr}, {"tx_danger012", 0, nullptr},  {"tx_danger013", 0, nullptr},
+};
+static_assert(std::size(g_objNames) == kStage33ObjectPictures);
+static_assert(std::size(g_bgNames) == kStage33BackgroundPictures);
+
+} // namespace
+
+qzTexList Stage33ObjTex = {g_objNames, kStage33ObjectPictures};
 qzTexList Stage33HatchTex;
 
 namespace {
@@ -50,7 +87,7 @@ void Run(F* service, A... args) {
 
 // --- Textures ---
 
-qzTexList g_objtexCommon, g_bgtex;
+qzTexList g_objtexCommon, g_bgtex = {g_bgNames, kStage33BackgroundPictures};
 // The land row takes the data library's list at load (bound only).
 // The land row comes last: without the library's list it ends the table.
 TexlistPair g_texTable[] = {

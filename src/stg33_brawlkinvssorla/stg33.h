@@ -25,6 +25,8 @@ void Stg33Free();
 // The stage's object pictures (the rising sprites' frames first) and the
 // hatch's pictures.
 extern qzTexList Stage33ObjTex;
+inline constexpr unsigned kStage33ObjectPictures = 32;
+inline constexpr unsigned kStage33BackgroundPictures = 33;
 extern qzTexList Stage33HatchTex;
 
 // The background "BgExec": the animated land pieces and the danger sign's
