@@ -230,8 +230,8 @@ void CartLoad() {
 
     CommonHookTableClear();
     Run(Services().callbacksSet);
-    CommonHookTable.stageHooks[0] = CartSpriteRectA;
-    CommonHookTable.stageHooks[1] = CartSpriteRectB;
+    StageHookSetSpriteRect(0, CartSpriteRectA);
+    StageHookSetSpriteRect(1, CartSpriteRectB);
     Run(Services().particlesStart);
 
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);

@@ -47,7 +47,6 @@ constexpr NumberSprite kSeparator = {0x21, 0x80, 0, 0, 0.0f, 0.0f, 0.5f, kWhite}
 constexpr NumberSprite kBlank = {0x11, 0x80, 0, 0, 0.0f, 0.0f, 0.5f, kWhite};
 
 CartTime BestTime; // copied when the HUD task is created
-const qzSpritePart* SpriteRect;
 
 float Aspect() {
     if (ScreenWidth <= 0.0f || ScreenHeight <= 0.0f) return 4.0f / 3.0f / (4.0f / 3.0f);
@@ -77,10 +76,15 @@ int CartHudTimeLayout(float x, float y, const CartTime& time, NumberSprite out[5
     return 5;
 }
 
+std::int16_t CartHudNumberSpacing() { return CartPlayerCount == 2 ? 0 : 5; }
+
 void CartHudTime(float x, float y, const CartTime& time) {
     NumberSprite records[5];
     const int n = CartHudTimeLayout(x, y, time, records);
+    const std::int16_t saved = NumberSpacing;
+    NumberSpacing = CartHudNumberSpacing();
     for (int i = 0; i < n; ++i) DrawNumberSprite(&records[i]);
+    NumberSpacing = saved;
 }
 
 int CartHudSecondsLayout(float x, float y, int seconds, CartHudDraw out[4]) {
@@ -326,5 +330,5 @@ void CartTimeExtCreate() {
     if (t && !t->entity) TaskDelete(t);
 }
 
-void CartSpriteRectA() { SpriteRect = &CartHudParts[28]; }
-void CartSpriteRectB() { SpriteRect = &CartHudParts[30]; }
+const qzSpritePart* CartSpriteRectA() { return &CartHudParts[28]; }
+const qzSpritePart* CartSpriteRectB() { return &CartHudParts[30]; }
