@@ -90,7 +90,7 @@ void StartAttackJump(ControlUmbrix2Work* w) {
     w->counter = 0;
 }
 
-void Voice(int leadClip, int rivalClip) { VoicePlay(3, RivalIsLead() ? leadClip : rivalClip); }
+void Voice(int leadClip, int rivalClip) { RivalVoiceAfterFinished(RivalIsLead() ? leadClip : rivalClip); }
 
 void Opening(ControlUmbrix2Work* w, const EntityData* p2) {
     PlayerControlEnabled[0] = PlayerControlEnabled[1] = 0;
@@ -230,7 +230,7 @@ void AttackJumpStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityDat
 }
 
 void ReturnStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2) {
-    if (w->counter == 60 && RivalIsLead()) VoicePlay(3, 2255);
+    if (w->counter == 60 && RivalIsLead()) RivalVoiceAfterFinished(2255);
     if (w->counter < 300) {
         PlayerSetPosition(kRival, p1->pos.x + 450.0f, -800.0f, 0.0f);
     } else if (w->counter == 300) {
@@ -320,7 +320,8 @@ void SendBack(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2)
     w->state = kUmbrix2Return;
     w->counter = 0;
     PlayerWorks[kRival]->speed = {};
-    Voice(2254, 2230);
+    // Its cry only into silence: it never cuts a line.
+    if (!RivalVoicesBusy()) VoicePlay(3, RivalIsLead() ? 2254 : 2230);
 }
 
 // Before play both heroes run straight down the track.

@@ -180,7 +180,7 @@ void StoryHud() {
 void OnePlayerHud() {
     CartHudSprite(16.0f, 40.0f + 7.0f, kCartHudClockLabel);
     CartHudTime(92.0f, 48.0f, CartRaceTime);
-    if (!(CartCourseKind == kCartCourseExtra)) {
+    if (CartHudShowsBestTime()) {
         CartHudSprite(16.0f, 56.0f + 7.0f, kCartHudBestLabel);
         CartHudTime(92.0f, 64.0f, BestTime);
     }
@@ -238,6 +238,8 @@ void CartLayoutDisplay(Task*) {
 
 CartTime CartHudBestTime() { return BestTime; }
 
+bool CartHudShowsBestTime() { return !(CartCourseKind == kCartCourseExtra && ExtraCourse && ExtraCourse->variant == 1); }
+
 float CartHudRingTop(int player) {
     if (CartStoryFlag) return 48.0f;
     if (CartPlayerCount == 2) return player == 1 ? 262.0f : 16.0f;
@@ -247,6 +249,8 @@ float CartHudRingTop(int player) {
 void CartLayoutCreate() {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, LayoutExec, "layoutExec");
     CartHudOff = 0;
+    // The extra course keeps its best time blank: no save place is given for
+    // the extra courses' best times, so none is kept to show.
     BestTime = {-1, 0, 0};
     if (CartCourseKind >= kCartCourseMini1 && CartCourseKind <= kCartCourseMini3) {
         const std::uint8_t* row =

@@ -54,6 +54,9 @@ int CartTimeLeftSeconds(std::int32_t frames);
 void CartHudSprite(float x, float y, int part, float depth = -1.0f);
 // The best time the one-player open race shows, copied at the HUD's creation.
 CartTime CartHudBestTime();
+// The one-player open race shows its best time but on the extra course's
+// variant 1.
+bool CartHudShowsBestTime();
 // The top of player n's ring-counter icon for the race kind: the story race 48,
 // the one-player race 32, the two-player race 16 for player 1 and 262 (in
 // player 2's half) for player 2.

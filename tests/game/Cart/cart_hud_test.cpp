@@ -242,4 +242,25 @@ TEST(CartHud, TheSpriteRectangleHooksAreReachedThroughTheStageHookWords) {
     CommonHookTable = saved;
 }
 
+TEST_F(CartTest, TheBestTimeIsHiddenOnlyOnTheExtraCoursesVariantOne) {
+    static ExtraCourseRecord record{};
+    const ExtraCourseRecord* saved = ExtraCourse;
+    struct Case {
+        int kind;
+        int variant; // -1: no record
+        bool shown;
+    };
+    const Case cases[] = {
+        {kCartCourseMini1, 1, true}, {kCartCourseMini3, 1, true}, {kCartCourseExtra, 0, true},
+        {kCartCourseExtra, 1, false}, {kCartCourseExtra, -1, true},
+    };
+    for (const Case& c : cases) {
+        CartCourseKind = static_cast<CartCourse>(c.kind);
+        record.variant = c.variant;
+        ExtraCourse = c.variant < 0 ? nullptr : &record;
+        EXPECT_EQ(CartHudShowsBestTime(), c.shown) << c.kind << " " << c.variant;
+    }
+    ExtraCourse = saved;
+}
+
 } // namespace cart_hud_test

@@ -12,6 +12,7 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
+#include "port/sound/adx.h"
 #include "src/core/task.h"
 #include "src/figure/vexon/vex_eff.h"
 #include "src/player/player.h"
@@ -457,6 +458,57 @@ TEST(Stg42Rival, AttackAndJumpTests) {
     EXPECT_EQ(Stg42RivalCanJump(&p1, &p2, &rival), 1);
     rival.speed.x = kRun;
     EXPECT_EQ(Stg42RivalCanJump(&p1, &p2, &rival), 0);
+}
+
+TEST_F(ControlUmbrix2Test, TheLostRivalsCryWaitsForSilenceAndTheOtherLinesFollowFinishedOnes) {
+    AdxWorkRecord work{};
+    AdxWorkRecord* const savedWork = AdxWork;
+    const auto savedEnabled = VoicesEnabled;
+    AdxWork = &work;
+    VoicesEnabled = 1;
+    struct Case {
+        const char* what;
+        std::int32_t status[2]; // the channels' last status
+        int asked;              // the clip asked for, -1 none
+    };
+    // The rival hero (kind 1) cries 2230 when it is lost.
+    const Case cases[] = {
+        {"both silent", {-1, -1}, 2230},     {"both stopped", {0, 0}, 2230},
+        {"both played out", {5, 5}, 2230},   {"one playing", {3, 0}, -1},
+        {"one preparing", {0, 2}, -1},       {"one decoding its end", {4, 5}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 2; ++n) {
+            work.channels[n] = {};
+            work.channels[n].status = c.status[n];
+            work.channels[n].priority = 2;
+            work.channels[n].requestedClip = -1;
+        }
+        W()->state = kUmbrix2Chase;
+        E1()->pos = {1000.0f, 0.0f, 0.0f};
+        E2()->pos = {900.0f, -60.0f, 0.0f};
+        Step();
+        ASSERT_EQ(W()->state, kUmbrix2Return) << c.what;
+        const int asked = work.channels[0].requestedClip >= 0 ? work.channels[0].requestedClip
+                                                                : work.channels[1].requestedClip;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+    // The opening line at 120 follows a line played to its end.
+    for (int n = 0; n < 2; ++n) {
+        work.channels[n] = {};
+        work.channels[n].status = 5;
+        work.channels[n].priority = 3;
+        work.channels[n].requestedClip = -1;
+    }
+    W()->state = kUmbrix2Opening;
+    W()->counter = 120;
+    W()->limit = 360;
+    E2()->pos = {100.0f, 0.0f, 0.0f};
+    E1()->pos = {0.0f, 0.0f, 0.0f};
+    Step();
+    EXPECT_TRUE(work.channels[0].requestedClip == 2224 || work.channels[1].requestedClip == 2224);
+    AdxWork = savedWork;
+    VoicesEnabled = savedEnabled;
 }
 
 } // namespace control_umbrix2_test
