@@ -262,6 +262,10 @@ void KartRaceDisplay() {
         Sprite(kBand, 260.0f, 135.0f, 10.0f);
         Sprite(kBand, 385.0f, 135.0f, 10.0f, 1.0f, kSpriteFlipS);
         CourseTitle(m.courseAlpha);
+        // The course rows stand where the course list shows them (x 234, y
+        // 210 + 50 r), not from the list origin (150, 180) / (330, 220): that
+        // origin's list names no entries of its own, and the three courses
+        // are these same labels, so the panel and the list line up.
         for (int row = 0; row < kKartCourses; ++row) {
             const float y = 210.0f + 50.0f * static_cast<float>(row);
             const bool chosen = row == w.course;
