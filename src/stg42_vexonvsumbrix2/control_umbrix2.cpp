@@ -50,6 +50,8 @@ void PressA() { ButtonAHeld[kRival] = ButtonAPressed[kRival] = 1; }
 void HoldA() { ButtonAHeld[kRival] = 1; }
 void PressB() { ButtonBXHeld[kRival] = ButtonBXPressed[kRival] = 1; }
 
+// "Stands" (entity flag bits 0-1): the bits the player layer sets while the
+// body touches ground or stands on an object.
 bool Stands(const EntityData* e) { return (e->flags & kGroundContact) != 0; }
 bool Frozen(const PlayerWork* w) { return (w->powerUpFlags & kPowerMissed) != 0; }
 bool MissRunning() { return KillZoneTask && KillZoneTask->firstChild; }

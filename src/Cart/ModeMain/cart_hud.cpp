@@ -18,6 +18,8 @@
 
 // Picture 18 of the "course" list, 256 x 256: the labels on the top rows,
 // then the banner's two bars, the digits, the place numerals and suffixes.
+// The sizes are the parts' own; the texture rectangles are where our demo
+// picture lays them out (the picture is data).
 qzSpritePart CartHudParts[kCartHudParts] = {
     {61, 14, 0, 0, 0, 0, 61, 14, 18, 0},      {63, 14, 0, 0, 61, 0, 124, 14, 18, 0},
     {43, 14, 0, 0, 124, 0, 167, 14, 18, 0},   {61, 14, 0, 0, 167, 0, 228, 14, 18, 0},

@@ -107,6 +107,8 @@ const std::uint8_t* Stats(int character, int variant) {
     return rows + row * 16 + 12;
 }
 
+// Both wrapper forms queue with flags 0x22 (34, the second form's; the first
+// form's own are not given, and queued, coloured sprites are what it draws).
 void Sprite(int part, float x, float y, float depth, float scale = 1.0f, int flags = 0) {
     if (part < 0 || part >= kParts) return;
     MenuPartQueue(g_list, g_parts, part, x, y, depth, scale, scale, 0, 0x22 | flags);
