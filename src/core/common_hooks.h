@@ -15,6 +15,7 @@
 
 struct Task;
 struct Trail;
+struct qzSpritePart;
 struct TrailDesc;
 struct qzVector;
 
@@ -36,3 +37,17 @@ static_assert(sizeof(CommonHookSlots) == kCommonHookSlots * sizeof(void (*)()));
 extern CommonHookSlots CommonHookTable;
 // Every slot null.
 void CommonHookTableClear();
+
+// A stage's hook that gives the texture rectangle of one of its sprite parts
+// (the kart race puts two in slots 4 and 5). Kept in a stage hook word and
+// called back as what it is.
+using StageSpriteRectHook = const qzSpritePart* (*)();
+inline void StageHookSetSpriteRect(int hook, StageSpriteRectHook f) {
+    CommonHookTable.stageHooks[hook] = reinterpret_cast<void (*)()>(f);
+}
+// The rectangle the hook in stage hook word `hook` (0 to 5, slots 4 to 9)
+// gives; null when the word is empty. Only for a word that holds such a hook.
+inline const qzSpritePart* StageHookSpriteRect(int hook) {
+    const auto f = reinterpret_cast<StageSpriteRectHook>(CommonHookTable.stageHooks[hook]);
+    return f ? f() : nullptr;
+}

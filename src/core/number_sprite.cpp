@@ -2,3 +2,4 @@
 #include "src/core/number_sprite.h"
 
 void (*DrawNumberSpriteHook)(const NumberSprite* sprite);
+std::int16_t NumberSpacing;

@@ -20,6 +20,11 @@ struct NumberSprite {
     float cell = 0.0f; // a digit's size before the scale; 0 is the HUD's 32
 };
 
+// Extra room between the digits of a number, in virtual-screen units on top
+// of the digits' own pitch (32 x scale): 0 but while a caller sets it for its
+// numbers and puts it back.
+extern std::int16_t NumberSpacing;
+
 // The HUD registers its DrawNumberSprite here (src/hud/hud.cpp); the layers
 // below it may not include it. Null: nothing is drawn.
 extern void (*DrawNumberSpriteHook)(const NumberSprite* sprite);

@@ -128,10 +128,12 @@ int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells) {
     if (flags & 0x10) n = 2;
     const float s = ((flags & 0x01) ? sprite->scale : 1.0f) * (sprite->cell > 0.0f ? sprite->cell / kCell : 1.0f);
     const float shift = (layout & 0x10) ? 0.0f : (layout & 0x20) ? kCell * s : 16.0f * s;
+    // The digits' pitch: their size and the extra spacing set for the call.
+    const float pitch = kCell * s + static_cast<float>(NumberSpacing);
     float x;
-    if (layout & 0x80) x = sprite->x + kCell * s * static_cast<float>(n - 1);
+    if (layout & 0x80) x = sprite->x + pitch * static_cast<float>(n - 1);
     else if (layout & 0x40) x = sprite->x + kCell * s;
-    else x = sprite->x + kCell * s * static_cast<float>(n - 1) / 2;
+    else x = sprite->x + pitch * static_cast<float>(n - 1) / 2;
     const float y = sprite->y - shift + HudOriginY;
     const float depth = (flags & 0x80) ? 1.0f : 0.90909f - static_cast<float>(layout & 7) * 0.00001f;
 
@@ -142,7 +144,7 @@ int NumberSpriteLayout(const NumberSprite* sprite, NumberCell* cells) {
         shown /= 10;
         if (draw) cells[count++] = {digit, x + HudOriginX, y, kCell * s, depth};
         draw = (flags & 0x40) || shown != 0 || (flags & 0x10);
-        x -= kCell * s;
+        x -= pitch;
     }
     return count;
 }

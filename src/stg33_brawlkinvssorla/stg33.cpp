@@ -35,8 +35,45 @@
 #include "src/world/stage_light.h"
 
 #include <algorithm>
+#include <iterator>
 
-qzTexList Stage33ObjTex;
+namespace {
+
+// The pictures of the stage's two lists, by name: the rising sprites'
+// frames, then the hatch's and the scenery's; the space scenery, then the
+// danger sign's frames.
+qzTexName g_objNames[] = {
+    {"BvsS001", 0, nullptr},       {"BvsS002", 0, nullptr},       {"BvsS003", 0, nullptr},
+    {"BvsS004", 0, nullptr},       {"BvsS005", 0, nullptr},       {"BvsS006", 0, nullptr},
+    {"BvsS007", 0, nullptr},       {"BvsS008", 0, nullptr},       {"BvsS009", 0, nullptr},
+    {"BvsS010", 0, nullptr},       {"BvsS011", 0, nullptr},       {"BvsS012", 0, nullptr},
+    {"BvsS013", 0, nullptr},       {"BvsS014", 0, nullptr},       {"BvsS015", 0, nullptr},
+    {"BvsS016", 0, nullptr},       {"BvsS017", 0, nullptr},       {"BvsS018", 0, nullptr},
+    {"BvsS019", 0, nullptr},       {"BvsS020", 0, nullptr},       {"meteo128_10", 0, nullptr},
+    {"meteo128_11", 0, nullptr},   {"meteo64_1", 0, nullptr},     {"meteo64_3", 0, nullptr},
+    {"miu128_meh004", 0, nullptr}, {"miu128_meh009", 0, nullptr}, {"miu64_cg020", 0, nullptr},
+    {"miu64_meh004", 0, nullptr},  {"miu64_meh009", 0, nullptr},  {"miu64_meh011", 0, nullptr},
+    {"miu64_meh012", 0, nullptr},  {"miu64_meh013", 0, nullptr},
+};
+qzTexName g_bgNames[] = {
+    {"et64_3", 0, nullptr},       {"meteo128_3", 0, nullptr},    {"space128_17", 0, nullptr},
+    {"space128_2", 0, nullptr},   {"space128_3", 0, nullptr},    {"space128_4", 0, nullptr},
+    {"space128_7", 0, nullptr},   {"space128_9", 0, nullptr},    {"space256_1", 0, nullptr},
+    {"space256_7", 0, nullptr},   {"space32_4", 0, nullptr},     {"space32_7", 0, nullptr},
+    {"space512_1", 0, nullptr},   {"space512_2", 0, nullptr},    {"space64_18", 0, nullptr},
+    {"space64_19", 0, nullptr},   {"space64_20", 0, nullptr},    {"space64_9", 0, nullptr},
+    {"spacenbg128", 0, nullptr},  {"spacenbg64", 0, nullptr},    {"tx_danger001", 0, nullptr},
+    {"tx_danger002", 0, nullptr}, {"tx_danger003", 0, nullptr},  {"tx_danger004", 0, nullptr},
+    {"tx_danger005", 0, nullptr}, {"tx_danger006", 0, nullptr},  {"tx_danger007", 0, nullptr},
+    {"tx_danger008", 0, nullptr}, {"tx_danger009", 0, nullptr},  {"tx_danger010", 0, nullptr},
+    {"tx_danger011", 0, nullptr}, {"tx_danger012", 0, nullptr},  {"tx_danger013", 0, nullptr},
+};
+static_assert(std::size(g_objNames) == kStage33ObjectPictures);
+static_assert(std::size(g_bgNames) == kStage33BackgroundPictures);
+
+} // namespace
+
+qzTexList Stage33ObjTex = {g_objNames, kStage33ObjectPictures};
 qzTexList Stage33HatchTex;
 
 namespace {
@@ -50,7 +87,7 @@ void Run(F* service, A... args) {
 
 // --- Textures ---
 
-qzTexList g_objtexCommon, g_bgtex;
+qzTexList g_objtexCommon, g_bgtex = {g_bgNames, kStage33BackgroundPictures};
 // The land row takes the data library's list at load (bound only).
 // The land row comes last: without the library's list it ends the table.
 TexlistPair g_texTable[] = {
@@ -268,33 +305,61 @@ std::int32_t Stg33UvRowsUsable(std::int32_t count, std::size_t room) {
     return static_cast<std::size_t>(count) > fit ? static_cast<std::int32_t>(fit) : count;
 }
 
-void Stg33BgAnimate(Task* task) {
-    EntityData* e = task->entity;
-    e->counter = static_cast<std::uint16_t>(e->counter + 1 >= kStage33DangerFrames ? 0 : e->counter + 1);
-    const auto* rows = static_cast<const Stg33UvRow*>(DataLibGetSymbol("uvcinfo_stg33"));
-    const auto* count = static_cast<const std::int32_t*>(DataLibGetSymbol("uvcCount_stg33"));
-    if (!rows || !count) return;
-    const auto t = static_cast<std::int32_t>((StageFrameCounter * 35u) & 0xFFFFu);
-    const std::uint32_t pulse =
-        ColorLerp(0xFF101010u, 0xFFFFFFFFu, 0.5f + 0.5f * qzSinAng(static_cast<std::int32_t>(StageFrameCounter * 512u)));
-    const std::int32_t n = Stg33UvRowsUsable(*count, DataLibRoom(rows));
-    for (std::int32_t i = 0; i < n; ++i) {
-        const Stg33UvRow& row = rows[i];
-        const qzObject* object = row.object.get();
-        if (!object) continue;
-        if (row.kind == 0) {
-            auto* model = static_cast<qzChunkModel*>(object->model.get());
-            if (!model || !row.offsets) continue;
-            const int du = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.speedB * t)) & 0x1FF;
-            const int dv = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.speedA * t)) & 0x1FF;
-            MeshFrameOffsetsApply(row.offsets.get(), model, du, dv);
-        } else {
-            FirstChunkColourSet(object, pulse);
-        }
-    }
+std::uint16_t Stg33DangerFrameNext(std::uint16_t counter) {
+    return static_cast<std::uint16_t>(counter + 1 >= kStage33DangerFrames ? 0 : counter + 1);
 }
 
-void Stg33BgDisplay(Task* task) {
+bool Stg33DangerFrameSet(std::uint16_t* p, std::uint16_t frame) {
+    if (!p) return false;
+    // The polygon chunks up to the first texture chunk: bits 0-7 of a chunk's
+    // first word its type; null and bits chunks (0-7) are one word, material
+    // chunks (17-31) two plus their size; the texture chunks (8, 9) carry
+    // the texture word after it. Anything else ends the search.
+    for (int i = 0, guard = 0; guard < 32; ++guard) {
+        const unsigned type = p[i] & 0xFFu;
+        if (type == 8u || type == 9u) {
+            p[i + 1] = static_cast<std::uint16_t>((p[i + 1] & 0xC000u) | (frame & 0x3FFFu));
+            return true;
+        }
+        if (type <= 7u) i += 1;
+        else if (type >= 17u && type <= 31u) i += 2 + p[i + 1];
+        else return false;
+    }
+    return false;
+}
+
+void Stg33BgAnimate(Task* task) {
+    EntityData* e = task->entity;
+    const auto* rows = static_cast<const Stg33UvRow*>(DataLibGetSymbol("uvcinfo_stg33"));
+    const auto* count = static_cast<const std::int32_t*>(DataLibGetSymbol("uvcCount_stg33"));
+    if (rows && count) {
+        const auto t = static_cast<std::int32_t>((StageFrameCounter * 35u) & 0xFFFFu);
+        const std::uint32_t pulse = ColorLerp(0xFF101010u, 0xFFFFFFFFu,
+                                              0.5f + 0.5f * qzSinAng(static_cast<std::int32_t>(StageFrameCounter * 512u)));
+        const std::int32_t n = Stg33UvRowsUsable(*count, DataLibRoom(rows));
+        for (std::int32_t i = 0; i < n; ++i) {
+            const Stg33UvRow& row = rows[i];
+            const qzObject* object = row.object.get();
+            if (!object) continue;
+            if (row.kind == 0) {
+                auto* model = static_cast<qzChunkModel*>(object->model.get());
+                if (!model || !row.offsets) continue;
+                const int du = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.speedB * t)) & 0x1FF;
+                const int dv = static_cast<std::uint16_t>(static_cast<std::int16_t>(row.speedA * t)) & 0x1FF;
+                MeshFrameOffsetsApply(row.offsets.get(), model, du, dv);
+            } else {
+                FirstChunkColourSet(object, pulse);
+            }
+        }
+    }
+    // The danger sign: its material shows the counter's picture of the list.
+    e->counter = Stg33DangerFrameNext(e->counter);
+    if (const qzObject* sign = Tree("stg33_bg_danger"))
+        if (auto* model = static_cast<qzChunkModel*>(sign->model.get()))
+            Stg33DangerFrameSet(model->plist.get(), e->counter);
+}
+
+void Stg33BgDisplay(Task*) {
     const int held = PoseDisplayMode;
     if (held == 3 || (held == 1 && CameraViewIndex == 0) || (held == 2 && CameraViewIndex == 1)) return;
     const std::int32_t f = static_cast<std::int32_t>(StageFrameCounter);
@@ -314,9 +379,7 @@ void Stg33BgDisplay(Task* task) {
     DrawLandEntryList(static_cast<const LandTable*>(DataLibGetSymbol("objLandTable0033_uv")));
     const qzObject* sign = Tree("stg33_bg_danger");
     if (!sign || !g_danger.textures || !qzMtxPush()) return;
-    // A one-picture list of the sign's frame: the data's material is not written.
-    qzTexList frame = {g_danger.textures.get() + task->entity->counter % kStage33DangerFrames, 1};
-    qzTexListSetCurrent(&frame);
+    qzTexListSetCurrent(&g_danger);
     qzMtxTranslateOrTop(nullptr, 0.0f, -1100.0f, 0.0f);
     qzObjectDraw(sign);
     qzMtxPop();

@@ -25,6 +25,8 @@ void Stg33Free();
 // The stage's object pictures (the rising sprites' frames first) and the
 // hatch's pictures.
 extern qzTexList Stage33ObjTex;
+inline constexpr unsigned kStage33ObjectPictures = 32;
+inline constexpr unsigned kStage33BackgroundPictures = 33;
 extern qzTexList Stage33HatchTex;
 
 // The background "BgExec": the animated land pieces and the danger sign's
@@ -32,6 +34,12 @@ extern qzTexList Stage33HatchTex;
 void Stg33BgAnimate(Task* task);
 void Stg33BgDisplay(Task* task);
 inline constexpr int kStage33DangerFrames = 13;
+// The danger sign's frame after `counter`: one on, back to 0 at 13.
+std::uint16_t Stg33DangerFrameNext(std::uint16_t counter);
+// Writes the frame into the texture number of the model's first textured
+// material (the low 14 bits of its texture word; the top two flag bits kept).
+// False when the model has no such material.
+bool Stg33DangerFrameSet(std::uint16_t* polygons, std::uint16_t frame);
 
 // One row of "uvcinfo_stg33" as the data library lays it out: its two
 // pointers are 32-bit, read through Ptr32.

@@ -5,6 +5,7 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
@@ -17,6 +18,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stg33_brawlkinvssorla/control_sorla.h"
 #include "src/stg33_brawlkinvssorla/stg33.h"
@@ -149,6 +151,14 @@ void BvsSSpriteParentDestroy(Task* task) {
     if (BvsSSpriteParent == task) BvsSSpriteParent = nullptr;
 }
 
+void Stg33HatchNodeDraw(const qzObject* node) {
+    if (!node) return;
+    // Hidden from the walk, which would collect the model again: the model
+    // is drawn here, its translucent meshes sent to the depth-sorted pass.
+    const_cast<qzObject*>(node)->evalFlags |= kQzEvalHide;
+    if (const auto* model = static_cast<const qzModel*>(node->model.get())) ModelDrawSorted(model);
+}
+
 void ControlSorlaDisplay(Task* task) {
     const auto* w = static_cast<const ControlSorlaWork*>(task->work4);
     const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("stg33_hatch"));
@@ -159,10 +169,9 @@ void ControlSorlaDisplay(Task* task) {
     qzTexListSetCurrent(&Stage33HatchTex);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, 0.0f, kStg33Floor, 0.0f);
-        if (motion)
-            qzObjectDrawMotion(tree, motion, frame);
-        else
-            qzObjectDraw(tree);
+        qzCollectNodeCallback = Stg33HatchNodeDraw;
+        qzObjectDrawMotionVtx(motion, tree, frame);
+        qzCollectNodeCallback = nullptr;
         qzMtxPop();
     }
     DrawFlagsClear(0x2400);

@@ -8,6 +8,7 @@
 struct ControlSorlaWork;
 struct EntityData;
 struct Task;
+struct qzObject;
 
 // The phase runs while the cycle is 1200 to 4200; past 5400 the cycle starts
 // again from 0.
@@ -35,3 +36,6 @@ inline constexpr int kBvsSSpriteLife = 60;
 
 // The control task's display: the hatch at the floor, at the eased frame.
 void ControlSorlaDisplay(Task* task);
+// The node callback of the hatch's draw: hides the node from the walk and
+// draws its model as the depth-sorted model drawing does.
+void Stg33HatchNodeDraw(const qzObject* node);

@@ -15,9 +15,11 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/figure/vexon/vex_eff.h"
 #include "src/object/o_messenger.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_miss.h"
+#include "src/player/pl_points.h"
 #include "src/player/player.h"
 #include "src/stage_kit/rival/rival_battle.h"
 
@@ -48,6 +50,8 @@ void PressA() { ButtonAHeld[kRival] = ButtonAPressed[kRival] = 1; }
 void HoldA() { ButtonAHeld[kRival] = 1; }
 void PressB() { ButtonBXHeld[kRival] = ButtonBXPressed[kRival] = 1; }
 
+// "Stands" (entity flag bits 0-1): the bits the player layer sets while the
+// body touches ground or stands on an object.
 bool Stands(const EntityData* e) { return (e->flags & kGroundContact) != 0; }
 bool Frozen(const PlayerWork* w) { return (w->powerUpFlags & kPowerMissed) != 0; }
 bool MissRunning() { return KillZoneTask && KillZoneTask->firstChild; }
@@ -88,7 +92,7 @@ void StartAttackJump(ControlUmbrix2Work* w) {
     w->counter = 0;
 }
 
-void Voice(int leadClip, int rivalClip) { VoicePlay(3, RivalIsLead() ? leadClip : rivalClip); }
+void Voice(int leadClip, int rivalClip) { RivalVoiceAfterFinished(RivalIsLead() ? leadClip : rivalClip); }
 
 void Opening(ControlUmbrix2Work* w, const EntityData* p2) {
     PlayerControlEnabled[0] = PlayerControlEnabled[1] = 0;
@@ -228,11 +232,12 @@ void AttackJumpStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityDat
 }
 
 void ReturnStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2) {
-    if (w->counter == 60 && RivalIsLead()) VoicePlay(3, 2255);
+    if (w->counter == 60 && RivalIsLead()) RivalVoiceAfterFinished(2255);
     if (w->counter < 300) {
         PlayerSetPosition(kRival, p1->pos.x + 450.0f, -800.0f, 0.0f);
     } else if (w->counter == 300) {
         const qzVector at = {p2->pos.x, 15.0f, p2->pos.z};
+        RivalRingsCreate(&at.x);
         SePlayAt(8, &at.x, nullptr, 0, 0);
     } else if (w->counter >= 330) {
         // Back over the track at rest: the fall it gathered below would carry
@@ -309,10 +314,16 @@ void StateStep(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2
 void SendBack(ControlUmbrix2Work* w, const EntityData* p1, const EntityData* p2) {
     if (w->state == kUmbrix2Return || w->state == kUmbrix2Done) return;
     if (p2->pos.y >= -50.0f && p1->pos.x - p2->pos.x <= 150.0f) return;
+    // The flash stays where the rival was lost: the rival itself is held far
+    // below from the next frame on.
+    qzVector chest = p2->pos;
+    PlayerBodyPoint(kRival, &chest);
+    RivalRingsCreate(&chest.x);
     w->state = kUmbrix2Return;
     w->counter = 0;
     PlayerWorks[kRival]->speed = {};
-    Voice(2254, 2230);
+    // Its cry only into silence: it never cuts a line.
+    if (!RivalVoicesBusy()) VoicePlay(3, RivalIsLead() ? 2254 : 2230);
 }
 
 // Before play both heroes run straight down the track.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@
 
 #include <unistd.h>
 
+#include "src/Cart/ModeMain/cartCar.h"
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_race_end.h"
 #include "src/Cart/ModeMain/cart_work.h"
@@ -119,6 +121,34 @@ TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
     const int half = shot.height / 2;
     EXPECT_GT(testsupport::PngLitShare(shot, 0, half), 0.4) << "player 1's half";
     EXPECT_GT(testsupport::PngLitShare(shot, half, shot.height), 0.4) << "player 2's half";
+
+    // The same race with player 2's kart invincible from frame 200: its aura
+    // and sparks show round the kart in player 2's half, in the aura's own
+    // pictures (the glow's square is dark blue-violet, the sparks of their
+    // own colours), and player 1's half is as it was.
+    const std::string aura = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kart_71_aura.png";
+    std::filesystem::remove(aura);
+    rig->Watch([](int frame) {
+        if (frame == 200 && CartPlayerKarts[1]) CartInvincibleStart(CartPlayerKarts[1]);
+    });
+    const testsupport::StageRunReport auraRun =
+        rig->RunTwoPlayer(71, kCharKitso, kCharSorla, "250 shot " + aura + "\n", 255);
+    rig->Watch(nullptr);
+    ASSERT_TRUE(auraRun.entered);
+    EXPECT_EQ(auraRun.errors, 0);
+    const testsupport::PngPicture withAura = testsupport::PngRead(aura);
+    ASSERT_TRUE(withAura.ok) << aura;
+    ASSERT_EQ(withAura.rgba.size(), shot.rgba.size());
+    int changed[2] = {0, 0};
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::size_t i = 4 * (static_cast<std::size_t>(y) * shot.width + x);
+            if (std::abs(shot.rgba[i] - withAura.rgba[i]) + std::abs(shot.rgba[i + 1] - withAura.rgba[i + 1]) +
+                    std::abs(shot.rgba[i + 2] - withAura.rgba[i + 2]) > 24)
+                ++changed[y < half ? 0 : 1];
+        }
+    EXPECT_GT(changed[1], 300) << "the aura round player 2's kart";
+    EXPECT_LT(changed[0], changed[1] / 10) << "player 1's half as it was";
 }
 
 // A folder of the test's own for a play that saves: the build folder's demo

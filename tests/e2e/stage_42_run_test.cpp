@@ -8,6 +8,7 @@
 // picture ("stage_42.png").
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -17,11 +18,14 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/player/pl_miss.h"
+#include "src/figure/vexon/vex_eff.h"
+#include "src/player/pl_points.h"
 #include "src/player/player.h"
 #include "src/stg42_vexonvsumbrix2/control_umbrix2.h"
 #include "src/stg42_vexonvsumbrix2/o_vu2_dodai.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
 
 namespace {
@@ -155,6 +159,32 @@ TEST(Stage42Run, PictureOnTheOpenGlDevice) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
+
+    // The same run with a control flash made at player 1's chest (in view)
+    // 45 frames before the picture: its rings show round that point.
+    const std::string flash = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_42_flash.png";
+    std::filesystem::remove(flash);
+    bool made = false;
+    rig->Watch([&made](int frame) {
+        if (frame != 425 || !PlayerEntities[0]) return;
+        qzVector chest = PlayerEntities[0]->pos;
+        PlayerBodyPoint(0, &chest);
+        made = RivalRingsCreate(&chest.x) != nullptr;
+    });
+    const testsupport::StageRunReport flashRun =
+        rig->Run(42, kCharVexon, std::string("430 hold 200 RIGHT\n") + "470 shot " + flash + "\n", 475);
+    rig->Watch({});
+    ASSERT_TRUE(flashRun.entered);
+    EXPECT_TRUE(made);
+    const testsupport::PngPicture plain = testsupport::PngRead(picture), lit = testsupport::PngRead(flash);
+    ASSERT_TRUE(plain.ok && lit.ok);
+    ASSERT_EQ(plain.rgba.size(), lit.rgba.size());
+    int changed = 0;
+    for (std::size_t i = 0; i + 3 < plain.rgba.size(); i += 4)
+        if (std::abs(plain.rgba[i] - lit.rgba[i]) + std::abs(plain.rgba[i + 1] - lit.rgba[i + 1]) +
+                std::abs(plain.rgba[i + 2] - lit.rgba[i + 2]) > 24)
+            ++changed;
+    EXPECT_GT(changed, 150) << "the flash's burst and rings in view";
 }
 
 } // namespace

@@ -24,7 +24,11 @@
 #include "src/stage/pause_menu.h"
 #include "src/stage_kit/walker_rival/walker_rival.h"
 #include "src/stg33_brawlkinvssorla/control_sorla.h"
+#include "src/stg33_brawlkinvssorla/stg33.h"
 #include "src/stg33_brawlkinvssorla/stg33_updraft.h"
+#include "src/core/data_library.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
 #include "tools/demodata/dll/data_dll.h"
@@ -157,7 +161,19 @@ TEST(WalkerHunterBattlesRun, Stage33sUpdraftLiftsBothFighters) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     bool phase = false, sprites = false;
     float lowest[2] = {1e9f, 1e9f}, risen[2] = {-1e9f, -1e9f};
+    std::set<unsigned> signFrames;
+    int signMismatches = 0;
     rig->Watch([&](int frame) {
+        // The danger sign's material shows the background's frame.
+        if (const Task* bg = Find(1, Stg33BgAnimate); bg && bg->entity) {
+            const auto* sign = static_cast<const qzObject*>(DataLibGetSymbol("stg33_bg_danger"));
+            const auto* model = sign ? static_cast<const qzChunkModel*>(sign->model.get()) : nullptr;
+            if (model && model->plist) {
+                const unsigned word = model->plist.get()[1] & 0x3FFFu;
+                signFrames.insert(word);
+                if (word != bg->entity->counter) ++signMismatches;
+            }
+        }
         Task* control = Find(0, ControlSorla);
         if (!control || !control->work4) return;
         auto* w = static_cast<ControlSorlaWork*>(control->work4);
@@ -186,6 +202,20 @@ TEST(WalkerHunterBattlesRun, Stage33sUpdraftLiftsBothFighters) {
     EXPECT_TRUE(sprites) << "the sprites rise";
     for (const int n : {0, 1}) EXPECT_GT(risen[n], lowest[n] + 20.0f) << "player " << n + 1 << " lifted";
     EXPECT_EQ(report.gameBlocksLeft, 0);
+    EXPECT_EQ(signFrames.size(), 13u) << "the sign's thirteen frames in turn";
+    EXPECT_EQ(signMismatches, 0);
+    EXPECT_LE(*signFrames.rbegin(), 12u);
+    // The hatch was drawn through its node callback: each arm and panel top
+    // is hidden from the tree walk, which would draw it again.
+    const auto* hatch = static_cast<const qzObject*>(DataLibGetSymbol("stg33_hatch"));
+    ASSERT_NE(hatch, nullptr);
+    int arms = 0;
+    for (const qzObject* arm = hatch->child.get(); arm; arm = arm->sibling.get(), ++arms) {
+        EXPECT_TRUE(arm->evalFlags & kQzEvalHide) << "arm " << arms;
+        ASSERT_NE(arm->child.get(), nullptr);
+        EXPECT_TRUE(arm->child.get()->evalFlags & kQzEvalHide) << "panel top " << arms;
+    }
+    EXPECT_EQ(arms, 4);
 }
 
 TEST(WalkerHunterBattlesRun, Stage56IsPlayedByTwoPlayersOnStage29sArenaWithItsOwnPlacement) {

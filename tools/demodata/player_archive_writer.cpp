@@ -208,6 +208,7 @@ bool WritePlayerArchives(const std::string& dataFolder) {
     // The skeleton is slot 0; the head look reads slots 3-5 and the quill
     // deformer the first child of slot 21. The drawing records the body's
     // point and up axis at slot 1 and the feet at slots 10 (left) and 9.
+    // Slot 29 is the time-stop special's ring (a flame cube, drawn flat).
     const Bytes models = PlayerModelArchive({{0, kFigureHips},
                                              {1, kFigureHips},
                                              {3, kFigureTorso},
@@ -215,7 +216,8 @@ bool WritePlayerArchives(const std::string& dataFolder) {
                                              {5, kFigureLeftLeg},
                                              {9, kFigureRightLeg},
                                              {10, kFigureLeftLeg},
-                                             {21, kFigureHips}});
+                                             {21, kFigureHips},
+                                             {29, kFigureFlame}});
     const std::vector<FigureMotion> motions = {
         {31, 0, 0.0f},       // stand
         {31, 0x1800, 0.3f},  // walk
@@ -330,7 +332,8 @@ Bytes StandAndWalk(std::initializer_list<std::int16_t> ids) {
 bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
     // The rival runner's slots are the lead hero's moved by 65: the skeleton
     // 65, the body point 66, the head look 68 to 70, the feet 74 and 75, the
-    // quills under 86; every row of his table plays motion 169.
+    // quills under 86; every row of his table plays motion 169. Slot 102 is
+    // his control flash's ring (a flame cube, drawn flat).
     const Bytes rival = PlayerModelArchive({{65, kFigureHips},
                                             {66, kFigureHips},
                                             {68, kFigureTorso},
@@ -338,7 +341,8 @@ bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
                                             {70, kFigureLeftLeg},
                                             {74, kFigureRightLeg},
                                             {75, kFigureLeftLeg},
-                                            {86, kFigureHips}});
+                                            {86, kFigureHips},
+                                            {102, kFigureFlame}});
     // The treasure hunter's skeleton 142 with the head look at 145 to 147;
     // the bat's skeleton 171 (the hunter draws a few rows over it too) with
     // hers at 175 to 177; both fly over the wing skeleton 190.

@@ -16,6 +16,7 @@
 #include "src/Cart/ModeMain/cart_background.h"
 #include "src/Cart/ModeMain/cart_camera.h"
 #include "src/Cart/ModeMain/cart_course.h"
+#include "src/Cart/ModeMain/cart_objects.h"
 #include "src/Cart/ModeMain/cart_physics.h"
 #include "src/Cart/ModeMain/cart_race_calls.h"
 #include "src/camera/camera.h"
@@ -229,13 +230,15 @@ void CartLoad() {
 
     CommonHookTableClear();
     Run(Services().callbacksSet);
-    CommonHookTable.stageHooks[0] = CartSpriteRectA;
-    CommonHookTable.stageHooks[1] = CartSpriteRectB;
+    StageHookSetSpriteRect(0, CartSpriteRectA);
+    StageHookSetSpriteRect(1, CartSpriteRectB);
     Run(Services().particlesStart);
 
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     TexlistLoad("course", &g_course);
     if (CartStoryFlag) TexlistLoad("cartObjModels", &g_objModels);
+    // The invincibility aura's pictures: its glow, then its eight sparks.
+    if (!CartMutekiTexList) CartMutekiTexList = TexlistCreate("cartMuteki");
 
     if (!g_setBuffer) g_setBuffer = MemAllocTagged(kCartSetBufferSize, "cart", 1);
     if (g_setBuffer) {
@@ -388,6 +391,8 @@ void CartFree() {
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     ReleaseList(&g_course);
     if (CartStoryFlag) ReleaseList(&g_objModels);
+    TexlistRelease(CartMutekiTexList);
+    CartMutekiTexList = nullptr;
     CartFreeCourse(CartCourseKind);
     Run(Services().setObjectDelete);
     Run(Services().landManagerDelete);

@@ -4,6 +4,7 @@
 // marker, the kart kinds' sounds and the invincibility aura.
 #include "src/Cart/ModeMain/cart_objects.h"
 
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -16,6 +17,7 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pathctrl.h"
 #include "src/world/set.h"
 
@@ -210,14 +212,47 @@ void CartKindSound(const CartCarWork* work, int which) {
 
 // --- The invincibility aura ---
 
+qzTexList* CartMutekiTexList;
+
 namespace {
 
-// The kart in work3 (borrowed), the spark children count down in their counter.
+// One picture of the aura's list as a list of its own.
+qzTexList* MutekiPicture(int k) {
+    static qzTexList one[1 + kCartMutekiSparkLists];
+    const qzTexList* all = CartMutekiTexList;
+    if (!all || !all->textures || k < 0 || static_cast<std::uint32_t>(k) >= all->count || k > kCartMutekiSparkLists)
+        return nullptr;
+    one[k] = {all->textures.get() + k, 1};
+    return &one[k];
+}
+
+// The kart in work3 (borrowed); a spark's frame byte is its age, 0 to 16.
 void SparkExec(Task* t) {
     if (t->entity && ++t->entity->counter > 16) TaskSetDeleted(t);
 }
 
 void MutekiDestroy(Task* t) { t->work3 = nullptr; }
+
+const Task* KartOf(const Task* t) {
+    const Task* aura = t->parent ? t->parent : t; // a spark's parent is the aura
+    return static_cast<const Task*>(aura->work3);
+}
+
+bool FirstChild(const Task* t) { return t->parent && t->parent->firstChild == t; }
+bool LastChild(const Task* t) { return t->parent && t->next == t->parent->firstChild; }
+
+// At the kart, scaled by `scale`, turned Y then X by the task's angles.
+void DrawAtKart(const Task* t, qzTexList* list, void* model, float scale) {
+    const Task* kart = KartOf(t);
+    if (!kart || !kart->entity || !list || !model || !qzMtxPush()) return;
+    qzTexListSetCurrent(list);
+    qzMtxTranslateTopV(&kart->entity->pos);
+    qzMtxRotYOrTop(nullptr, t->entity->rot.y);
+    qzMtxRotXOrTop(nullptr, t->entity->rot.x);
+    qzMtxScale(scale, scale, scale);
+    qzChunkModelDrawCached(model);
+    qzMtxPop();
+}
 
 void MutekiExec(Task* t) {
     auto* kart = static_cast<Task*>(t->work3);
@@ -235,16 +270,37 @@ void MutekiExec(Task* t) {
         c->entity->rot.x = platform::crt::Rand() * 2;
         c->entity->rot.y = platform::crt::Rand() * 2;
         c->entity->pos = kart->entity ? kart->entity->pos : e->pos;
+        c->display = CartAuraSparkDisplay;
     }
 }
 
 } // namespace
 
+qzTexList* CartMutekiAuraList() { return MutekiPicture(0); }
+
+qzTexList* CartMutekiSparkList(std::uint8_t frame) { return MutekiPicture(1 + (frame & 7)); }
+
+void CartMutekiDisplay(Task* t) {
+    if (!t->entity) return;
+    EffectFogOff();
+    DrawAtKart(t, CartMutekiAuraList(), MutekiGlowModel, kCartMutekiScale);
+    EffectFogRestore();
+}
+
+void CartAuraSparkDisplay(Task* t) {
+    if (!t->entity) return;
+    if (FirstChild(t)) EffectFogOff();
+    DrawAtKart(t, CartMutekiSparkList(static_cast<std::uint8_t>(t->entity->counter)), MutekiSparkleModel, 1.0f);
+    if (LastChild(t)) EffectFogRestore();
+}
+
 void CartMutekiCreate(Task* kart) {
     if (!kart || !kart->entity) return;
+    MutekiModelsMake();
     Task* t = TaskCreateWithWork(kTaskEntity, 3, MutekiExec, "Muteki");
     if (!t) return;
     t->work3 = kart;
     t->destructor = MutekiDestroy;
+    t->display = CartMutekiDisplay;
     if (t->entity) t->entity->pos = kart->entity->pos;
 }

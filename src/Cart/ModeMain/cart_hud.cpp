@@ -18,6 +18,8 @@
 
 // Picture 18 of the "course" list, 256 x 256: the labels on the top rows,
 // then the banner's two bars, the digits, the place numerals and suffixes.
+// The sizes are the parts' own; the texture rectangles are where our demo
+// picture lays them out (the picture is data).
 qzSpritePart CartHudParts[kCartHudParts] = {
     {61, 14, 0, 0, 0, 0, 61, 14, 18, 0},      {63, 14, 0, 0, 61, 0, 124, 14, 18, 0},
     {43, 14, 0, 0, 124, 0, 167, 14, 18, 0},   {61, 14, 0, 0, 167, 0, 228, 14, 18, 0},
@@ -47,7 +49,6 @@ constexpr NumberSprite kSeparator = {0x21, 0x80, 0, 0, 0.0f, 0.0f, 0.5f, kWhite}
 constexpr NumberSprite kBlank = {0x11, 0x80, 0, 0, 0.0f, 0.0f, 0.5f, kWhite};
 
 CartTime BestTime; // copied when the HUD task is created
-const qzSpritePart* SpriteRect;
 
 float Aspect() {
     if (ScreenWidth <= 0.0f || ScreenHeight <= 0.0f) return 4.0f / 3.0f / (4.0f / 3.0f);
@@ -77,10 +78,15 @@ int CartHudTimeLayout(float x, float y, const CartTime& time, NumberSprite out[5
     return 5;
 }
 
+std::int16_t CartHudNumberSpacing() { return CartPlayerCount == 2 ? 0 : 5; }
+
 void CartHudTime(float x, float y, const CartTime& time) {
     NumberSprite records[5];
     const int n = CartHudTimeLayout(x, y, time, records);
+    const std::int16_t saved = NumberSpacing;
+    NumberSpacing = CartHudNumberSpacing();
     for (int i = 0; i < n; ++i) DrawNumberSprite(&records[i]);
+    NumberSpacing = saved;
 }
 
 int CartHudSecondsLayout(float x, float y, int seconds, CartHudDraw out[4]) {
@@ -176,7 +182,7 @@ void StoryHud() {
 void OnePlayerHud() {
     CartHudSprite(16.0f, 40.0f + 7.0f, kCartHudClockLabel);
     CartHudTime(92.0f, 48.0f, CartRaceTime);
-    if (!(CartCourseKind == kCartCourseExtra)) {
+    if (CartHudShowsBestTime()) {
         CartHudSprite(16.0f, 56.0f + 7.0f, kCartHudBestLabel);
         CartHudTime(92.0f, 64.0f, BestTime);
     }
@@ -234,6 +240,8 @@ void CartLayoutDisplay(Task*) {
 
 CartTime CartHudBestTime() { return BestTime; }
 
+bool CartHudShowsBestTime() { return !(CartCourseKind == kCartCourseExtra && ExtraCourse && ExtraCourse->variant == 1); }
+
 float CartHudRingTop(int player) {
     if (CartStoryFlag) return 48.0f;
     if (CartPlayerCount == 2) return player == 1 ? 262.0f : 16.0f;
@@ -243,6 +251,8 @@ float CartHudRingTop(int player) {
 void CartLayoutCreate() {
     Task* t = TaskCreateWithWork(kTaskEntity, 2, LayoutExec, "layoutExec");
     CartHudOff = 0;
+    // The extra course keeps its best time blank: no save place is given for
+    // the extra courses' best times, so none is kept to show.
     BestTime = {-1, 0, 0};
     if (CartCourseKind >= kCartCourseMini1 && CartCourseKind <= kCartCourseMini3) {
         const std::uint8_t* row =
@@ -326,5 +336,5 @@ void CartTimeExtCreate() {
     if (t && !t->entity) TaskDelete(t);
 }
 
-void CartSpriteRectA() { SpriteRect = &CartHudParts[28]; }
-void CartSpriteRectB() { SpriteRect = &CartHudParts[30]; }
+const qzSpritePart* CartSpriteRectA() { return &CartHudParts[28]; }
+const qzSpritePart* CartSpriteRectB() { return &CartHudParts[30]; }

@@ -36,7 +36,10 @@ struct CartHudDraw {
 // x + 74, separators at x + 16 and x + 53; an empty time (negative minutes)
 // takes the blank record for each number. Returns 5.
 int CartHudTimeLayout(float x, float y, const CartTime& time, NumberSprite out[5]);
+// Drawn with NumberSpacing at CartHudNumberSpacing() (put back after): 0 in
+// the two-player race, 5 otherwise.
 void CartHudTime(float x, float y, const CartTime& time);
+std::int16_t CartHudNumberSpacing();
 // Seconds 0..99: the label, the tens digit when not 0, the ones, the unit.
 int CartHudSecondsLayout(float x, float y, int seconds, CartHudDraw out[4]);
 // The place: the underline, the numeral, the suffix (places 4-6 share one).
@@ -51,6 +54,9 @@ int CartTimeLeftSeconds(std::int32_t frames);
 void CartHudSprite(float x, float y, int part, float depth = -1.0f);
 // The best time the one-player open race shows, copied at the HUD's creation.
 CartTime CartHudBestTime();
+// The one-player open race shows its best time but on the extra course's
+// variant 1.
+bool CartHudShowsBestTime();
 // The top of player n's ring-counter icon for the race kind: the story race 48,
 // the one-player race 32, the two-player race 16 for player 1 and 262 (in
 // player 2's half) for player 2.
@@ -66,7 +72,7 @@ void CartTimeExtExec(Task* task);
 float CartTimeExtBarAX(float x, float k, bool wide);
 float CartTimeExtBarBX(float x, float k, bool wide);
 
-// The hooks of the common hook table's stage slots: the texture rectangles of
-// parts 28 and 30.
-void CartSpriteRectA();
-void CartSpriteRectB();
+// The hooks of the common hook table's stage words 4 and 5 (installed by the
+// race's load): the parts 28 and 30, whose texture rectangles they give.
+const qzSpritePart* CartSpriteRectA();
+const qzSpritePart* CartSpriteRectB();

@@ -54,6 +54,8 @@ void JamaDisplay(Task* t) {
     const EntityData* e = t->entity;
     const CartJamaWork* w = WorkOf(t);
     if (!w || CartFarFromCamera(e->pos)) return;
+    // The six cars' models by kind, under names of our own (the data names
+    // none): "object_cartobj_car" and the kind.
     static const char* const kModels[6] = {"object_cartobj_car0", "object_cartobj_car1", "object_cartobj_car2",
                                            "object_cartobj_car3", "object_cartobj_car4", "object_cartobj_car5"};
     const auto* model = static_cast<const qzObject*>(DataLibGetSymbol(kModels[w->kind % 6]));

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+struct qzTexList;
 struct Task;
 struct qzObject;
 struct CartCarWork;
@@ -101,3 +102,15 @@ inline constexpr std::int8_t kCartKindSounds[8][2] = {{8, 9}, {6, 7}, {0, 1}, {4
 void CartKindSound(const CartCarWork* work, int which);
 // The invincibility aura over the kart while its invincible flag is set.
 void CartMutekiCreate(Task* kart);
+// The module's aura pictures ("cartMuteki"): the glow's picture, then the
+// eight sparks' (null while not loaded). Loaded with the race, released with
+// it; the aura's list and the spark lists are one picture of it each.
+extern qzTexList* CartMutekiTexList;
+inline constexpr int kCartMutekiSparkLists = 8;
+inline constexpr float kCartMutekiScale = 3.0f;
+// The list of the aura (null while the pictures are not loaded).
+qzTexList* CartMutekiAuraList();
+// The spark list for a spark's frame byte: its bits 0-2 choose one of eight.
+qzTexList* CartMutekiSparkList(std::uint8_t frame);
+void CartMutekiDisplay(Task* t);
+void CartAuraSparkDisplay(Task* t);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Task;
+struct qzSpritePart;
 
 // --- Obstacle cars ---
 void CartJamaSpawn();
@@ -60,6 +61,6 @@ void CartBalloonExec(Task* task);
 void CartHikousenExec(Task* task);
 void CartKakusiExec(Task* task);
 void CartGRingExec(Task* task);
-// The sprite hooks of the common hook table's stage slots.
-void CartSpriteRectA();
-void CartSpriteRectB();
+// The sprite hooks of the common hook table's stage slots (cart_hud.h).
+const qzSpritePart* CartSpriteRectA();
+const qzSpritePart* CartSpriteRectB();

@@ -54,6 +54,14 @@ extern void* BarrierShellModel;
 extern void* BarrierBoltModel;
 extern void* MutekiGlowModel;
 extern void* MutekiSparkleModel;
+// Makes the invincibility glow and spark shapes (once) and puts them in
+// MutekiGlowModel and MutekiSparkleModel: a glow kMutekiGlowHalf from its
+// centre each way, sparks 2 x kMutekiSparkHalf across standing
+// kMutekiSparkRadius out along z.
+void MutekiModelsMake();
+inline constexpr float kMutekiGlowHalf = 2.5f;
+inline constexpr float kMutekiSparkHalf = 0.6f;
+inline constexpr float kMutekiSparkRadius = 4.0f;
 extern const qzObject* CrashStarObjects[2];
 
 // --- Bursts (ef_burst) ---

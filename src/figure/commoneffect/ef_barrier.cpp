@@ -132,7 +132,10 @@ Task* CreateTBarrier(int player) {
     return task;
 }
 
-Task* CreateMuteki(int player) { return CreateAura(player, Muteki, "Muteki", MutekiDisplay); }
+Task* CreateMuteki(int player) {
+    MutekiModelsMake();
+    return CreateAura(player, Muteki, "Muteki", MutekiDisplay);
+}
 
 void NBarrier(Task* task) {
     if (!AuraHolds(task, kPowerBarrier)) return;

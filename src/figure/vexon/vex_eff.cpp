@@ -4,14 +4,18 @@
 // the time-stop special.
 #include "src/figure/vexon/vex_eff.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/particlecore.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
 #include "src/player/pl_archive.h"
 #include "src/player/player.h"
+
+#include <cmath>
 
 qzTexList* SpeedEffectTexLists[kSpeedLists];
 Task* SpeedEffectTexManagers[kSpeedLists];
@@ -19,6 +23,7 @@ Task* SpeedEffectTexManagers[kSpeedLists];
 namespace {
 
 constexpr const char* kRingSource = "vex_eff";
+constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 constexpr const char* kArchives[kSpeedLists] = {"V_EFFTEX", "UM_EFFTEX", "YUZ_EFFTEX", "V_EFFTEX"};
 
 void ManTexExec(Task*) {}
@@ -117,6 +122,10 @@ TimeStopRingsWork* RingsOf(Task* task) { return static_cast<TimeStopRingsWork*>(
 
 } // namespace
 
+bool RivalRingsBurstShown(float t) { return t - std::floor(t) < 0.1f; }
+
+std::int32_t RivalRingsBurstRoll(float size) { return static_cast<std::int32_t>(size * 1299544.0f); }
+
 float RingScale(bool rival, int ring, float t) {
     const RingRow& r = RowOf(rival, ring);
     if (t < r.from || t > r.to) return -1.0f;
@@ -164,10 +173,10 @@ Task* RivalRingsCreate(const float* point) {
     Task* task = EffectTaskCreate(3, RivalRingsExec, "exec", sizeof(TimeStopRingsWork), kRingSource, __LINE__);
     if (!task) return nullptr;
     TimeStopRingsWork* w = RingsOf(task);
-    w->player = 2;
+    w->player = kRivalRingsPlayer;
     w->timer = kTimeStopRingsTimer;
     w->size = 1.0f;
-    RingLook(2, &w->ring, &w->pictures);
+    RingLook(kRivalRingsPlayer, &w->ring, &w->pictures);
     if (point) {
         w->fixed = true;
         w->at[0] = point[0];
@@ -181,7 +190,7 @@ Task* RivalRingsCreate(const float* point) {
 
 void RivalRingsExec(Task* task) {
     TimeStopRingsWork* w = RingsOf(task);
-    const PlayerWork* pw = PlayerWorks[2];
+    const PlayerWork* pw = PlayerWorks[kRivalRingsPlayer];
     const std::int16_t before = w->timer--;
     if (!pw || (pw->powerUpFlags & kPowerMissed) || before <= 0) {
         TaskDelete(task);
@@ -193,6 +202,16 @@ void RivalRingsExec(Task* task) {
 void RivalRingsDisplay(Task* task) {
     const TimeStopRingsWork* w = RingsOf(task);
     qzVector at = {w->at[0], w->at[1], w->at[2]};
-    if (!w->fixed) PlayerBodyPoint(2, &at);
-    DrawRings(true, at, static_cast<float>(kTimeStopRingsTimer - w->timer), w->ring, w->pictures);
+    if (!w->fixed) PlayerBodyPoint(kRivalRingsPlayer, &at);
+    const float t = static_cast<float>(kTimeStopRingsTimer - w->timer);
+    if (RivalRingsBurstShown(t) && w->pictures && qzCurrentMaterial) {
+        // The burst: a camera-facing flash over the rings, added to the picture.
+        qzTexListSetCurrent(w->pictures);
+        const std::uint32_t blend = qzCurrentMaterial->attr & kMaterialBlendMask;
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kBlendAdditive;
+        const float half = 16.0f * w->size; // the family's sprites: 16 units a unit of size
+        BillboardDrawTex(kRivalRingsBurstPicture, &at, RivalRingsBurstRoll(w->size), half, half, 0xFFFFFFFFu, 0, 0.0f);
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | blend;
+    }
+    DrawRings(true, at, t, w->ring, w->pictures);
 }

@@ -39,7 +39,14 @@ inline constexpr int kTimeStopRingsTimer = 60;
 Task* TimeStopRingsCreate(int player);
 void TimeStopRingsExec(Task* task);
 void TimeStopRingsDisplay(Task* task);
+// The rival's rings belong to player 2 (player index 1).
+inline constexpr int kRivalRingsPlayer = 1;
+inline constexpr int kRivalRingsBurstPicture = 35;
 Task* RivalRingsCreate(const float* point);
+// The burst flash shows on the frames whose time t has a fraction under 0.1
+// (the whole frames of the 60), rolled by the rings' size.
+bool RivalRingsBurstShown(float t);
+std::int32_t RivalRingsBurstRoll(float size);
 void RivalRingsExec(Task* task);
 void RivalRingsDisplay(Task* task);
 // One ring of a rings table at time t: its flat scale, or a negative value

@@ -14,6 +14,8 @@ inline constexpr int kKartCourses = 3;
 // first).
 inline constexpr int kKartCourseMessage = 85;
 
+struct qzSpritePart;
+
 struct KartRaceWork {
     MenuWorkHeader header;
     std::int32_t background;   // the background layer
@@ -83,6 +85,18 @@ void KartRaceModelsDisplay();
 // The x of a player's kart model: 0 in single play, else 19 + 3 x (screen
 // width / 640) to the left (player 1) or the right (player 2).
 float KartModelX(int player, bool twoPlayers, float screenWidth);
+// A player slot's origins: the icon row's x and the statistics' x. Single
+// play (220, 200); two players: right (370, 370), left (50, 50), or (70, 75)
+// on windows narrower than 1.6 : 1 (`aspect` is width / height).
+struct KartSlotOrigin {
+    float icons, statistics;
+};
+KartSlotOrigin KartRaceSlotOrigin(int player, bool twoPlayers, float aspect);
+// The icon part of a kart (character 0-5, variant 0 or 1) from its row of
+// "player00"; `fallback` without the row or with an icon outside the table.
+int KartIconPart(int character, int variant, int fallback);
+// The sprite table's half sizes from the widths and heights, but entry 18's.
+void KartRacePartsCentre(qzSpritePart* parts, int count);
 // The best-time table's character icon (a sprite of the screen's table) for
 // a time entry's character byte (bit 7: the alternate kart); -1 for none.
 int KartBestTimeIcon(std::uint8_t character);

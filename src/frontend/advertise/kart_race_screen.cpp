@@ -60,6 +60,7 @@ constexpr int kYesNoWindow = 47;  // language 0; 48 the others
 constexpr int kYes = 58;          // on the cursor; 59 otherwise
 constexpr int kNo = 60;           // on the cursor; 61 otherwise
 constexpr int kConfirmation = 62;
+constexpr int kUncentredPart = 18;
 // The list arrows' flags beyond the sprite form's own: the lower one mirrored
 // top to bottom.
 constexpr int kListArrowUp = 0;
@@ -106,6 +107,8 @@ const std::uint8_t* Stats(int character, int variant) {
     return rows + row * 16 + 12;
 }
 
+// Both wrapper forms queue with flags 0x22 (34, the second form's; the first
+// form's own are not given, and queued, coloured sprites are what it draws).
 void Sprite(int part, float x, float y, float depth, float scale = 1.0f, int flags = 0) {
     if (part < 0 || part >= kParts) return;
     MenuPartQueue(g_list, g_parts, part, x, y, depth, scale, scale, 0, 0x22 | flags);
@@ -227,17 +230,22 @@ void KartRaceDisplay() {
     if (m.panelAlpha > 0.0f) {
         Tint(m.panelAlpha);
         const int players = w.twoPlayers ? 2 : 1;
+        const float aspect = ScreenHeight > 0.0f ? ScreenWidth / ScreenHeight : 4.0f / 3.0f;
         for (int p = 0; p < players; ++p) {
-            const float ox = players == 1 ? 220.0f : (p == 0 ? 50.0f : 370.0f);
+            const KartSlotOrigin origin = KartRaceSlotOrigin(p, players == 2, aspect);
+            const float ox = origin.icons;
             for (int c = 0; c < kKartDrivers; ++c) {
                 const bool chosen = c == w.cursor[p];
-                Sprite(12 + c, ox + 40.0f * static_cast<float>(c), 120.0f, 10.0f, chosen ? 1.1f : 1.0f);
+                // The chosen one shows its kart's own icon (the alternate
+                // kart's differs).
+                const int icon = chosen ? KartIconPart(KartDriverCharacters[c], w.alternate[p] ? 1 : 0, 12 + c) : 12 + c;
+                Sprite(icon, ox + 40.0f * static_cast<float>(c), 120.0f, 10.0f, chosen ? 1.1f : 1.0f);
                 if (chosen) {
                     Sprite(kFrame, ox + 40.0f * static_cast<float>(c), 120.0f, 9.0f);
                     if (!w.ready[p]) Sprite(kArrow, ox + 40.0f * static_cast<float>(c), 88.0f, 9.0f);
                 }
             }
-            const float sx = players == 1 ? 200.0f : ox;
+            const float sx = origin.statistics;
             Sprite(kLabel, sx, 350.0f, 10.0f);
             // The bar sprite stretched to the bar's animated length (100 = full),
             // its left end 40 to the right of the label (the part is centred on
@@ -256,6 +264,10 @@ void KartRaceDisplay() {
         Sprite(kBand, 260.0f, 135.0f, 10.0f);
         Sprite(kBand, 385.0f, 135.0f, 10.0f, 1.0f, kSpriteFlipS);
         CourseTitle(m.courseAlpha);
+        // The course rows stand where the course list shows them (x 234, y
+        // 210 + 50 r), not from the list origin (150, 180) / (330, 220): that
+        // origin's list names no entries of its own, and the three courses
+        // are these same labels, so the panel and the list line up.
         for (int row = 0; row < kKartCourses; ++row) {
             const float y = 210.0f + 50.0f * static_cast<float>(row);
             const bool chosen = row == w.course;
@@ -398,14 +410,40 @@ void KartRaceFree() {
 }
 
 void KartRaceTaskCreate() {
-    const std::int8_t source = KartRace.source, two = KartRace.twoPlayers;
     Task* task = MenuScreenTaskCreate(kRowKartRace, &KartRace.header, sizeof KartRace, ExecTask, DisplayTask,
                                       RowFreeTask, "kartRaceExec");
     // The karts' models in the pass after the menu's sprites.
     if (task) task->displayAfterSorted = ModelsTask;
-    KartRace.source = source;
-    KartRace.twoPlayers = two;
+    // The motion starts from rest: every alpha, bar, scroll top and cursor 0.
     std::memset(&KartRaceAnim, 0, sizeof KartRaceAnim);
     g_parts = static_cast<qzSpritePart*>(DataLibGetSymbol("kartRacePvr"));
-    if (g_parts) MenuPartsCentre(g_parts, kParts);
+    if (g_parts) KartRacePartsCentre(g_parts, kParts);
+}
+
+void KartRacePartsCentre(qzSpritePart* parts, int count) {
+    if (count <= kUncentredPart) {
+        MenuPartsCentre(parts, count);
+        return;
+    }
+    // Entry 18 keeps its own anchor.
+    const qzSpritePart kept = parts[kUncentredPart];
+    MenuPartsCentre(parts, count);
+    parts[kUncentredPart] = kept;
+}
+
+KartSlotOrigin KartRaceSlotOrigin(int player, bool twoPlayers, float aspect) {
+    if (!twoPlayers) return {220.0f, 200.0f};
+    if (player != 0) return {370.0f, 370.0f};
+    // On windows narrower than 1.6 : 1 the left slot stands further in.
+    return aspect < 1.6f ? KartSlotOrigin{70.0f, 75.0f} : KartSlotOrigin{50.0f, 50.0f};
+}
+
+int KartIconPart(int character, int variant, int fallback) {
+    const auto* rows = static_cast<const KartModelRow*>(DataLibGetSymbol("player00"));
+    const int row = character + 6 * variant;
+    if (!rows || character < 0 || character >= 6 || variant < 0 || variant > 1 ||
+        DataLibRoom(rows) < static_cast<std::size_t>(row + 1) * sizeof(KartModelRow))
+        return fallback;
+    const int icon = rows[row].icon;
+    return icon >= 0 && icon < kParts ? icon : fallback;
 }

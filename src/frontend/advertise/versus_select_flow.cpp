@@ -135,6 +135,8 @@ void VersusListStart(int index, int character1, int character2) {
     Leave();
 }
 
+// "Availability bit 2" and "bit 1" are read as the byte's values 2 and 1 (its
+// two low bits): the choices 1 and 2 each have one of them.
 void VersusAltStep(int player) {
     if (player < 0 || player > 1) return;
     std::int8_t& choice = TwoPVS.alternate[player];

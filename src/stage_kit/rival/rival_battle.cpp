@@ -52,13 +52,32 @@ bool Faces(const EntityData* player1, const EntityData* player2, int limit) {
 
 std::uint8_t RivalSpecialLock;
 
+namespace {
+// A channel plays while its last status is none of: not started (-1),
+// stopped (0), played to its end (5).
+bool ChannelBusy(const VoiceChannel& ch) { return ch.status != -1 && ch.status != 0 && ch.status != 5; }
+} // namespace
+
 void RivalVoiceInterrupt(int clip) {
     if (AdxWork)
         for (int c = 0; c < 2; ++c) {
             const VoiceChannel& ch = AdxWork->channels[c];
-            const bool busy = ch.status != -1 && ch.status != 0 && ch.status != 5;
-            if (!(busy && ch.priority >= 0 && ch.priority <= 2)) VoiceStop(c);
+            if (!(ChannelBusy(ch) && ch.priority >= 0 && ch.priority <= 2)) VoiceStop(c);
         }
+    VoicePlay(3, clip);
+}
+
+bool RivalVoicesBusy() {
+    if (!AdxWork) return false;
+    for (int c = 0; c < 2; ++c)
+        if (ChannelBusy(AdxWork->channels[c])) return true;
+    return false;
+}
+
+void RivalVoiceAfterFinished(int clip) {
+    if (AdxWork)
+        for (int c = 0; c < 2; ++c)
+            if (AdxWork->channels[c].status == 5) VoiceStop(c);
     VoicePlay(3, clip);
 }
 

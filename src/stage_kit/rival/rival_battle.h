@@ -41,6 +41,11 @@ inline void RivalSpecialLockStep() {
 // A rival's line of priority class 3: each of the two voice channels not busy
 // with a line of class 0, 1 or 2 is stopped first, so the line is heard.
 void RivalVoiceInterrupt(int clip);
+// True while either voice channel plays.
+bool RivalVoicesBusy();
+// The voice channels whose clip has played to its end are stopped, then the
+// clip is asked for with priority class 3.
+void RivalVoiceAfterFinished(int clip);
 
 // The rival controls' input words for player 2. A random fraction r in [0, 1)
 // (rand / 32768, a new draw each call).

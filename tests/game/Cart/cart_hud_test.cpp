@@ -8,6 +8,8 @@
 #include "src/hud/hud.h"
 #include "src/core/stage_counters.h"
 #include "src/Cart/ModeMain/cart.h"
+#include "src/core/common_hooks.h"
+#include "graphics/screen/qxv_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +204,63 @@ TEST_F(CartTest, TheBoostTextsAreHiddenAfterTheRace) {
         EXPECT_EQ(CartBoostText[1].shown, 0) << players;
     }
     CartRaceOver = 0;
+}
+
+TEST_F(CartTest, TimesAreSpacedFiveApartButInTheTwoPlayerRaceAndTheSpacingIsPutBack) {
+    struct Case {
+        int players;
+        std::int16_t spacing;
+    };
+    for (const Case c : {Case{1, 5}, Case{2, 0}}) {
+        CartPlayerCount = c.players;
+        EXPECT_EQ(CartHudNumberSpacing(), c.spacing) << c.players;
+        NumberSpacing = 3;
+        CartHudTime(92.0f, 48.0f, CartTime{1, 23, 45});
+        EXPECT_EQ(NumberSpacing, 3) << "put back after the call";
+    }
+    NumberSpacing = 0;
+}
+
+TEST(CartHud, TheSpriteRectangleHooksAreReachedThroughTheStageHookWords) {
+    const CommonHookSlots saved = CommonHookTable;
+    CommonHookTableClear();
+    EXPECT_EQ(StageHookSpriteRect(0), nullptr) << "an empty word";
+    StageHookSetSpriteRect(0, CartSpriteRectA);
+    StageHookSetSpriteRect(1, CartSpriteRectB);
+    const qzSpritePart* a = StageHookSpriteRect(0);
+    const qzSpritePart* b = StageHookSpriteRect(1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a, &CartHudParts[28]);
+    EXPECT_EQ(b, &CartHudParts[30]);
+    // Parts 28 (55 x 36) and 30 (25 x 9).
+    EXPECT_EQ(a->width, 55);
+    EXPECT_EQ(a->height, 36);
+    EXPECT_EQ(b->width, 25);
+    EXPECT_EQ(b->height, 9);
+    EXPECT_EQ(StageHookSpriteRect(2), nullptr);
+    CommonHookTable = saved;
+}
+
+TEST_F(CartTest, TheBestTimeIsHiddenOnlyOnTheExtraCoursesVariantOne) {
+    static ExtraCourseRecord record{};
+    const ExtraCourseRecord* saved = ExtraCourse;
+    struct Case {
+        int kind;
+        int variant; // -1: no record
+        bool shown;
+    };
+    const Case cases[] = {
+        {kCartCourseMini1, 1, true}, {kCartCourseMini3, 1, true}, {kCartCourseExtra, 0, true},
+        {kCartCourseExtra, 1, false}, {kCartCourseExtra, -1, true},
+    };
+    for (const Case& c : cases) {
+        CartCourseKind = static_cast<CartCourse>(c.kind);
+        record.variant = c.variant;
+        ExtraCourse = c.variant < 0 ? nullptr : &record;
+        EXPECT_EQ(CartHudShowsBestTime(), c.shown) << c.kind << " " << c.variant;
+    }
+    ExtraCourse = saved;
 }
 
 } // namespace cart_hud_test

@@ -10,8 +10,12 @@
 #include "src/Cart/ModeMain/cart_kart_calls.h"
 #include "src/Cart/ModeMain/cart_objects.h"
 #include "src/core/player_slots.h"
+#include "src/figure/commoneffect/commoneffect.h"
+#include "graphics/texture/qz_texlist.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace cart_objects_test {
 
@@ -292,3 +296,89 @@ TEST(CartBalloon, APoppedBalloonFadesOverSixtyFrames) {
     EXPECT_FALSE(CartJamaLookOf(CartBalloonAlpha(4, 0), 0).translucent);
     EXPECT_TRUE(CartJamaLookOf(CartBalloonAlpha(4, 1), 0).translucent);
 }
+
+namespace cart_objects_test {
+
+// The aura's tasks: the "Muteki" task at level 3 and its spark children.
+Task* AuraTask() {
+    for (Task* t = TaskLevelHeads[3]; t;) {
+        if (t->display == CartMutekiDisplay) return t;
+        t = t->next;
+        if (t == TaskLevelHeads[3]) break;
+    }
+    return nullptr;
+}
+
+std::vector<Task*> Sparks(const Task* aura) {
+    std::vector<Task*> out;
+    if (Task* c = aura->firstChild) {
+        Task* k = c;
+        do {
+            if (k->exec != TaskDelete) out.push_back(k);
+            k = k->next;
+        } while (k != c);
+    }
+    return out;
+}
+
+TEST_F(CartTest, TheAuraMakesOneSparkAFrameTwoOnEverySecondAndEndsWithTheFlag) {
+    Task* kart = Racer(1, true, {10.0f, 2.0f, -30.0f});
+    CartMutekiCreate(kart);
+    Task* aura = AuraTask();
+    ASSERT_NE(aura, nullptr);
+    EXPECT_NE(MutekiGlowModel, nullptr) << "the aura's shapes are made";
+    EXPECT_NE(MutekiSparkleModel, nullptr);
+    CartWorkOf(kart)->invincible = 1;
+    // Counter 1, 2, 3, 4: two, one, two, one new sparks.
+    const std::size_t expected[] = {2, 3, 5, 6};
+    for (const std::size_t n : expected) {
+        aura->exec(aura);
+        const std::vector<Task*> sparks = Sparks(aura);
+        ASSERT_EQ(sparks.size(), n);
+        for (const Task* s : sparks) {
+            EXPECT_EQ(s->display, CartAuraSparkDisplay);
+            EXPECT_EQ(s->entity->pos.x, 10.0f);
+            EXPECT_EQ(s->entity->pos.z, -30.0f);
+        }
+    }
+    // A spark's frame byte runs 0 to 16, then it goes.
+    Task* spark = Sparks(aura).front();
+    spark->entity->counter = 15;
+    spark->exec(spark);
+    EXPECT_NE(spark->exec, TaskDelete);
+    spark->exec(spark);
+    EXPECT_EQ(spark->entity->counter, 17);
+    CartWorkOf(kart)->invincible = 0;
+    aura->exec(aura);
+    EXPECT_EQ(aura->exec, TaskDelete) << "the flag is clear";
+}
+
+TEST(CartAura, TheSparkListByTheFrameBytesLowThreeBits) {
+    static qzTexName names[9] = {}; // kept low: the list holds a 32-bit pointer
+    static qzTexList list;
+    qzTexList* const saved = CartMutekiTexList;
+    CartMutekiTexList = nullptr;
+    EXPECT_EQ(CartMutekiAuraList(), nullptr) << "not loaded";
+    EXPECT_EQ(CartMutekiSparkList(3), nullptr);
+    list = {names, 9};
+    CartMutekiTexList = &list;
+    ASSERT_NE(CartMutekiAuraList(), nullptr);
+    EXPECT_EQ(CartMutekiAuraList()->textures.get(), &names[0]);
+    EXPECT_EQ(CartMutekiAuraList()->count, 1u);
+    struct Row {
+        std::uint8_t frame;
+        int picture;
+    };
+    for (const Row r : {Row{0, 1}, Row{1, 2}, Row{7, 8}, Row{8, 1}, Row{13, 6}, Row{16, 1}, Row{255, 8}}) {
+        const qzTexList* list = CartMutekiSparkList(r.frame);
+        ASSERT_NE(list, nullptr) << int{r.frame};
+        EXPECT_EQ(list->textures.get(), &names[r.picture]) << int{r.frame};
+        EXPECT_EQ(list->count, 1u);
+    }
+    list = {names, 5}; // a short archive: sparks 4 to 7 have no picture
+    EXPECT_NE(CartMutekiSparkList(3), nullptr);
+    EXPECT_EQ(CartMutekiSparkList(4), nullptr);
+    CartMutekiTexList = saved;
+}
+
+} // namespace cart_objects_test

@@ -31,6 +31,42 @@ protected:
     }
 };
 
+TEST_F(NumberSpriteTest, TheSpacingWidensTheDigitsPitchFromTheAnchor) {
+    // Two digits at scale 0.5 (16 a cell), x 100: the pitch is 16 plus the
+    // spacing; a left-edge number keeps its left digit at x, a number one
+    // cell right of x keeps its right digit there, a centred one spreads
+    // both ways.
+    struct Case {
+        std::uint8_t layout;
+        std::int16_t spacing;
+        float right, left; // the digits' x, rightmost first
+    };
+    const Case cases[] = {
+        {0x80, 0, 116.0f, 100.0f}, {0x80, 5, 121.0f, 100.0f}, {0x80, -4, 112.0f, 100.0f},
+        {0x40, 0, 116.0f, 100.0f}, {0x40, 5, 116.0f, 95.0f},  {0x00, 0, 108.0f, 92.0f},
+        {0x00, 5, 110.5f, 89.5f},
+    };
+    for (const Case& c : cases) {
+        NumberSpacing = c.spacing;
+        const NumberSprite sprite = {0x49, c.layout, 99, 47, 100.0f, 20.0f, 0.5f, 0xFFFFFFFFu};
+        NumberCell cells[kNumberCellsMax];
+        ASSERT_EQ(NumberSpriteLayout(&sprite, cells), 2);
+        EXPECT_EQ(cells[0].glyph, 7);
+        EXPECT_FLOAT_EQ(cells[0].x, c.right) << int{c.layout} << " " << c.spacing;
+        EXPECT_FLOAT_EQ(cells[1].x, c.left) << int{c.layout} << " " << c.spacing;
+        EXPECT_FLOAT_EQ(cells[1].size, 16.0f) << "the digits keep their size";
+    }
+    // Three digits at scale 1: the spacing between each pair.
+    NumberSpacing = 3;
+    const NumberSprite wide = {0x08, 0x80, 999, 123, 10.0f, 0.0f, 1.0f, 0xFFFFFFFFu};
+    NumberCell cells[kNumberCellsMax];
+    ASSERT_EQ(NumberSpriteLayout(&wide, cells), 3);
+    EXPECT_FLOAT_EQ(cells[0].x, 80.0f);
+    EXPECT_FLOAT_EQ(cells[1].x, 45.0f);
+    EXPECT_FLOAT_EQ(cells[2].x, 10.0f);
+    NumberSpacing = 0;
+}
+
 TEST_F(NumberSpriteTest, DigitsComeRightmostFirstAndLeadingZerosOnlyWhenAsked) {
     struct Case {
         std::uint8_t flags;

@@ -19,8 +19,11 @@
 #include "src/stg33_brawlkinvssorla/stg33_updraft.h"
 #include "tests/game/object/object_fixture.h"
 
+#include "graphics/model/qz_object.h"
+
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -444,6 +447,53 @@ TEST(Stg33Title, CardsByPhysicsKind) {
     EXPECT_STREQ(SorlaTitleTexName(kCharBrawlkin), "TITLETEX_BRAWLKIN");
     EXPECT_STREQ(SorlaTitleTexName(kCharSorla), "TITLETEX_SORLA");
     EXPECT_EQ(SorlaTitleTexName(3), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Stg33DangerSign, TheFrameRunsZeroToTwelveAndWraps) {
+    const std::uint16_t cases[][2] = {{0, 1}, {1, 2}, {11, 12}, {12, 0}};
+    for (const auto& c : cases) EXPECT_EQ(Stg33DangerFrameNext(c[0]), c[1]) << c[0];
+}
+
+TEST(Stg33DangerSign, TheFrameGoesIntoTheFirstTextureWordKeepingItsTopBits) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint16_t> polygons;
+        int word; // index of the texture word, -1: none
+        std::uint16_t frame;
+        std::uint16_t after;
+    } cases[] = {
+        {"texture chunk first", {8, 0x0005, 64, 255}, 1, 7, 0x0007},
+        {"both flag bits kept", {8, 0xC00B, 64, 255}, 1, 12, 0xC00C},
+        {"bit 14 alone kept", {9, 0x7FFF, 64, 255}, 1, 0, 0x4000},
+        {"bit 15 alone kept", {8, 0xBFFF, 64, 255}, 1, 3, 0x8003},
+        {"after a material and two null chunks", {17, 2, 0x1234, 0x5678, 0, 0, 8, 0x0001, 64, 255}, 7, 12, 0x000C},
+        {"after a bits chunk", {1, 8, 0x0002, 255}, 2, 4, 0x0004},
+        {"the second texture chunk left alone", {8, 0x0001, 9, 0x0002, 255}, 1, 5, 0x0005},
+        {"none before the strips", {17, 2, 0x1234, 0x5678, 64, 8, 0x0003, 255}, -1, 5, 0},
+        {"none at all", {255}, -1, 5, 0},
+    };
+    for (Case& c : cases) {
+        std::vector<std::uint16_t> before = c.polygons;
+        EXPECT_EQ(Stg33DangerFrameSet(c.polygons.data(), c.frame), c.word >= 0) << c.what;
+        if (c.word >= 0) {
+            EXPECT_EQ(c.polygons[static_cast<std::size_t>(c.word)], c.after) << c.what;
+            before[static_cast<std::size_t>(c.word)] = c.after;
+        }
+        EXPECT_EQ(c.polygons, before) << c.what << ": nothing else written";
+    }
+    EXPECT_FALSE(Stg33DangerFrameSet(nullptr, 1));
+}
+
+TEST(Stg33Hatch, TheNodeCallbackHidesEachNodeFromTheWalk) {
+    Stg33HatchNodeDraw(nullptr);
+    qzObject node{};
+    node.evalFlags = 0x20;
+    Stg33HatchNodeDraw(&node); // no model: only hidden
+    EXPECT_EQ(node.evalFlags, 0x20u | kQzEvalHide);
 }
 
 } // namespace

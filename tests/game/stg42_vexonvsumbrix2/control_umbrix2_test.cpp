@@ -12,13 +12,16 @@
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
+#include "port/sound/adx.h"
 #include "src/core/task.h"
+#include "src/figure/vexon/vex_eff.h"
 #include "src/player/player.h"
 #include "src/stage_kit/rival/rival_battle.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace control_umbrix2_test {
 
@@ -72,6 +75,20 @@ protected:
     Task* control_ = nullptr;
     std::array<std::int16_t, 2> saved_{};
 };
+
+// The control flashes alive at level 3, with where each stays.
+std::vector<qzVector> Flashes() {
+    std::vector<qzVector> out;
+    for (Task* t = TaskLevelHeads[3]; t;) {
+        if (t->exec == RivalRingsExec) {
+            const auto* w = static_cast<const TimeStopRingsWork*>(t->work2);
+            out.push_back(w->fixed ? qzVector{w->at[0], w->at[1], w->at[2]} : qzVector{-1.0f, -1.0f, -1.0f});
+        }
+        t = t->next;
+        if (t == TaskLevelHeads[3]) break;
+    }
+    return out;
+}
 
 enum Contact { kAir, kGround };
 
@@ -263,12 +280,31 @@ TEST_F(ControlUmbrix2Test, AFallenRivalIsHeldBelowAndBroughtBackAheadAt330) {
     E2()->pos = {900.0f, -60.0f, 30.0f};
     W()->state = kUmbrix2Chase;
     W2()->speed = {5.0f, -3.0f, 0.0f};
+    for (qzVector& node : W2()->nodePoints) node = {903.0f, -52.0f, 31.0f}; // its chest, wherever the body point is
+    ASSERT_TRUE(Flashes().empty());
     Step();
     ASSERT_EQ(W()->state, kUmbrix2Return);
     EXPECT_EQ(W2()->speed.x, 0.0f) << "its speed is taken";
+    auto flashes = Flashes();
+    ASSERT_EQ(flashes.size(), 1u) << "the control flash where the rival was lost";
+    EXPECT_FLOAT_EQ(flashes[0].x, 903.0f);
+    EXPECT_FLOAT_EQ(flashes[0].y, -52.0f);
+    EXPECT_FLOAT_EQ(flashes[0].z, 31.0f);
+    // (The flashes' own execs do not run here: each made stays listed.)
     for (int frame = 1; frame < 300; ++frame) Step();
+    EXPECT_EQ(Flashes().size(), 1u) << "no second flash before counter 300";
     EXPECT_FLOAT_EQ(E2()->pos.x, 1450.0f) << "held 450 ahead of player 1";
     EXPECT_FLOAT_EQ(E2()->pos.y, -800.0f);
+    E2()->pos.z = 12.0f;
+    Step(); // counter 300
+    flashes = Flashes();
+    ASSERT_EQ(flashes.size(), 2u) << "the second flash where the rival comes back";
+    const qzVector& back = flashes[0].y == 15.0f ? flashes[0] : flashes[1];
+    EXPECT_FLOAT_EQ(back.x, 1450.0f);
+    EXPECT_FLOAT_EQ(back.y, 15.0f);
+    EXPECT_FLOAT_EQ(back.z, 12.0f);
+    Step();
+    EXPECT_EQ(Flashes().size(), 2u) << "one flash only, at 300";
     E2()->pos.y = -900.0f;
     W2()->speed = {0.0f, -7.0f, 0.0f};
     while (W()->counter < 330) Step();
@@ -422,6 +458,57 @@ TEST(Stg42Rival, AttackAndJumpTests) {
     EXPECT_EQ(Stg42RivalCanJump(&p1, &p2, &rival), 1);
     rival.speed.x = kRun;
     EXPECT_EQ(Stg42RivalCanJump(&p1, &p2, &rival), 0);
+}
+
+TEST_F(ControlUmbrix2Test, TheLostRivalsCryWaitsForSilenceAndTheOtherLinesFollowFinishedOnes) {
+    AdxWorkRecord work{};
+    AdxWorkRecord* const savedWork = AdxWork;
+    const auto savedEnabled = VoicesEnabled;
+    AdxWork = &work;
+    VoicesEnabled = 1;
+    struct Case {
+        const char* what;
+        std::int32_t status[2]; // the channels' last status
+        int asked;              // the clip asked for, -1 none
+    };
+    // The rival hero (kind 1) cries 2230 when it is lost.
+    const Case cases[] = {
+        {"both silent", {-1, -1}, 2230},     {"both stopped", {0, 0}, 2230},
+        {"both played out", {5, 5}, 2230},   {"one playing", {3, 0}, -1},
+        {"one preparing", {0, 2}, -1},       {"one decoding its end", {4, 5}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int n = 0; n < 2; ++n) {
+            work.channels[n] = {};
+            work.channels[n].status = c.status[n];
+            work.channels[n].priority = 2;
+            work.channels[n].requestedClip = -1;
+        }
+        W()->state = kUmbrix2Chase;
+        E1()->pos = {1000.0f, 0.0f, 0.0f};
+        E2()->pos = {900.0f, -60.0f, 0.0f};
+        Step();
+        ASSERT_EQ(W()->state, kUmbrix2Return) << c.what;
+        const int asked = work.channels[0].requestedClip >= 0 ? work.channels[0].requestedClip
+                                                                : work.channels[1].requestedClip;
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+    // The opening line at 120 follows a line played to its end.
+    for (int n = 0; n < 2; ++n) {
+        work.channels[n] = {};
+        work.channels[n].status = 5;
+        work.channels[n].priority = 3;
+        work.channels[n].requestedClip = -1;
+    }
+    W()->state = kUmbrix2Opening;
+    W()->counter = 120;
+    W()->limit = 360;
+    E2()->pos = {100.0f, 0.0f, 0.0f};
+    E1()->pos = {0.0f, 0.0f, 0.0f};
+    Step();
+    EXPECT_TRUE(work.channels[0].requestedClip == 2224 || work.channels[1].requestedClip == 2224);
+    AdxWork = savedWork;
+    VoicesEnabled = savedEnabled;
 }
 
 } // namespace control_umbrix2_test

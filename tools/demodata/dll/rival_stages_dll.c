@@ -87,7 +87,96 @@ PH_BOX(stg33_bg_nebula_outer_model, 0xFF203060u, 700.0f, -600.0f, -560.0f, 700.0
 PH_NODE(stg33_bg_nebula_outer, stg33_bg_nebula_outer_model);
 PH_BOX(stg33_bg_meteor_model, 0xFF806040u, 60.0f, -640.0f, -540.0f, 60.0f);
 PH_NODE(stg33_bg_meteor, stg33_bg_meteor_model);
-PH_BOX(stg33_bg_danger_model, 0xFFD02020u, 40.0f, 0.0f, 6.0f, 40.0f);
+/* The danger sign: a white square 240 across facing up and down, one
+ * textured strip each way after a texture chunk (word 1) whose number the
+ * background sets to the sign's frame. */
+#define STG33_SIGN_VTX(x, z) W(x), W(0.0f), W(z), {.u = 0xFFFFFFFFu}
+static DemoWord stg33_bg_danger_vlist[2 + 4 * 4 + 1] = {
+    {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},
+    STG33_SIGN_VTX(-120.0f, -120.0f), STG33_SIGN_VTX(-120.0f, 120.0f), STG33_SIGN_VTX(120.0f, -120.0f),
+    STG33_SIGN_VTX(120.0f, 120.0f), {.u = 255u},
+};
+static uint16_t stg33_bg_danger_plist[] = {
+    8u, 0u, 65u | 0x01u << 8, 1u + 2u * 13u, 2u,
+    4u, 0u, 0u, 0u, 1u, 0u, 255u, 2u, 255u, 0u, 3u, 255u, 255u,
+    4u, 1u, 0u, 255u, 0u, 0u, 0u, 3u, 255u, 255u, 2u, 255u, 0u,
+    255u,
+};
+EXPORT DemoChunkModel stg33_bg_danger_model = {stg33_bg_danger_vlist, stg33_bg_danger_plist, {0.0f, 0.0f, 0.0f},
+                                               170.0f};
 PH_NODE(stg33_bg_danger, stg33_bg_danger_model);
-PH_BOX(stg33_hatch_model, 0xFF8888A0u, 65.0f, 0.0f, 1.0f, 65.0f);
-PH_NODE(stg33_hatch, stg33_hatch_model);
+
+/* The hatch: an empty root and four arms at the panels' hinges, each turned
+ * so that its panel (a slab 65 long reaching back toward the centre along
+ * the arm's -x, 60 wide) lies in the floor; the panels are display-list
+ * models, their top translucent and their body opaque, so the hatch's draw
+ * sends the tops to the depth-sorted pass. Its 20-frame motion swings each
+ * panel down about its hinge, from closed (frame 0) to open (frame 19). */
+#define STG33_PANEL_P(x, y, z) P(x, y, z)
+static float stg33_hatch_panel_positions[24] = {
+    STG33_PANEL_P(-65, -3, -30), STG33_PANEL_P(0, -3, -30), STG33_PANEL_P(-65, -3, 30), STG33_PANEL_P(0, -3, 30),
+    STG33_PANEL_P(-65, 0, -30),  STG33_PANEL_P(0, 0, -30),  STG33_PANEL_P(-65, 0, 30),  STG33_PANEL_P(0, 0, 30)};
+static float stg33_hatch_top_positions[24] = {
+    STG33_PANEL_P(-63, 0, -28), STG33_PANEL_P(-2, 0, -28), STG33_PANEL_P(-63, 0, 28), STG33_PANEL_P(-2, 0, 28),
+    STG33_PANEL_P(-63, 1, -28), STG33_PANEL_P(-2, 1, -28), STG33_PANEL_P(-63, 1, 28), STG33_PANEL_P(-2, 1, 28)};
+static DemoVertexAttr stg33_hatch_panel_attrs[2] = {{1, 12, 96, 0, stg33_hatch_panel_positions, 0},
+                                                    {255, 0, 0, 0, 0, 0}};
+static DemoVertexAttr stg33_hatch_top_attrs[2] = {{1, 12, 96, 0, stg33_hatch_top_positions, 0}, {255, 0, 0, 0, 0, 0}};
+static DemoMeshParam stg33_hatch_panel_params[4] = {
+    {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0},
+    {5, {0, 0, 0}, 0xFF8888A0u}};
+static DemoMeshParam stg33_hatch_top_params[4] = {
+    {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8}, {1, {0, 0, 0}, 2u << 2}, {2, {0, 0, 0}, 0},
+    {5, {0, 0, 0}, 0x9060C0FFu}};
+static uint8_t stg33_hatch_panel_dlist[3 + 72] = {0x90, 0x00, 72, PH_MESH_FACES(PH_MESH_TRIS),
+                                                  PH_MESH_FACES(PH_MESH_TURNED)};
+static DemoMesh stg33_hatch_panel_meshes[1] = {
+    {stg33_hatch_panel_params, 4, stg33_hatch_panel_dlist, sizeof stg33_hatch_panel_dlist}};
+static DemoMesh stg33_hatch_top_meshes[1] = {
+    {stg33_hatch_top_params, 4, stg33_hatch_panel_dlist, sizeof stg33_hatch_panel_dlist}};
+EXPORT DemoModel stg33_hatch_panel_model = {stg33_hatch_panel_attrs, 0, stg33_hatch_panel_meshes, 0, 1, 0,
+                                            {-32.5f, -1.5f, 0.0f}, 44.0f};
+EXPORT DemoModel stg33_hatch_top_model = {stg33_hatch_top_attrs, 0, 0, stg33_hatch_top_meshes, 0, 1,
+                                          {-32.5f, 0.5f, 0.0f}, 42.0f};
+#define STG33_HATCH_ARM(n, x, z, turn) \
+    static DemoObject stg33_hatch_top##n = {0, &stg33_hatch_top_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, \
+                                           {1.0f, 1.0f, 1.0f}, 0, 0}; \
+    static DemoObject stg33_hatch_arm##n = {0, &stg33_hatch_panel_model, {x, -4.0f, z}, {0, turn, 0}, \
+                                           {1.0f, 1.0f, 1.0f}, &stg33_hatch_top##n, STG33_HATCH_NEXT##n}
+#define STG33_HATCH_NEXT3 0
+#define STG33_HATCH_NEXT2 &stg33_hatch_arm3
+#define STG33_HATCH_NEXT1 &stg33_hatch_arm2
+#define STG33_HATCH_NEXT0 &stg33_hatch_arm1
+STG33_HATCH_ARM(3, 0.0f, 97.5f, 0xC000);
+STG33_HATCH_ARM(2, -97.5f, 0.0f, 0x8000);
+STG33_HATCH_ARM(1, 0.0f, -97.5f, 0x4000);
+STG33_HATCH_ARM(0, 97.5f, 0.0f, 0);
+EXPORT DemoObject stg33_hatch = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &stg33_hatch_arm0, 0};
+
+/* Its motion: per node (root; then each arm and the top on it) a position
+ * and an angle channel; an arm keeps its place and turn and swings about its
+ * own z from 0 to 0x3000 (its panel's inner edge goes down). */
+typedef struct Stg33HatchKeyAng {
+    uint32_t frame;
+    int32_t ang[3];
+} Stg33HatchKeyAng;
+typedef struct Stg33HatchMotionNode {
+    DEMO_PTR(void) keys[2];
+    uint32_t counts[2];
+} Stg33HatchMotionNode;
+static DemoMotionKeyVec stg33_hatch_still_pos[1] = {{0, {0.0f, 0.0f, 0.0f}}};
+static Stg33HatchKeyAng stg33_hatch_still_ang[1] = {{0, {0, 0, 0}}};
+#define STG33_HATCH_ARM_KEYS(n, x, z, turn) \
+    static DemoMotionKeyVec stg33_hatch_arm##n##_pos[1] = {{0, {x, -4.0f, z}}}; \
+    static Stg33HatchKeyAng stg33_hatch_arm##n##_ang[2] = {{0, {0, turn, 0}}, {19, {0, turn, 0x3000}}}
+STG33_HATCH_ARM_KEYS(0, 97.5f, 0.0f, 0);
+STG33_HATCH_ARM_KEYS(1, 0.0f, -97.5f, 0x4000);
+STG33_HATCH_ARM_KEYS(2, -97.5f, 0.0f, 0x8000);
+STG33_HATCH_ARM_KEYS(3, 0.0f, 97.5f, 0xC000);
+#define STG33_HATCH_STILL {{stg33_hatch_still_pos, stg33_hatch_still_ang}, {1, 1}}
+#define STG33_HATCH_SWING(n) {{stg33_hatch_arm##n##_pos, stg33_hatch_arm##n##_ang}, {1, 2}}
+static Stg33HatchMotionNode stg33_hatch_motion_nodes[9] = {
+    STG33_HATCH_STILL,   STG33_HATCH_SWING(0), STG33_HATCH_STILL, STG33_HATCH_SWING(1), STG33_HATCH_STILL,
+    STG33_HATCH_SWING(2), STG33_HATCH_STILL,   STG33_HATCH_SWING(3), STG33_HATCH_STILL,
+};
+EXPORT DemoMotion stg33_hatch_motion = {(DemoMotionNode*)stg33_hatch_motion_nodes, 20, 0x3, 2};

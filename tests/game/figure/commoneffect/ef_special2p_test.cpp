@@ -199,7 +199,21 @@ TEST_F(RingsTest, TimeStopRingsLastSixtyOneFramesOrUntilAMiss) {
 }
 
 TEST_F(RingsTest, RivalRingsAtAPointStayThereAndEndWithTheTimer) {
-    Task* rival = MakeCharacter(2, 1, 1);
+    Task* rival = MakeCharacter(1, 1, 1); // player 2
+    ASSERT_NE(rival, nullptr);
+    {
+        // Without player 2 the rings end on their first frame.
+        Task* lone = RivalRingsCreate(nullptr);
+        ASSERT_NE(lone, nullptr);
+        Task* keep = PlayerTasks[1];
+        PlayerWork* keepWork = PlayerWorks[1];
+        PlayerTasks[1] = nullptr;
+        PlayerWorks[1] = nullptr;
+        Run(1);
+        PlayerTasks[1] = keep;
+        PlayerWorks[1] = keepWork;
+        EXPECT_EQ(Find(RivalRingsExec), nullptr);
+    }
     ASSERT_NE(rival, nullptr);
     const float at[3] = {1.0f, 2.0f, 3.0f};
     Task* rings = RivalRingsCreate(at);
@@ -212,6 +226,21 @@ TEST_F(RingsTest, RivalRingsAtAPointStayThereAndEndWithTheTimer) {
     EXPECT_LT(w->size, 1.3f);
     Run(1);
     EXPECT_EQ(Find(RivalRingsExec), nullptr);
+}
+
+TEST(RivalRingsBurst, ShownOnWholeFramesAndRolledBySize) {
+    struct Row {
+        float t;
+        bool shown;
+    };
+    for (const Row r : {Row{0.0f, true}, Row{17.0f, true}, Row{17.09f, true}, Row{17.11f, false}, Row{17.5f, false},
+                        Row{59.95f, false}, Row{60.0f, true}}) {
+        EXPECT_EQ(RivalRingsBurstShown(r.t), r.shown) << r.t;
+    }
+    // (int)(size * 1299544): 0.7 -> 909680, 1.0 -> 1299544, 1.3 -> 1689407.
+    EXPECT_EQ(RivalRingsBurstRoll(1.0f), 1299544);
+    EXPECT_NEAR(RivalRingsBurstRoll(0.7f), 909680, 1);
+    EXPECT_NEAR(RivalRingsBurstRoll(1.3f), 1689407, 1);
 }
 
 } // namespace

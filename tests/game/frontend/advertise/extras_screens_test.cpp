@@ -542,3 +542,58 @@ TEST(KartModelX, MiddleOrEitherSideByTheScreensWidth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(KartRaceScreen, PlayerSlotsAndTheNarrowWindowsLeftSlot) {
+    struct Case {
+        int player;
+        bool two;
+        float aspect;
+        float icons, statistics;
+    };
+    const Case cases[] = {
+        {0, false, 4.0f / 3.0f, 220.0f, 200.0f}, {0, false, 16.0f / 9.0f, 220.0f, 200.0f},
+        {1, true, 4.0f / 3.0f, 370.0f, 370.0f},  {1, true, 16.0f / 9.0f, 370.0f, 370.0f},
+        {0, true, 4.0f / 3.0f, 70.0f, 75.0f},    {0, true, 1.59f, 70.0f, 75.0f},
+        {0, true, 1.6f, 50.0f, 50.0f},           {0, true, 16.0f / 9.0f, 50.0f, 50.0f},
+    };
+    for (const Case& c : cases) {
+        const KartSlotOrigin o = KartRaceSlotOrigin(c.player, c.two, c.aspect);
+        EXPECT_EQ(o.icons, c.icons) << c.player << " " << c.two << " " << c.aspect;
+        EXPECT_EQ(o.statistics, c.statistics) << c.player << " " << c.two << " " << c.aspect;
+    }
+}
+
+TEST(KartRaceScreen, EveryPartButEntryEighteenIsCentred) {
+    std::vector<qzSpritePart> parts(20);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].width = static_cast<std::int16_t>(10 + 2 * i);
+        parts[i].height = static_cast<std::int16_t>(31 + i);
+        parts[i].anchorX = 3;
+        parts[i].anchorY = 4;
+    }
+    KartRacePartsCentre(parts.data(), static_cast<int>(parts.size()));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i == 18) {
+            EXPECT_EQ(parts[i].anchorX, 3);
+            EXPECT_EQ(parts[i].anchorY, 4);
+        } else {
+            EXPECT_EQ(parts[i].anchorX, parts[i].width / 2) << i;
+            EXPECT_EQ(parts[i].anchorY, parts[i].height / 2) << i;
+        }
+    }
+    // A table too short to hold entry 18 is centred whole.
+    std::vector<qzSpritePart> few(5);
+    few[4].width = 9;
+    KartRacePartsCentre(few.data(), 5);
+    EXPECT_EQ(few[4].anchorX, 4);
+}
+
+TEST(KartRaceScreen, TheChosenKartsIconFallsBackOutsideTheTable) {
+    EXPECT_EQ(KartIconPart(6, 0, 17), 17);
+    EXPECT_EQ(KartIconPart(-1, 0, 12), 12);
+    EXPECT_EQ(KartIconPart(0, 2, 12), 12);
+}
+
+} // namespace
