@@ -5,6 +5,7 @@
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/motion_ctrl.h"
+#include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "src/petworld/kit/al_draw_model.h"
 #include "graphics/view/qz_point_light.h"
