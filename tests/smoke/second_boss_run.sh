@@ -1,20 +1,21 @@
 #!/bin/sh
 # Runs the program headless with the second-boss script on a file whose
 # second story has cleared stage 11, and checks that the story's next step
-# is the guard robot Blazer's fight, played by the villain's rival on the pad,
-# and that a jump into its cockpit hurts it: the fight begins once (a lost
-# life would begin it again), its power gauge (top right) drains between the
-# pictures before and after the jump, the life counter stays as it was, and
-# the character is near the middle of every picture of play (the
-# figure-pixel tool, the fourth argument). The run has a folder of its own;
-# its pictures land in the build folder.
+# is the guard robot Blazer's fight and that the player beats it on the pad
+# alone (nothing of the fight is written): the fight begins once (a lost
+# life would begin it again) and is cleared, the first jump drains its power
+# gauge (top right), the gauge is gone once it is down, the life counter is
+# the same then as before the first jump, and the character is near the
+# middle of every picture of play (the figure-pixel tool, the fourth
+# argument). The run has a folder of its own; its pictures land in the build
+# folder.
 set -u
 program="$1"
 script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" blazer
-log=$(cd "$run" && "$program" --frames 1910 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 4780 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -27,12 +28,12 @@ if [ "$modes" != "0 9 0 1 2 5 " ]; then
     exit 1
 fi
 stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
-if [ "$stages" != "61 begins," ]; then
-    echo "the stages went '${stages}', not Blazer's fight begun once"
+if [ "$stages" != "61 begins,61 cleared," ]; then
+    echo "the stages went '${stages}', not Blazer's fight once to its clear"
     exit 1
 fi
-keep_pictures second_boss_select second_boss_card second_boss_pass second_boss_hit second_boss_after
-for p in second_boss_pass second_boss_hit second_boss_after; do
+keep_pictures second_boss_select second_boss_card second_boss_pass second_boss_hit second_boss_after second_boss_defeated
+for p in second_boss_pass second_boss_hit second_boss_after second_boss_defeated; do
     figure=$("$probe" "$run/$p.png") || { echo "cannot count the character's pixels in $p.png"; exit 1; }
     if [ "$figure" -lt 200 ]; then
         echo "$p.png: the character is not in view near the middle (${figure} of its pixels in the middle third)"
@@ -44,7 +45,7 @@ if cmp -s "$run/second_boss_select.png" "$run/second_boss_card.png"; then
     exit 1
 fi
 # The gauge's bar, in percent of the picture: a quarter of it drains with the
-# hit (some 300 pixels a hundred frames after it; none without a hit).
+# first hit (some 300 pixels forty frames after it; none without a hit).
 gauge=$("$probe" --differ "$run/second_boss_pass.png" "$run/second_boss_after.png" 74 7 94 11) || {
     echo "cannot compare the gauge before and after the jump"
     exit 1
@@ -53,7 +54,14 @@ if [ "$gauge" -lt 150 ]; then
     echo "the jump did not hurt Blazer: ${gauge} pixels of its gauge changed"
     exit 1
 fi
-lives=$("$probe" --differ "$run/second_boss_pass.png" "$run/second_boss_after.png" 2 86 8 95) || {
+# The defeated robot's gauge is no longer drawn (some 2400 pixels lit there
+# while it fights).
+gone=$("$probe" --lit "$run/second_boss_defeated.png" 74 2 94 11) || { echo "cannot read the defeat's picture"; exit 1; }
+if [ "$gone" -gt 100 ]; then
+    echo "the robot's gauge is still shown after its defeat (${gone} pixels lit)"
+    exit 1
+fi
+lives=$("$probe" --differ "$run/second_boss_pass.png" "$run/second_boss_defeated.png" 2 86 8 95) || {
     echo "cannot compare the life counters"
     exit 1
 }
@@ -61,4 +69,4 @@ if [ "$lives" -ne 0 ]; then
     echo "the life counter changed in the fight (${lives} of its pixels)"
     exit 1
 fi
-echo "Blazer hurt by the player's jump into its cockpit in the second story; pictures in $build"
+echo "Blazer beaten by the player's jumps into its cockpit in the second story; pictures in $build"
