@@ -121,11 +121,12 @@ int main(int argc, char** argv) {
                                             : kind == "school"  ? demodata::SaveFolder::kGardenSchool
                                             : kind == "finale"  ? demodata::SaveFolder::kFirstStoryFinale
                                             : kind == "boss"    ? demodata::SaveFolder::kFirstBossAhead
+                                            : kind == "blazer"  ? demodata::SaveFolder::kSecondBossAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
-            kind != "boss" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale or boss)\n",
+            kind != "boss" && kind != "blazer" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss or blazer)\n",
                          argv[3]);
             return 2;
         }
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

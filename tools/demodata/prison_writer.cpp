@@ -58,6 +58,8 @@ std::vector<SetRow> Stage11StartRows() {
         // Rings along the run, an item box and a spring beside it.
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         Row(6, -50.0f, 0.0f, -60.0f, 1.0f), Row(1, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
+        // The goal ring at the end of the run.
+        Row(13, 140.0f, 15.0f, 0.0f),
         // The elevator and its bridge.
         Row(56, 200.0f, 0.0f, -150.0f, 200.0f, 0.0f, -300.0f),            // ELV
         Row(61, 340.0f, 0.0f, -150.0f),                                   // BRIDGE

@@ -111,6 +111,19 @@ Bytes SaveRecordFirstBossAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondBossAhead() {
+    Bytes r = SaveRecordNewGame();
+    constexpr int kPrisonStage = 11;
+    const int row = kStageRows + kStageRowSize * kPrisonStage;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveBlazerStoryStep;
+    r[kLastStage] = kPrisonStage;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -210,6 +223,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kKart: return WriteFile(file, SaveFileImage(SaveRecordKartCleared()));
     case SaveFolder::kFirstStoryFinale: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryFinale()));
     case SaveFolder::kFirstBossAhead: return WriteFile(file, SaveFileImage(SaveRecordFirstBossAhead()));
+    case SaveFolder::kSecondBossAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondBossAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -73,6 +73,12 @@ Bytes SaveRecordFirstStoryFinale();
 inline constexpr int kSaveBossStoryStep = 2;
 Bytes SaveRecordFirstBossAhead();
 
+// A new game's record whose second story has cleared its first stage, stage
+// 11 (mission 1 at rank A, played once): the story goes on with its fourth
+// step, the guard robot Blazer's fight (stage 61).
+inline constexpr int kSaveBlazerStoryStep = 3;
+Bytes SaveRecordSecondBossAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -88,7 +94,8 @@ enum class SaveFolder {
     kGardenSchool,
     kKart,
     kFirstStoryFinale,
-    kFirstBossAhead
+    kFirstBossAhead,
+    kSecondBossAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
