@@ -338,6 +338,7 @@ namespace {
 // flame's orange and the shell's grey are counted in the two pictures.
 struct Last2AuraDriver {
     int auraFrom = 0;
+    int auraNextFrom = 0;
     bool rose = false;
     bool flagged = false;
     void operator()(int frame) {
@@ -348,6 +349,9 @@ struct Last2AuraDriver {
         if (hero && (hero->flags & 0x400)) flagged = true;
         // 1600 frames past the start: grey 128 + 1600 x 255 / 18000 = 150.
         if (auraFrom > 0 && frame >= auraFrom) PlayFrameCount = kSuperAuraFrame + 1600;
+        // Eight play frames on: the shell's frame animation shows its other
+        // picture (its grey level is the same, 150).
+        if (auraNextFrom > 0 && frame >= auraNextFrom) PlayFrameCount = kSuperAuraFrame + 1608;
     }
 };
 
@@ -366,6 +370,22 @@ bool Last2ShellGrey(int r, int g, int b) {
     return std::abs(r - g) < 6 && std::abs(g - b) < 6 && r > 135 && r < 165;
 }
 
+// The mean of one channel (16 red, 8 green, 0 blue) over the pixels that
+// pass the test; -1 without any.
+double Last2MeanOf(const testsupport::PngPicture& shot, bool (*test)(int r, int g, int b), int shift) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if (!test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)))
+                continue;
+            sum += static_cast<double>(c >> shift & 0xFF);
+            ++n;
+        }
+    return n ? sum / n : -1.0;
+}
+
 TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 320, 240);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
@@ -373,15 +393,19 @@ TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     const std::string flamePicture = folder + "/boss_last2_flame.png";
     const std::string calmPicture = folder + "/boss_last2_calm.png";
     const std::string auraPicture = folder + "/boss_last2_aura.png";
-    for (const std::string& p : {flamePicture, calmPicture, auraPicture}) std::filesystem::remove(p);
+    const std::string flameNextPicture = folder + "/boss_last2_flame_next.png";
+    const std::string auraNextPicture = folder + "/boss_last2_aura_next.png";
+    for (const std::string& p : {flamePicture, calmPicture, auraPicture, flameNextPicture, auraNextPicture})
+        std::filesystem::remove(p);
     Last2AuraDriver driver;
     driver.auraFrom = 760;
+    driver.auraNextFrom = 785;
     rig->Watch([&](int frame) { driver(frame); });
     const testsupport::StageRunReport run = rig->Run(
         kLast2Stage, kCharVexon,
-        "30 press A\n720 shot " + calmPicture + "\n722 hold 30 A\n728 shot " + flamePicture + "\n780 shot " +
-            auraPicture + "\n",
-        785);
+        "30 press A\n720 shot " + calmPicture + "\n722 hold 30 A\n728 shot " + flamePicture + "\n730 shot " + flameNextPicture +
+            "\n780 shot " + auraPicture + "\n787 shot " + auraNextPicture + "\n",
+        790);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
@@ -398,6 +422,23 @@ TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     const int calmGrey = Last2CountPixels(calm, Last2ShellGrey);
     const int auraGrey = Last2CountPixels(aura, Last2ShellGrey);
     EXPECT_GT(auraGrey, calmGrey + 200) << "the aura shell in its grey around the hero";
+    // The frame animations: the flame's picture steps every second play
+    // frame (white, then a warm yellow that takes green from its orange),
+    // the shell's every eighth (white, then a light grey: 150 becomes 136).
+    const testsupport::PngPicture flameNext = testsupport::PngRead(flameNextPicture);
+    const testsupport::PngPicture auraNext = testsupport::PngRead(auraNextPicture);
+    ASSERT_TRUE(flameNext.ok && auraNext.ok);
+    const double flameGreen = Last2MeanOf(flame, Last2FlameOrange, 8);
+    const double flameNextGreen = Last2MeanOf(flameNext, Last2FlameOrange, 8);
+    ASSERT_GE(flameGreen, 0.0);
+    ASSERT_GE(flameNextGreen, 0.0) << "no flame two frames on";
+    EXPECT_GT(std::abs(flameGreen - flameNextGreen), 8.0) << "the boost flame did not step its frame animation";
+    const auto shellOrDimmer = [](int r, int g, int b) {
+        return std::abs(r - g) < 6 && std::abs(g - b) < 6 && r > 125 && r < 165;
+    };
+    const double shellGrey = Last2MeanOf(aura, shellOrDimmer, 16);
+    const double shellNextGrey = Last2MeanOf(auraNext, shellOrDimmer, 16);
+    EXPECT_GT(shellGrey - shellNextGrey, 8.0) << "the aura shell did not step its frame animation";
 }
 
 } // namespace

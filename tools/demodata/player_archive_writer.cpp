@@ -68,9 +68,26 @@ constexpr std::size_t kEntrySize = 8;
 std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps, float half = kFigureCubeHalf,
                     int texture = -1) {
     ChunkModelWords cube = ChunkCube(half, 0, sides, caps);
-    // A texture number after the first material (its four words): word 5.
-    if (texture >= 0)
-        cube.polygons.insert(cube.polygons.begin() + 4, {std::uint16_t{8}, static_cast<std::uint16_t>(texture)});
+    // Textured: the same faces as strips with texture coordinates (each face
+    // the whole picture), and a texture number after the first material (its
+    // four words): word 5.
+    if (texture >= 0) {
+        const auto face = [](int f) {
+            const std::int16_t uv[4][2] = {{0, 0}, {0, 255}, {255, 0}, {255, 255}};
+            std::vector<UVStripVertex> s;
+            for (int i = 0; i < 4; ++i) s.push_back({static_cast<std::uint16_t>(f * 4 + i), uv[i][0], uv[i][1]});
+            return s;
+        };
+        std::vector<std::uint16_t>& out = cube.polygons;
+        out.clear();
+        PutMaterialChunk(out, 17, 0, sides);
+        out.push_back(8);
+        out.push_back(static_cast<std::uint16_t>(texture));
+        PutUVStripChunk(out, 65, 0x01, 0, {face(0), face(1), face(2), face(3)});
+        PutMaterialChunk(out, 17, 0, caps);
+        PutUVStripChunk(out, 65, 0x01, 0, {face(4), face(5)});
+        out.push_back(255);
+    }
     const std::size_t model = img.Reserve(24);
     const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
     const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
