@@ -183,6 +183,9 @@ PlayersManagerRecord* PlayersManagerCreate(Task*) {
         task->exec = TaskDelete;
         return nullptr;
     }
+    // Zeroed but for the pool, which starts full here as it does at the
+    // pre-play reset: a record read before the stage's first play step holds
+    // the pool a hero would be given, never an empty one.
     std::memset(r, 0, sizeof *r);
     r->ringPool = 50;
     task->work4 = r;
