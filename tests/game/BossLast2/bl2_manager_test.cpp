@@ -30,6 +30,8 @@ protected:
         savedHud_ = HudVisible;
         savedControl_[0] = PlayerControlEnabled[0];
         savedControl_[1] = PlayerControlEnabled[1];
+        savedSecond_ = SecondPlayer;
+        savedPairHud_ = SuperPairHud;
         StageClearGuard[0] = StageClearGuard[1] = 0;
         manager_ = PlayersManagerCreate(nullptr);
         for (Task* t = TaskLevelHeads[0]; t; t = t->next == TaskLevelHeads[0] ? nullptr : t->next)
@@ -44,6 +46,9 @@ protected:
         HudVisible = savedHud_;
         PlayerControlEnabled[0] = savedControl_[0];
         PlayerControlEnabled[1] = savedControl_[1];
+        // The manager's exec writes the second-player and pair bytes.
+        SecondPlayer = savedSecond_;
+        SuperPairHud = savedPairHud_;
         PlayerRings[0] = PlayerRings[1] = 0;
         ObjectTest::TearDown();
     }
@@ -53,6 +58,8 @@ protected:
     std::uint8_t savedPauseBlock_ = 0;
     std::uint8_t savedHud_ = 0;
     std::uint8_t savedControl_[2] = {};
+    std::uint8_t savedSecond_ = 0;
+    std::uint8_t savedPairHud_ = 0;
     PlayersManagerRecord* manager_ = nullptr;
     Task* task_ = nullptr;
 };
