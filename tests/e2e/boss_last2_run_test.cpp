@@ -5,9 +5,12 @@
 // of the pad from one hero to the other at each lost hit point, the defeat
 // and the stage clear; the same play twice ends in the same state; then a
 // picture with the heroes, the boss and the star field in view
-// ("boss_last2.png" in the build folder); and a picture of the two-beam
+// ("boss_last2.png" in the build folder); a picture of the two-beam
 // cannon's sweep ("boss_last2_cannon.png"), checked for the beams, with the
-// body's captured points riding the boss's motion.
+// body's captured points riding the boss's motion; the boost flame and the
+// aura shell with their frame animations; and pictures of an orb volley, a
+// contact, the rival's jet flames after a hand-over and the reddened sky,
+// each checked for its pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
