@@ -195,7 +195,7 @@ void WeakPointExec(Task* task) {
 }
 
 // The glow model lit by its pulse, then the ring tree at its frame, turned
-// with the boss. The Part names no light slot here: the boss's own (8).
+// with the boss. No light slot of its own is given here: it takes the boss's (8).
 void WeakPointDisplay(Task* task) {
     const EntityData* e = task->entity;
     const float pulse = e->scale.x;

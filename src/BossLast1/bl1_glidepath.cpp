@@ -160,6 +160,9 @@ Task* BL1GlidePathCreate(const PathRecord* const* list, int count, std::int32_t 
         if (!g_head) g_head = task;
         else static_cast<ChainLink*>(previous->work4)->next = task;
         previous = task;
+        // The path's debug display is for a debug-display switch that this
+        // program has no way to turn on (no menu or file sets it), so the
+        // path is never given one.
         BL1TubeCreate(task, copy);
     }
     if (g_head && mainPath) {

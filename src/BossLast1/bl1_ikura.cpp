@@ -468,7 +468,7 @@ Task* OrbCreate(Task* spawner, const BL1OrbPlace& place, int slot) {
     // The breathing keeps the orb near 0.9-1.1: it starts at the middle.
     w->outer = 1.0f;
     w->inner = {1.0f, 1.0f, 1.0f};
-    // The Part gives the turn step no range: a slow random turn either way.
+    // The turn step has no range of its own: a slow random turn either way.
     w->turnStep = static_cast<std::int32_t>(platform::crt::Rand01() * 0x200) - 0x100;
     orb->entity->pos = {place.position.x, -10.0f, place.position.z};
     CollisionShape shape{};
@@ -538,6 +538,10 @@ void Launch(Task* task, SpawnerWork& s) {
             if (!slot) continue;
             const int d = (Orb(slot)->sector - sector + 8) % 8;
             if (s.variant == 0 && d != 0 && d != 1 && d != 7) continue;
+            // Only a floating orb is taken: one still rising has not reached
+            // the height its course starts from. The first launch comes 180
+            // frames after the lay-out, when every orb floats, so in play no
+            // orb is held back by it.
             if (slot->entity->mode != 1) continue;
             slot->entity->mode = 2;
             slot->entity->index = 0;

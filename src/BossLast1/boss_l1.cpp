@@ -212,7 +212,13 @@ float Frame(Task* t) {
     return m ? m->current.frame : 0.0f;
 }
 
-void Sound(Task* t, int id, int volume) { SePlay(id, t, 0, volume); }
+// A sound on the boss; with `frames` it is held that long.
+void Sound(Task* t, int id, int volume, int frames = 0) {
+    if (frames > 0) SePlayTimed(id, t, 0, volume, frames);
+    else SePlay(id, t, 0, volume);
+}
+// A sound on the boss's second owner (boss + 1), the defeat's second voice.
+const void* SecondVoice(Task* t) { return reinterpret_cast<char*>(t) + 1; }
 
 void ApplyEffects(Task* task, LastBoss1Extra& x, const BL1ModeEffects& fx) {
     if (fx.blendIdle) Blend(task, Turned(x) ? 2 : 1, 30);
@@ -265,7 +271,7 @@ void Intro(Task* task, LastBoss1Extra& x) {
         x.m.step = 1;
         return;
     }
-    if (Frame(task) > 150.0f && Frame(task) < 160.0f) Sound(task, 16, 127);
+    if (Frame(task) > 150.0f && Frame(task) < 160.0f) Sound(task, 16, 127, 150);
     if (x.m.timer) {
         --x.m.timer;
         return;
@@ -274,7 +280,7 @@ void Intro(Task* task, LastBoss1Extra& x) {
     SetMode(task, x, BL1FirstAttack(x.m));
     BossHintCreate(5, 0, task);
     BossTitleClose(0.05f);
-    Sound(task, 3, 120);
+    Sound(task, 3, 120, 150);
 }
 
 void WalkStep(Task* task, LastBoss1Extra& x) {
@@ -321,7 +327,7 @@ void Walk(Task* task, LastBoss1Extra& x) {
     }
     if (MotionCtrl* m = Motion(task)) m->speedScale = x.m.walkSpeed;
     WalkStep(task, x);
-    if (StageFrameCounter % 140 == 0) SePlayAt(19, &LastBoss1Nodes[6].x, task, 1, 25);
+    if (StageFrameCounter % 140 == 0) SePlayTimedAt(19, task, &LastBoss1Nodes[6].x, 1, 25, 130);
     if (x.m.timer) --x.m.timer;
     if (x.m.pauseRequest) {
         SetMode(task, x, kBL1Pause);
@@ -467,15 +473,15 @@ void Glide(Task* task, LastBoss1Extra& x) {
                 x.captured = {std::fabs(v.x) + 2.0f, v.y + 1.0f, std::fabs(v.z)};
             }
             PlayerSetLocalSpeed(0, &x.captured);
-            Sound(task, 14, 0);
+            Sound(task, 14, 0, 5);
         } else {
             x.captured = {0, 0, 0};
-            SePlayAt(14, &LastBoss1Nodes[6].x, task, 0, 0);
+            SePlayTimedAt(14, task, &LastBoss1Nodes[6].x, 0, 0, 5);
         }
         const float f = Frame(task);
         if ((f > 24.0f && f < 28.0f) || (f > 47.0f && f < 51.0f) || platform::crt::Rand01() * 100.0f < 4.0f)
             BL1BreathGlidePuff(LastBoss1Nodes[7], MouthDirection(), 21.0f);
-        if (StageFrameCounter % 215 == 0) SePlayAt(19, &LastBoss1Nodes[6].x, task, 0, 5);
+        if (StageFrameCounter % 215 == 0) SePlayTimedAt(19, task, &LastBoss1Nodes[6].x, 0, 5, 130);
         const qzVector pp = PlayerPos();
         const bool faceSide = (BL1AngleDiff(LastBoss1Nodes[5], pp) < 0) == Turned(x);
         if (pp.y < 60.0f && (!faceSide || BL1AngleDiffAbs(LastBoss1Nodes[5], pp) < 0xA0) && BL1GlidePathHead()) {
@@ -540,8 +546,8 @@ void Orbs(Task* task, LastBoss1Extra& x) {
         }
         CameraShakeStart(0, 1, 90, 10.0f);
         VibrationStart(0, 2, 20, 1);
-        Sound(task, 16, 127);
-        Sound(task, 13, 127);
+        Sound(task, 16, 127, 150);
+        Sound(task, 13, 127, 120);
         x.m.step = 3;
         break;
     case 3:
@@ -598,12 +604,12 @@ void Hurt(Task* task, LastBoss1Extra& x) {
         PlayerControlDisable(0);
         VibrationStart(0, 3, 25, 1);
         Sound(task, 0, 127);
-        Sound(task, 13, 127);
+        Sound(task, 13, 127, 100);
         x.m.step = 1;
     }
     if (NearAndHigh()) LaunchPlayer(x, 1.0f, 60);
     else PlayerControlEnable(0);
-    Sound(task, 17, 127);
+    Sound(task, 17, 127, 5);
     if (Held(task)) {
         SetMode(task, x, BL1FirstAttack(x.m));
         x.m.entityFlags &= static_cast<std::uint16_t>(~kBL1FlagHit);
@@ -629,7 +635,7 @@ void Defeat(Task* task, LastBoss1Extra& x) {
         CameraShakeStart(0, 1, 120, 50.0f);
         PlayerControlDisable(0);
         VibrationStart(0, 3, 25, 1);
-        Sound(task, 13, 127);
+        Sound(task, 13, 127, 300);
         // The player's invulnerability timer (its entity counter) covers the knock-back.
         if (EntityData* p = PlayerEntities[0]) p->counter = kBL1DefeatInvulnerableFrames;
         x.m.step = 1;
@@ -642,14 +648,20 @@ void Defeat(Task* task, LastBoss1Extra& x) {
         if (StageFrameCounter % 45 == 0) Sound(task, 1, 100);
         const float f = Frame(task);
         if (Entry(task) == 19) {
-            if (f > 18.0f && f < 19.0f) Sound(task, 17, 127);
-            if ((f > 38.0f && f < 39.0f) || (f > 58.0f && f < 59.0f)) SePlay(17, reinterpret_cast<char*>(task) + 1, 0, 127);
+            // Each cue held 240 frames; the later ones pitched.
+            if (f > 18.0f && f < 19.0f) Sound(task, 17, 127, 240);
+            if ((f > 38.0f && f < 39.0f) || (f > 58.0f && f < 59.0f)) {
+                SePlayTimed(17, SecondVoice(task), 0, 127, 240);
+                SeSetPitchOwned(SecondVoice(task), 17, f < 50.0f ? 0x2000 : 0x3FFF);
+            }
             if (f > 118.0f && f < 119.0f) {
-                Sound(task, 15, 127);
+                Sound(task, 15, 127, 240);
+                SeSetPitchOwned(task, 15, 0x2000);
                 VibrationStart(0, 3, 20, 1);
             }
             if (f > 135.0f && f < 136.0f) {
-                SePlay(15, reinterpret_cast<char*>(task) + 1, 0, 90);
+                SePlayTimed(15, SecondVoice(task), 0, 90, 240);
+                SeSetPitchOwned(SecondVoice(task), 15, 0xD000);
                 VibrationStart(0, 3, 20, 1);
             }
         }
@@ -742,7 +754,7 @@ void TouchCheck(Task* task, LastBoss1Extra& x) {
     const qzVector v = h > 0.0f ? qzVector{dir.x / h * speed, dir.y, dir.z / h * speed} : qzVector{0.0f, 1.0f, 0.0f};
     PlayerSetVelocity(0, &v);
     VibrationStart(0, 1, 7, 1);
-    Sound(task, 9, 30);
+    Sound(task, 9, 30, 30);
     if (BL1AttackBeatsDefence(hit, task)) x.m.pauseRequest = true;
     x.touchCooldown = 7;
 }
@@ -849,6 +861,9 @@ void LastBoss1Display(Task* task) {
     if (!x || !x->draw || !m) return;
     const EntityData* e = task->entity;
     BL1DrawMotionPose(*x->draw, *m, x->ratio);
+    // The tracked points are taken in world space from the boss's placement
+    // alone: the drawing's matrices (view times placement) brought back by
+    // the inverse of the view give the same points, without the round trip.
     qzMatrix base;
     qzMtxTranslationMake(&base, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZ(&base, e->rot.z);

@@ -146,7 +146,7 @@ void RingExec(Task* t) {
     if (e->scale.z < 0.05f) t->exec = TaskDelete;
 }
 
-// The Part names no picture for the ring: the effect list's first, 64 wide.
+// No picture of its own is named for the ring: the effect list's first, 64 wide.
 void RingDraw(Task* t) {
     const EntityData* e = t->entity;
     LastBossGlowScope glow;

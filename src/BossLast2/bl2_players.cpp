@@ -168,20 +168,9 @@ void OutOfRings(PlayersManagerRecord& r) {
 }
 
 // Player 2's pad reads player 1's: whichever hero is active answers to it.
-void CopyPad() {
-    GamePads[1] = GamePads[0];
-    StickAngleRaw[1] = StickAngleRaw[0];
-    StickMagnitudeRaw[1] = StickMagnitudeRaw[0];
-    StickAngle[1] = StickAngleRaw[0];
-    StickMagnitude[1] = StickMagnitudeRaw[0];
-    StickPushed[1] = StickPushed[0];
-    ButtonAHeld[1] = ButtonAHeld[0];
-    ButtonAPressed[1] = ButtonAPressed[0];
-    ButtonAReleased[1] = ButtonAReleased[0];
-    ButtonBXHeld[1] = ButtonBXHeld[0];
-    ButtonBXPressed[1] = ButtonBXPressed[0];
-    ButtonBXReleased[1] = ButtonBXReleased[0];
-}
+// The copy is of player 1's port record, not of its game pad: while the
+// rival is active player 1's own control is off and its game pad is empty.
+void CopyPad() { GamePadFromPort(0, 1); }
 
 } // namespace
 
@@ -194,6 +183,9 @@ PlayersManagerRecord* PlayersManagerCreate(Task*) {
         task->exec = TaskDelete;
         return nullptr;
     }
+    // Zeroed but for the pool, which starts full here as it does at the
+    // pre-play reset: a record read before the stage's first play step holds
+    // the pool a hero would be given, never an empty one.
     std::memset(r, 0, sizeof *r);
     r->ringPool = 50;
     task->work4 = r;

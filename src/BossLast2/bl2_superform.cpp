@@ -9,6 +9,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
@@ -39,6 +40,7 @@
 #include "src/player/playersub.h"
 #include "src/player/stage_hooks.h"
 #include "src/stage_kit/last_boss/lb_effect_draw.h"
+#include "src/stage_module/stage_services.h"
 
 #include <cmath>
 
@@ -91,10 +93,17 @@ const std::array<PlayerMotionEntry, kMotionRows> kLeadTable = MotionTableMake<kM
     328, 200, {},
     {Once(59, 200, 328), Once(100, 200, 328), Once(104, 200, 328), Once(106, 200, 328), Once(107, 200, 328),
      Once(108, 200, 328), Once(109, 200, 328)});
+// The rival's flying rows (88 level, 94 rising, 96 sinking) are the take-off
+// into his jet flight: each plays briefly once and blends on into its flight
+// loop 8, 9 or 10 (a row of play mode 5 names its own successor), the
+// motions his jet flames burn in.
+constexpr QuotedMotionRow IntoFlight(int row, int flight) {
+    return {row, {213, 355, 5, static_cast<std::uint8_t>(flight), 0.25f, 4.0f}};
+}
 const std::array<PlayerMotionEntry, kMotionRows> kRivalTable = MotionTableMake<kMotionRows>(
     355, 213, {},
     {Once(59, 213, 355), Once(100, 213, 355), Once(104, 213, 355), Once(107, 213, 355), Once(111, 213, 355),
-     Once(115, 213, 355), Once(116, 213, 355)});
+     Once(115, 213, 355), Once(116, 213, 355), IntoFlight(88, 8), IntoFlight(94, 9), IntoFlight(96, 10)});
 
 const SuperMember kLead = {0, 9, kLeadTable.data(), "SVEXONTEX", "SVEXONMDL.PRS", "SVEXONMTN.PRS",
                            {331, 332, 333}, 349, 18, 12299, 1567, 328};
@@ -633,6 +642,19 @@ void DrawBody(const EntityData* e, SuperWork* s, const SuperMember& m) {
     if (auraModel) aura->model = auraModel;
 }
 
+// The frame animations of the aura shell and the boost flame: each form's
+// own record in the module's data, beside the effect list the two share
+// (the model archives carry models and motions only). Like the spin aura's
+// they run on the stage's play frames.
+constexpr const char* kShellAnims[2] = {"anim_svexon_shell", "anim_sumbrix_shell"};
+constexpr const char* kFlameAnims[2] = {"anim_svexon_flame", "anim_sumbrix_flame"};
+
+void FrameAnimate(qzObject* object, const char* record, std::int32_t time) {
+    auto* model = object ? static_cast<qzChunkModel*>(object->model.get()) : nullptr;
+    const auto* anim = static_cast<const MeshFrameAnim*>(StageSymbol(record));
+    if (model && anim) MeshFrameAnimApply(model, time, anim);
+}
+
 void DrawAt(const qzMatrix& matrix, qzObject* object) {
     if (!object || !qzMtxPushCopy(&matrix)) return;
     qzObjectDraw(object);
@@ -697,6 +719,7 @@ void SuperFormEffectsDraw(Task* task) {
         qzObject* shell = FigureSlot(m.skeleton + kShellModel);
         if (grey >= 0 && shell && qzMtxPush()) {
             LastBossChunkOpaqueGrey(static_cast<qzChunkModel*>(shell->model.get()), grey);
+            FrameAnimate(shell, kShellAnims[rival ? 1 : 0], PlayFrame());
             qzMtxTranslate(qzMatrixStack.top, s->chest.x, s->chest.y, s->chest.z);
             qzMtxRotZ(qzMatrixStack.top, 0xd800);
             qzMtxScale(1.2f, kSuperAuraHeight, 1.2f);
@@ -706,6 +729,7 @@ void SuperFormEffectsDraw(Task* task) {
     }
     qzObject* flame = FigureSlot(m.skeleton + kBoostModel);
     if (boosting && flame && qzMtxPush()) {
+        FrameAnimate(flame, kFlameAnims[rival ? 1 : 0], PlayFrame());
         qzMtxTranslate(qzMatrixStack.top, s->chest.x, s->chest.y, s->chest.z);
         qzMtxRotZ(qzMatrixStack.top, e->rot.z);
         qzMtxRotX(qzMatrixStack.top, e->rot.x);

@@ -23,6 +23,12 @@ void LastBoss2BackdropDraw(Task* task);
 void LastBoss2SkyColourDraw(Task* task);
 // The sky factor the backdrop keeps (0 without a backdrop).
 float LastBoss2SkyFactorNow();
+// The sky's colour at a sky factor: black at 0 to dark red (0xFF400000) at 1,
+// drawn behind everything at the far depth.
+std::uint32_t LastBoss2SkyColour(float factor);
+// The tint of the reddening backdrop body at a sky factor: white at 0 to a
+// warm red at 1.
+std::uint32_t LastBoss2MoonTint(float factor);
 // Puts a hero at its start: the lead hero on the side of positive z, the
 // rival on the other, each facing the boss.
 void LastBoss2PlaceAtStart(int player);

@@ -16,7 +16,9 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
@@ -74,6 +76,17 @@ template <class F, class... A> void Run(F* service, A... args) {
 
 // The sky factor the backdrop keeps for its drawing.
 float g_skyFactor = 0.0f;
+
+// The module's scenery: the space sphere's scale, the turning body's place
+// and scale, the reddening body's scale and place (in its scaled space), and
+// the two places the sky colour's matrix moves between as the sky reddens.
+constexpr float kSkyScale = 10.0f;
+constexpr qzVector kPlanetAt = {900.0f, -300.0f, 1400.0f};
+constexpr float kPlanetScale = 1.5f;
+constexpr float kMoonScale = 2.0f;
+constexpr qzVector kMoonAt = {-600.0f, 220.0f, -700.0f};
+constexpr qzVector kSkyFrom = {0.0f, 0.0f, 0.0f};
+constexpr qzVector kSkyTo = {0.0f, -200.0f, 0.0f};
 
 void DrawObject(const char* name, const char* list) {
     auto* model = static_cast<const qzObject*>(StageSymbol(name));
@@ -177,25 +190,54 @@ void LastBoss2BackdropExec(Task* task) {
 
 void LastBoss2SkyColourDraw(Task* task) {
     (void)task;
-    const std::uint32_t c = ColorLerp(0xFF000000u, 0xFF400000u, g_skyFactor);
-    qzBackColorSet(static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c));
+    qzFogSwitch(0);
+    if (qzMtxPush()) {
+        const qzVector at = {kSkyFrom.x + (kSkyTo.x - kSkyFrom.x) * g_skyFactor,
+                             kSkyFrom.y + (kSkyTo.y - kSkyFrom.y) * g_skyFactor,
+                             kSkyFrom.z + (kSkyTo.z - kSkyFrom.z) * g_skyFactor};
+        qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
+        ScreenRectDrawFar(LastBoss2SkyColour(g_skyFactor));
+        qzMtxPop();
+    }
+    if (!FogSuppressed) qzFogSwitch(1);
 }
+
+std::uint32_t LastBoss2SkyColour(float factor) { return ColorLerp(0xFF000000u, 0xFF400000u, factor); }
+
+std::uint32_t LastBoss2MoonTint(float factor) { return ColorLerp(0xFFFFFFFFu, 0xFFFF6050u, factor); }
 
 void LastBoss2BackdropDraw(Task*) {
     const CameraView* view = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
     qzFogSwitch(0);
-    // The space sphere about the camera, turned 30 degrees about Z.
+    // The space sphere about the camera at the sky's scale, turned 30
+    // degrees about Z.
     if (view && qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, view->position.x, view->position.y, view->position.z);
+        qzMtxScale(kSkyScale, kSkyScale, kSkyScale);
         qzMtxRotZOrTop(nullptr, 0x1555);
         DrawObject("object_bosslast2_space", "texlist_bgtex_space0");
         qzMtxPop();
     }
-    // A body turning three times a frame's angle about Y.
-    if (qzMtxPush()) {
-        qzMtxTranslateOrTop(nullptr, 900.0f, -300.0f, 1400.0f);
+    if (auto* l = static_cast<qzTexList*>(StageSymbol("texlist_bgtex_space0"))) qzTexListSetCurrent(l);
+    // A body turning three times a frame's angle about Y, at its own scale.
+    auto* planet = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_planet"));
+    if (planet && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, kPlanetAt.x, kPlanetAt.y, kPlanetAt.z);
         qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(StageFrameCounter * 3u));
-        DrawObject("object_bosslast2_planet", "texlist_bgtex_space0");
+        qzMtxScale(kPlanetScale, kPlanetScale, kPlanetScale);
+        qzChunkModelDrawCached(planet);
+        qzMtxPop();
+    }
+    // A body reddening with the sky: its first model's materials tinted by
+    // the sky factor and drawn clipped (a tinted copy of its list), its
+    // second model drawn cached as it is.
+    auto* moon = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_moon"));
+    auto* moonRing = static_cast<qzChunkModel*>(StageSymbol("model_bosslast2_moon_ring"));
+    if ((moon || moonRing) && qzMtxPush()) {
+        qzMtxScale(kMoonScale, kMoonScale, kMoonScale);
+        qzMtxTranslate(qzMatrixStack.top, kMoonAt.x, kMoonAt.y, kMoonAt.z);
+        if (moon) DrawChunkModelMaterialsTinted(LastBoss2MoonTint(g_skyFactor), moon);
+        if (moonRing) qzChunkModelDrawCached(moonRing);
         qzMtxPop();
     }
     qzFogSwitch(1);

@@ -110,39 +110,42 @@ std::int32_t CameraYaw(int slot) {
     return location ? location->angles.y : 0;
 }
 
-void StickStep() {
-    for (int i = 0; i < kGamePadCount; ++i) {
-        const float previous = StickMagnitude[i];
-        int x = i < 2 ? GamePads[i].stickX : 0;
-        int y = i < 2 ? GamePads[i].stickY : 0;
-        std::int32_t angle = 0;
-        float magnitude = 0.0f;
-        if (x < -kStickDeadZone || x > kStickDeadZone || y < -kStickDeadZone || y > kStickDeadZone) {
-            x = OutsideDeadZone(x);
-            y = OutsideDeadZone(y);
-            if (x == 0) {
-                angle = y > 0 ? 0x4000 : 0xC000;
-            } else if (y == 0) {
-                angle = x > 0 ? 0 : 0x8000;
-            } else {
-                angle = static_cast<std::int32_t>(
-                    std::atan2(static_cast<float>(y), static_cast<float>(x)) * kStickRadiansToAngle);
-            }
-            if (CameraInputRelative) angle -= CameraYaw(i);
-            const float d2 = static_cast<float>(x * x + y * y);
-            magnitude = std::fmin(std::pow(d2, 1.5f) / kStickFullCube, 1.0f);
-        }
-        StickAngleRaw[i] = angle & 0xFFFF;
-        StickMagnitudeRaw[i] = magnitude;
-        if (PadInputLive == 1 && ControlEnabled(i)) {
-            StickAngle[i] = StickAngleRaw[i];
-            StickMagnitude[i] = magnitude;
+// One slot's stick as its player uses it, from its game pad.
+void StickOf(int i) {
+    const float previous = StickMagnitude[i];
+    int x = i < 2 ? GamePads[i].stickX : 0;
+    int y = i < 2 ? GamePads[i].stickY : 0;
+    std::int32_t angle = 0;
+    float magnitude = 0.0f;
+    if (x < -kStickDeadZone || x > kStickDeadZone || y < -kStickDeadZone || y > kStickDeadZone) {
+        x = OutsideDeadZone(x);
+        y = OutsideDeadZone(y);
+        if (x == 0) {
+            angle = y > 0 ? 0x4000 : 0xC000;
+        } else if (y == 0) {
+            angle = x > 0 ? 0 : 0x8000;
         } else {
-            StickAngle[i] = 0;
-            StickMagnitude[i] = 0.0f;
+            angle = static_cast<std::int32_t>(
+                std::atan2(static_cast<float>(y), static_cast<float>(x)) * kStickRadiansToAngle);
         }
-        StickPushed[i] = StickMagnitude[i] >= 0.5f && previous < 0.5f ? 1 : 0;
+        if (CameraInputRelative) angle -= CameraYaw(i);
+        const float d2 = static_cast<float>(x * x + y * y);
+        magnitude = std::fmin(std::pow(d2, 1.5f) / kStickFullCube, 1.0f);
     }
+    StickAngleRaw[i] = angle & 0xFFFF;
+    StickMagnitudeRaw[i] = magnitude;
+    if (PadInputLive == 1 && ControlEnabled(i)) {
+        StickAngle[i] = StickAngleRaw[i];
+        StickMagnitude[i] = magnitude;
+    } else {
+        StickAngle[i] = 0;
+        StickMagnitude[i] = 0.0f;
+    }
+    StickPushed[i] = StickMagnitude[i] >= 0.5f && previous < 0.5f ? 1 : 0;
+}
+
+void StickStep() {
+    for (int i = 0; i < kGamePadCount; ++i) StickOf(i);
 }
 
 // Playback past the end of the demo area gives no input.
@@ -192,18 +195,20 @@ void DemoRecordStep() {
     frame->magnitude2 = StickMagnitude[1];
 }
 
+void ButtonsOf(int i) {
+    const GamePad& pad = GamePads[i];
+    ButtonAHeld[i] = (pad.held & kPadA) != 0;
+    ButtonAPressed[i] = (pad.pressed & kPadA) != 0;
+    ButtonAReleased[i] = (pad.released & kPadA) != 0;
+    // A second action button pressed while the first is held is no new press.
+    const bool wasHeld = ButtonBXHeld[i] == 1;
+    ButtonBXHeld[i] = (pad.held & kPadActionButtons) != 0;
+    ButtonBXPressed[i] = (pad.pressed & kPadActionButtons) != 0 && !wasHeld;
+    ButtonBXReleased[i] = (pad.released & kPadActionButtons) != 0;
+}
+
 void ButtonFlags() {
-    for (int i = 0; i < 2; ++i) {
-        const GamePad& pad = GamePads[i];
-        ButtonAHeld[i] = (pad.held & kPadA) != 0;
-        ButtonAPressed[i] = (pad.pressed & kPadA) != 0;
-        ButtonAReleased[i] = (pad.released & kPadA) != 0;
-        // A second action button pressed while the first is held is no new press.
-        const bool wasHeld = ButtonBXHeld[i] == 1;
-        ButtonBXHeld[i] = (pad.held & kPadActionButtons) != 0;
-        ButtonBXPressed[i] = (pad.pressed & kPadActionButtons) != 0 && !wasHeld;
-        ButtonBXReleased[i] = (pad.released & kPadActionButtons) != 0;
-    }
+    for (int i = 0; i < 2; ++i) ButtonsOf(i);
 }
 
 // From the console records rather than the game pads, so every port works.
@@ -253,6 +258,20 @@ void PadsUpdate() {
     if (DemoMode == 2) DemoRecordStep();
     ButtonFlags();
     MenuDirections();
+}
+
+void GamePadFromPort(int port, int slot) {
+    if (port < 0 || port >= kConsolePadPorts || slot < 0 || slot > 1) return;
+    GamePad& pad = GamePads[slot];
+    if (PadInputLive == 1 && ControlEnabled(slot)) {
+        const std::uint32_t last = pad.held;
+        pad = *PadSource[port];
+        pad.old = last;
+    } else {
+        GamePadClear(pad);
+    }
+    StickOf(slot);
+    ButtonsOf(slot);
 }
 
 void PadsUpdateLight() {

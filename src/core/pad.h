@@ -61,6 +61,11 @@ inline constexpr std::uint32_t kPadDirections = kPadUp | kPadDown | kPadLeft | k
 // Once per logic step: ports, game pads, sticks, the demo frame (played back
 // or recorded by DemoMode), button flags and menu directions.
 void PadsUpdate();
+// Slot `slot`'s (0 or 1) game pad read again from console port `port`'s
+// record, whatever the control of the port's own slot (cleared while the
+// slot's own control is off or input is not live), and its stick and button
+// bytes rebuilt from it: one player's pad driving another slot.
+void GamePadFromPort(int port, int slot);
 // Ports, game pads and menu directions only (the non-play states).
 void PadsUpdateLight();
 // Lets go of the sticks and the jump and action buttons as the players see

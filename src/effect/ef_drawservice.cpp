@@ -99,6 +99,27 @@ void ScreenFillColour(std::uint32_t colour) {
     qzFogSwitch(1);
 }
 
+float ScreenRectFarDepth() {
+    const float far = qzProjection.far > 1.0f ? qzProjection.far : 100000.0f;
+    return 1.0f / (far * 0.99f);
+}
+
+void ScreenRectDrawFar(std::uint32_t colour) {
+    if ((colour >> 24) == 0) return;
+    const float w = ScreenWidth / 640.0f, h = ScreenHeight / 480.0f;
+    // The corners as the window's size gives them, never inside the 640 x 480
+    // screen itself (a window smaller than it would leave a part uncovered).
+    const float left = std::min(-(w / h - 1.0f) * 320.0f, 0.0f);
+    const float right = std::max(w * 640.0f, 640.0f - left), bottom = std::max(h * 480.0f, 480.0f);
+    const float z = ScreenRectFarDepth();
+    const qzScreenVertex quad[4] = {{left, 0.0f, z, colour}, {right, 0.0f, z, colour}, {left, bottom, z, colour},
+                                    {right, bottom, z, colour}};
+    const std::uint32_t saved = qzCurrentMaterial ? qzCurrentMaterial->attr : 0u;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (saved & ~kMaterialBlendMask) | 0x84000000u;
+    qzTexPolyListDrawEx(1, 4, quad);
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = saved;
+}
+
 int ProjectToScreen(const qzVector* point, qzVector* out) {
     qzVector v;
     qzPointTransformTop(point, &v);

@@ -13,6 +13,16 @@ struct qzModel;
 struct LandTable;
 
 void ScreenFillColour(std::uint32_t colour);
+// The same rectangle (the 640 x 480 screen widened to the window, and never
+// less than that screen) at the far
+// depth, untextured, when the colour's alpha is not 0: it tests depth and
+// writes none, so it shows only where nothing has been drawn, and it is added
+// to what lies there (the stars a sky leaves no depth for keep showing
+// through it). The material's blend bits are put back afterwards.
+void ScreenRectDrawFar(std::uint32_t colour);
+// The depth factor (1 / depth) ScreenRectDrawFar draws at: just inside the
+// projection's far distance (100000 before a projection is set).
+float ScreenRectFarDepth();
 // 1 with (screen x, screen y, 1 / depth) in *out, or 0 behind the camera.
 int ProjectToScreen(const qzVector* point, qzVector* out);
 // The one-unit outline of a w x h rectangle centred on (x, y) in the units

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "port/sound/se_manager.h"
 #include "src/BossLast1/bl1_camera.h"
 #include "src/BossLast1/bl1_ikura.h"
 #include "src/BossLast1/boss_l1.h"
@@ -51,6 +52,21 @@ struct Last1FightDriver {
     int lastMode = -1;
     bool cleared = false;
     int invulnerable = 0; // player 1's longest invulnerability seen in the defeat
+    // The defeat's voices: the longest hold of sound 13 on the boss, and the
+    // pitches of sound 17 on its second owner (boss + 1) with their holds.
+    int defeatHold13 = 0;
+    std::set<int> secondPitches;
+    int secondHold17 = 0;
+    void Voices(const Task* boss) {
+        if (!SeState) return;
+        for (const SeVoice& v : SeState->voices) {
+            if (v.owner == boss && v.id == 13) defeatHold13 = std::max<int>(defeatHold13, v.timer);
+            if (v.owner == reinterpret_cast<const char*>(boss) + 1 && v.id == 17) {
+                secondPitches.insert(v.pitch);
+                secondHold17 = std::max<int>(secondHold17, v.timer);
+            }
+        }
+    }
     void Hit() {
         if (Task* w = LastBoss1WeakPoint()) w->entity->flags |= 0x4;
     }
@@ -63,6 +79,7 @@ struct Last1FightDriver {
         lastMode = m->mode;
         EntityData* p = PlayerEntities[0];
         if (p && m->mode == kBL1Defeat) invulnerable = std::max<int>(invulnerable, p->counter);
+        if (m->mode == kBL1Defeat) Voices(LastBoss1Task);
         // Rings keep the player standing through the boss's blows.
         PlayerRings[0] = 50;
         switch (phase) {
@@ -161,6 +178,13 @@ TEST(BossLast1Run, ReachesEveryModeTheDefeatAndTheClearTwiceAlike) {
         // (counted down from the frame it is given).
         EXPECT_GE(drivers[i].invulnerable, 295);
         EXPECT_LE(drivers[i].invulnerable, 300);
+        // Its sounds are held: 13 on the boss for 300 frames, the second
+        // voice's 17 for 240, pitched 0x2000 and then 0x3FFF.
+        EXPECT_GT(drivers[i].defeatHold13, 240);
+        EXPECT_LE(drivers[i].defeatHold13, 301);
+        EXPECT_GT(drivers[i].secondHold17, 200);
+        EXPECT_LE(drivers[i].secondHold17, 241);
+        EXPECT_TRUE(drivers[i].secondPitches.count(0x2000) && drivers[i].secondPitches.count(0x3FFF));
         EXPECT_LT(runs[i].frames, 9000) << "the play did not end after the clear";
     }
     EXPECT_EQ(runs[0].frames, runs[1].frames);

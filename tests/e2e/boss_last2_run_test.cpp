@@ -5,9 +5,12 @@
 // of the pad from one hero to the other at each lost hit point, the defeat
 // and the stage clear; the same play twice ends in the same state; then a
 // picture with the heroes, the boss and the star field in view
-// ("boss_last2.png" in the build folder); and a picture of the two-beam
+// ("boss_last2.png" in the build folder); a picture of the two-beam
 // cannon's sweep ("boss_last2_cannon.png"), checked for the beams, with the
-// body's captured points riding the boss's motion.
+// body's captured points riding the boss's motion; the boost flame and the
+// aura shell with their frame animations; and pictures of an orb volley, a
+// contact, the rival's jet flames after a hand-over and the reddened sky,
+// each checked for its pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/stage_kit/last_boss/bl1_defend.h"
 #include "src/player/player.h"
 #include "src/stage/story.h"
 #include "tools/testing/data_dll.h"
@@ -337,6 +341,7 @@ namespace {
 // flame's orange and the shell's grey are counted in the two pictures.
 struct Last2AuraDriver {
     int auraFrom = 0;
+    int auraNextFrom = 0;
     bool rose = false;
     bool flagged = false;
     void operator()(int frame) {
@@ -347,6 +352,9 @@ struct Last2AuraDriver {
         if (hero && (hero->flags & 0x400)) flagged = true;
         // 1600 frames past the start: grey 128 + 1600 x 255 / 18000 = 150.
         if (auraFrom > 0 && frame >= auraFrom) PlayFrameCount = kSuperAuraFrame + 1600;
+        // Eight play frames on: the shell's frame animation shows its other
+        // picture (its grey level is the same, 150).
+        if (auraNextFrom > 0 && frame >= auraNextFrom) PlayFrameCount = kSuperAuraFrame + 1608;
     }
 };
 
@@ -365,6 +373,22 @@ bool Last2ShellGrey(int r, int g, int b) {
     return std::abs(r - g) < 6 && std::abs(g - b) < 6 && r > 135 && r < 165;
 }
 
+// The mean of one channel (16 red, 8 green, 0 blue) over the pixels that
+// pass the test; -1 without any.
+double Last2MeanOf(const testsupport::PngPicture& shot, bool (*test)(int r, int g, int b), int shift) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if (!test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF)))
+                continue;
+            sum += static_cast<double>(c >> shift & 0xFF);
+            ++n;
+        }
+    return n ? sum / n : -1.0;
+}
+
 TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 320, 240);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
@@ -372,15 +396,19 @@ TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     const std::string flamePicture = folder + "/boss_last2_flame.png";
     const std::string calmPicture = folder + "/boss_last2_calm.png";
     const std::string auraPicture = folder + "/boss_last2_aura.png";
-    for (const std::string& p : {flamePicture, calmPicture, auraPicture}) std::filesystem::remove(p);
+    const std::string flameNextPicture = folder + "/boss_last2_flame_next.png";
+    const std::string auraNextPicture = folder + "/boss_last2_aura_next.png";
+    for (const std::string& p : {flamePicture, calmPicture, auraPicture, flameNextPicture, auraNextPicture})
+        std::filesystem::remove(p);
     Last2AuraDriver driver;
     driver.auraFrom = 760;
+    driver.auraNextFrom = 785;
     rig->Watch([&](int frame) { driver(frame); });
     const testsupport::StageRunReport run = rig->Run(
         kLast2Stage, kCharVexon,
-        "30 press A\n720 shot " + calmPicture + "\n722 hold 30 A\n728 shot " + flamePicture + "\n780 shot " +
-            auraPicture + "\n",
-        785);
+        "30 press A\n720 shot " + calmPicture + "\n722 hold 30 A\n728 shot " + flamePicture + "\n730 shot " + flameNextPicture +
+            "\n780 shot " + auraPicture + "\n787 shot " + auraNextPicture + "\n",
+        790);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
@@ -397,6 +425,134 @@ TEST(BossLast2Run, PicturesOfTheBoostFlameAndTheAuraShell) {
     const int calmGrey = Last2CountPixels(calm, Last2ShellGrey);
     const int auraGrey = Last2CountPixels(aura, Last2ShellGrey);
     EXPECT_GT(auraGrey, calmGrey + 200) << "the aura shell in its grey around the hero";
+    // The frame animations: the flame's picture steps every second play
+    // frame (white, then a warm yellow that takes green from its orange),
+    // the shell's every eighth (white, then a light grey: 150 becomes 136).
+    const testsupport::PngPicture flameNext = testsupport::PngRead(flameNextPicture);
+    const testsupport::PngPicture auraNext = testsupport::PngRead(auraNextPicture);
+    ASSERT_TRUE(flameNext.ok && auraNext.ok);
+    const double flameGreen = Last2MeanOf(flame, Last2FlameOrange, 8);
+    const double flameNextGreen = Last2MeanOf(flameNext, Last2FlameOrange, 8);
+    ASSERT_GE(flameGreen, 0.0);
+    ASSERT_GE(flameNextGreen, 0.0) << "no flame two frames on";
+    EXPECT_GT(std::abs(flameGreen - flameNextGreen), 8.0) << "the boost flame did not step its frame animation";
+    const auto shellOrDimmer = [](int r, int g, int b) {
+        return std::abs(r - g) < 6 && std::abs(g - b) < 6 && r > 125 && r < 165;
+    };
+    const double shellGrey = Last2MeanOf(aura, shellOrDimmer, 16);
+    const double shellNextGrey = Last2MeanOf(auraNext, shellOrDimmer, 16);
+    EXPECT_GT(shellGrey - shellNextGrey, 8.0) << "the aura shell did not step its frame animation";
+}
+
+} // namespace
+
+namespace {
+
+// The fight's first attack, the orbs of kind 0, as it comes: a volley in the
+// air; then a contact (the active hero put into the body where node 7's
+// shape rides it); then the weak point burst by the lead hero, the pad
+// handed to the rival and the stick held: the rival flies (the take-off row
+// blends on into his flight loop) with his jet flames burning; once he
+// hovers again the play is moved on to the frame the sky is fully red.
+struct Last2PicturesDriver {
+    int volleyFrame = 0;
+    int contactFrame = 0;
+    int burstFrom = 0;
+    int flameFrame = 0;
+    int redFrom = 0;
+    int thrownAtVolley = 0;  // orbs of the group thrown by the volley's frame
+    bool contact = false;    // the contact effect's shield stood
+    int rivalRow = -1;       // the rival's motion row on the flame frame
+    int rivalAction = -1;
+    int swappedAt = -1;
+    void operator()(int frame) {
+        PlayerRings[0] = PlayerRings[1] = 50;
+        Task* boss = LastBoss2Task;
+        LastBoss2Extra* x = LastBoss2ExtraOf(boss);
+        if (!x) return;
+        if (frame == volleyFrame && x->orbGroup)
+            thrownAtVolley = OrbGroupTotal(x->orbGroup) - OrbGroupLeft(x->orbGroup);
+        const int active = BL2Active();
+        EntityData* hero = PlayerEntities[active];
+        if (frame == contactFrame && hero) hero->pos = LastBoss2NodePoints[7];
+        if (frame > contactFrame && frame < contactFrame + 20 && BL1DefendShield()) contact = true;
+        Task* weak = x->weakPoint;
+        PlayerWork* work = PlayerWorks[active];
+        if (frame >= burstFrom && active == 0 && !BL2Swapping() && weak && hero && work &&
+            weak->entity->mode == kWeakPulse && !(weak->entity->flags & 0x4)) {
+            hero->pos = weak->entity->pos;
+            work->powerUpFlags |= kPowerInvincible;
+        }
+        if (active == 1 && swappedAt < 0) {
+            swappedAt = frame;
+            if (PlayerWorks[0]) PlayerWorks[0]->powerUpFlags &= static_cast<std::uint16_t>(~kPowerInvincible);
+        }
+        if (frame == flameFrame && PlayerWorks[1] && PlayerEntities[1]) {
+            rivalRow = PlayerWorks[1]->motion.currentEntry;
+            rivalAction = PlayerEntities[1]->action;
+        }
+        if (redFrom > 0 && frame == redFrom) StageFrameCounter = 18000;
+    }
+};
+
+int Last2Count(const testsupport::PngPicture& shot, bool (*test)(int r, int g, int b), int top = 0, int bottom = 0) {
+    int n = 0;
+    for (int y = top; y < (bottom ? bottom : shot.height); ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const std::uint32_t c = shot.At(x, y);
+            if (test(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF))) ++n;
+        }
+    return n;
+}
+bool Last2OrbPink(int r, int g, int b) { return r > 200 && g > 70 && g < 130 && b > 110 && b < 180; }
+bool Last2ShieldBlue(int r, int g, int b) { return b > 200 && g > 150 && r > 90 && r < 200; }
+bool Last2SkyRed(int r, int g, int b) { return r > 50 && r < 80 && g < 12 && b < 12; }
+
+TEST(BossLast2Run, PicturesOfAnOrbVolleyAContactTheRivalsJetFlamesAndTheRedSky) {
+    auto rig = Last2Rig(platform::gpu::Backend::OpenGL, 320, 240);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string volley = folder + "/boss_last2_orbs.png", before = folder + "/boss_last2_before_contact.png",
+                      contact = folder + "/boss_last2_contact.png", jets = folder + "/boss_last2_jets.png",
+                      hover = folder + "/boss_last2_hover.png", red = folder + "/boss_last2_red_sky.png";
+    for (const std::string& f : {volley, before, contact, jets, hover, red}) std::filesystem::remove(f);
+    Last2PicturesDriver driver;
+    driver.volleyFrame = 880;
+    driver.contactFrame = 1000;
+    driver.burstFrom = 1100;
+    driver.flameFrame = 2100;
+    driver.redFrom = 2420;
+    // The script's frames count from the entry, a frame ahead of the play's.
+    const std::string script = "30 press A\n881 shot " + volley + "\n999 shot " + before + "\n1009 shot " + contact +
+                               "\n2001 hold 200 UP\n2101 shot " + jets + "\n2401 shot " + hover + "\n2431 shot " + red + "\n";
+    rig->Watch([&](int frame) { driver(frame); });
+    const testsupport::StageRunReport run = rig->Run(kLast2Stage, kCharVexon, script, 2435);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_GE(driver.thrownAtVolley, 3) << "no volley in the air";
+    EXPECT_TRUE(driver.contact) << "the hero in the body made no contact effect";
+    // The hand-over is over well before the stick is held at 2000.
+    ASSERT_GT(driver.swappedAt, 0) << "the pad never went to the rival";
+    ASSERT_LT(driver.swappedAt, 1900);
+    EXPECT_EQ(driver.rivalAction, 60) << "the rival did not fly on the stick";
+    EXPECT_EQ(driver.rivalRow, 8) << "the rival's take-off did not run on into his flight loop";
+    const testsupport::PngPicture orbs = testsupport::PngRead(volley), quiet = testsupport::PngRead(before),
+                                  touched = testsupport::PngRead(contact), flying = testsupport::PngRead(jets),
+                                  calm = testsupport::PngRead(hover), sky = testsupport::PngRead(red);
+    ASSERT_TRUE(orbs.ok && quiet.ok && touched.ok && flying.ok && calm.ok && sky.ok);
+    // Below the HUD's top rows and above its bottom ones.
+    const int top = orbs.height / 6, bottom = orbs.height * 5 / 6;
+    EXPECT_GT(Last2Count(orbs, Last2OrbPink, top, bottom), 150) << "the orbs of the volley";
+    EXPECT_GT(Last2Count(touched, Last2ShieldBlue, top, bottom), Last2Count(quiet, Last2ShieldBlue, top, bottom) + 100)
+        << "the shield ripple at the contact";
+    const int jetOrange = Last2Count(flying, Last2FlameOrange, top, bottom);
+    const int calmOrange = Last2Count(calm, Last2FlameOrange, top, bottom);
+    EXPECT_GT(jetOrange, calmOrange + 10) << "the rival's jet flames while he flies";
+    // The empty sky: black before the fight has lasted two minutes, then the
+    // far rectangle's dark red (0x40, 0, 0) added to it.
+    EXPECT_EQ(Last2Count(calm, Last2SkyRed), 0);
+    EXPECT_GT(Last2Count(sky, Last2SkyRed), sky.width * sky.height / 4) << "the sky did not redden";
 }
 
 } // namespace

@@ -65,8 +65,29 @@ constexpr std::size_t kEntrySize = 8;
 
 // A cube model's vertex and polygon lists and its 24-byte record; the
 // record's offset.
-std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps, float half = kFigureCubeHalf) {
-    const ChunkModelWords cube = ChunkCube(half, 0, sides, caps);
+std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps, float half = kFigureCubeHalf,
+                    int texture = -1) {
+    ChunkModelWords cube = ChunkCube(half, 0, sides, caps);
+    // Textured: the same faces as strips with texture coordinates (each face
+    // the whole picture), and a texture number after the first material (its
+    // four words): word 5.
+    if (texture >= 0) {
+        const auto face = [](int f) {
+            const std::int16_t uv[4][2] = {{0, 0}, {0, 255}, {255, 0}, {255, 255}};
+            std::vector<UVStripVertex> s;
+            for (int i = 0; i < 4; ++i) s.push_back({static_cast<std::uint16_t>(f * 4 + i), uv[i][0], uv[i][1]});
+            return s;
+        };
+        std::vector<std::uint16_t>& out = cube.polygons;
+        out.clear();
+        PutMaterialChunk(out, 17, 0, sides);
+        out.push_back(8);
+        out.push_back(static_cast<std::uint16_t>(texture));
+        PutUVStripChunk(out, 65, 0x01, 0, {face(0), face(1), face(2), face(3)});
+        PutMaterialChunk(out, 17, 0, caps);
+        PutUVStripChunk(out, 65, 0x01, 0, {face(4), face(5)});
+        out.push_back(255);
+    }
     const std::size_t model = img.Reserve(24);
     const std::size_t vertices = img.Reserve(4 * cube.vertices.size());
     const std::size_t polygons = img.Reserve(2 * cube.polygons.size());
@@ -81,20 +102,27 @@ std::size_t PutCube(Image& img, std::uint32_t sides, std::uint32_t caps, float h
 // Writes the figure (one cube model shared by every node) and the lone
 // nodes after it (prop, flame, shell); returns the offset of each node.
 std::vector<std::size_t> PutFigure(Image& img) {
-    std::vector<std::size_t> nodes(kFigureShell + 1);
+    std::vector<std::size_t> nodes(kFigureFramedShell + 1);
     for (std::size_t& n : nodes) n = img.Reserve(kNodeSize);
     const std::size_t figure = PutCube(img, kFigureColour, kFigureColour);
     const std::size_t prop = PutCube(img, kPropSides, kPropCaps);
     const std::size_t flame = PutCube(img, kFlameColour, kFlameColour, kFlameHalf);
     const std::size_t shell = PutCube(img, kShellColour, kShellColour, kShellHalf);
-    for (int i = 0; i <= kFigureShell; ++i) {
+    const std::size_t framedFlame = PutCube(img, kFlameColour, kFlameColour, kFlameHalf, kFramedFlamePicture);
+    const std::size_t framedShell = PutCube(img, kShellColour, kShellColour, kShellHalf, kFramedShellPicture);
+    for (int i = 0; i <= kFigureFramedShell; ++i) {
         const std::size_t at = nodes[i];
-        const std::size_t model = i == kFigureProp ? prop : i == kFigureFlame ? flame : i == kFigureShell ? shell : figure;
+        const std::size_t model = i == kFigureProp          ? prop
+                                  : i == kFigureFlame       ? flame
+                                  : i == kFigureShell       ? shell
+                                  : i == kFigureFramedFlame ? framedFlame
+                                  : i == kFigureFramedShell ? framedShell
+                                                            : figure;
         img.Be32(at + 4, static_cast<std::uint32_t>(model));
         for (int k = 0; k < 3; ++k) img.BeF(at + 32 + 4 * k, 1.0f);
         // A flame sits a little below and behind the point it is drawn at,
         // so that it shows outside the body it hangs on.
-        if (i == kFigureFlame) {
+        if (i == kFigureFlame || i == kFigureFramedFlame) {
             img.BeF(at + 12, -1.0f);
             img.BeF(at + 16, 2.5f);
         }
@@ -161,7 +189,7 @@ Bytes PlayerModelArchive(const std::vector<ModelArchiveEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         img.Be32(table + kEntrySize * i, static_cast<std::uint32_t>(entries[i].id));
         const int n = entries[i].node;
-        img.Be32(table + kEntrySize * i + 4, n >= 0 && n <= kFigureShell ? static_cast<std::uint32_t>(nodes[n]) : 0u);
+        img.Be32(table + kEntrySize * i + 4, n >= 0 && n <= kFigureFramedShell ? static_cast<std::uint32_t>(nodes[n]) : 0u);
     }
     img.Be32(table + kEntrySize * entries.size(), 0xFFFFFFFFu);
     return img.bytes();
@@ -379,6 +407,21 @@ bool WriteSuperEffectList(const std::string& dataFolder) {
         const auto blue = static_cast<std::uint32_t>(0x40 + i * 12);
         pictures.push_back({record, FramedPicture(16, 0xFFFFF000u | blue), {}});
     }
+    // The frames of the boost flame (15 to 17: it flickers from white to a
+    // warm yellow) and of the aura shell (18 and 19: white and a light grey),
+    // each picture of one colour, so that the untextured strips of the
+    // models take it whole.
+    constexpr std::uint32_t kFrames[kFramedFlameFrames + kFramedShellFrames] = {0xFFFFFFFFu, 0xFFFFE0A0u, 0xFFFFC070u,
+                                                                               0xFFFFFFFFu, 0xFFE8E8E8u};
+    for (int i = 0; i < kFramedFlameFrames + kFramedShellFrames; ++i) {
+        InfRecord record;
+        record.picture = "svexeff_" + std::to_string(kFramedFlamePicture + i);
+        record.id = 51240 + kFramedFlamePicture + i;
+        record.words[2] = 6;
+        record.words[3] = record.words[4] = 16;
+        record.words[5] = 16 * 16 * 4;
+        pictures.push_back({record, DdsArgb(std::vector<std::uint32_t>(16 * 16, kFrames[i]), 16, 16), {}});
+    }
     return WriteReplacementPak(dataFolder + "prs", "SVEXEFFTEX", pictures);
 }
 
@@ -401,16 +444,16 @@ bool WriteSuperFormArchives(const std::string& dataFolder) {
                                            {333, kFigureLeftLeg},
                                            {339, kFigureLeftLeg},
                                            {340, kFigureRightLeg},
-                                           {348, kFigureShell},
+                                           {348, kFigureFramedShell},
                                            {349, kFigureHips},
-                                           {350, kFigureFlame},
+                                           {350, kFigureFramedFlame},
                                            {351, kFigureTorso},
                                            {352, kFigureTorso}});
     std::vector<ModelArchiveEntry> rivalEntries = {{355, kFigureHips},    {356, kFigureTorso},
                                                    {358, kFigureTorso},   {359, kFigureHead},
                                                    {360, kFigureLeftLeg}, {366, kFigureLeftLeg},
-                                                   {367, kFigureRightLeg}, {375, kFigureShell},
-                                                   {376, kFigureHips},    {377, kFigureFlame},
+                                                   {367, kFigureRightLeg}, {375, kFigureFramedShell},
+                                                   {376, kFigureHips},    {377, kFigureFramedFlame},
                                                    {378, kFigureTorso},   {379, kFigureTorso},
                                                    {443, kFigureLeftLeg}, {444, kFigureRightLeg},
                                                    {445, kFigureTorso},   {446, kFigureTorso}};

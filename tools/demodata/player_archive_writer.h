@@ -27,8 +27,20 @@ enum FigureNode {
     kFigureRightLeg,
     kFigureProp,
     kFigureFlame,
-    kFigureShell
+    kFigureShell,
+    // The super forms' boost flame and aura shell: as the flame and the
+    // shell, their first material followed by a texture number (of the
+    // forms' effect list) that the frame animations in the second phase's
+    // module data step.
+    kFigureFramedFlame,
+    kFigureFramedShell
 };
+// The effect-list pictures the framed flame and shell start at, and how many
+// frames each animation steps through.
+inline constexpr int kFramedFlamePicture = 15;
+inline constexpr int kFramedFlameFrames = 3;
+inline constexpr int kFramedShellPicture = 18;
+inline constexpr int kFramedShellFrames = 2;
 
 // The figure's one colour (ARGB), drawn unlit: pure magenta, which nothing
 // else in the demo data uses, so that a picture shows where the playable

@@ -30,6 +30,8 @@ protected:
         savedHud_ = HudVisible;
         savedControl_[0] = PlayerControlEnabled[0];
         savedControl_[1] = PlayerControlEnabled[1];
+        savedSecond_ = SecondPlayer;
+        savedPairHud_ = SuperPairHud;
         StageClearGuard[0] = StageClearGuard[1] = 0;
         manager_ = PlayersManagerCreate(nullptr);
         for (Task* t = TaskLevelHeads[0]; t; t = t->next == TaskLevelHeads[0] ? nullptr : t->next)
@@ -44,6 +46,9 @@ protected:
         HudVisible = savedHud_;
         PlayerControlEnabled[0] = savedControl_[0];
         PlayerControlEnabled[1] = savedControl_[1];
+        // The manager's exec writes the second-player and pair bytes.
+        SecondPlayer = savedSecond_;
+        SuperPairHud = savedPairHud_;
         PlayerRings[0] = PlayerRings[1] = 0;
         ObjectTest::TearDown();
     }
@@ -53,6 +58,8 @@ protected:
     std::uint8_t savedPauseBlock_ = 0;
     std::uint8_t savedHud_ = 0;
     std::uint8_t savedControl_[2] = {};
+    std::uint8_t savedSecond_ = 0;
+    std::uint8_t savedPairHud_ = 0;
     PlayersManagerRecord* manager_ = nullptr;
     Task* task_ = nullptr;
 };
@@ -219,6 +226,51 @@ TEST_F(PlayersManagerTest, TheSecondPlayerByteIsSetWhileTheRivalIsActive) {
         EXPECT_EQ(IsSinglePlayer(), active ? 0 : 1) << active;
     }
     SecondPlayer = saved;
+}
+
+} // namespace
+
+namespace {
+
+// Whichever hero is active answers to player 1's pad: the manager reads
+// player 1's port record into player 2's slot whenever player 2's control is
+// on, though player 1's own game pad is empty then (its control is off while
+// the rival plays). Player 1's port holds the stick up with A; the rows give
+// the controls, whether input is live, and what player 2's slot then reads.
+TEST_F(PlayersManagerTest, PlayerTwoReadsPlayerOnesPortWhateverPlayerOnesControl) {
+    ASSERT_NE(task_, nullptr);
+    const ConsolePadRecord* savedSource = PadSource[0];
+    const std::uint8_t savedLive = PadInputLive;
+    ConsolePadRecord port{};
+    port.held = port.pressed = kPadA;
+    port.stickY = -120;
+    PadSource[0] = &port;
+    struct Row {
+        std::uint8_t control0, control1, live;
+        bool driven; // player 2's slot holds the stick and A
+    } const rows[] = {
+        {0, 1, 1, true},  // the rival active: player 1's own pad is off
+        {1, 1, 1, true},  // both on (the manager then keeps only the active one's)
+        {0, 1, 0, false}, // input not live: nothing reaches either slot
+        {1, 0, 1, false}, // the lead hero active: player 2's slot is left alone
+    };
+    for (const Row& row : rows) {
+        manager_->active = row.control1 && !row.control0 ? 1 : 0;
+        PlayerControlEnabled[0] = row.control0;
+        PlayerControlEnabled[1] = row.control1;
+        PadInputLive = row.live;
+        // As the pad step leaves them with player 1's control off.
+        GamePads[0] = GamePads[1] = GamePad{};
+        StickMagnitude[0] = StickMagnitudeRaw[0] = StickMagnitude[1] = 0.0f;
+        ButtonAHeld[0] = ButtonAHeld[1] = 0;
+        task_->exec(task_);
+        const int n = static_cast<int>(&row - rows);
+        EXPECT_EQ(StickMagnitude[1] > 0.9f, row.driven) << "row " << n;
+        EXPECT_EQ(ButtonAHeld[1], row.driven ? 1 : 0) << "row " << n;
+        EXPECT_EQ(GamePads[1].stickY, row.driven ? -120 : 0) << "row " << n;
+    }
+    PadSource[0] = savedSource;
+    PadInputLive = savedLive;
 }
 
 } // namespace

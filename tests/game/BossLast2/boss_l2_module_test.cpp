@@ -110,3 +110,27 @@ TEST_F(StarFieldTest, StepsWithTheCameraAndTheDriftOnlyWhenItShould) {
 }
 
 } // namespace
+
+namespace {
+
+// The sky's colour and the reddening body's tint by the sky factor (worked by
+// hand: each channel moves linearly from the first colour to the second).
+TEST(LastBoss2Module, TheSkyAndTheBodyRedden) {
+    const struct {
+        float factor;
+        std::uint32_t sky, tint;
+    } rows[] = {
+        {0.0f, 0xFF000000u, 0xFFFFFFFFu},
+        {0.5f, 0xFF200000u, 0xFFFFAFA7u}, // 255 - 0.5 x 159 = 175.5, 255 - 0.5 x 175 = 167.5
+        {1.0f, 0xFF400000u, 0xFFFF6050u},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(LastBoss2SkyColour(r.factor), r.sky) << r.factor;
+        const std::uint32_t t = LastBoss2MoonTint(r.factor);
+        for (int shift : {24, 16, 8, 0})
+            EXPECT_NEAR(static_cast<int>(t >> shift & 0xFF), static_cast<int>(r.tint >> shift & 0xFF), 1)
+                << r.factor << " channel " << shift;
+    }
+}
+
+} // namespace

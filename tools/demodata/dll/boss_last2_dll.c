@@ -3,7 +3,7 @@
  * floating side-on at the origin (its body along x) with five bare nodes
  * for the weak point's slots, the 27 node records its drawing captures,
  * its four motions and their motion table, its three camera motions, the weak point, the orb, a cannon beam's segment, the
- * glow of a long fight, a far turning body and the texture lists the module
+ * glow of a long fight, the backdrop's space band and two bodies, the super forms' effect animations and the texture lists the module
  * loads by name. */
 
 /* --- The boss: the body, the head at its -x end, the tail at its +x end --- */
@@ -148,8 +148,26 @@ EXPORT DemoObject object_bosslast2_beam = {0, &bl2_beam_box, {0.0f, 0.0f, 39.25f
 BL1_TEX_BOX(model_bosslast2_glow, 0xFFFF4020u, 20.0f, -20.0f, 20.0f, 20.0f);
 static int16_t bl2_glow_words[4] = {1, 7, 0, 8};
 EXPORT DemoMeshFrameAnim anim_bosslast2_glow = {0x4u, 0u, 8u, 0, 0, 0, bl2_glow_words};
-PH_BOX(bl2_planet_box, 0xFF304060u, 160.0f, -160.0f, 160.0f, 160.0f);
-PH_NODE(object_bosslast2_planet, bl2_planet_box);
+/* The super forms' frame animations (their models come from the forms'
+ * archives): the texture number after the first material (word 5) steps
+ * through the effect list's flame pictures 15-17 every second frame and
+ * its shell pictures 18-19 every eighth, back and forth. */
+static int16_t bl2_flame_words[4] = {1, 5, 15, 3};
+static int16_t bl2_shell_words[4] = {1, 5, 18, 2};
+EXPORT DemoMeshFrameAnim anim_svexon_flame = {0x4u, 0u, 2u, 0, 0, 0, bl2_flame_words};
+EXPORT DemoMeshFrameAnim anim_sumbrix_flame = {0x5u, 0u, 2u, 0, 0, 0, bl2_flame_words};
+EXPORT DemoMeshFrameAnim anim_svexon_shell = {0x5u, 0u, 8u, 0, 0, 0, bl2_shell_words};
+EXPORT DemoMeshFrameAnim anim_sumbrix_shell = {0x5u, 0u, 8u, 0, 0, 0, bl2_shell_words};
+/* The backdrop: the space sphere (a dim violet band of cloud on one side,
+ * drawn at the sky's scale about the camera; the rest of the sky is empty and
+ * shows the sky colour), the far turning body, and the body that reddens
+ * with the sky with its ring. */
+PH_BOX(bl2_space_band, 0xFF281840u, 100.0f, -12.0f, 12.0f, 3.0f);
+EXPORT DemoObject object_bosslast2_space = {0, &bl2_space_band, {0.0f, 30.0f, -150.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                            0, 0};
+PH_BOX(model_bosslast2_planet, 0xFF304060u, 160.0f, -160.0f, 160.0f, 160.0f);
+PH_BOX(model_bosslast2_moon, 0xFFB0B0C0u, 60.0f, -60.0f, 60.0f, 60.0f);
+PH_BOX(model_bosslast2_moon_ring, 0xFF706880u, 110.0f, -3.0f, 3.0f, 110.0f);
 
 PH_TEXLIST(texlist_modeltex_bosslast2);
 /* The effect list: eight glows (the weak point's sparks take 6 and 7). */
