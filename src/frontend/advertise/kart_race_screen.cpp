@@ -91,6 +91,15 @@ QXVTexBinding* g_frame;
 QXVTexBinding* g_title;
 QXVTexBinding* g_kartPicture;
 
+// The model lists live in the data library: when the library goes, nothing
+// of them is left to release, and the next load looks them up anew.
+void ForgetLibraryLists() {
+    g_kartExModel = nullptr;
+    g_cartData = nullptr;
+}
+
+const bool g_forgetRegistered = (DataLibraryForgetRegister(ForgetLibraryLists), true);
+
 // A model list of the data library filled from its picture archive; null
 // when the library holds no such list.
 qzTexList* LibraryList(const char* symbol, const char* archive) {
@@ -377,6 +386,7 @@ const std::uint8_t* KartCourseRecord(int course) {
 }
 
 void KartRaceLoad() {
+    (void)g_forgetRegistered;
     if (KartRace.header.loaded) return;
     g_list = TexlistCreate("kartRace");
     g_kartExModel = LibraryList("texlist_kartExModel_kartRace", "kartExModel");

@@ -424,6 +424,29 @@ TEST_F(ExtrasScreenTest, TheKartMenuDrawsTheDriversAndTheCoursesFromTheDemoSet) 
     platform::fs::SetBaseDirectory(savedBase);
 }
 
+// The data library going before the row's release (a program run that ends
+// in the kart menu, or a test that unloads it): the model lists went with
+// it, so the release has nothing of them to touch, and a new load finds them
+// in the next library.
+TEST_F(ExtrasScreenTest, TheKartMenusModelListsAreForgottenWhenTheLibraryGoes) {
+    testsupport::TempDir dir;
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_TRUE(demodata::WriteKartMenuData(dir.path() + "/resource/gd_PC/"));
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    const KartRaceWork savedWork = KartRace;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        KartRaceLoad();
+        EXPECT_TRUE(KartRace.header.loaded) << "round " << round;
+        DataLibraryUnload();
+        KartRaceFree(); // reads no list of the library gone
+        EXPECT_FALSE(KartRace.header.loaded) << "round " << round;
+    }
+    KartRace = savedWork;
+    platform::fs::SetBaseDirectory(savedBase);
+}
+
 // The pieces the menu's flow never opens, opened by hand on the demo set: the
 // title band, the yes/no window (window, yes at x 200 and no at x 440, the
 // cursor's label lit), the confirmation over it (which fades the window out
