@@ -42,6 +42,7 @@
 #include "src/core/task.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/player/player.h"
+#include "src/save/save_record.h"
 #include "src/stage/stage_setup.h"
 #include "src/world/set.h"
 #include "tools/testing/data_dll.h"
@@ -202,6 +203,10 @@ class StageRunRig {
         // A stage cleared in an earlier run keeps its clear mark until the
         // next stage's first play frame resets it; a program start has none.
         StageClearGuard[0] = StageClearGuard[1] = 0;
+        // Emblems won in an earlier run are the front end's to show (its
+        // emblem screen comes when the record's count differs from the
+        // game's copy); a program start has shown them all.
+        EmblemCount = SaveRecordData[kSaveRecordEmblemCount];
         StageNumber = static_cast<std::int16_t>(stage);
         Player1CharacterSet(character);
         TwoPlayerMode = twoPlayer ? 1 : 0;
