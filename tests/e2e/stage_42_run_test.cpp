@@ -155,24 +155,25 @@ TEST(Stage42Run, PictureOnTheOpenGlDevice) {
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_42.png";
     std::filesystem::remove(picture);
     const testsupport::StageRunReport run =
-        rig->Run(42, kCharVexon, std::string("430 hold 200 RIGHT\n") + "470 shot " + picture + "\n", 475);
+        rig->Run(42, kCharVexon, "140 shot " + picture + "\n", 145);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
 
-    // The same run with a control flash made at player 1's chest (in view)
-    // 45 frames before the picture: its rings show round that point.
+    // The same run with a control flash made at player 1's chest 45 frames
+    // before the picture, while the opening runs both heroes along the track
+    // in the camera's view: its rings show round that point.
     const std::string flash = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/stage_42_flash.png";
     std::filesystem::remove(flash);
     bool made = false;
     rig->Watch([&made](int frame) {
-        if (frame != 425 || !PlayerEntities[0]) return;
+        if (frame != 95 || !PlayerEntities[0]) return;
         qzVector chest = PlayerEntities[0]->pos;
         PlayerBodyPoint(0, &chest);
         made = RivalRingsCreate(&chest.x) != nullptr;
     });
     const testsupport::StageRunReport flashRun =
-        rig->Run(42, kCharVexon, std::string("430 hold 200 RIGHT\n") + "470 shot " + flash + "\n", 475);
+        rig->Run(42, kCharVexon, "140 shot " + flash + "\n", 145);
     rig->Watch({});
     ASSERT_TRUE(flashRun.entered);
     EXPECT_TRUE(made);
