@@ -1,6 +1,6 @@
-// Stage 14, the highway: its module. The load and the release run their
-// steps in a fixed order through the stage services; in two-player play the
-// music waits for the start pose ("BgmStart").
+// Stage 14, the highway: its module. The load and the release run the
+// streets' module frame on the stage's data, with the stage's music step;
+// in two-player play the music waits for the start pose ("BgmStart").
 #include "src/stg14_highway/stg14.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -12,21 +12,15 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
-#include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
-#include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
 #include "src/stage_kit/city/city_module.h"
 #include "src/stage_module/stage_frame_tables.h"
-#include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
-#include "src/world/path.h"
-#include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-#include <cstdio>
 
 namespace {
 

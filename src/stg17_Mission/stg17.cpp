@@ -1,6 +1,7 @@
-// Stage 17, the city streets: its module. The load and the release run their
-// steps in a fixed order through the stage services; the descriptor's hook
-// misses a player who drops below the streets.
+// Stage 17, the city streets: its module. The load and the release run the
+// streets' module frame on the stage's data, with the stage's light and
+// music steps; the descriptor's hook misses a player who drops below the
+// streets.
 #include "src/stg17_Mission/stg17.h"
 
 #include "graphics/texture/qz_texlist.h"
@@ -10,20 +11,15 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
-#include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/city_module.h"
 #include "src/stage_module/stage_frame_tables.h"
-#include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
-#include "src/world/path.h"
-#include "src/world/set.h"
 #include "src/world/stage_light.h"
 
-#include <cstdio>
 
 namespace {
 qzTexName g_skyNames[3] = {{"mission_nbg", 0, nullptr}, {"shcitynbg2", 0, nullptr}, {"st1_nbg2", 0, nullptr}};
