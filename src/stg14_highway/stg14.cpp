@@ -26,11 +26,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 constexpr std::uint8_t kActionEventHold = 54;
 
 // --- Textures ---
@@ -74,11 +69,11 @@ bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPl
 // two-player play: the starter begins it during play; else the stage's track.
 void Music() {
     if (DemoMode) {
-        Run(Services().musicSetStage, "t9_umbri.adx");
+        StageServiceRun(Services().musicSetStage, "t9_umbri.adx");
     } else if (TwoPlayers()) {
         TaskCreateWithWork(kTaskEntity, 0, Stage14BgmStartExec, "BgmStart");
     } else {
-        Run(Services().musicSetStage, "r_hwy.adx");
+        StageServiceRun(Services().musicSetStage, "r_hwy.adx");
     }
 }
 void Background() { Stage14BgStart(); }
@@ -117,9 +112,9 @@ void Stage14BgmStartExec(Task*) {
     for (int n = 0; n < 2; ++n)
         if (!PlayerEntities[n] || PlayerEntities[n]->action != kActionEventHold) return;
     if (StartPoseState == 1 && StartPoseCounter == kStage14BgmPoseFrame) {
-        Run(Services().musicFadeIn, 0);
-        Run(Services().musicSetStage, "btl_rh.adx");
+        StageServiceRun(Services().musicFadeIn, 0);
+        StageServiceRun(Services().musicSetStage, "btl_rh.adx");
     } else if (StartPoseState < 1 || (StartPoseState == 1 && StartPoseCounter < kStage14BgmPoseFrame)) {
-        Run(Services().musicStop);
+        StageServiceRun(Services().musicStop);
     }
 }

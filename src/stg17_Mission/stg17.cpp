@@ -31,11 +31,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 // --- Textures ---
 
 qzTexList g_objtexCommon, g_bgtex;
@@ -79,7 +74,7 @@ bool TwoPlayers() { return Services().twoPlayer ? Services().twoPlayer() : TwoPl
 // The third light selector byte, as the players' two.
 void LightsBetween() { LightMode2Set(0); }
 // The track waits while a mini event is due.
-void Music() { Run(Services().musicSetStage, TwoPlayers() ? "btl_rh.adx" : "m_street.adx"); }
+void Music() { StageServiceRun(Services().musicSetStage, TwoPlayers() ? "btl_rh.adx" : "m_street.adx"); }
 void Background() { Stage17BgStart(); }
 
 CitySlots g_slots;
@@ -109,6 +104,6 @@ void Stage17FallCheck(Task*) {
     for (int n = 0; n < 2; ++n) {
         if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
         if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
-        if (PlayerEntities[n]->pos.y < kStage17FallLine) Run(Services().missedByZone, n);
+        if (PlayerEntities[n]->pos.y < kStage17FallLine) StageServiceRun(Services().missedByZone, n);
     }
 }

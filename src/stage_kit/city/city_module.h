@@ -59,9 +59,9 @@ struct CityStage {
     const char* motionHeader; // the city's 32-bit motion rows in the data
     const char* fogFile;
     const char* messages;
-    const char* hintBox;     // null: none
-    bool brokenSmoke;        // the load starts the broken-object smoke
-    bool clearDigDust;       // the release clears the dirt-effect hook first
+    const char* hintBox; // null: none
+    bool brokenSmoke;    // the load starts the broken-object smoke
+    bool clearDigDust;   // the release clears the dirt-effect hook first
     const char* soundBank;
     const SeBankTable* sounds;
     CitySlots* slots;
