@@ -101,6 +101,13 @@ extern const StageServices StageServicesDefault;
 // The services the frame calls; a test points it at its own and back.
 extern const StageServices* StageServicesCurrent;
 
+// Calls `service` of the current services with `args`; a service the
+// table lacks (null) does nothing.
+template <class F, class... A>
+void StageServiceRun(F* service, A... args) {
+    if (service) service(args...);
+}
+
 // A data-library symbol through the current services; null for a null
 // name, a missing symbol or no lookup service.
 void* StageSymbol(const char* name);

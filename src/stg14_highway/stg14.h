@@ -21,16 +21,6 @@ void Stage14Prolog();
 void Stage14Load();
 void Stage14Free();
 
-// The steps of the load and of the release, in their order.
-struct Stage14Step {
-    const char* name;
-    void (*run)();
-};
-inline constexpr int kStage14LoadSteps = 17;
-inline constexpr int kStage14FreeSteps = 8;
-extern const Stage14Step Stage14LoadOrder[kStage14LoadSteps];
-extern const Stage14Step Stage14FreeOrder[kStage14FreeSteps];
-
 inline constexpr int kStage14SoundRows = 9;
 inline constexpr int kStage14KillZones = 16;
 // Every kill zone of the highway kills every character.

@@ -26,16 +26,6 @@ void Stage17Free();
 void Stage17FallCheck(Task* task);
 inline constexpr float kStage17FallLine = -260.0f;
 
-// The steps of the load and of the release, in their order.
-struct Stage17Step {
-    const char* name;
-    void (*run)();
-};
-inline constexpr int kStage17LoadSteps = 19;
-inline constexpr int kStage17FreeSteps = 8;
-extern const Stage17Step Stage17LoadOrder[kStage17LoadSteps];
-extern const Stage17Step Stage17FreeOrder[kStage17FreeSteps];
-
 inline constexpr int kStage17SoundRows = 17;
 inline constexpr int kStage17KillZones = 10;
 // The first three kill zones take every character; the other seven carry

@@ -37,11 +37,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 // --- Textures ---
 
 qzTexList g_objtex, g_objtexCommon, g_fireBlue, g_fireGreen, g_fireRed, g_water, g_cont, g_bgtex;
@@ -79,7 +74,7 @@ void Forget(Task* task) {
 
 // The footsteps about the background, and the pools' bobbing at rest.
 void BackgroundStarted(Task* bg) {
-    if (bg) Run(Services().footstepsStart, bg);
+    if (bg) StageServiceRun(Services().footstepsStart, bg);
     for (int i = 0; i < 4; ++i) {
         Stage26Bob[i] = 0.0f;
         Stage26BobFalling[i] = 0;
@@ -105,7 +100,7 @@ void LoadManagers() {
 }
 
 void ObjectLightsFreed() {
-    if (Stage26DebrisTask) Run(Services().taskDelete, Stage26DebrisTask);
+    if (Stage26DebrisTask) StageServiceRun(Services().taskDelete, Stage26DebrisTask);
     Stage26DebrisTask = nullptr;
 }
 
@@ -190,11 +185,11 @@ void Stage26MotionsRegister() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage26Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage26Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage26Motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage26Motions));
 }
 
 void Stage26PlayersRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage26Motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage26Motions));
     Stage26Motions[0] = {-1, 0, nullptr};
 }
 

@@ -29,11 +29,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 // --- Textures ---
 
 qzTexList g_objtex, g_objtexCommon, g_fireRed, g_cont, g_bgtex;
@@ -90,19 +85,19 @@ void LoadLand() {
     g_savedLitMode = LandLitMode;
     const void* table = StageSymbol("objLandTable0028");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg28", "the land table \"objLandTable0028\" is missing");
-    Run(Services().landInstallLit, table);
+    StageServiceRun(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx28"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage28ObjectList, g_slots.placement);
+    StageServiceRun(Services().placementSet, &Stage28ObjectList, g_slots.placement);
 }
 
 // The kill zones' models are stage data; a missing one ends the list there.
@@ -116,12 +111,12 @@ void LoadKillZones() {
         g_killZones[n++] = {kKillZoneCharacters, zone};
     }
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
 }
 
@@ -138,23 +133,23 @@ void Stage28Load() {
     LoadLand();
     LoadTextures();
     LoadPlacement();
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg28_light.bin");
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "p_cave.adx");
-    Run(Services().paths, static_cast<const PathRecord* const*>(StageSymbol("stg28_paths")));
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg28_light.bin");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "p_cave.adx");
+    StageServiceRun(Services().paths, static_cast<const PathRecord* const*>(StageSymbol("stg28_paths")));
     if (Task* bg = StageTask(1, NullTaskFunc, "BgExec", &Stage28Slots::background, Forget<&Stage28Slots::background>))
         bg->display = Stage28BgDisplay;
     LoadKillZones();
     Stage28MotionsRegister();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().fogStart, "stg28_fog.bin", &Stage28Fog);
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0028");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_pc.mlt", &kSoundTable);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().fogStart, "stg28_fog.bin", &Stage28Fog);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, "mh0028");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_pc.mlt", &kSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -163,17 +158,17 @@ void Stage28Load() {
 void Stage28Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().messagesFree);
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     LandLitMode = g_savedLitMode;
     Stage28MotionsRelease();
 }

@@ -31,6 +31,7 @@
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/rh_road_lamps.h"
+#include "src/stage_module/stage_object_texlists.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -58,40 +59,52 @@ const CollisionShape kPropShapes[7] = {
 using D = PropDisplay;
 using B = PropBehaviour;
 constexpr PropRow R(std::uint32_t flags, const char* object, int shapes, D d, B b, const char* broken = nullptr) {
-    return {flags, object, shapes ? kPropShapes : nullptr, shapes, d, b, broken, nullptr, 0};
+    return {flags, object, shapes ? kPropShapes : nullptr, shapes, d, b, broken, nullptr, 0, nullptr, nullptr};
+}
+// A street prop's row with its own texture lists: the intact look's and,
+// when it has one, the broken look's, which the stage's data holds as
+// "texlist_" and the look's object name.
+constexpr PropRow R(std::uint32_t flags, const char* list, const char* object, int shapes, D d, B b,
+                    const char* brokenList = nullptr, const char* broken = nullptr) {
+    return {flags, object, shapes ? kPropShapes : nullptr, shapes, d, b, broken, nullptr, 0, list, brokenList};
 }
 
 const PropRow kRobjRows[21] = {
-    R(0x01, "ms_robj0", 7, D::Glowing, B::FrameCounter),
-    R(0x01, "ms_robj1", 7, D::Glowing, B::FrameCounter),
-    R(0x01, "ms_robj2", 7, D::Glowing, B::FrameCounter),
-    R(0x01, "ms_robj3", 7, D::Glowing, B::FrameCounter),
-    R(0x01, "ms_robj4", 0, D::Plain, B::None),
-    R(0x01, "ms_robj5", 1, D::Glowing, B::Wobble),
-    R(0x00, "ms_robj6", 1, D::Glowing, B::Wobble),
-    R(0x01, "ms_robj7", 1, D::ThreeLamps, B::BreakPlayerAware, "ms_robj7_broken"),
-    R(0x01, "ms_robj8", 1, D::ThreeLamps, B::BreakPlayerAware, "ms_robj8_broken"),
-    R(0x0D, "ms_robj9", 1, D::BrokenAware, B::Break, "ms_robj9_broken"),
-    R(0x01, "ms_robj10", 1, D::Plain, B::None),
-    R(0x01, "ms_robj11", 1, D::BrokenAware, B::Break),
-    R(0x09, "ms_robj12", 1, D::BrokenAware, B::BreakPlayerAware),
-    R(0x09, "ms_robj13", 1, D::BrokenAware, B::BreakPlayerAware),
-    R(0x11, "ms_robj14", 1, D::ThreeLamps, B::Break),
-    R(0x01, "ms_robj15", 1, D::Glowing, B::Wobble),
-    R(0x01, "ms_robj16", 1, D::Glowing, B::Wobble),
-    R(0x01, "ms_robj17", 0, D::Glowing, B::Wobble),
-    R(0x01, "ms_robj18", 0, D::Plain, B::None),
-    R(0x01, "ms_robj19", 0, D::Stretched, B::None),
-    R(0x01, "ms_robj20", 1, D::Plain, B::None),
+    R(0x01, "texlist_ms_robj0", "ms_robj0", 7, D::Glowing, B::FrameCounter),
+    R(0x01, "texlist_ms_robj1", "ms_robj1", 7, D::Glowing, B::FrameCounter),
+    R(0x01, "texlist_ms_robj2", "ms_robj2", 7, D::Glowing, B::FrameCounter),
+    R(0x01, "texlist_ms_robj3", "ms_robj3", 7, D::Glowing, B::FrameCounter),
+    R(0x01, "texlist_ms_robj4", "ms_robj4", 0, D::Plain, B::None),
+    R(0x01, "texlist_ms_robj5", "ms_robj5", 1, D::Glowing, B::Wobble),
+    R(0x00, "texlist_ms_robj6", "ms_robj6", 1, D::Glowing, B::Wobble),
+    R(0x01, "texlist_ms_robj7", "ms_robj7", 1, D::ThreeLamps, B::BreakPlayerAware, "texlist_ms_robj7_broken",
+      "ms_robj7_broken"),
+    R(0x01, "texlist_ms_robj8", "ms_robj8", 1, D::ThreeLamps, B::BreakPlayerAware, "texlist_ms_robj8_broken",
+      "ms_robj8_broken"),
+    R(0x0D, "texlist_ms_robj9", "ms_robj9", 1, D::BrokenAware, B::Break, "texlist_ms_robj9_broken",
+      "ms_robj9_broken"),
+    R(0x01, "texlist_ms_robj10", "ms_robj10", 1, D::Plain, B::None),
+    R(0x01, "texlist_ms_robj11", "ms_robj11", 1, D::BrokenAware, B::Break),
+    R(0x09, "texlist_ms_robj12", "ms_robj12", 1, D::BrokenAware, B::BreakPlayerAware),
+    R(0x09, "texlist_ms_robj13", "ms_robj13", 1, D::BrokenAware, B::BreakPlayerAware),
+    R(0x11, "texlist_ms_robj14", "ms_robj14", 1, D::ThreeLamps, B::Break),
+    R(0x01, "texlist_ms_robj15", "ms_robj15", 1, D::Glowing, B::Wobble),
+    R(0x01, "texlist_ms_robj16", "ms_robj16", 1, D::Glowing, B::Wobble),
+    R(0x01, "texlist_ms_robj17", "ms_robj17", 0, D::Glowing, B::Wobble),
+    R(0x01, "texlist_ms_robj18", "ms_robj18", 0, D::Plain, B::None),
+    R(0x01, "texlist_ms_robj19", "ms_robj19", 0, D::Stretched, B::None),
+    R(0x01, "texlist_ms_robj20", "ms_robj20", 1, D::Plain, B::None),
 };
 
 const PropChild kPoleChildren[1] = {{{6.8f, 59.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, PoleTopEntry}};
 const PropRow kPoleRows[3] = {
-    R(0x01, "ms_pole0", 4, D::Plain, B::None),
-    R(0x01, "ms_pole1", 5, D::Plain, B::None),
-    {0x01, "ms_pole2", kPropShapes, 3, D::Plain, B::SpawnPole, nullptr, kPoleChildren, 1},
+    R(0x01, "texlist_ms_pole0", "ms_pole0", 4, D::Plain, B::None),
+    R(0x01, "texlist_ms_pole1", "ms_pole1", 5, D::Plain, B::None),
+    {0x01, "ms_pole2", kPropShapes, 3, D::Plain, B::SpawnPole, nullptr, kPoleChildren, 1, "texlist_ms_pole2",
+     nullptr},
 };
-const PropRow kPoleTopRows[1] = {R(0x01, "ms_poletop", 1, D::TopPart, B::TopPart, "ms_poletop_broken")};
+const PropRow kPoleTopRows[1] = {R(0x01, "texlist_ms_poletop", "ms_poletop", 1, D::TopPart, B::TopPart,
+                                   "texlist_ms_poletop_broken", "ms_poletop_broken")};
 
 const PropRow kBossRows[10] = {
     R(0x0D, "bf_robj0", 0, D::BrokenAware, B::Break, "bf_robj0_broken"),
@@ -337,6 +350,10 @@ void RobjFree(Task* task) {
 
 void BfRobjFree(Task* task) { RobjFree(task); }
 
+qzTexList* PropTexList(const PropRow& row, bool broken) {
+    return StageObjectTexList(broken && row.broken ? row.brokenTexList : row.texList, &Stage17ObjTex);
+}
+
 void PropDisplayFn(Task* task) {
     const PropWork* w = WorkOf(task);
     if (!w) return;
@@ -347,7 +364,7 @@ void PropDisplayFn(Task* task) {
     const qzObject* object = Object(broken && row.broken ? row.broken : row.object);
     const qzModel* model = ModelOf(object);
     if (!model || !qzMtxPush()) return;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(PropTexList(row, broken));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     switch (row.display) {

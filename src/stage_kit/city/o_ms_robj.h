@@ -1,14 +1,15 @@
 // The city streets' props driven by a model table: "ROBJ" (21 props),
 // "POLEOBJ" (3 poles, one carrying a breakable top part) and the boss
-// arena's own table of 10 props. A row names the prop's object, collision,
-// display and behaviour: plain, animated, wobbling when hit, or breaking
-// apart when hit.
+// arena's own table of 10 props. A row names the prop's object and texture
+// lists, collision, display and behaviour: plain, animated, wobbling when
+// hit, or breaking apart when hit.
 #pragma once
 #include <cstdint>
 
 #include "graphics/math/qz_matrix.h"
 
 struct CollisionShape;
+struct qzTexList;
 struct Task;
 
 // Row flags.
@@ -37,6 +38,10 @@ struct PropRow {
     const char* broken;       // the broken look (null: nothing remains)
     const PropChild* children; // the spawning pole's
     int childCount;
+    // The texture lists the looks draw with, by their names in the stage's
+    // data (null: the stage's object list).
+    const char* texList;
+    const char* brokenTexList;
 };
 
 struct PropTable {
@@ -80,3 +85,7 @@ void BfSbSEntry(Task* task);
 void BfSignboardsEntry(Task* task);
 void BfRobjEntry(Task* task);
 void PropDisplayFn(Task* task);
+// The texture list a row's look draws with: the list the stage's data holds
+// under the look's name, else the streets' object list (Stage17ObjTex). A
+// broken prop draws its broken look's list when the row has a broken look.
+qzTexList* PropTexList(const PropRow& row, bool broken);

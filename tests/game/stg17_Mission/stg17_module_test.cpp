@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
+#include "src/stage_kit/city/o_ms_robj.h"
 #include "src/stg17_Mission/stg17.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -95,6 +97,24 @@ TEST(Stage17ObjectList, DescriptorAndPressRow) {
     EXPECT_EQ(CePressStageOf(39), press);
     EXPECT_EQ(CePressStageOf(38), nullptr);
     EXPECT_EQ(CePressStageOf(40), nullptr);
+}
+
+// The props' own lists are among those the binding table binds, so each
+// look draws with a list whose pictures the stage's load bound.
+TEST(Stage17ObjectList, ThePropsListsAreAmongTheBoundGroups) {
+    std::set<std::string> bound;
+    for (int g = 1; g <= kStage17OwnModelGroups; ++g)
+        for (int l = 0; l < kStage17GroupListsMax; ++l)
+            if (const char* name = Stage17ModelGroupName(g, l)) bound.insert(name);
+    int looks = 0;
+    for (const PropTable* table : {&MsRobjTable, &MsPoleTable, &MsPoleTopTable})
+        for (int i = 0; i < table->count; ++i)
+            for (const char* list : {table->rows[i].texList, table->rows[i].brokenTexList})
+                if (list) {
+                    ++looks;
+                    EXPECT_EQ(bound.count(list), 1u) << list;
+                }
+    EXPECT_EQ(looks, 25 + 4); // 25 intact looks; broken ones of props 7, 8, 9 and the top part
 }
 
 // --- Load and release against recording services ---

@@ -1,18 +1,26 @@
 // The props driven by a model table: the tables' rows, the row a parameter
 // picks, the wobble's bounds, a wobble prop scored once, a prop broken for
 // good, the arena's props that never wobble, and a pole whose top part was
-// broken before.
+// broken before; and the texture list each look draws with.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "graphics/texture/qz_texlist.h"
+#include "platform/fs/host_path.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/hud/score.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/o_ms_robj.h"
 #include "src/stage_kit/city/bf_street_rows.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 namespace o_ms_robj_test {
 
@@ -65,6 +73,62 @@ TEST(MsProps, TablesHoldTheirRows) {
     EXPECT_EQ(pole.children[0].point[0], 6.8f);
     EXPECT_EQ(pole.children[0].point[1], 59.0f);
     EXPECT_EQ(pole.children[0].entry, PoleTopEntry);
+}
+
+// Each look draws with its own list, which the stage's data holds under
+// "texlist_" and the look's object name; a broken prop with a broken look
+// draws the broken look's list, one without draws its intact list; the
+// arena's rows and any list the data lacks fall back to the streets' object
+// list.
+TEST(MsProps, EachLookDrawsWithItsOwnTextureList) {
+    for (const PropTable* table : {&MsRobjTable, &MsPoleTable, &MsPoleTopTable})
+        for (int i = 0; i < table->count; ++i) {
+            const PropRow& row = table->rows[i];
+            EXPECT_EQ(std::string(row.texList), std::string("texlist_") + row.object) << row.object;
+            if (row.broken) EXPECT_EQ(std::string(row.brokenTexList), std::string("texlist_") + row.broken);
+            else EXPECT_EQ(row.brokenTexList, nullptr) << row.object;
+        }
+    struct Row {
+        const PropTable* table;
+        int index;
+        bool broken;
+        const char* list; // null: the streets' object list
+    };
+    const Row rows[] = {
+        {&MsRobjTable, 0, false, "texlist_ms_robj0"},
+        {&MsRobjTable, 7, false, "texlist_ms_robj7"},
+        {&MsRobjTable, 7, true, "texlist_ms_robj7_broken"},
+        {&MsRobjTable, 9, true, "texlist_ms_robj9_broken"},
+        {&MsRobjTable, 11, true, "texlist_ms_robj11"}, // no broken look: the intact one stays
+        {&MsRobjTable, 20, false, "texlist_ms_robj20"},
+        {&MsPoleTable, 2, true, "texlist_ms_pole2"},
+        {&MsPoleTopTable, 0, false, "texlist_ms_poletop"},
+        {&MsPoleTopTable, 0, true, "texlist_ms_poletop_broken"},
+        {&BfRobjTable, 0, false, nullptr},
+        {&BfRobjTable, 0, true, nullptr},
+    };
+    // Without the stage's data every look falls back.
+    for (const Row& r : rows)
+        EXPECT_EQ(PropTexList(r.table->rows[r.index], r.broken), &Stage17ObjTex) << r.index << " " << r.broken;
+
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    for (const Row& r : rows) {
+        const qzTexList* expected =
+            r.list ? static_cast<const qzTexList*>(DataLibGetSymbol(r.list)) : &Stage17ObjTex;
+        ASSERT_NE(expected, nullptr) << r.list;
+        EXPECT_EQ(PropTexList(r.table->rows[r.index], r.broken), expected) << r.index << " " << r.broken;
+    }
+    // A look whose list the data lacks falls back.
+    PropRow missing = MsRobjTable.rows[7];
+    missing.brokenTexList = "texlist_ms_no_such_look";
+    EXPECT_EQ(PropTexList(missing, true), &Stage17ObjTex);
+    EXPECT_EQ(PropTexList(missing, false), DataLibGetSymbol("texlist_ms_robj7"));
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 TEST(MsProps, WobbleStaysWithinItsBounds) {
