@@ -43,8 +43,10 @@ void CameraPoint(Task* t) { grobo_step::CameraPointAt(t, BlazerBodyPoint.y); }
 
 // What the shared walker handlers take from Blazer: its defeats fall on rows
 // 13 and 14, the nose level first and tipped down once low.
+// Its missiles: // every slot at each landing, fired at 300.
+int MissileCount(Task*) { return kGroboMissileSlots; }
 std::span<Task*> Missiles(Task* t) { return G(t).missiles; }
-const GroboWalkerLook kLook = {&BlazerBodyPoint, BlazerArmPoints, Jets, Missiles, 13, 14, 30.0f, false, false, 0, true};
+const GroboWalkerLook kLook = {&BlazerBodyPoint, BlazerArmPoints, BlazerBurnJets, Missiles, 13, 14, 30.0f, false, false, 0, true, BlazerPodPoints, MissileCount, 300.0f};
 
 // --- State 1 ---
 
@@ -297,10 +299,6 @@ void BlazerTurnBack(Task* t) {
 // The landing's pitch step (angle units a frame), also the air hit's.
 constexpr int kDipStep = 224;
 
-// The pod and point of missile i.
-constexpr int kMissilePod[kGroboMissileSlots] = {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
-constexpr int kMissilePoint[kGroboMissileSlots] = {0, 2, 0, 2, 1, 3, 1, 3, 0, 2, 0, 2};
-
 void BlazerLand(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
@@ -365,43 +363,10 @@ void BlazerLand(Task* t) {
         if (TimerDown(t)) Sub(t, 6);
         break;
     case 6:
-        Hover(t);
-        Turn(&e.rot.x, 0, 256);
-        Turn(&e.rot.z, 0, 256);
-        Turn(&e.rot.y, g.targetAngle, 256);
-        g.jetScale = 0.8f;
-        JetsAt(t, 0.8f);
-        if (m->velocity.y < -0.1f) {
-            m->acceleration.y += 0.005f;
-        } else {
-            m->velocity.y = 0.0f;
-            if (At(e.rot.y, g.targetAngle) && At(e.rot.x, 0) && At(e.rot.z, 0)) {
-                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
-                Motion(t, 5);
-                e.flags |= kGroboMissilePosture;
-                g.shots = kGroboMissileSlots;
-                for (int i = 0; i < kGroboMissileSlots; ++i)
-                    g.missiles[i] = GroboMissileCreate(t, &BlazerPodPoints[kMissilePod[i]][kMissilePoint[i]], &e.rot,
-                                                       300.0f);
-                CollisionShapeDisable(t, 8);
-                e.flags |= kGroboOnGround;
-                Sub(t, 7);
-            }
-        }
+        GroboWalkerSettle(t, kLook);
         break;
     case 7:
-        g.jetScale = std::max(g.jetScale - 0.05f, 0.0f);
-        JetsAt(t, g.jetScale);
-        if (e.pos.y <= 0.0f) {
-            e.rot.x = e.rot.z = 0;
-            g.sway.pitchSpeed = g.sway.yawSpeed = g.sway.rollSpeed = 0.0f;
-            e.pos.y = 0.0f;
-            Ring(e.pos, 16, 10.0f, 10.0f, {0.1f, 0.02f, 0.1f});
-            GroboQuake(&e.pos);
-            SePlayAt(7, &e.pos.x, nullptr, 0, 100);
-            SeSetAutoPanOwned(nullptr, 7);
-            Sub(t, 8);
-        }
+        GroboWalkerTouchDown(t, kLook);
         break;
     case 8:
         if (MotionEnded(t)) BlazerGo(t, kBlazerMissileVolleys);

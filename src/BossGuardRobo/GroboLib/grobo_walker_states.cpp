@@ -59,6 +59,63 @@ void GroboWalkerGroundTurn(Task* t, const GroboWalkerLook& look, void (*done)(Ta
     GroboWalkerCamera(t, look);
 }
 
+namespace {
+// The pod and point of missile i, repeated from the ninth on.
+constexpr int kMissilePod[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+constexpr int kMissilePoint[8] = {0, 2, 0, 2, 1, 3, 1, 3};
+} // namespace
+
+void GroboWalkerSettle(Task* t, const GroboWalkerLook& look) {
+    EntityData& e = E(t);
+    MoveWork* m = Move(t);
+    GroboBossWork& g = G(t);
+    Hover(t);
+    Turn(&e.rot.x, 0, 256);
+    Turn(&e.rot.z, 0, 256);
+    Turn(&e.rot.y, g.targetAngle, 256);
+    g.jetScale = 0.8f;
+    const qzVector scale = {0.8f, 0.8f, 0.8f};
+    look.jets(t, &scale);
+    if (m->velocity.y < -0.1f) {
+        m->acceleration.y += 0.005f;
+    } else {
+        m->velocity.y = 0.0f;
+        if (At(e.rot.y, g.targetAngle) && At(e.rot.x, 0) && At(e.rot.z, 0)) {
+            SePlayAt(11, &e.pos.x, nullptr, 0, 10);
+            Motion(t, 5);
+            e.flags |= kGroboMissilePosture;
+            const int count = look.missileCount(t);
+            g.shots = static_cast<std::uint8_t>(count);
+            const std::span<Task*> slots = look.missiles(t);
+            for (int i = 0; i < count; ++i)
+                slots[i] = GroboMissileCreate(t, &look.pods[kMissilePod[i % 8]][kMissilePoint[i % 8]], &e.rot,
+                                              look.missileSpeed);
+            CollisionShapeDisable(t, 8);
+            e.flags |= kGroboOnGround;
+            Sub(t, 7);
+        }
+    }
+}
+
+void GroboWalkerTouchDown(Task* t, const GroboWalkerLook& look) {
+    EntityData& e = E(t);
+    GroboBossWork& g = G(t);
+    g.jetScale = std::max(g.jetScale - 0.05f, 0.0f);
+    const qzVector scale = {g.jetScale, g.jetScale, g.jetScale};
+    look.jets(t, &scale);
+    if (e.pos.y <= 0.0f) {
+        e.rot.x = e.rot.z = 0;
+        g.sway.pitchSpeed = g.sway.yawSpeed = g.sway.rollSpeed = 0.0f;
+        e.pos.y = 0.0f;
+        Ring(e.pos, 16, 10.0f, 10.0f, {0.1f, 0.02f, 0.1f});
+        GroboQuake(&e.pos);
+        if (look.ownRumble) VibrationStart(0, 2, 45, 1);
+        SePlayAt(7, &e.pos.x, nullptr, 0, 100);
+        SeSetAutoPanOwned(nullptr, 7);
+        Sub(t, 8);
+    }
+}
+
 void GroboWalkerGroundDefeat(Task* t, const GroboWalkerLook& look) {
     EntityData& e = E(t);
     BossWork* b = Boss(t);
@@ -143,7 +200,7 @@ void GroboWalkerGroundDefeat(Task* t, const GroboWalkerLook& look) {
     if (!(e.flags & kGroboOnGround)) {
         Phases(t, 0x420, 0x500, 0x600);
         Move(t)->acceleration.y += 0.05f - 0.0003f;
-        look.jets(t);
+        look.jets(t, nullptr);
     }
     if (sub <= 2) DefeatNoise(t, !look.ownRumble && sub <= 1);
     BothTurretsRest(t);

@@ -45,8 +45,10 @@ void CameraPoint(Task* t) { grobo_step::CameraPointAt(t, ZovOzezBodyPoint.y); }
 // What the shared walker handlers take from ZovOzez: its own sixteen missile
 // slots, defeats on rows 12 and 13, halted as the ground defeat starts with a
 // rumble of its own, and the nose down first in the air.
+// Its missiles: // more the more it is hurt, fired at 120.
+int MissileCount(Task* t) { return ZovOzezMissileCount(Boss(t)->power); }
 std::span<Task*> Missiles(Task* t) { return ZovOzezWorkOf(t)->missiles; }
-const GroboWalkerLook kLook = {&ZovOzezBodyPoint, ZovOzezArmPoints, Jets, Missiles, 12, 13, 14.0f, true, true, -0x1000, false};
+const GroboWalkerLook kLook = {&ZovOzezBodyPoint, ZovOzezArmPoints, ZovOzezBurnJets, Missiles, 12, 13, 14.0f, true, true, -0x1000, false, ZovOzezPodPoints, MissileCount, 120.0f};
 
 // --- State 1 ---
 
@@ -298,10 +300,6 @@ void ZovOzezTurnBack(Task* t) {
 // The landing's pitch step (angle units a frame), also the air hit's.
 constexpr int kDipStep = 192;
 
-// The pod and point of missile i (repeated from the ninth on).
-constexpr int kMissilePod[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-constexpr int kMissilePoint[8] = {0, 2, 0, 2, 1, 3, 1, 3};
-
 void ZovOzezLand(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
@@ -368,46 +366,10 @@ void ZovOzezLand(Task* t) {
         if (TimerDown(t)) Sub(t, 6);
         break;
     case 6:
-        Hover(t);
-        Turn(&e.rot.x, 0, 256);
-        Turn(&e.rot.z, 0, 256);
-        Turn(&e.rot.y, g.targetAngle, 256);
-        g.jetScale = 0.8f;
-        JetsAt(t, 0.8f);
-        if (m->velocity.y < -0.1f) {
-            m->acceleration.y += 0.005f;
-        } else {
-            m->velocity.y = 0.0f;
-            if (At(e.rot.y, g.targetAngle) && At(e.rot.x, 0) && At(e.rot.z, 0)) {
-                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
-                Motion(t, 5);
-                e.flags |= kGroboMissilePosture;
-                const int count = ZovOzezMissileCount(Boss(t)->power);
-                g.shots = static_cast<std::uint8_t>(count);
-                Task** missiles = ZovOzezWorkOf(t)->missiles;
-                for (int i = 0; i < count; ++i)
-                    missiles[i] = GroboMissileCreate(t, &ZovOzezPodPoints[kMissilePod[i % 8]][kMissilePoint[i % 8]],
-                                                     &e.rot, 120.0f);
-                CollisionShapeDisable(t, 8);
-                e.flags |= kGroboOnGround;
-                Sub(t, 7);
-            }
-        }
+        GroboWalkerSettle(t, kLook);
         break;
     case 7:
-        g.jetScale = std::max(g.jetScale - 0.05f, 0.0f);
-        JetsAt(t, g.jetScale);
-        if (e.pos.y <= 0.0f) {
-            e.rot.x = e.rot.z = 0;
-            g.sway.pitchSpeed = g.sway.yawSpeed = g.sway.rollSpeed = 0.0f;
-            e.pos.y = 0.0f;
-            Ring(e.pos, 16, 10.0f, 10.0f, {0.1f, 0.02f, 0.1f});
-            GroboQuake(&e.pos);
-            VibrationStart(0, 2, 45, 1);
-            SePlayAt(7, &e.pos.x, nullptr, 0, 100);
-            SeSetAutoPanOwned(nullptr, 7);
-            Sub(t, 8);
-        }
+        GroboWalkerTouchDown(t, kLook);
         break;
     case 8:
         if (MotionEnded(t)) ZovOzezGo(t, kZovOzezMissileVolleys);
