@@ -13,7 +13,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
-#include "src/BossCommon/boss_title.h"
+#include "src/stage_kit/golem/golem_body.h"
 #include "src/stage_kit/golem/golem_camera.h"
 #include "src/BossGolem/golem_head.h"
 #include "src/BossGolem/golem_stage_parts.h"
@@ -65,20 +65,6 @@ qzMatrix g_partWorld[kGolemPartCount];
 Task* g_hands[2];
 Task* g_ring;
 Task* g_headTop;
-
-// The title card: nine letters, twelve subtitle glyphs.
-BossTitleLetter g_titleLetters[9] = {
-    {0x100, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-    {1, 32, 32, 20, 32, 32},     {0, 16, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-    {1, 32, 32, 20, 32, 32},     {1, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-};
-BossTitleLetter g_titleSub[12] = {
-    {0x110, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-    {1, 16, 16, 0, 16, 16},     {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-    {1, 16, 16, 0, 16, 16},     {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-};
-BossTitleDesc g_title = {g_titleLetters, 9, 0, 20, 0, g_titleSub, 12, 3, 360, nullptr,
-                         320.0f, 275.0f, 1.75f, (188u << 16) | (188u << 8) | 188u};
 
 GolemWork& W() { return *CurrentGolemWork; }
 
@@ -467,26 +453,7 @@ Task* BossGolemCreate(const qzVector* position) {
     weak[1].centre.y = 5.0f;
     CollisionInit(g_headTop, weak, 2, 2);
 
-    if (boss->motion) {
-        if (const auto* table = Symbol<const MotionTableEntry>("BossGolemMotionTable_golem")) {
-            MotionCtrlInit(boss->motion, table);
-            MotionCtrlSetNow(boss->motion, 0);
-        }
-    }
-    if (MoveWork* move = boss->move) {
-        // The focus is the arena's centre, the point the golem stands on. Its
-        // ground height and the golem's distance from it are not kept: the
-        // golem never moves by its move work (no ground probe runs, nothing
-        // reads a distance), and the move work's layout names no word for
-        // either, so writing them would only fill spare words.
-        move->targetPoint = {0.0f, 0.0f, 0.0f};
-        move->gravity = -0.02f;
-    }
-    EntityData* e = task->entity;
-    e->pos = *position;
-    e->scale = {1.0f, 1.0f, 1.0f};
-    e->rot = {0, 0, 0};
-    PlayerSetPosition(0, 0.0f, 200.0f, 210.0f);
+    GolemBodySetUp(task, boss, "BossGolemMotionTable_golem", position);
 
     const Ptr32<qzObject>* models = PartModels();
     for (int i = 0; i < kGolemPartCount; ++i) PartCreate(task, i, models ? models[i].get() : nullptr);
@@ -501,33 +468,14 @@ Task* BossGolemCreate(const qzVector* position) {
     w.camHeightTarget = w.camHeight = 200.0f;
 
     BossPowerGuageCreate(task, &w.power);
-    g_title.texlist = Symbol<qzTexList>("texlist_titletex_golem");
-    BossTitleCreate(task, &g_title);
+    GolemTitleCreate(task);
     return task;
 }
 
 void BossGolemExec(Task* task) {
-    if (!CurrentGolemWork || ClockStopped) return;
-    GolemWork& w = W();
-    MotionCtrl* m = GolemMotionOf(task);
-    if (ClockHeldByEvent) {
-        if (m) MotionCtrlUpdate(m);
-        return;
-    }
-    w.holdMotion = 0;
-    GolemCameraUpdate(task);
-    if (w.nextState != -1) {
-        w.state = w.nextState;
-        w.nextState = -1;
-        w.subState = 0;
-        w.stateFrames = 0;
-    }
-    if (w.state >= 0 && w.state < kGolemStateCount) GolemStateTable[w.state](task);
-    ++w.stateFrames;
-    GolemBobUpdate();
-    ++w.idleFrames;
-    GolemAttackIntervalSet();
-    if (!w.holdMotion && m) MotionCtrlUpdate(m);
+    const GolemWork* work = GolemExecFrame(task, GolemStateTable);
+    if (!work) return;
+    const GolemWork& w = *work;
     if (w.camState != 0)
         for (const int node : {4, 7, 3, 6}) GolemHeadSparks(node, task);
     GolemHighFramesUpdate();
@@ -535,39 +483,16 @@ void BossGolemExec(Task* task) {
 
 void BossGolemDisplay(Task* task) {
     if (!CurrentGolemWork) return;
-    const GolemWork& w = W();
     const MotionCtrl* m = GolemMotionOf(task);
     const auto* tree = Symbol<qzObject>("object_kihon2_golem_golem");
     if (!m || !m->table || !tree) return;
     qzControlFlags |= 0x2400;
-    if (qzMtxPush()) {
-        qzMtxInvert(&GolemInverseView, &qzViewMatrix);
-        qzNodeCallbackSet(NodeHook);
-        g_nodeIndex = 0;
-        const EntityData* e = task->entity;
-        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w.bob, e->pos.z);
-        qzMtxRotYOrTop(nullptr, w.yaw);
-        if (auto* list = Symbol<qzTexList>("texlist_kihon2_golem")) qzTexListSetCurrent(list);
-        MotionCtrlDraw(m, tree);
-        qzMtxPop();
-        qzNodeCallbackSet(nullptr);
-    }
+    GolemBodyDraw(task, tree, "texlist_kihon2_golem", NodeHook, &g_nodeIndex);
     qzControlFlags &= ~0x2400u;
 }
 
 void BossGolemDestroy(Task* task) {
-    if (CurrentGolemWork) {
-        for (int i = 0; i < kGolemPartCount; ++i) {
-            qzObject* land = CurrentGolemWork->partLand[i];
-            if (!land) continue;
-            LandDynamicRemove(g_parts[i], land);
-            LandDynamicFree(land);
-            CurrentGolemWork->partLand[i] = nullptr;
-        }
-    }
-    BossWorkFree(task);
-    CurrentGolemWork = nullptr;
-    if (GolemTask == task) GolemTask = nullptr;
-    std::fill(std::begin(g_parts), std::end(g_parts), nullptr);
+    GolemPartLandsFree(g_parts);
+    GolemBodyRelease(task, g_parts);
     g_hands[0] = g_hands[1] = g_ring = g_headTop = nullptr;
 }

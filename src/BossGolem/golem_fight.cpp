@@ -18,7 +18,7 @@
 
 namespace {
 
-enum : int { kSndDefeat = 1, kSndWindUp = 6, kSndSweep = 9 };
+enum : int { kSndWindUp = 6, kSndSweep = 9 };
 
 // Sweep start, loop and end entries by level, for states 7 and 8.
 struct SweepMotions {
@@ -98,34 +98,8 @@ void GolemRingSweepB(Task* golem) { RingSweep(golem, kSweepB); }
 
 
 void GolemDefeated(Task* golem) {
-    GolemWork& w = *CurrentGolemWork;
-    if (golem->entity) golem->entity->pos.y -= std::fabs(qzCosAng(static_cast<std::int32_t>(StageFrameCounter * 1024u))) * 0.25f;
-    switch (w.subState) {
-    case 0: {
-        EffectGolemExplosionCreate(&w.headTop, 5.0f, 40.0f, 120.0f);
-        GolemPlatformsRise();
-        w.subState = 1;
-        break;
-    }
-    case 1: {
-        const float frame = GolemMotionFrame(golem);
-        if (StageFrameCounter % 40 == 0)
-            GolemSound(golem, kSndDefeat, 0, static_cast<int>(75.0f * (0.6f + 0.4f * (120.0f - frame) / 120.0f)));
-        if (frame > 120.0f) w.subState = 2;
-        break;
-    }
-    case 2: {
-        const PlayerWork* p = PlayerWorks[0];
-        if (!p || !(p->powerUpFlags & kPowerMissed)) {
-            if (StageClearHook) StageClearHook(0);
-            GolemPlatformsRestore();
-        }
-        w.subState = 3;
-        break;
-    }
-    default:
-        break;
-    }
+    // The head bursts as it falls.
+    GolemDefeatedWith(golem, [](Task*) { EffectGolemExplosionCreate(&CurrentGolemWork->headTop, 5.0f, 40.0f, 120.0f); });
 }
 
 const GolemStateFunc GolemStateTable[kGolemStateCount] = {

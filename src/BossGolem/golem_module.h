@@ -4,6 +4,7 @@
 // motion.
 #pragma once
 #include "src/stage_kit/golem/golem_arena_bg.h"
+#include "src/stage_kit/golem/golem_module_frame.h"
 
 #include <cstdint>
 
@@ -22,6 +23,3 @@ void GolemStart(Task* task);
 void GolemBgDisplay(Task* task);
 void GolemRegisterMotions();
 void GolemReleasePlayers();
-
-// The background task while the module is loaded (null otherwise).
-extern Task* GolemBgTask;

@@ -13,7 +13,6 @@
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
-#include "src/BossCommon/boss_title.h"
 #include "src/BossGolemE/golem_e_effects.h"
 #include "src/BossGolemE/golem_e_states.h"
 #include "src/BossGolemE/golem_e_weak.h"
@@ -21,8 +20,8 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/player/pl_command.h"
 #include "src/stage_kit/golem/golem_arena.h"
+#include "src/stage_kit/golem/golem_body.h"
 #include "src/stage_kit/golem/golem_camera.h"
 #include "src/stage_kit/golem/golem_part_pose.h"
 #include "src/stage_kit/golem/golem_states.h"
@@ -55,19 +54,6 @@ const GolemArenaCalls kArena = {GolemPlatformHitOnce, GolemPlatformBreak, GolemE
 Task* g_hands[2];
 Task* g_head;
 int g_nodeIndex;
-
-BossTitleLetter g_titleLetters[9] = {
-    {0x100, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-    {1, 32, 32, 20, 32, 32},     {0, 16, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-    {1, 32, 32, 20, 32, 32},     {1, 32, 32, 20, 32, 32}, {1, 32, 32, 20, 32, 32},
-};
-BossTitleLetter g_titleSub[12] = {
-    {0x110, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-    {1, 16, 16, 0, 16, 16},     {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-    {1, 16, 16, 0, 16, 16},     {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16}, {1, 16, 16, 0, 16, 16},
-};
-BossTitleDesc g_title = {g_titleLetters, 9, 0, 20, 0, g_titleSub, 12, 3, 360, nullptr,
-                         320.0f, 275.0f, 1.75f, (188u << 16) | (188u << 8) | 188u};
 
 GolemWork& W() { return *CurrentGolemWork; }
 
@@ -259,21 +245,7 @@ Task* BossGolemECreate(const qzVector* position) {
     CollisionInit(g_hands[1], &kHandShape, 1, 4);
     CollisionInit(g_head, &kHeadShape, 1, 4);
 
-    if (boss->motion) {
-        if (const auto* table = Symbol<const MotionTableEntry>("BossGolemMotionTable_golem_E")) {
-            MotionCtrlInit(boss->motion, table);
-            MotionCtrlSetNow(boss->motion, 0);
-        }
-    }
-    if (MoveWork* move = boss->move) {
-        move->targetPoint = {0.0f, 0.0f, 0.0f};
-        move->gravity = -0.02f;
-    }
-    EntityData* e = task->entity;
-    e->pos = *position;
-    e->scale = {1.0f, 1.0f, 1.0f};
-    e->rot = {0, 0, 0};
-    PlayerSetPosition(0, 0.0f, 200.0f, 210.0f);
+    GolemBodySetUp(task, boss, "BossGolemMotionTable_golem_E", position);
 
     const Ptr32<qzObject>* models = PartModels();
     for (int i = 0; i < kGolemPartCount; ++i) PartCreate(task, i, models ? models[i].get() : nullptr);
@@ -290,8 +262,7 @@ Task* BossGolemECreate(const qzVector* position) {
     w.camHeightTarget = w.camHeight = 200.0f;
 
     BossPowerGuageCreate(task, &w.power);
-    g_title.texlist = Symbol<qzTexList>("texlist_titletex_golem");
-    BossTitleCreate(task, &g_title);
+    GolemTitleCreate(task);
     return task;
 }
 
@@ -346,27 +317,9 @@ void GolemEPartHitCheck(Task* part) {
 }
 
 void BossGolemEExec(Task* task) {
-    if (!CurrentGolemWork || ClockStopped) return;
-    GolemWork& w = W();
-    MotionCtrl* m = GolemMotionOf(task);
-    if (ClockHeldByEvent) {
-        if (m) MotionCtrlUpdate(m);
-        return;
-    }
-    w.holdMotion = 0;
-    GolemCameraUpdate(task);
-    if (w.nextState != -1) {
-        w.state = w.nextState;
-        w.nextState = -1;
-        w.subState = 0;
-        w.stateFrames = 0;
-    }
-    if (w.state >= 0 && w.state < kGolemStateCount) GolemEStateTable[w.state](task);
-    ++w.stateFrames;
-    GolemBobUpdate();
-    ++w.idleFrames;
-    GolemAttackIntervalSet();
-    if (!w.holdMotion && m) MotionCtrlUpdate(m);
+    const GolemWork* work = GolemExecFrame(task, GolemEStateTable);
+    if (!work) return;
+    const GolemWork& w = *work;
     GolemEFlashCountdown();
     if (w.camState != 0)
         for (const int node : {4, 7, 3, 6}) GolemEBodySparks(node, task);
@@ -390,37 +343,15 @@ void BossGolemEDisplay(Task* task) {
         const float c[4] = {1.0f, 1.0f - 0.2f * d, 1.0f - 0.8f * d, 1.0f - 0.8f * d};
         std::copy(c, c + 4, ConstantColor);
     }
-    if (qzMtxPush()) {
-        qzMtxInvert(&GolemInverseView, &qzViewMatrix);
-        qzNodeCallbackSet(NodeHook);
-        g_nodeIndex = 0;
-        const EntityData* e = task->entity;
-        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w.bob, e->pos.z);
-        qzMtxRotYOrTop(nullptr, w.yaw);
-        if (auto* list = Symbol<qzTexList>("texlist_weakpoint_golem")) qzTexListSetCurrent(list);
-        MotionCtrlDraw(m, tree);
-        qzMtxPop();
-        qzNodeCallbackSet(nullptr);
-    }
+    GolemBodyDraw(task, tree, "texlist_weakpoint_golem", NodeHook, &g_nodeIndex);
     std::fill(ConstantColor, ConstantColor + 4, 0.0f);
     qzControlFlags = flags;
 }
 
 void BossGolemEDestroy(Task* task) {
-    if (CurrentGolemWork) {
-        for (int i = 0; i < kGolemPartCount; ++i) {
-            qzObject* land = CurrentGolemWork->partLand[i];
-            if (!land) continue;
-            LandDynamicRemove(GolemPartTasks[i], land);
-            LandDynamicFree(land);
-            CurrentGolemWork->partLand[i] = nullptr;
-        }
-    }
+    GolemPartLandsFree(GolemPartTasks);
     for (Task* weak : GolemWeakTasks)
         if (weak) weak->exec = TaskDelete;
-    BossWorkFree(task);
-    CurrentGolemWork = nullptr;
-    if (GolemTask == task) GolemTask = nullptr;
-    std::fill(std::begin(GolemPartTasks), std::end(GolemPartTasks), nullptr);
+    GolemBodyRelease(task, GolemPartTasks);
     g_hands[0] = g_hands[1] = g_head = nullptr;
 }

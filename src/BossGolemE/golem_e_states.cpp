@@ -14,7 +14,7 @@
 
 namespace {
 
-enum : int { kSndDefeat = 1, kSndLoop = 7, kSndWindUp = 6 };
+enum : int { kSndLoop = 7, kSndWindUp = 6 };
 
 struct SweepMotions {
     int start, loop, end;
@@ -75,34 +75,7 @@ void Sweep(Task* golem, const SweepMotions& m, bool clearIdle) {
 void GolemESweepA(Task* golem) { Sweep(golem, kSweepA, false); }
 void GolemESweepB(Task* golem) { Sweep(golem, kSweepB, true); }
 
-void GolemEDefeated(Task* golem) {
-    GolemWork& w = *CurrentGolemWork;
-    if (golem->entity) golem->entity->pos.y -= std::fabs(qzCosAng(static_cast<std::int32_t>(StageFrameCounter * 1024u))) * 0.25f;
-    switch (w.subState) {
-    case 0:
-        GolemPlatformsRise();
-        w.subState = 1;
-        break;
-    case 1: {
-        const float frame = GolemMotionFrame(golem);
-        if (StageFrameCounter % 40 == 0)
-            GolemSound(golem, kSndDefeat, 0, static_cast<int>(75.0f * (0.6f + 0.4f * (120.0f - frame) / 120.0f)));
-        if (frame > 120.0f) w.subState = 2;
-        break;
-    }
-    case 2: {
-        const PlayerWork* p = PlayerWorks[0];
-        if (!p || !(p->powerUpFlags & kPowerMissed)) {
-            if (StageClearHook) StageClearHook(0);
-            GolemPlatformsRestore();
-        }
-        w.subState = 3;
-        break;
-    }
-    default:
-        break;
-    }
-}
+void GolemEDefeated(Task* golem) { GolemDefeatedWith(golem, nullptr); }
 
 const GolemStateFunc GolemEStateTable[kGolemStateCount] = {
     GolemIntro,    GolemIdle,    GolemTrack,   GolemAimRight,    GolemAimLeft,   GolemSlamRight,

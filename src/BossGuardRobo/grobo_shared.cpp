@@ -3,13 +3,17 @@
 #include "src/BossGuardRobo/grobo_shared.h"
 
 #include "platform/crt/crt_rand.h"
+#include "graphics/motion/motion_ctrl.h"
 #include "src/BossCommon/boss.h"
+#include "src/core/data_library.h"
 #include "src/BossGuardRobo/grobo_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
 #include "src/world/move.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -96,4 +100,22 @@ int GroboPlaceForResult(Task* task, const qzVector* point) {
     task->entity->pos = *point;
     if (task->work2) MoveTurnToFocus(task);
     return 1;
+}
+
+void GroboGo(Task* boss, int state, bool keepBlink) {
+    EntityData* e = boss->entity;
+    e->action = static_cast<std::uint8_t>(state);
+    e->command = 0;
+    if (!keepBlink) e->index = 0;
+    e->counter = 0;
+}
+
+void GroboMotionTableLoad(MotionTableEntry* table, const MotionTableEntry* rows, const int* motions, int count,
+                          const char* prefix) {
+    for (int i = 0; i < count; ++i) {
+        table[i] = rows[i];
+        char name[40];
+        std::snprintf(name, sizeof name, "%s%d", prefix, motions[i]);
+        table[i].motion = static_cast<const qzMotion*>(DataLibGetSymbol(name));
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct Task;
+struct MotionTableEntry;
 
 // An (attack, defence) pair of one collision shape; the low two bits count.
 struct GroboShapeLevels {
@@ -43,3 +44,12 @@ void GroboDustChain(const GroboDustChainDesc* chain, const qzVector* offsets);
 // While the result pose shows: the boss stands at the point facing the
 // camera focus, and 1 is returned (the caller sets its yaw); else 0.
 int GroboPlaceForResult(Task* task, const qzVector* point);
+
+// The walkers' change of state: the state byte set, the sub-state and timer
+// word cleared, and the blink counter too unless `keepBlink`.
+void GroboGo(Task* boss, int state, bool keepBlink);
+// A robot's motion table: each of the `count` rows copied into `table` with
+// its motion looked up in the data library as `prefix` and the row's motion
+// number ("motion_blazer_" and 4 give "motion_blazer_4").
+void GroboMotionTableLoad(MotionTableEntry* table, const MotionTableEntry* rows, const int* motions, int count,
+                          const char* prefix);

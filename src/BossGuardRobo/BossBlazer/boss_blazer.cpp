@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 qzVector BlazerBodyPoint;
@@ -143,13 +142,7 @@ BlazerWork* BlazerWorkOf(Task* task) {
     return static_cast<BlazerWork*>(static_cast<void*>(GroboBossWorkOf(task)));
 }
 
-void BlazerGo(Task* boss, int state, bool keepBlink) {
-    EntityData* e = boss->entity;
-    e->action = static_cast<std::uint8_t>(state);
-    e->command = 0;
-    if (!keepBlink) e->index = 0;
-    e->counter = 0;
-}
+void BlazerGo(Task* boss, int state, bool keepBlink) { GroboGo(boss, state, keepBlink); }
 
 int BlazerCreate(const qzVector* position) {
     Task* task = TaskCreateWithWork(kTaskEntity, 2, BossBlazerExec, "BossBlazerExec");
@@ -162,12 +155,7 @@ int BlazerCreate(const qzVector* position) {
     }
     BlazerTask = task;
     BlazerPointsCaptured = false;
-    for (int i = 0; i < 17; ++i) {
-        g_motionTable[i] = BlazerMotionTable[i];
-        char name[40];
-        std::snprintf(name, sizeof name, "motion_blazer_%d", kRowMotion[i]);
-        g_motionTable[i].motion = Symbol<const qzMotion>(name);
-    }
+    GroboMotionTableLoad(g_motionTable, BlazerMotionTable, kRowMotion, 17, "motion_blazer_");
     MotionCtrlInit(b->motion, g_motionTable);
     EntityData* e = task->entity;
     e->pos = *position;

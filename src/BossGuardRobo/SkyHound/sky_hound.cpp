@@ -27,7 +27,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 qzVector SkyHoundBodyPoint;
 qzVector SkyHoundPodPoints[2][4];
@@ -204,12 +203,7 @@ int SkyHoundCreate(const qzVector* position) {
     }
     SkyHoundTask = task;
     SkyHoundPointsCaptured = false;
-    for (int i = 0; i < 5; ++i) {
-        g_motionTable[i] = SkyHoundMotionTable[i];
-        char name[40];
-        std::snprintf(name, sizeof name, "motion_shound_%d", kRowMotion[i]);
-        g_motionTable[i].motion = Symbol<const qzMotion>(name);
-    }
+    GroboMotionTableLoad(g_motionTable, SkyHoundMotionTable, kRowMotion, 5, "motion_shound_");
     MotionCtrlInit(b->motion, g_motionTable);
     const GroboGunAngleLimits first = {{0, 0x100, 0x100}, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}};
     const GroboGunAngleLimits second = {{0, 0x80, 0x80}, {0, 0x1400, 0x3000}, {0, -0x1400, -0xC00}};

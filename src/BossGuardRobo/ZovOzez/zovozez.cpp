@@ -24,7 +24,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 qzVector ZovOzezBodyPoint;
@@ -161,13 +160,7 @@ ZovOzezWork* ZovOzezWorkOf(Task* task) {
     return static_cast<ZovOzezWork*>(static_cast<void*>(GroboBossWorkOf(task)));
 }
 
-void ZovOzezGo(Task* boss, int state, bool keepBlink) {
-    EntityData* e = boss->entity;
-    e->action = static_cast<std::uint8_t>(state);
-    e->command = 0;
-    if (!keepBlink) e->index = 0;
-    e->counter = 0;
-}
+void ZovOzezGo(Task* boss, int state, bool keepBlink) { GroboGo(boss, state, keepBlink); }
 
 int ZovOzezCreate(const qzVector* position) {
     Task* task = TaskCreateWithWork(kTaskEntity, 2, BossZovOzezExec, "BossZovOzezExec");
@@ -180,12 +173,7 @@ int ZovOzezCreate(const qzVector* position) {
     }
     ZovOzezTask = task;
     ZovOzezPointsCaptured = false;
-    for (int i = 0; i < 16; ++i) {
-        g_motionTable[i] = ZovOzezMotionTable[i];
-        char name[40];
-        std::snprintf(name, sizeof name, "motion_zovozez_%d", kRowMotion[i]);
-        g_motionTable[i].motion = Symbol<const qzMotion>(name);
-    }
+    GroboMotionTableLoad(g_motionTable, ZovOzezMotionTable, kRowMotion, 16, "motion_zovozez_");
     MotionCtrlInit(b->motion, g_motionTable);
     const GroboGunAngleLimits limits = {{0, 0x20, 0x20}, {0, 0x1400, 0x1800}, {0, -0x1400, -0xC00}};
     w->grobo.turret[0] = GroboGunCreate(Symbol<qzObject>(kGunNode), &ZovOzezGunPoint);

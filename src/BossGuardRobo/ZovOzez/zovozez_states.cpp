@@ -11,6 +11,7 @@
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/BossGuardRobo/GroboLib/grobo_steps.h"
+#include "src/BossGuardRobo/GroboLib/grobo_walker_states.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
@@ -40,6 +41,14 @@ void JetsAt(Task* t, float s) {
     ZovOzezBurnJets(t, &scale);
 }
 void CameraPoint(Task* t) { grobo_step::CameraPointAt(t, ZovOzezBodyPoint.y); }
+
+// What the shared walker handlers take from ZovOzez: its own sixteen missile
+// slots, defeats on rows 12 and 13, halted as the ground defeat starts with a
+// rumble of its own, and the nose down first in the air.
+// Its missiles: // more the more it is hurt, fired at 120.
+int MissileCount(Task* t) { return ZovOzezMissileCount(Boss(t)->power); }
+std::span<Task*> Missiles(Task* t) { return ZovOzezWorkOf(t)->missiles; }
+const GroboWalkerLook kLook = {&ZovOzezBodyPoint, ZovOzezArmPoints, ZovOzezBurnJets, Missiles, 12, 13, 14.0f, true, true, -0x1000, false, ZovOzezPodPoints, MissileCount, 120.0f};
 
 // --- State 1 ---
 
@@ -291,10 +300,6 @@ void ZovOzezTurnBack(Task* t) {
 // The landing's pitch step (angle units a frame), also the air hit's.
 constexpr int kDipStep = 192;
 
-// The pod and point of missile i (repeated from the ninth on).
-constexpr int kMissilePod[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-constexpr int kMissilePoint[8] = {0, 2, 0, 2, 1, 3, 1, 3};
-
 void ZovOzezLand(Task* t) {
     EntityData& e = E(t);
     MoveWork* m = Move(t);
@@ -361,46 +366,10 @@ void ZovOzezLand(Task* t) {
         if (TimerDown(t)) Sub(t, 6);
         break;
     case 6:
-        Hover(t);
-        Turn(&e.rot.x, 0, 256);
-        Turn(&e.rot.z, 0, 256);
-        Turn(&e.rot.y, g.targetAngle, 256);
-        g.jetScale = 0.8f;
-        JetsAt(t, 0.8f);
-        if (m->velocity.y < -0.1f) {
-            m->acceleration.y += 0.005f;
-        } else {
-            m->velocity.y = 0.0f;
-            if (At(e.rot.y, g.targetAngle) && At(e.rot.x, 0) && At(e.rot.z, 0)) {
-                SePlayAt(11, &e.pos.x, nullptr, 0, 10);
-                Motion(t, 5);
-                e.flags |= kGroboMissilePosture;
-                const int count = ZovOzezMissileCount(Boss(t)->power);
-                g.shots = static_cast<std::uint8_t>(count);
-                Task** missiles = ZovOzezWorkOf(t)->missiles;
-                for (int i = 0; i < count; ++i)
-                    missiles[i] = GroboMissileCreate(t, &ZovOzezPodPoints[kMissilePod[i % 8]][kMissilePoint[i % 8]],
-                                                     &e.rot, 120.0f);
-                CollisionShapeDisable(t, 8);
-                e.flags |= kGroboOnGround;
-                Sub(t, 7);
-            }
-        }
+        GroboWalkerSettle(t, kLook);
         break;
     case 7:
-        g.jetScale = std::max(g.jetScale - 0.05f, 0.0f);
-        JetsAt(t, g.jetScale);
-        if (e.pos.y <= 0.0f) {
-            e.rot.x = e.rot.z = 0;
-            g.sway.pitchSpeed = g.sway.yawSpeed = g.sway.rollSpeed = 0.0f;
-            e.pos.y = 0.0f;
-            Ring(e.pos, 16, 10.0f, 10.0f, {0.1f, 0.02f, 0.1f});
-            GroboQuake(&e.pos);
-            VibrationStart(0, 2, 45, 1);
-            SePlayAt(7, &e.pos.x, nullptr, 0, 100);
-            SeSetAutoPanOwned(nullptr, 7);
-            Sub(t, 8);
-        }
+        GroboWalkerTouchDown(t, kLook);
         break;
     case 8:
         if (MotionEnded(t)) ZovOzezGo(t, kZovOzezMissileVolleys);
@@ -467,40 +436,7 @@ void ZovOzezMissileVolleys(Task* t) {
 // --- State 6 ---
 
 void ZovOzezGroundTurn(Task* t) {
-    EntityData& e = E(t);
-    switch (SubOf(t)) {
-    case 0:
-        e.counter = 120;
-        Sub(t, 1);
-        break;
-    case 1: {
-        const int a = MoveAngleToPlayer(t, 0) + 0x4000;
-        if (a < -256 || a > 256) {
-            Motion(t, 7);
-            Sub(t, 2);
-        }
-        break;
-    }
-    case 2:
-        Footsteps(t);
-        MoveTurnToPlayer(t, 0, 128);
-        if (TimerDown(t)) Sub(t, 3);
-        break;
-    case 3:
-        Footsteps(t);
-        if (MotionEnded(t) || Boss(t)->motion->current.frame >= Boss(t)->motion->current.end) {
-            e.counter = 40;
-            Motion(t, 6);
-            Sub(t, 4);
-        }
-        break;
-    case 4:
-        if (TimerDown(t)) ZovOzezGo(t, kZovOzezTakeOff);
-        break;
-    default:
-        break;
-    }
-    CameraPoint(t);
+    GroboWalkerGroundTurn(t, kLook, [](Task* task) { ZovOzezGo(task, kZovOzezTakeOff); });
 }
 
 // --- State 9 ---
@@ -633,160 +569,9 @@ void ZovOzezAirHit(Task* t) {
 
 // --- States 10 and 13 ---
 
-void ZovOzezGroundDefeat(Task* t) {
-    EntityData& e = E(t);
-    BossWork* b = Boss(t);
-    GroboBossWork& g = G(t);
-    const int sub = SubOf(t);
-    switch (sub) {
-    case 0:
-        TaskDeleteChildren(t);
-        g.cockpit = g.lockCursor = g.aimCursor = g.egun = nullptr;
-        std::fill(std::begin(ZovOzezWorkOf(t)->missiles), std::end(ZovOzezWorkOf(t)->missiles), nullptr);
-        Motion(t, 12);
-        Move(t)->velocity = Move(t)->acceleration = {0.0f, 0.0f, 0.0f};
-        if (e.colli && e.colli->shapes) e.colli->shapes[0].a = 35.0f;
-        e.counter = 90;
-        Sub(t, 1);
-        break;
-    case 1: {
-        if (e.counter > 30 && e.counter % 15 == 0) VibrationStart(0, 1, 25, 1);
-        if (e.counter % 5 == 0) {
-            const int k = static_cast<int>(Rand01() * 5.0f);
-            const float u0 = Rand01(), u1 = Rand01(), u2 = Rand01();
-            const qzVector rows[5] = {{5 - 10 * u0, 5 - 15 * u1, 15 - u2},
-                                      {15 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
-                                      {-5 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
-                                      {3 - 1.5f * u0, 10 * u1, 0.0f},
-                                      {3 - 1.5f * u0, 10 * u1, 0.0f}};
-            const qzVector bases[5] = {g.cockpitPosition, ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezArmPoints[1],
-                                       ZovOzezArmPoints[0]};
-            Bomb(Plus(bases[k], rows[k]), {0.0f, 0.5f, 0.0f});
-        }
-        if (TimerDown(t)) {
-            if (e.flags & kGroboOnGround) {
-                Motion(t, 13);
-                b->motion->current.speed = 0.0f;
-                g.counter = 0.0f;
-            }
-            e.counter = 240;
-            Sub(t, 2);
-        }
-        break;
-    }
-    case 2: {
-        if (b->motion->index == 13 && b->motion->current.frame >= 14.0f) {
-            SePlayTimed(16, t, 1, 0, 50);
-            SeSetVolumeOwned(t, 16, 127);
-        }
-        g.counter = std::min(g.counter + 0.006f, 1.0f);
-        if (b->motion->index == 13) b->motion->current.speed = g.counter;
-        if (e.counter % 3 == 0) {
-            const int k = static_cast<int>(Rand01() * 5.0f);
-            const float u0 = Rand01(), u1 = Rand01(), u2 = Rand01();
-            const qzVector rows[5] = {{5 * u0 - 20, 6 - 10 * u1, 4 - 2 * u2},
-                                      {-5 - 10 * u0, 15 - 10 * u1, 15 - 10 * u2},
-                                      {-5 - 10 * u0, 15 - 10 * u1, -5 - 10 * u2},
-                                      {3 - 1.5f * u0, 10 * u1, 5 + 5 * u2},
-                                      {3 - 1.5f * u0, 5 * u1, 5 + 5 * u2}};
-            const qzVector bases[5] = {ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezBodyPoint, ZovOzezArmPoints[1],
-                                       ZovOzezArmPoints[0]};
-            qzMatrix turn;
-            qzMtxTranslationMake(&turn, 0.0f, 0.0f, 0.0f);
-            qzMtxRotY(&turn, e.rot.y + 0x4000);
-            Bomb(Plus(bases[k], qzMtxApply(turn, rows[k], false)), {0.0f, 0.5f, 0.0f});
-            SmallDust(t, ZovOzezBodyPoint);
-        }
-        if (TimerDown(t)) {
-            Cleared();
-            Sub(t, 3);
-        }
-        break;
-    }
-    case 3: {
-        ++e.counter;
-        const qzVector at = {0.0f, e.pos.y, 40.0f};
-        if (GroboPlaceForResult(t, &at)) e.rot.y = 0xA000;
-        if (e.counter % 5 == 0) LargeDust(t);
-        break;
-    }
-    default:
-        break;
-    }
-    if (!(e.flags & kGroboOnGround)) {
-        Phases(t, 0x420, 0x500, 0x600);
-        Move(t)->acceleration.y += 0.05f - 0.0003f;
-        Jets(t);
-    }
-    if (sub <= 2) DefeatNoise(t, false);
-    BothTurretsRest(t);
-    CameraPoint(t);
-}
+void ZovOzezGroundDefeat(Task* t) { GroboWalkerGroundDefeat(t, kLook); }
 
-void ZovOzezAirDefeat(Task* t) {
-    EntityData& e = E(t);
-    MoveWork* m = Move(t);
-    GroboBossWork& g = G(t);
-    const int sub = SubOf(t);
-    switch (sub) {
-    case 0:
-        m->velocity = m->acceleration = {0.0f, 0.0f, 0.0f};
-        e.flags &= ~kGroboSecondHalf;
-        if (e.colli && e.colli->shapes) e.colli->shapes[0].a = 30.0f;
-        TaskDeleteChildren(t);
-        g.cockpit = g.lockCursor = g.aimCursor = g.egun = nullptr;
-        std::fill(std::begin(ZovOzezWorkOf(t)->missiles), std::end(ZovOzezWorkOf(t)->missiles), nullptr);
-        e.counter = 240;
-        Sub(t, 1);
-        break;
-    case 1: {
-        // The nose goes down first, then the body settles level.
-        if (!(e.flags & kGroboSecondHalf) && AngleTurnToward(&e.rot.x, -0x1000, 256)) e.flags |= kGroboSecondHalf;
-        Turn(&e.rot.z, 0, 256);
-        if (e.counter < 210) m->acceleration.y -= 0.0125f;
-        if (e.counter < 30) PhasesToRest(t, 128);
-        else Phases(t, 0x420, 0x500, 0x600);
-        if (e.counter == 0) {
-            Cleared();
-            Sub(t, 2);
-        } else {
-            --e.counter;
-        }
-        break;
-    }
-    case 2: {
-        ++e.counter;
-        const qzVector at = {0.0f, e.pos.y, 40.0f};
-        if (GroboPlaceForResult(t, &at)) e.rot.y = 0xA000;
-        break;
-    }
-    default:
-        break;
-    }
-    if (e.counter % 5 == 0) {
-        if (SubOf(t) != 2) {
-            const qzVector r = {10 - 20 * Rand01(), 10 - 20 * Rand01(), 10 - 20 * Rand01()};
-            Bomb(Plus(ZovOzezBodyPoint, r), {0.0f, 1.0f, 0.0f});
-        }
-        SmallDust(t, ZovOzezBodyPoint);
-    }
-    Hover(t);
-    if (sub <= 1) DefeatNoise(t, !(e.flags & kGroboOnGround));
-    BothTurretsRest(t);
-    if (ZovOzezBodyPoint.y < 11.5f && m->velocity.y < 0.0f) {
-        e.pos.y = e.pos.y - ZovOzezBodyPoint.y + 11.5f;
-        m->velocity.y = 0.0f;
-        if (!(e.flags & kGroboOnGround)) {
-            Ring({e.pos.x, 0.0f, e.pos.z}, 16, 10.0f, 15.0f, {0.1f, 0.02f, 0.1f});
-            e.flags |= kGroboOnGround;
-            GroboQuake(&e.pos);
-            SePlayTimed(15, t, 1, 0, 120);
-            SeSetVolumeOwned(t, 15, 120);
-            VibrationStart(0, 4, 45, 2);
-        }
-    }
-    CameraPoint(t);
-}
+void ZovOzezAirDefeat(Task* t) { GroboWalkerAirDefeat(t, kLook); }
 
 } // namespace
 

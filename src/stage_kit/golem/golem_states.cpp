@@ -529,3 +529,33 @@ void GolemCheckDefeat(Task* golem) {
     w.nextState = kGolemDefeated;
     if (Motion(golem)) MotionCtrlSetBlend(Motion(golem), 63, 20);
 }
+
+void GolemDefeatedWith(Task* golem, void (*onFall)(Task*)) {
+    GolemWork& w = *CurrentGolemWork;
+    if (golem->entity) golem->entity->pos.y -= std::fabs(qzCosAng(static_cast<std::int32_t>(StageFrameCounter * 1024u))) * 0.25f;
+    switch (w.subState) {
+    case 0:
+        if (onFall) onFall(golem);
+        GolemPlatformsRise();
+        w.subState = 1;
+        break;
+    case 1: {
+        const float frame = GolemMotionFrame(golem);
+        if (StageFrameCounter % 40 == 0)
+            GolemSound(golem, kSndDefeat, 0, static_cast<int>(75.0f * (0.6f + 0.4f * (120.0f - frame) / 120.0f)));
+        if (frame > 120.0f) w.subState = 2;
+        break;
+    }
+    case 2: {
+        const PlayerWork* p = PlayerWorks[0];
+        if (!p || !(p->powerUpFlags & kPowerMissed)) {
+            if (StageClearHook) StageClearHook(0);
+            GolemPlatformsRestore();
+        }
+        w.subState = 3;
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -19,6 +19,10 @@ void GolemAimLeft(Task* golem);
 void GolemSlamRight(Task* golem);
 void GolemSlamLeft(Task* golem);
 void GolemDoubleSweep(Task* golem);
+// The defeat: the body shakes down while the platforms rise, the defeat sound
+// fades over the motion's 120 frames, then the stage is cleared unless player
+// 1 has missed. `onFall` (where given) runs on its first frame, before the rise.
+void GolemDefeatedWith(Task* golem, void (*onFall)(Task*));
 
 // The golem's motion controller (its boss work's); null without one.
 MotionCtrl* GolemMotionOf(Task* golem);
