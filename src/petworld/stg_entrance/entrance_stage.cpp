@@ -23,6 +23,7 @@
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stage/alw_control.h"
 #include "src/petworld/stage/pet_camera.h"
+#include "src/petworld/stage/pet_sky.h"
 #include "src/petworld/stage/pet_stage_look.h"
 #include "src/petworld/stage/pet_stages.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
@@ -44,6 +45,10 @@ void EntranceFrame(Task* task) {
     PauseBlock = 1;
     if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
     AL_EntranceWalkFrame(task->entity);
+}
+
+void EntranceSkyDisplay(Task*) {
+    AL_DrawSky(kEntranceSky);
 }
 
 void EntranceDestructor(Task*) {
@@ -76,6 +81,7 @@ void EntranceConstructor(Task* task) {
     AL_EntranceDone = 0;
     AL_EntranceObjectsSetUp();
     task->exec = EntranceFrame;
+    task->display = EntranceSkyDisplay;
     task->destructor = EntranceDestructor;
     AL_CreateCarriedCreature();
     task->entity->index = 16;
