@@ -6,6 +6,9 @@
 //       [Y0, Y1) (one view of a split screen, say)
 //   figure_pixels --lit PICTURE.png X0 Y0 X1 Y1
 //       pixels of the box that are not near black
+//   figure_pixels --bright PICTURE.png X0 Y0 X1 Y1
+//       pixels of the box with a channel of at least 160 (plates, letters
+//       and digits; not a dim backdrop such as a night sky)
 //   figure_pixels --gold PICTURE.png X0 Y0 X1 Y1
 //       pixels of the box in the gold of rings and the pet key (red strong,
 //       green middling, blue weak), which neither grey nor white reaches
@@ -47,13 +50,16 @@ bool Gold(std::uint32_t rgb) {
 
 bool NearBlack(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) <= 24 && (rgb >> 8 & 0xFF) <= 24 && (rgb & 0xFF) <= 24; }
 
+bool Bright(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) >= 160 || (rgb >> 8 & 0xFF) >= 160 || (rgb & 0xFF) >= 160; }
+
 int Usage(const char* self) {
     std::fprintf(stderr,
                  "usage: %s PICTURE.png\n       %s --figure PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
+                 "       %s --bright PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --gold PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --differ A.png B.png X0 Y0 X1 Y1   (corners in percent)\n",
-                 self, self, self, self, self);
+                 self, self, self, self, self, self);
     return 2;
 }
 
@@ -84,7 +90,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     const bool lit = argc == 7 && std::strcmp(argv[1], "--lit") == 0;
-    if (lit || (argc == 7 && std::strcmp(argv[1], "--gold") == 0)) {
+    const bool bright = argc == 7 && std::strcmp(argv[1], "--bright") == 0;
+    if (lit || bright || (argc == 7 && std::strcmp(argv[1], "--gold") == 0)) {
         const testsupport::PngPicture picture = testsupport::PngRead(argv[2]);
         if (!picture.ok) return Unreadable(argv[2]);
         Box box;
@@ -92,7 +99,8 @@ int main(int argc, char** argv) {
         int count = 0;
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x)
-                if (lit ? !NearBlack(picture.At(x, y)) : Gold(picture.At(x, y))) ++count;
+                if (lit ? !NearBlack(picture.At(x, y)) : bright ? Bright(picture.At(x, y)) : Gold(picture.At(x, y)))
+                    ++count;
         std::printf("%d\n", count);
         return 0;
     }

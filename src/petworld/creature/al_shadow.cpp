@@ -9,7 +9,10 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
+#include "graphics/texture/qz_texlist.h"
+#include "port/qxv_file.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/effect/ef_shade.h"
 #include "src/petworld/world/pet_camera_state.h"
 
@@ -27,21 +30,26 @@ constexpr float kAhead = 30.0f;
 constexpr float kDefaultSize = 0.3f;
 // The disc is modelled with radius 1; a shadow of size s has radius s x this.
 constexpr float kModelFactor = 8.0f;
-constexpr std::uint32_t kShadowColour = 0xC0000000u;
 
-// The disc: an octagon as one strip, colour-only vertices.
-constexpr int kRim = 8;
+// The disc: one square strip of two triangles spanning -1..1 in x and z,
+// textured with the list's first picture (the soft round shadow, dark in the
+// middle and fading to nothing at the rim), unlit and blended.
+constexpr int kDiscVertices = 4;
+constexpr int kDiscVertexWords = 6; // position and normal
+constexpr int kDiscStripWords = 3 + 3 * kDiscVertices;
+constexpr int kDiscPolygonWords = 2 + 2 + kDiscStripWords + 1;
 struct ShadowDisc {
     qzObject node;
     qzChunkModel model;
-    std::uint32_t vlist[2 + 4 * kRim + 1];
-    std::uint16_t plist[2 + 1 + 1 + kRim + 1];
+    std::uint32_t vlist[2 + kDiscVertexWords * kDiscVertices + 1];
+    std::uint16_t plist[kDiscPolygonWords];
 };
 
 struct ShadowWork {
     AlShadowWork w;
     ShadeTexture shade;
     ShadowDisc* disc;
+    qzTexList* texlist; // "al_mm_kage"
 };
 
 ShadowWork* WorkOf(Task* t) { return t ? static_cast<ShadowWork*>(t->work2) : nullptr; }
@@ -49,23 +57,26 @@ ShadowWork* WorkOf(Task* t) { return t ? static_cast<ShadowWork*>(t->work2) : nu
 ShadowDisc* MakeDisc() {
     auto* d = static_cast<ShadowDisc*>(MemCallocTagged(1, sizeof(ShadowDisc), kSource, __LINE__));
     if (!d) return nullptr;
-    d->vlist[0] = 35u | (1u + 4u * kRim) << 16;
-    d->vlist[1] = 0u | static_cast<std::uint32_t>(kRim) << 16;
-    for (int i = 0; i < kRim; ++i) {
-        const float a = 6.2831853f * static_cast<float>(i) / kRim;
-        const float xyz[3] = {std::cos(a), 0.0f, std::sin(a)};
-        std::memcpy(&d->vlist[2 + 4 * i], xyz, sizeof xyz);
-        d->vlist[2 + 4 * i + 3] = kShadowColour;
+    d->vlist[0] = static_cast<std::uint32_t>(kQzVertexPosNormal) | (1u + kDiscVertexWords * kDiscVertices) << 16;
+    d->vlist[1] = static_cast<std::uint32_t>(kDiscVertices) << 16;
+    d->plist[0] = kQzPolyTinyFirst;
+    d->plist[1] = 0; // the list's first picture
+    d->plist[2] = static_cast<std::uint16_t>(kQzPolyStripUV | 0x81 << 8); // unlit, blended
+    d->plist[3] = kDiscStripWords;
+    d->plist[4] = 1;
+    d->plist[5] = kDiscVertices;
+    // Strip order: (-1,-1), (-1,1), (1,-1), (1,1) in (x, z); u follows x, v
+    // follows z.
+    for (int i = 0; i < kDiscVertices; ++i) {
+        const bool right = i >= 2, far = (i & 1) != 0;
+        const float v[kDiscVertexWords] = {right ? 1.0f : -1.0f, 0.0f, far ? 1.0f : -1.0f, 0.0f, 1.0f, 0.0f};
+        std::memcpy(&d->vlist[2 + kDiscVertexWords * i], v, sizeof v);
+        d->plist[6 + 3 * i] = static_cast<std::uint16_t>(i);
+        d->plist[7 + 3 * i] = right ? 255 : 0;
+        d->plist[8 + 3 * i] = far ? 255 : 0;
     }
-    d->vlist[2 + 4 * kRim] = kQzVertexChunkEnd;
-    // The rim zig-zagged into a strip: 0, 7, 1, 6, 2, 5, 3, 4.
-    d->plist[0] = static_cast<std::uint16_t>(kQzPolyStrip | 0x01 << 8);
-    d->plist[1] = static_cast<std::uint16_t>(1 + 1 + kRim);
-    d->plist[2] = 1;
-    d->plist[3] = kRim;
-    for (int i = 0; i < kRim; ++i)
-        d->plist[4 + i] = static_cast<std::uint16_t>(i % 2 == 0 ? i / 2 : kRim - 1 - i / 2);
-    d->plist[4 + kRim] = kQzPolyChunkEnd;
+    d->vlist[2 + kDiscVertexWords * kDiscVertices] = kQzVertexChunkEnd;
+    d->plist[kDiscPolygonWords - 1] = kQzPolyChunkEnd;
     d->model.vlist = d->vlist;
     d->model.plist = d->plist;
     d->model.radius = 0.0f;
@@ -89,10 +100,12 @@ void ShadowExec(Task* t) {
 // the land drawing.
 void ShadowRender(Task* t) {
     ShadowWork* s = WorkOf(t);
-    if (!s || s->w.count == 0 || !s->shade.texture) return;
+    // Without its picture list the task draws nothing (the load logged it).
+    if (!s || s->w.count == 0 || !s->shade.texture || !s->texlist) return;
     const qzVector at = t->entity->pos;
     ShadowTexRenderBegin(&s->shade, s->w.area, 1.0f, 0.0f, &at);
     if (s->disc) {
+        qzTexListSetCurrent(s->texlist);
         for (int i = 0; i < s->w.count; ++i) {
             const AlShadowEntry& e = s->w.entries[i];
             if (!qzMtxPush()) break;
@@ -112,6 +125,9 @@ void ShadowDestructor(Task* t) {
     if (s) {
         ShadowTexRelease(&s->shade);
         MemFreeTagged(s->disc, kSource, __LINE__);
+        // Each task loads its own copy of the picture list, so a task that
+        // is no longer the current one releases its copy too.
+        if (s->texlist) TexlistRelease(s->texlist);
         MemFreeTagged(s, kSource, __LINE__);
         t->work2 = nullptr;
     }
@@ -129,6 +145,8 @@ Task* AL_CreateShadowTex() {
         return nullptr;
     }
     t->work2 = s;
+    s->texlist = TexlistCreate("al_mm_kage");
+    if (!s->texlist) QXVLog("al_mm_kage missing: round shadows not drawn\n");
     s->w.textureSize = kAlShadowTextureSize;
     s->w.area = kArea;
     s->w.range = kRange;
@@ -148,6 +166,16 @@ void AL_AddShadow(const qzVector* point, float size) {
     ShadowWork* s = WorkOf(AL_ShadowTask);
     if (!s || !point || s->w.count >= kAlShadowMax) return;
     s->w.entries[s->w.count++] = {point->x, point->z, size};
+}
+
+const qzTexList* AL_ShadowTexList() {
+    const ShadowWork* s = WorkOf(AL_ShadowTask);
+    return s ? s->texlist : nullptr;
+}
+
+const qzChunkModel* AL_ShadowModel() {
+    const ShadowWork* s = WorkOf(AL_ShadowTask);
+    return s && s->disc ? &s->disc->model : nullptr;
 }
 
 int AL_ShadowCount() {

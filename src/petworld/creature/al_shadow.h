@@ -7,6 +7,8 @@
 #include <cstdint>
 
 struct Task;
+struct qzTexList;
+struct qzChunkModel;
 
 inline constexpr int kAlShadowMax = 64;
 inline constexpr int kAlShadowTextureSize = 480;
@@ -34,5 +36,9 @@ Task* AL_CreateShadowTex();
 // Lists a shadow for this frame; the 65th and later of a frame are dropped,
 // and nothing is listed without the task.
 void AL_AddShadow(const qzVector* point, float size);
+// The current task's picture list ("al_mm_kage") and round shadow model,
+// null without the task.
+const qzTexList* AL_ShadowTexList();
+const qzChunkModel* AL_ShadowModel();
 // Shadows listed this frame (0 without the task).
 int AL_ShadowCount();

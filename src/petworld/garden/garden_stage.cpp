@@ -27,6 +27,7 @@
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stage/alw_control.h"
 #include "src/petworld/stage/pet_camera.h"
+#include "src/petworld/stage/pet_sky.h"
 #include "src/petworld/stage/pet_stage_look.h"
 #include "src/petworld/stage/pet_stages.h"
 #include "src/petworld/world/pet_state.h"
@@ -160,6 +161,10 @@ constexpr AmbientRow kAmbient[] = {
     {3, 6, 250, 0.1f}, {3, 8, 180, 0.1f}, {3, 9, 160, 0.1f},  {3, 7, 230, 0.1f},
 };
 
+void NeutSkyDisplay(Task*) {
+    AL_DrawSky(kNeutSky);
+}
+
 } // namespace
 
 void AL_NeutGardenProlog() {
@@ -214,6 +219,8 @@ void AL_GardenConstructor(Task* task) {
         ++waters;
     AL_CreateWaterManager(d.water, waters, d.waterList);
     task->exec = AL_GardenAmbient;
+    // Only the neutral garden has a sky of its own.
+    if (garden == 1) task->display = NeutSkyDisplay;
     task->destructor = AL_GardenDestructor;
 }
 

@@ -1,6 +1,7 @@
 // The race entrance's objects and their shared pointers: the elevator that
 // lifts the entrants into the hall, the gate that opens for the race, the
-// four lamps above it, the intro camera's flight and the leaving for the race.
+// four lamps above it, the intro camera's flight, player 1's walk in and the
+// leaving for the race.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 struct Task;
+struct EntityData;
 struct CameraWork;
 struct CameraLevel;
 
@@ -129,3 +131,25 @@ bool AL_EntranceIntroCameraStep(EntranceIntroCamera& c, EntranceCameraView& v, c
 void AL_EntranceIntroCamera(CameraWork* camera, CameraLevel* level);
 // The set-up the entrance stage runs: elevator, gate, lamps, camera.
 void AL_EntranceObjectsSetUp();
+// The camera level the intro camera was put on (the stage's destructor
+// releases it); -1 before the set-up.
+extern int AL_EntranceCameraLevel;
+
+// --- Player 1's walk in ---
+// The entrance sees through a field of view of 10922 (60 degrees), reached
+// at once (step 0x4000).
+inline constexpr std::int32_t kEntranceCameraFov = 10922;
+inline constexpr std::int32_t kEntranceCameraFovStep = 0x4000;
+inline constexpr std::int32_t kEntranceFacing = -0x4000;
+inline constexpr float kEntranceWalkStartZ = 110.0f;
+inline constexpr float kEntranceWalkEndZ = -30.0f;
+inline constexpr float kEntranceWalkStep = 0.52f;
+inline constexpr float kEntranceWalkMotionSpeed = 0.364f;
+// Player 1 handed to the stage: command 9 posted (its motion the one the
+// work names, not rewritten here) and turned to face the gate.
+void AL_EntranceHoldPlayer();
+// One frame of the walk, the master's action its state: 0 -> 1; 1 keeps
+// player 1 facing the gate with no speed and after three frames puts it at
+// z 110 with its motion speed 0.364 (-> 2); 2 moves it 0.52 a frame down z
+// while above -30, then holds it again (-> 3); 3 nothing.
+void AL_EntranceWalkFrame(EntityData* master);

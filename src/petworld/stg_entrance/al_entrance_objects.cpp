@@ -296,6 +296,8 @@ void AL_EntranceLeaveForRace() {
     ParticleFreeAll();
 }
 
+int AL_EntranceCameraLevel = -1;
+
 void AL_EntranceObjectsSetUp() {
     for (Task*& t : ALO_EntranceElevatorEntrants) t = nullptr;
     ALO_CreateEntranceElevator();
@@ -303,5 +305,6 @@ void AL_EntranceObjectsSetUp() {
     ALO_EntranceLampManagerTask = nullptr;
     for (const float x : {-41.0f, -23.0f, 23.0f, 41.0f}) ALO_CreateEntranceLamp(x, 24.0f, -101.5f);
     AL_EntranceCamera.state = 0;
-    CameraSetUserFunc(0, CameraGetTopLevel(0) + 1, AL_EntranceIntroCamera);
+    AL_EntranceCameraLevel = CameraGetTopLevel(0) + 1;
+    CameraSetUserFunc(0, AL_EntranceCameraLevel, AL_EntranceIntroCamera);
 }

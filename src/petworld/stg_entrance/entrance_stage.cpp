@@ -5,6 +5,7 @@
 #include "port/sound.h"
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
+#include "src/camera/camera.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -21,6 +22,8 @@
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stage/alw_control.h"
+#include "src/petworld/stage/pet_camera.h"
+#include "src/petworld/stage/pet_sky.h"
 #include "src/petworld/stage/pet_stage_look.h"
 #include "src/petworld/stage/pet_stages.h"
 #include "src/petworld/stg_entrance/al_entrance.h"
@@ -28,6 +31,7 @@
 #include "src/petworld/stg_entrance/al_entrance_plates.h"
 #include "src/petworld/text/pet_messages.h"
 #include "src/player/pl_command.h"
+#include "src/player/player.h"
 #include "src/stage_module/stage_services.h"
 #include "src/world/land.h"
 
@@ -40,31 +44,11 @@ const StageServices* Services() {
 void EntranceFrame(Task* task) {
     PauseBlock = 1;
     if (AL_AnotherGardenTrigger) AL_CheckAnotherGarden();
-    EntityData* m = task->entity;
-    EntityData* p = PlayerEntities[0];
-    if (!p) return;
-    switch (m->action) {
-    case 0:
-        m->action = 1;
-        break;
-    case 1:
-        p->rot.y = -0x4000;
-        if (++m->counter > 3) {
-            PlayerSetPosition(0, 0.0f, 0.0f, 110.0f);
-            m->action = 2;
-        }
-        break;
-    case 2:
-        if (p->pos.z > -30.0f) {
-            p->pos.z -= 0.52f;
-        } else {
-            p->rot.y = -0x4000;
-            m->action = 3;
-        }
-        break;
-    default:
-        break;
-    }
+    AL_EntranceWalkFrame(task->entity);
+}
+
+void EntranceSkyDisplay(Task*) {
+    AL_DrawSky(kEntranceSky);
 }
 
 void EntranceDestructor(Task*) {
@@ -72,6 +56,8 @@ void EntranceDestructor(Task*) {
     AL_FreeStageMessages();
     AL_EntranceSpriteTablesClear();
     AL_ReleaseTexLists(1);
+    if (AL_EntranceCameraLevel > 0) CameraReleaseLevel(0, AL_EntranceCameraLevel);
+    AL_EntranceCameraLevel = -1;
     if (Services() && Services()->landManagerDelete) Services()->landManagerDelete();
 }
 
@@ -90,13 +76,16 @@ void EntranceConstructor(Task* task) {
     AL_EntranceSpriteTablesSet();
     AL_StageFogLightApply(PetStageLook::Entrance);
     AL_StageMusicStart("c_btl_cv.adx");
+    AL_SetStageCameraView(kEntranceCameraFov, kEntranceCameraFovStep);
     ALW_CreateControl();
     AL_EntranceDone = 0;
     AL_EntranceObjectsSetUp();
     task->exec = EntranceFrame;
+    task->display = EntranceSkyDisplay;
     task->destructor = EntranceDestructor;
     AL_CreateCarriedCreature();
     task->entity->index = 16;
+    AL_EntranceHoldPlayer();
     AL_LoadStageMessages("msgVobiEntrance");
     AL_CreateShadowTex();
     AL_LinkResetPorts();
@@ -106,6 +95,47 @@ void EntranceConstructor(Task* task) {
 }
 
 } // namespace
+
+void AL_EntranceHoldPlayer() {
+    EntityData* p = PlayerEntities[0];
+    if (!p) return;
+    // The command byte and its pending flag only: the parameter (the motion
+    // the command plays) stays as the work holds it.
+    p->command = kCommandPlayMotion;
+    p->flags |= kEntityCommandPending;
+    p->rot.y = kEntranceFacing;
+}
+
+void AL_EntranceWalkFrame(EntityData* m) {
+    EntityData* p = PlayerEntities[0];
+    PlayerWork* w = PlayerWorks[0];
+    if (!m || !p || !w) return;
+    switch (m->action) {
+    case 0:
+        m->action = 1;
+        break;
+    case 1:
+        p->rot.y = kEntranceFacing;
+        w->speed = {0.0f, 0.0f, 0.0f};
+        if (++m->counter > 3) {
+            PlayerSetPosition(0, 0.0f, 0.0f, kEntranceWalkStartZ);
+            // The speed value the walk's motion reads.
+            w->motionSpeedParam = kEntranceWalkMotionSpeed;
+            m->action = 2;
+        }
+        break;
+    case 2:
+        if (p->pos.z > kEntranceWalkEndZ) {
+            p->pos.z -= kEntranceWalkStep;
+        } else {
+            AL_EntranceHoldPlayer();
+            m->action = 3;
+        }
+        break;
+    default:
+        break;
+    }
+}
 
 void AL_EntranceProlog() {
     TaskCreateWithWork(kTaskEntity, 3, EntranceConstructor, "AL_EntranceMaster");

@@ -336,3 +336,71 @@ TEST_F(EntranceObjectsTest, FillPutsEachEntrantOnThePlatformWaitingWithItsTarget
 }
 
 } // namespace
+
+// --- Player 1's walk in ---
+
+// The master's states frame by frame, player 1 starting at z 5 with a
+// motion parameter of 77 in its work and some speed: three frames held facing
+// the gate with no speed, then at z 110 with the motion speed 0.364, then
+// 0.52 a frame down z until it is no longer above -30 (270 steps, ending at
+// -30.4), then held again with command 9 (its parameter untouched) and
+// facing the gate; nothing after that.
+TEST_F(EntranceObjectsTest, PlayerOneWalksInFromTheFarEndAndIsHeldAtTheGate) {
+    Task* player = PutPlayer({3.0f, 0.0f, 5.0f});
+    PlayerWorks[0]->commandParam = 77;
+    Task* master = TaskCreateWithWork(kTaskEntity, 3, nullptr, "entrance master");
+    ASSERT_TRUE(player && master);
+    EntityData* p = player->entity;
+    EntityData* m = master->entity;
+
+    AL_EntranceHoldPlayer();
+    EXPECT_EQ(p->command, 9);
+    EXPECT_TRUE(p->flags & 0x1000) << "the command is pending";
+    EXPECT_EQ(p->rot.y, -0x4000);
+    EXPECT_EQ(PlayerWorks[0]->commandParam, 77u) << "the motion is the work's own";
+    p->flags = 0;
+    p->command = 0;
+    p->rot.y = 0x1234;
+
+    const struct {
+        int calls;  // frames run so far
+        int action; // the master's state after them
+        float z;
+        bool held;  // command 9 pending
+    } rows[] = {
+        {1, 1, 5.0f, false},
+        {4, 1, 5.0f, false},           // the third frame held
+        {5, 2, 110.0f, false},         // placed at the far end
+        {6, 2, 109.48f, false},        // the first step
+        {274, 2, -29.88f, false},      // 269 steps: still above -30
+        {275, 2, -30.4f, false},       // the 270th step
+        {276, 3, -30.4f, true},        // no longer above: held
+        {280, 3, -30.4f, true},        // and nothing more
+    };
+    int calls = 0;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.calls);
+        while (calls < r.calls) {
+            PlayerWorks[0]->speed = {1.5f, 0.5f, 0.25f};
+            AL_EntranceWalkFrame(m);
+            ++calls;
+        }
+        EXPECT_EQ(m->action, r.action);
+        EXPECT_NEAR(p->pos.z, r.z, 0.01f);
+        EXPECT_EQ(p->pos.x, r.calls >= 5 ? 0.0f : 3.0f);
+        EXPECT_EQ((p->flags & 0x1000) != 0, r.held);
+        if (r.held) {
+            EXPECT_EQ(p->command, 9);
+        }
+        if (r.action == 1 && r.calls > 1) { // the first frame only moves to state 1
+            EXPECT_EQ(p->rot.y, -0x4000);
+            EXPECT_EQ(PlayerWorks[0]->speed.x, 0.0f) << "no speed while held";
+            EXPECT_EQ(PlayerWorks[0]->speed.y, 0.0f);
+        }
+        if (r.action >= 2) {
+            EXPECT_FLOAT_EQ(PlayerWorks[0]->motionSpeedParam, 0.364f);
+        }
+    }
+    EXPECT_EQ(p->rot.y, -0x4000);
+    EXPECT_EQ(PlayerWorks[0]->commandParam, 77u);
+}

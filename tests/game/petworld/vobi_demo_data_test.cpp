@@ -4,6 +4,9 @@
 // recording device; no creature is brought to life in a run yet), and the
 // round shadows drawn into their texture.
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "platform/arena/low_arena.h"
 #include "graphics/motion/motion_ctrl.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
@@ -24,7 +27,9 @@
 #include "tests/graphics/dll_draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
 #include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/pet_world_lists_writer.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -418,15 +423,42 @@ namespace vobi_shadow_draw_test {
 
 class ShadowDrawn : public dlltest::DllDrawTest {
   protected:
+    void SetUp() override {
+        DllDrawTest::SetUp();
+        savedBase = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir.path());
+        // The texture tables, in the low arena as game start hands them over.
+        table = platform::LowCalloc(kTextureTableRecords, sizeof(qzTextureRecord));
+        memory = platform::LowCalloc(kTextureTableRecords, sizeof(qzTextureMemRecord));
+        ASSERT_TRUE(table && memory);
+        qzTextureTableInit(static_cast<qzTextureRecord*>(table));
+        qzTextureListInit(static_cast<qzTextureMemRecord*>(memory));
+        qzTexturesInUse = 0;
+    }
     void TearDown() override {
         TaskDeleteAll();
         DeferredReleaseTick(1);
         LightsClear();
+        qzTextureReleaseAll();
+        qzTextureTableInit(nullptr);
+        qzTextureListInit(nullptr);
+        platform::LowFree(table);
+        platform::LowFree(memory);
+        platform::fs::SetBaseDirectory(savedBase);
         DllDrawTest::TearDown();
     }
+    // The demo set's round shadow list, as the data builder writes it.
+    void WriteShadowList() {
+        ASSERT_TRUE(demodata::WriteRoundShadowList(dir.path() + "/resource/gd_PC/prs"));
+    }
+    testsupport::TempDir dir;
+    std::string savedBase;
+    void* table = nullptr;
+    void* memory = nullptr;
 };
 
 TEST_F(ShadowDrawn, AFrameWithShadowsDrawsThemAndHandsTheTextureToTheLandAndAnEmptyOneNothing) {
+    WriteShadowList();
     Task* t = AL_CreateShadowTex();
     ASSERT_NE(t, nullptr);
     ASSERT_NE(t->displayShadow, nullptr);
@@ -441,7 +473,93 @@ TEST_F(ShadowDrawn, AFrameWithShadowsDrawsThemAndHandsTheTextureToTheLandAndAnEm
     t->displayShadow(t);
     EXPECT_EQ(LightCount, 1);
     EXPECT_EQ(LightList[0].kind, 2u);
-    EXPECT_EQ(drawtrace::Draws(*rec()).size(), 2u);
+    const std::vector<drawtrace::Draw> draws = drawtrace::Draws(*rec());
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].primitives, 2u) << "each shadow one square of two triangles";
+}
+
+// The shadow is the list's picture on a square: the task loads "al_mm_kage"
+// (the demo picture), its model's strip names texture 0, is unlit and
+// blended, and spans -1..1 with the picture's corners on the square's; the
+// task gone, the list goes with it. Without the list nothing is drawn or
+// handed to the land.
+TEST_F(ShadowDrawn, TheShadowIsTheRoundPictureOnASquareAndWithoutItNothingIsDrawn) {
+    WriteShadowList();
+    Task* t = AL_CreateShadowTex();
+    ASSERT_NE(t, nullptr);
+    const qzTexList* list = AL_ShadowTexList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, 1u);
+    const qzTextureMemRecord* picture = list->textures.get()[0].texture.get();
+    ASSERT_TRUE(picture && picture->record);
+    EXPECT_EQ(picture->record->id, demodata::kRoundShadowPictureId);
+    const qzChunkModel* model = AL_ShadowModel();
+    ASSERT_NE(model, nullptr);
+    const std::uint16_t* p = model->plist;
+    EXPECT_EQ(p[0], kQzPolyTinyFirst);
+    EXPECT_EQ(p[1], 0) << "the list's first picture";
+    EXPECT_EQ(p[2] & 0xFF, kQzPolyStripUV);
+    EXPECT_EQ(p[2] >> 8, 0x81) << "unlit and blended";
+    ASSERT_EQ(p[5], 4);
+    // Each strip vertex: its x and z, and the u and v it carries.
+    const struct {
+        float x, z;
+        std::uint16_t u, v;
+    } corners[] = {{-1.0f, -1.0f, 0, 0}, {-1.0f, 1.0f, 0, 255}, {1.0f, -1.0f, 255, 0}, {1.0f, 1.0f, 255, 255}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint16_t index = p[6 + 3 * i];
+        float xyz[3];
+        std::memcpy(xyz, &model->vlist[2 + 6 * index], sizeof xyz);
+        EXPECT_FLOAT_EQ(xyz[0], corners[i].x);
+        EXPECT_FLOAT_EQ(xyz[1], 0.0f);
+        EXPECT_FLOAT_EQ(xyz[2], corners[i].z);
+        EXPECT_EQ(p[7 + 3 * i], corners[i].u);
+        EXPECT_EQ(p[8 + 3 * i], corners[i].v);
+    }
+    EXPECT_EQ(qzTexturesInUse, 1);
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    EXPECT_EQ(qzTexturesInUse, 0) << "the list is released with the task";
+    EXPECT_EQ(AL_ShadowTexList(), nullptr);
+
+    platform::fs::SetBaseDirectory(dir.path() + "/elsewhere");
+    Task* bare = AL_CreateShadowTex();
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(AL_ShadowTexList(), nullptr);
+    const qzVector a = {1.0f, 0.0f, 2.0f};
+    AL_AddShadow(&a, 0.3f);
+    LightsClear();
+    rec()->ClearCalls();
+    bare->displayShadow(bare);
+    EXPECT_EQ(LightCount, 0);
+    EXPECT_TRUE(drawtrace::Draws(*rec()).empty());
+}
+
+// The demo picture: opacity 0xC0 out to half the radius, a smooth fall to
+// nothing at the rim (radius 32 pixels), nothing beyond it. Pixel centres
+// are at x + 0.5; values worked by hand from the fall 3t^2 - 2t^3.
+TEST(ShadowPicture, SolidCoreSoftRimNothingOutside) {
+    const demodata::Bytes dds = demodata::ShadowPicture();
+    ASSERT_EQ(dds.size(), 128u + 64u * 64u * 4u);
+    auto alpha = [&](int x, int y) { return dds[128 + 4 * (y * 64 + x) + 3]; };
+    auto rgb = [&](int x, int y) { return dds[128 + 4 * (y * 64 + x)] | dds[129 + 4 * (y * 64 + x)] | dds[130 + 4 * (y * 64 + x)]; };
+    const struct {
+        int x, y, alpha;
+    } rows[] = {
+        {32, 32, 192}, // centre
+        {47, 32, 192}, // r 0.485: the core's last
+        {48, 32, 191}, // r 0.516: the fall's first
+        {56, 32, 86},  // r 0.766: t 0.468
+        {63, 32, 0},   // r 0.984: too faint to show
+        {32, 0, 0},    // the top rim
+        {0, 0, 0},     // the corner, outside
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y);
+        EXPECT_EQ(alpha(r.x, r.y), r.alpha);
+        EXPECT_EQ(rgb(r.x, r.y), 0) << "black";
+    }
 }
 
 } // namespace vobi_shadow_draw_test

@@ -3,7 +3,8 @@
  * own, drawn by a chunk model of one unlit strip and colliding through a quad
  * land entry after it. The gardens cover the area map (x -160..160,
  * z -200..200) and a little more, with a darker patch where the map has its
- * water (code 9). */
+ * water (code 9). The neutral garden and the entrance have a sky each.
+ */
 
 #define PET_VTX(x, y, z, colour) W(x), W(y), W(z), {.u = (colour)}
 /* The land side of a floor is a grid of 4 x 4 quads: the land queries test a
@@ -278,3 +279,34 @@ PET_NODE(object_al_mask_wool_a_mask_wool_a, al_hat_wool_box, 0.0f, 0.0f, 0.0f, 0
 PET_NODE(object_al_mask_wool_b_mask_wool_b, al_hat_wool_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_mask_wool_c_mask_wool_c, al_hat_wool_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_alo_mask_teethingring_mask_teethingring, al_hat_ring_box, 0.0f, 0.0f, 0.0f, 0, 0);
+
+/* The skies: a ring of twelve walls round the camera, the horizon colour at
+ * its foot fading to the zenith colour at its top, drawn unlit from both
+ * sides (two strips, the second with each pair turned). The neutral garden's
+ * sky and the entrance's. */
+#define PET_SKY_V(c, s, r, y, colour) PET_VTX((c) * (r), y, (s) * (r), colour)
+#define PET_SKY_PAIR(c, s, r, y0, y1, low, high) PET_SKY_V(c, s, r, y0, low), PET_SKY_V(c, s, r, y1, high)
+#define PET_SKY(name, r, y0, y1, low, high)                                                                      \
+    EXPORT DemoWord name##_vlist[2 + 4 * 26 + 1] = {                                                         \
+        {.u = 35u | (1u + 4u * 26u) << 16}, {.u = 0u | 26u << 16},                                             \
+        PET_SKY_PAIR(1.0f, 0.0f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(0.8660254f, 0.5f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(0.5f, 0.8660254f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(0.0f, 1.0f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-0.5f, 0.8660254f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-0.8660254f, 0.5f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-1.0f, 0.0f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-0.8660254f, -0.5f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-0.5f, -0.8660254f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(-0.0f, -1.0f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(0.5f, -0.8660254f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(0.8660254f, -0.5f, r, y0, y1, low, high),                                                     \
+        PET_SKY_PAIR(1.0f, -0.0f, r, y0, y1, low, high),                                                     \
+        {.u = 255u},                                                                                          \
+    };                                                                                                        \
+    EXPORT uint16_t name##_plist[] = {64u | 0x01u << 8, 1u + 2u * 27u, 2u, 26u, 0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 1u, 0u, 3u, 2u, 5u, 4u, 7u, 6u, 9u, 8u, 11u, 10u, 13u, 12u, 15u, 14u, 17u, 16u, 19u, 18u, 21u, 20u, 23u, 22u, 25u, 24u, 255u};      \
+    EXPORT DemoChunkModel name##_model = {name##_vlist, name##_plist, {0.0f, 0.0f, 0.0f}, 0.0f};              \
+    EXPORT DemoObject name = {0x17, &name##_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+
+PET_SKY(object_gneut_nc_sky_nc_sky, 600.0f, -120.0f, 420.0f, 0xFFC8E6F8u, 0xFF4C8CD8u);
+PET_SKY(object_entrance_nc_sky_nc_sky, 300.0f, -200.0f, 260.0f, 0xFF3C3C78u, 0xFF0C0C28u);

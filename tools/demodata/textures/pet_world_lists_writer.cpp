@@ -397,6 +397,7 @@ bool WritePetWorldLists(const std::string& dataFolder) {
         id += 1;
     }
     ok = ok && WriteEntranceLists(prs);
+    ok = ok && WriteRoundShadowList(prs);
     for (const Title& t : kTitles) {
         for (const char letter : {'j', 'e'}) {
             const std::string list = std::string("al_stagetitle_") + t.part + "_" + letter + "_tex";
@@ -422,6 +423,29 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     for (const char* list : {"al_tex_cave_menu_jp", "al_tex_cave_menu_en"})
         ok = ok && WriteReplacementPak(prs, list, CaveMenuPictures(list, id));
     return ok;
+}
+
+// "al_mm_kage", the round shadow: one 64 x 64 picture, black, its opacity
+// 0xC0 out to half the radius, then falling smoothly to nothing at the rim
+// (radius 32), and nothing outside it. Ours: the shadow art is left to us.
+Bytes ShadowPicture() {
+    MenuCanvas c(64, 64, 0x00000000u);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f - 32.0f) / 32.0f;
+            const float dy = (static_cast<float>(y) + 0.5f - 32.0f) / 32.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r >= 1.0f) continue;
+            const float t = r < 0.5f ? 1.0f : 1.0f - (r - 0.5f) / 0.5f; // solid core, soft rim
+            const auto alpha = static_cast<std::uint32_t>(192.0f * t * t * (3.0f - 2.0f * t));
+            c.Fill(x, y, 1, 1, alpha << 24);
+        }
+    return c.Dds();
+}
+
+bool WriteRoundShadowList(const std::string& prsFolder) {
+    return WriteReplacementPak(prsFolder, "al_mm_kage",
+                               {Picture("al_mm_kage", kRoundShadowPictureId, 64, 64, ShadowPicture())});
 }
 
 } // namespace demodata

@@ -1,10 +1,19 @@
 // The pet world's texture lists (see pet_world_lists_writer.cpp).
 #pragma once
+#include "tools/demodata/demo_files.h"
+
+#include <cstdint>
 #include <string>
 
 namespace demodata {
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WritePetWorldLists(const std::string& dataFolder);
+
+// The round shadows' list "al_mm_kage" under `prsFolder`: one 64 x 64
+// picture of id kRoundShadowPictureId, ShadowPicture. False on failure.
+inline constexpr std::int32_t kRoundShadowPictureId = 49040; // no other demo picture uses it
+Bytes ShadowPicture();
+bool WriteRoundShadowList(const std::string& prsFolder);
 
 } // namespace demodata
