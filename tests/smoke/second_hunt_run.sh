@@ -36,7 +36,7 @@ if [ "$stages" != "18 begins,18 cleared," ]; then
     echo "the stages went '${stages}', not the lagoon once to its clear"
     exit 1
 fi
-keep_pictures second_hunt_select second_hunt_card second_hunt_run second_hunt_result
+keep_pictures second_hunt_select second_hunt_start second_hunt_run second_hunt_result
 figure=$("$probe" "$run/second_hunt_run.png") || { echo "cannot count the character's pixels in second_hunt_run.png"; exit 1; }
 if [ "$figure" -lt 200 ]; then
     echo "second_hunt_run.png: the character is not in view near the middle (${figure} of its pixels in the middle third)"
@@ -44,7 +44,7 @@ if [ "$figure" -lt 200 ]; then
 fi
 # The radar's three lamps below the middle: the first piece's goes out as
 # she takes it (some 5000 pixels differ; none while nothing is taken).
-radar=$("$probe" --differ "$run/second_hunt_card.png" "$run/second_hunt_run.png" 40 80 60 93) || {
+radar=$("$probe" --differ "$run/second_hunt_start.png" "$run/second_hunt_run.png" 40 80 60 93) || {
     echo "cannot compare the radar before and after the first piece"
     exit 1
 }
@@ -55,7 +55,7 @@ fi
 # The result board's title bar ("MISSION 1" at its right end) over the black
 # sky: some 2200 pixels lit there, some 200 before the stage is cleared.
 board=$("$probe" --lit "$run/second_hunt_result.png" 58 8 70 14) || { echo "cannot read the result's picture"; exit 1; }
-before=$("$probe" --lit "$run/second_hunt_card.png" 58 8 70 14) || { echo "cannot read the stage's picture"; exit 1; }
+before=$("$probe" --lit "$run/second_hunt_start.png" 58 8 70 14) || { echo "cannot read the stage's picture"; exit 1; }
 if [ "$board" -lt 1200 ] || [ "$before" -gt 600 ]; then
     echo "no result board after the hunt (${board} pixels lit where its title stands, ${before} before)"
     exit 1
