@@ -122,11 +122,12 @@ int main(int argc, char** argv) {
                                             : kind == "finale"  ? demodata::SaveFolder::kFirstStoryFinale
                                             : kind == "boss"    ? demodata::SaveFolder::kFirstBossAhead
                                             : kind == "blazer"  ? demodata::SaveFolder::kSecondBossAhead
+                                            : kind == "lagoon"  ? demodata::SaveFolder::kSecondHuntAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
-            kind != "boss" && kind != "blazer" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss or blazer)\n",
+            kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer or lagoon)\n",
                          argv[3]);
             return 2;
         }
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

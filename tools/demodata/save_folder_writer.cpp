@@ -124,6 +124,15 @@ Bytes SaveRecordSecondBossAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondHuntAhead() {
+    Bytes r = SaveRecordSecondBossAhead();
+    r[kStoryProgress + 1] = kSaveLagoonStoryStep;
+    r[kLastStage] = 61;
+    r[kLastCharacter] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -224,6 +233,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kFirstStoryFinale: return WriteFile(file, SaveFileImage(SaveRecordFirstStoryFinale()));
     case SaveFolder::kFirstBossAhead: return WriteFile(file, SaveFileImage(SaveRecordFirstBossAhead()));
     case SaveFolder::kSecondBossAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondBossAhead()));
+    case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

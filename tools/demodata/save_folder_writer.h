@@ -79,6 +79,12 @@ Bytes SaveRecordFirstBossAhead();
 inline constexpr int kSaveBlazerStoryStep = 3;
 Bytes SaveRecordSecondBossAhead();
 
+// As SaveRecordSecondBossAhead, with Blazer's fight and the events after it
+// behind: the second story goes on with its sixth step, the lagoon's
+// treasure hunt (stage 18, Sorla).
+inline constexpr int kSaveLagoonStoryStep = 5;
+Bytes SaveRecordSecondHuntAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -95,7 +101,8 @@ enum class SaveFolder {
     kKart,
     kFirstStoryFinale,
     kFirstBossAhead,
-    kSecondBossAhead
+    kSecondBossAhead,
+    kSecondHuntAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

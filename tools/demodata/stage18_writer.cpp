@@ -1,6 +1,9 @@
-// The lagoon's demo set: rings along the run (x 0 to 60 at z 0), the stage's
-// own objects in two lines beside it and its enemies further off, all on the
-// beach (the region whose water lies at 0).
+// The lagoon's demo set: rings along the run (x 0 to 60 at z 0), between
+// them the treasure hunt's only hiding places, one in each of its three
+// lists (x 30, 50 and 70: the hunt chooses all three, a player running the
+// line takes them in turn, and the third clears the stage), the stage's own
+// objects in two lines beside the run and its enemies further off, none of
+// them carrying a piece, all on the beach (the region whose water lies at 0).
 #include "tools/demodata/stage18_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -16,14 +19,26 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
     return {id, {0, 0, 0}, {x, y, z}, {p0, p1, p2}};
 }
 
+// An enemy that carries no hunt piece: tag 0xFF in rotation y (an enemy of
+// any other tag offers itself as a hiding place in the hunt's shared list).
+SetRow Enemy(std::uint16_t id, float x, float y, float z) { return {id, {0, 0xFF, 0}, {x, y, z}, {0.0f, 0.0f, 0.0f}}; }
+
+// A hunt piece: its kind and key in rotation x.
+constexpr std::uint16_t kPieceRow = 15;
+SetRow Piece(int kind, int key, float x, float z) {
+    return {kPieceRow, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
+}
+
 } // namespace
 
 std::vector<SetRow> LagoonStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
-        // The enemies of the list, away from the run.
-        Row(56, 250.0f, 40.0f, 160.0f), Row(57, 320.0f, 30.0f, -160.0f), Row(58, -100.0f, 0.0f, -150.0f),
-        Row(59, 200.0f, 0.0f, 150.0f), Row(60, -150.0f, 0.0f, 150.0f), Row(88, 300.0f, 0.0f, 60.0f),
+        // One hiding place in each list (first, second, third), on the run.
+        Piece(1, 0, 30.0f, 0.0f), Piece(0, 1, 50.0f, 0.0f), Piece(4, 2, 70.0f, 0.0f),
+        // The enemies of the list, away from the run, none of them a hiding place.
+        Enemy(56, 250.0f, 40.0f, 160.0f), Enemy(57, 320.0f, 30.0f, -160.0f), Enemy(58, -100.0f, 0.0f, -150.0f),
+        Enemy(59, 200.0f, 0.0f, 150.0f), Enemy(60, -150.0f, 0.0f, 150.0f), Enemy(88, 300.0f, 0.0f, 60.0f),
     };
     // The stage's own rows, in two lines beside the run.
     const std::uint16_t own[] = {53, 61, 62, 63, 66, 67, 68, 69, 70, 71, 72, 73, 74,
