@@ -14,13 +14,17 @@
 #include <vector>
 
 #include "port/frame_script.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/module/pet_world.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_entrance/al_vobi_select.h"
 #include "src/petworld/stg_karate/al_karate.h"
+#include "src/petworld/stg_karate/al_karate_drummers.h"
 #include "src/petworld/stg_karate/al_karate_flow.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
@@ -63,6 +67,8 @@ struct KarateBoutDrive {
     int lastPress = -100, karateAt = -1, resultAt = -1, menuSince = -1, menuKey = -1;
     int fightAt = -1, fightEndAt = -1, resultSeenAt = -1, endEvent = 0;
     int stageHudFrames = 0; // karate frames on which the stage's counters would draw
+    int drumFrames = 0;     // karate frames with a voice on the stage bank's drum cue
+    int menuListFrames = 0; // karate frames with karate's picture list as the menu list
     float nearest = 1e9f, startGap = -1.0f, lowest[2] = {1e9f, 1e9f};
     float healthAtStart[2] = {}, healthAtEnd[2] = {};
     std::set<int> states;
@@ -84,6 +90,18 @@ struct KarateBoutDrive {
         if (!KarateMain || !KarateMainTask) return;
         if (karateAt < 0) karateAt = frame;
         if (HudVisible && HudCountersShown) ++stageHudFrames;
+        if (AL_MenuTexlist.texList &&
+            (AL_MenuTexlist.texList == AL_FindTexList("al_karate_adv_tex_j") ||
+             AL_MenuTexlist.texList == AL_FindTexList("al_karate_adv_tex_e")) &&
+            AL_MenuTexlist.selectPicture == 7 && AL_MenuTexlist.parameterPicture == 8 &&
+            AL_MenuTexlist.entryPortPicture == 6)
+            ++menuListFrames;
+        if (SeState)
+            for (const SeVoice& v : SeState->voices)
+                if (v.id == kKarateDrumSound && v.owner && v.bank == 5 && v.cue == kKarateDrumSound) {
+                    ++drumFrames;
+                    break;
+                }
         KarateMainWork& w = *KarateMain;
         const int state = KarateMainState();
         const int step = KarateStepOf(KarateMainTask);
@@ -183,6 +201,8 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
     EXPECT_EQ(d.wins + d.losses + d.draws, d.boutsAfter) << "and as a win, a loss or a draw";
     EXPECT_TRUE(d.winner == 0 || d.winner == 1 || d.winner == 2);
     EXPECT_EQ(d.stageHudFrames, 0) << "no stage clock, rings or lives over the karate menus or the bout";
+    EXPECT_GT(d.drumFrames, 0) << "the back drummers' beat sounds from the karate bank";
+    EXPECT_GT(d.menuListFrames, 0) << "the creature select draws from karate's picture list";
     EXPECT_EQ(report.errors, 0);
 }
 

@@ -14,7 +14,9 @@
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/module/pet_world.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/alo_race_tutvobi.h"
@@ -167,6 +169,10 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     int results = -1;
     qzVector podium[2] = {};
     float cameraToRunner = -1.0f;
+    // The course's edge lines (x 255..315 on the Beginner swim course): how
+    // far off them a runner strayed and the course progress reached.
+    float strayed = 0.0f, progress = 0.0f;
+    bool hadCourse = false;
     rig->Watch([&](int frame) {
         if (!asked && frame >= kRaceAskAt && AL_GetStageKind() == 7) {
             AL_RaceWorkBlock().selection = {kRaceBeginner, 0, 0, 0, 0};
@@ -181,6 +187,10 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
             const Task* t = AL_Race.entry[i].racer;
             if (!t || state >= 7) continue; // from 7 on they are set on the podium
             lowest = std::min(lowest, t->entity->pos.y);
+            hadCourse = hadCourse || AL_CurrentCourse != nullptr;
+            strayed = std::max({strayed, 255.0f - t->entity->pos.x, t->entity->pos.x - 315.0f});
+            if (const VobiWork* w = AL_GetVobiWork(const_cast<Task*>(t)))
+                progress = std::max(progress, w->course.progress);
             if (state < 3) startZ = t->entity->pos.z;
             else farthest = std::max(farthest, startZ - t->entity->pos.z);
         }
@@ -201,6 +211,10 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     ASSERT_TRUE(report.entered);
     EXPECT_GE(lowest, -20.5f) << "the creatures stay on the course's floor (-20)";
     EXPECT_GT(farthest, 240.0f) << "they ran to the goal 250 ahead";
+    EXPECT_TRUE(hadCourse) << "the race read its course lines";
+    EXPECT_LE(strayed, 0.01f) << "the runners kept between the course's edges";
+    // The goal is 280 into a strip of 8 segments of 42.5.
+    EXPECT_GT(progress, 6.5f) << "their course progress passed the goal's segment";
     EXPECT_GT(cameraToRunner, 10.0f);
     EXPECT_LT(cameraToRunner, 40.0f) << "the camera chases the runner from close behind";
     ASSERT_GE(results, 0) << "the race reached its result";

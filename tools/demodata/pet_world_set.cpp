@@ -149,6 +149,7 @@ bool WritePetWorldFiles(const std::string& gdRoot) {
     double hz = 262.0;
     ok = ok && WriteKinderFiles(gdRoot);
     ok = ok && WriteRaceCameraFiles(gdRoot);
+    ok = ok && WriteRaceCourseLineFiles(gdRoot);
     ok = ok && WriteKinderShopRoomFiles(gdRoot);
     for (const char* track : {"vobi_g_bgm_n.adx", "vobi_g_bgm_h.adx", "vobi_g_bgm_d.adx", "vobi_hall.adx",
                               "c_btl_cv.adx", "vobi_l_m.adx", "vobi_r_e.ADX", "vobi_r_b.adx", "vobi_r_j.adx",

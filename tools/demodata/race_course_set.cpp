@@ -2,6 +2,10 @@
 // start.
 #include "tools/demodata/race_course_set.h"
 
+#include "tools/demodata/race_camera_writer.h"
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace demodata {
@@ -33,6 +37,15 @@ SetRow Placed(const CourseStart& s, std::uint16_t type, std::int16_t angleX, flo
             {scaleX, scaleY, scaleZ}};
 }
 
+void PutWord(Bytes& out, std::uint32_t v) {
+    for (int b = 0; b < 4; ++b) out.push_back(static_cast<unsigned char>(v >> (24 - 8 * b)));
+}
+
+void PutPoint(Bytes& out, const RaceLinePoint& p) {
+    PutWord(out, p.word);
+    for (float v : {p.x, p.y, p.z}) PutWord(out, std::bit_cast<std::uint32_t>(v));
+}
+
 } // namespace
 
 std::vector<SetRow> RaceCourseDemoRows(int kind) {
@@ -44,6 +57,44 @@ std::vector<SetRow> RaceCourseDemoRows(int kind) {
             // line where the finishers stop to celebrate.
             Placed(s, kRaceSetTrigger, kRaceGoalKey - 178, 0.0f, s.goal, 70.0f, 10.0f, 2.0f),
             Placed(s, kRaceSetTrigger, kRaceAfterGoalKey - 178, 0.0f, s.goal + 40.0f, 70.0f, 10.0f, 2.0f)};
+}
+
+Bytes RaceCourseLineFile(const std::vector<RaceLinePoint>& left, const std::vector<RaceLinePoint>& right) {
+    const std::size_t n = std::min(left.size(), right.size());
+    Bytes out;
+    PutWord(out, static_cast<std::uint32_t>(n));
+    for (std::size_t i = 0; i < n; ++i) PutPoint(out, left[i]);
+    for (std::size_t i = 0; i < n; ++i) PutPoint(out, right[i]);
+    return out;
+}
+
+void RaceCourseDemoLines(int kind, std::vector<RaceLinePoint>* left, std::vector<RaceLinePoint>* right) {
+    left->clear();
+    right->clear();
+    if (kind < 0 || kind >= 10) return;
+    const CourseStart& s = kStarts[kind];
+    const float a = static_cast<float>(s.yaw) * 6.28318530718f / 65536.0f;
+    const float c = std::cos(a), n = std::sin(a);
+    const auto at = [&](float x, float z) { return RaceLinePoint{0, s.x + x * c + z * n, s.y, s.z + z * c - x * n}; };
+    // Facing along +z the runners' right is -x: start slot 0 (at -x) runs on
+    // the lane nearest the right edge.
+    constexpr int kPoints = 9;
+    const float from = -30.0f, to = s.goal + 60.0f;
+    for (int i = 0; i < kPoints; ++i) {
+        const float z = from + (to - from) * static_cast<float>(i) / static_cast<float>(kPoints - 1);
+        left->push_back(at(30.0f, z));
+        right->push_back(at(-30.0f, z));
+    }
+}
+
+bool WriteRaceCourseLineFiles(const std::string& gdRoot) {
+    bool ok = true;
+    for (int kind = 0; ok && kind < 10; ++kind) {
+        std::vector<RaceLinePoint> left, right;
+        RaceCourseDemoLines(kind, &left, &right);
+        ok = WriteFile(gdRoot + "VobiRaceLine" + RaceCourseKindName(kind) + ".bin", RaceCourseLineFile(left, right));
+    }
+    return ok;
 }
 
 } // namespace demodata

@@ -5,6 +5,7 @@
 #pragma once
 #include "tools/demodata/stage_data_writer.h"
 
+#include <string>
 #include <vector>
 
 namespace demodata {
@@ -15,5 +16,19 @@ inline constexpr std::uint16_t kRaceSetScenery = 0, kRaceSetTrigger = 1, kRaceSe
 inline constexpr int kRaceGoalKey = 184, kRaceAfterGoalKey = 190;
 // The rows of course kind 0-9; none for another.
 std::vector<SetRow> RaceCourseDemoRows(int kind);
+
+// A course's edge line point as the line file holds it.
+struct RaceLinePoint {
+    std::uint32_t word;
+    float x, y, z;
+};
+// A line file of the two edges (the shorter one's count for both).
+Bytes RaceCourseLineFile(const std::vector<RaceLinePoint>& left, const std::vector<RaceLinePoint>& right);
+// The demo edges of course kind 0-9 (none for another): 9 points each,
+// 30 either side of the start's centre, from 30 behind the start to 60 past
+// the goal.
+void RaceCourseDemoLines(int kind, std::vector<RaceLinePoint>* left, std::vector<RaceLinePoint>* right);
+// "VobiRaceLine" + kind name + ".bin" of every course kind.
+bool WriteRaceCourseLineFiles(const std::string& gdRoot);
 
 } // namespace demodata

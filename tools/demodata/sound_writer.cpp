@@ -233,6 +233,11 @@ bool WriteDemoSounds(const std::string& root) {
     for (const char* folder : {"MLT/menu/0.csb", "MLT/menu/1.csb", "MLT/stg00/4.csb", "MLT/stg00/5.csb",
                                "MLT/e_test/0.csb", "MLT/e0000/4.csb"})
         ok = ok && WriteFile(root + folder, bank);
+    // The pet stages' banks: their effects in slot 5.
+    for (const char* folder : {"MLT/bank12_n_garden/5.csb", "MLT/bank12_h_garden/5.csb", "MLT/bank12_d_garden/5.csb",
+                               "MLT/bank12_race/5.csb", "MLT/bank12_r_ent/5.csb", "MLT/bank12_kinder/5.csb",
+                               "MLT/bank12_karate/5.csb"})
+        ok = ok && WriteFile(root + folder, bank);
     // Every character's effect and voice banks, in one- and two-player play
     // and both voice languages: the effects in slot 2, the voices in slot 3.
     for (int character = 0; character < 10; ++character) {

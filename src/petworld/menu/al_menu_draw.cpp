@@ -14,6 +14,7 @@
 #include "src/core/camera_view.h"
 #include "src/petworld/menu/ring_counter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -221,6 +222,18 @@ void AL_MenuDrawSpriteAnchored(const AL_MenuSprite* sprite, float x, float y, fl
 void AL_MenuDrawSpriteRect(const AL_MenuSprite* sprite, float x0, float y0, float x1, float y1, float priority) {
     if (!BindSprite(sprite)) return;
     SpriteQuad(sprite, x0, y0, x1, y1, priority, true);
+}
+
+AL_MenuTexlistRecord AL_MenuTexlist = {nullptr, 0, 0, 0};
+
+void AL_MenuDrawTexlistPicture(int texture, float x0, float y0, float x1, float y1, float alpha, float priority) {
+    if (!AL_MenuTexlist.texList || texture < 0 || alpha <= 0.0f) return;
+    // The whole picture: the rectangle's sprite takes texels of 256.
+    const AL_MenuSprite picture = {0, x1 - x0, y1 - y0, 0.0f, 0.0f, 256.0f, 256.0f, AL_MenuTexlist.texList, texture};
+    const std::uint32_t saved = AL_MenuSpriteColour;
+    AL_MenuSpriteColour = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | 0xFFFFFFu;
+    AL_MenuDrawSpriteRect(&picture, x0, y0, x1, y1, priority);
+    AL_MenuSpriteColour = saved;
 }
 
 void AL_MenuBillboard(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,

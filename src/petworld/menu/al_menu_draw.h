@@ -17,6 +17,19 @@ struct AL_MenuSprite {
     std::int32_t texture;
 };
 
+// The pet world's menu texture list: a list and the numbers of its pictures
+// that the creature select's windows draw (the select window's, the
+// parameter window's and the entry ports'). Karate sets it to its own picture
+// list; with no list the windows keep their flat frames.
+struct AL_MenuTexlistRecord {
+    qzTexList* texList;
+    std::int32_t selectPicture, parameterPicture, entryPortPicture;
+};
+extern AL_MenuTexlistRecord AL_MenuTexlist;
+// Picture `texture` of the menu texture list stretched over the rectangle,
+// white at `alpha`; nothing without a list or for a negative number.
+void AL_MenuDrawTexlistPicture(int texture, float x0, float y0, float x1, float y1, float alpha, float priority);
+
 // ARGB of every sprite until changed; white at start.
 extern std::uint32_t AL_MenuSpriteColour;
 // 0 alpha blending, 1 adding; other values leave the blend state alone.

@@ -2,6 +2,7 @@
 #include "src/petworld/resources/pet_sounds.h"
 
 #include "port/sound.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/world/pet_state.h"
@@ -41,6 +42,26 @@ const char* AL_StageSoundBank(int kind) {
     }
 }
 
+namespace {
+
+// Every pet stage bank holds its effects in cue sheet slot 5, cue n for the
+// stage's id n (the drummers' beat 3, karate's bell 4, ...).
+constexpr SeBankEntry Cue(int n) { return {5, static_cast<std::int8_t>(n), 0, 0, 0, 0}; }
+constexpr SeBankEntry kStageIds[kPetStageSoundIds] = {Cue(0), Cue(1), Cue(2),  Cue(3),  Cue(4),  Cue(5),
+                                                      Cue(6), Cue(7), Cue(8),  Cue(9),  Cue(10), Cue(11),
+                                                      Cue(12), Cue(13), Cue(14), Cue(15)};
+
+const SeBankTable kStageTable = [] {
+    SeBankTable t{};
+    t.count = kPetStageSoundIds;
+    t.entries = kStageIds;
+    return t;
+}();
+
+} // namespace
+
+const SeBankTable* AL_StageSoundTable(int) { return &kStageTable; }
+
 void AL_SetupPetSounds() {
     SeStopAll();
     SeLoadMltFolder("vobi_sound_std.mlt");
@@ -48,5 +69,5 @@ void AL_SetupPetSounds() {
 }
 
 void AL_LoadStageSoundBank() {
-    SeLoadStageBank(AL_StageSoundBank(AL_GetStageKind()), nullptr);
+    SeLoadStageBank(AL_StageSoundBank(AL_GetStageKind()), AL_StageSoundTable(AL_GetStageKind()));
 }

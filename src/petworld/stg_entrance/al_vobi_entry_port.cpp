@@ -54,6 +54,8 @@ void PortDisp(Task* task) {
     const float a = std::clamp(p->motion.alpha, 0.0f, 1.0f);
     const std::uint32_t colour = static_cast<std::uint32_t>(a * 200.0f) << 24 | 0x804020u;
     AL_MenuDrawRect(colour, p->x - 54.0f * a, p->y - 40.0f, p->x + 54.0f * a, p->y + 40.0f, 0.2f);
+    AL_MenuDrawTexlistPicture(AL_MenuTexlist.entryPortPicture, p->x - 54.0f * a, p->y - 40.0f, p->x + 54.0f * a,
+                              p->y + 40.0f, a, 0.25f);
 }
 
 void PortDestructor(Task* task) {

@@ -66,6 +66,7 @@ void ParamDisp(Task* task) {
     const std::uint32_t alpha = static_cast<std::uint32_t>(a * 255.0f) << 24;
     const float halfW = win->motion.width * 0.5f, halfH = win->motion.rows * 12.0f;
     AL_MenuDrawRect(0xCC000000u | 0x603010u, x - halfW, y - halfH, x + halfW, y + halfH, 0.2f);
+    AL_MenuDrawTexlistPicture(AL_MenuTexlist.parameterPicture, x - halfW, y - halfH, x + halfW, y + halfH, a, 0.25f);
     if (a <= 0.0f) return;
     if (win->shown) {
         const VobiParamIcons icons = AL_VobiParamIconsOf(vobi::Get<std::uint8_t>(win->shown, vobi::kType));

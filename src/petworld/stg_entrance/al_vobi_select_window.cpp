@@ -111,6 +111,8 @@ void WindowDisp(Task* task) {
     const float halfW = win->motion.width * 0.5f, halfH = win->motion.rows * 12.0f;
     const float a = win->motion.alpha;
     AL_MenuDrawRect(WithAlpha(0x603010u, 0.8f), x - halfW, y - halfH - 20.0f, x + halfW, y + halfH + 20.0f, 0.2f);
+    AL_MenuDrawTexlistPicture(AL_MenuTexlist.selectPicture, x - halfW, y - halfH - 20.0f, x + halfW, y + halfH + 20.0f,
+                              a, 0.25f);
     for (int side = 0; side < 2; ++side) {
         const float ax = side == 0 ? x - 91.0f : x + 91.0f;
         const float tab = side == 0 ? win->leftTab : win->rightTab;

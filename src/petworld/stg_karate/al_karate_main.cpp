@@ -7,7 +7,10 @@
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "port/app_shell.h"
 #include "src/core/task.h"
+#include "src/petworld/menu/al_menu_draw.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/pet_state.h"
 
 Task* KarateMainTask = nullptr;
@@ -19,6 +22,9 @@ constexpr const char* kSource = "Vobi/stg_karate/al_karate_main";
 constexpr int kCollisionList = 4;
 constexpr float kCollisionRadius = 800.0f;
 constexpr int kFrontEndKind = 11;
+// The creature select's pictures in karate's picture list: "add_select_karate_ja",
+// "add_parameter_karate_ja" and "add_select_race01".
+constexpr int kSelectPicture = 7, kParameterPicture = 8, kEntryPortPicture = 6;
 
 // The main task's presence in the collision lists (ours: a sphere that
 // neither gives nor takes hits).
@@ -68,6 +74,8 @@ Task* KarateMainCreate() {
     w->camera = KarateCameraCreate();
     if (CollisionInit(task, &kMainShape, 1, kCollisionList) && task->entity->colli)
         task->entity->colli->radius = kCollisionRadius;
+    AL_MenuTexlist = {AL_FindTexList(TextLanguage == 0 ? "al_karate_adv_tex_j" : "al_karate_adv_tex_e"),
+                      kSelectPicture, kParameterPicture, kEntryPortPicture};
     if (AL_GetStageKind() == kFrontEndKind)
         task->entity->flags |= kKarateFlagFrontEnd;
     else
@@ -82,6 +90,8 @@ void KarateMainRelease(Task* task) {
         KarateMain = nullptr;
     }
     KarateCameraRelease();
+    // The list goes with the karate stage.
+    AL_MenuTexlist = {nullptr, 0, 0, 0};
 }
 
 void KarateMainExec(Task* task) {

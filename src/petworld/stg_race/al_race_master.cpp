@@ -22,6 +22,7 @@
 #include "src/petworld/stage/pet_stages.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
+#include "src/petworld/stg_race/al_race_course_lines.h"
 #include "src/petworld/stg_race/al_race_flow.h"
 #include "src/petworld/stg_race/al_race_hud.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
@@ -144,6 +145,7 @@ void AL_RaceMasterSetUp(Task* task) {
     if (AL_RaceGlobals.placement && objects && Services() && Services()->placementSet)
         Services()->placementSet(objects, AL_RaceGlobals.placement);
     AL_RaceCreateCameraManager(course->cameraSet);
+    AL_RaceCourseLinesLoad(course->kind);
     if (land) {
         AL_LoadTexList(1, land->objectTextures);
         AL_LoadTexList(1, land->waterTextures);
@@ -183,6 +185,7 @@ void AL_RaceMasterRelease(Task* task) {
     PlayerResume();
     AL_RaceAdvTex = nullptr;
     AL_ReleaseTexLists(1);
+    AL_RaceCourseLinesRelease();
     AL_RaceMapRelease();
     if (Services() && Services()->setObjectDelete) Services()->setObjectDelete();
     if (AL_RaceGlobals.placement) SetFilesFree(AL_RaceGlobals.placement);

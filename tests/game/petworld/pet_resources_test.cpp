@@ -12,6 +12,8 @@
 #include "src/petworld/link/link_port.h"
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
+#include "src/petworld/world/pet_state.h"
+#include "port/sound/se_manager.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,33 @@ TEST(PetSoundTest, BanksAndCharacterSetsByTable) {
           Set{3, "vobi_chara_kg.mlt"}, Set{4, "vobi_chara_bs.mlt"}, Set{5, "vobi_chara_bs.mlt"},
           Set{6, "vobi_chara_vu.mlt"}})
         EXPECT_STREQ(AL_CharacterSoundFolder(s.id), s.folder) << s.id;
+}
+
+// Each pet stage's bank comes with its sound-id table: the stage's own ids
+// (the drummers' beat 3, the bell 4) reach cue n of the bank's slot 5, up to
+// the table's last id; the shared tables stay as the bank load sets them.
+TEST(PetSoundTest, EveryStageBankLoadsWithItsSoundIds) {
+    SeStateRecord state{};
+    SeStateRecord* saved = SeState;
+    SeState = &state;
+    const int before = AL_CurrentKind();
+    for (int kind : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        SCOPED_TRACE(kind);
+        state = {};
+        AL_CurrentKind() = kind;
+        AL_LoadStageSoundBank();
+        for (int id : {0, 3, 4, kPetStageSoundIds - 1}) {
+            const SeBankEntry* e = SeEntryLookup(id);
+            ASSERT_NE(e, nullptr) << id;
+            EXPECT_EQ(e->bank, 5) << id;
+            EXPECT_EQ(e->cue, id) << id;
+        }
+        EXPECT_EQ(SeEntryLookup(kPetStageSoundIds), nullptr);
+        ASSERT_NE(SeEntryLookup(0x4001), nullptr);
+        EXPECT_EQ(SeEntryLookup(0x4001)->bank, 4);
+    }
+    AL_CurrentKind() = before;
+    SeState = saved;
 }
 
 class PetCardTest : public ::testing::Test {
