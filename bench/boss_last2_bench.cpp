@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_frame.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -21,19 +23,12 @@
 
 namespace {
 
-constexpr double kDisplayFrameMs = 1000.0 / 60.0;
+using bench::kDisplayFrameMs;
 constexpr int kFrames = 6000;
 
-std::string DataFolder() {
-    const char* folder = std::getenv("ZENTHRA_DATA");
-    return folder ? folder : ".";
-}
+using bench::DataFolder;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // Picks the attacks in turn: before each pick the hit points and the pattern
 // index that lead to the next one.

@@ -19,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_frame.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -26,19 +28,12 @@
 
 namespace {
 
-constexpr double kDisplayFrameMs = 1000.0 / 60.0;
+using bench::kDisplayFrameMs;
 constexpr int kFrames = 4000;
 
-std::string DataFolder() {
-    const char* folder = std::getenv("ZENTHRA_DATA");
-    return folder ? folder : ".";
-}
+using bench::DataFolder;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 struct GhostCycle {
     void operator()(int frame) {

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_frame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,23 +32,16 @@
 
 namespace {
 
-constexpr double kDisplayFrameMs = 1000.0 / 60.0;
+using bench::kDisplayFrameMs;
 constexpr int kPetWorld = 90;
 constexpr int kChangeAt = 30;     // the lobby's play runs by then
 constexpr int kFrames = 1500;     // program frames in all
 constexpr int kTimedFrames = 900; // the last frames, all in the garden
 constexpr int kGardenCreatures = 8;
 
-std::string DataFolder() {
-    const char* folder = std::getenv("ZENTHRA_DATA");
-    return folder ? folder : ".";
-}
+using bench::DataFolder;
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 // A garden spot for saved object i: rings around the garden's middle.
 void Place(ItemSaveEntry& e, int i, int kind, std::uint16_t value) {

@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_frame.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,13 +22,10 @@
 
 namespace {
 
-constexpr double kDisplayFrameMs = 1000.0 / 60.0;
+using bench::kDisplayFrameMs;
 
 // The build folder: ZENTHRA_DATA or the folder the benchmark runs in.
-std::string DataFolder() {
-    const char* folder = std::getenv("ZENTHRA_DATA");
-    return folder ? folder : ".";
-}
+using bench::DataFolder;
 
 void PlayDemo(benchmark::State& state, platform::gpu::Backend backend) {
     platform::gpu::SetDefaultBackend(backend);
@@ -82,11 +81,7 @@ int StoryCharacterOf(int stage) {
     return kCharVexon;
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 void PlayStage(benchmark::State& state, int stage) {
     testsupport::StageRunReport cpu;
