@@ -134,12 +134,30 @@ int AL_RaceStartled(Task* task) {
     return kBehaviorKeep;
 }
 
+float AL_RaceReachOf(const Task* task, const Task* object) {
+    const qzVector& a = task->entity->pos;
+    const qzVector& b = object->entity->pos;
+    return std::hypot(b.x - a.x, b.z - a.z);
+}
+
 int AL_RaceRunToObject(Task* task) {
     VobiWork* work = AL_GetVobiWork(task);
     Damp(task);
     if (Starting(work)) AL_SetMotion(task, AL_RaceGaitMotion(AL_GetAbilityPointsScaled(task, 2)));
-    if (Task* object = Linked(task))
-        work->head.rot.y = AngleApproach(AL_YawTo(object, task), 640, work->head.rot.y);
+    Task* object = Linked(task);
+    // The tree run keeps its tree as the target and is ended by the course's
+    // fields; a run with neither a link nor a tree has lost what it ran to.
+    if (!object && !work->race.target) {
+        AL_SetBehavior(task, AL_RaceBehaviorRun, -1);
+        return kBehaviorKeep;
+    }
+    // The borrowing game's pick-up: a racer within reach of its race toy
+    // takes it in both hands and is done (the hold follows in its queue).
+    if (object && AL_RaceToyKind(object) >= 0 && object->entity && AL_RaceReachOf(task, object) < kRaceToyReach) {
+        AL_HoldObject(task, object);
+        return kBehaviorDone;
+    }
+    if (object) work->head.rot.y = AngleApproach(AL_YawTo(object, task), 640, work->head.rot.y);
     if (OnGround(task)) AL_RaceRunModel(task);
     return kBehaviorKeep;
 }
@@ -178,7 +196,13 @@ int AL_RaceHoldObject(Task* task) {
         AL_SetBehavior(task, AL_RaceBehaviorRun, -1);
         return kBehaviorKeep;
     }
-    return PlaceOrRun(task);
+    const int placed = PlaceOrRun(task);
+    // A race toy is not eaten: the racer holds it up for the hold's frames,
+    // then carries it on.
+    const WorldEntity* partner = ALW_GetMutualPartner(task);
+    if (partner && AL_RaceToyKind(partner->owner) >= 0 && ++work->behavior.timerA >= kRaceToyHoldFrames)
+        return kBehaviorDone;
+    return placed;
 }
 
 int AL_RaceChooseWanted(Task* task) {

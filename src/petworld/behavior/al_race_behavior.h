@@ -32,3 +32,11 @@ inline constexpr int kRaceKeyFalling = 195;
 inline constexpr int kRaceKeyPanel = 200;
 inline constexpr float kRaceArrival = 4.0f;
 inline constexpr float kRaceNearPoint = 15.0f;
+// The borrowing game's pick-up ends when the racer is nearer its toy than
+// the arrival distance (measured across the ground); the hold then lasts as
+// long as the race's other fixed-length steps (the hop, a search pass).
+inline constexpr float kRaceToyReach = kRaceArrival;
+inline constexpr int kRaceToyHoldFrames = 61;
+
+// The distance across the ground from a racer to an object.
+float AL_RaceReachOf(const Task* task, const Task* object);

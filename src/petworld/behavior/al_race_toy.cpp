@@ -11,6 +11,7 @@
 #include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/petworld/kit/pet_object_helpers.h"
+#include "src/petworld/objects/al_held_follow.h"
 #include "src/petworld/objects/al_item_frame.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/pet_activities.h"
@@ -124,6 +125,9 @@ void ALO_RaceKariToyExecutor(Task* task) {
             TaskSetDeleted(task);
             return;
         }
+        // A kept toy is in its racer's hands: it goes where they hold it,
+        // as every held object does.
+        AL_HeldObjectFollow(task);
         break;
     default:
         break;

@@ -323,8 +323,14 @@ void AL_RaceCourseEvents(Task* task) {
         AL_SetBehavior(task, AL_RaceGoalCelebrate, -1);
         CourseMovement(task, kRaceFlagCollide, kRaceFlagClamp);
     }
+    // The borrowing game: search a toy, run to it and pick it up, hold it
+    // up, carry it to a panel, deliver it. The pick-up and the hold are the
+    // run to the linked object and the hold of a race object; with a race
+    // toy linked each ends by itself (the reach, the hold's frames).
     if (c == AL_RaceEventRun && Touching(task, 188)) {
         AL_SetBehavior(task, AL_RaceSearchToy, -1);
+        Then(task, AL_RaceRunToObject, -1);
+        Then(task, AL_RaceHoldObject, -1);
         Then(task, AL_RaceCarryToy, -1);
         Then(task, AL_RaceDeliver, -1);
     }

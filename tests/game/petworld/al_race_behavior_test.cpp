@@ -7,6 +7,7 @@
 #include "src/petworld/behavior/al_race_behavior.h"
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/creature/vobi_shape.h"
+#include "src/petworld/objects/al_held_follow.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/stg_race/alo_race_karimono.h"
 #include "src/world/land.h"
@@ -472,6 +473,94 @@ TEST_F(RaceToyTest, ACarrierOrHolderThatLostItsToyRunsOn) {
     ALW_EntryOf(task_)->notice = 4;
     Step(AL_RaceHoldObject);
     EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceBehaviorRun);
+}
+
+// The borrowing game's pick-up and hold: the run to the linked race toy ends
+// when the racer is nearer it than 4 across the ground (its height does not
+// count) and takes the toy in both hands; the hold then lifts it for 61
+// frames. A run to anything else (the tree's fruit) is ended by the course.
+TEST_F(RaceToyTest, ThePickUpEndsWithinReachOfItsToyAndTheHoldAfterSixtyOneFrames) {
+    struct Row {
+        const char* what;
+        qzVector toy; // the racer stands at (5, 0, 5)
+        bool taken;
+    };
+    const Row rows[] = {
+        {"3.99 ahead", {5.0f, 0.0f, 8.99f}, true},
+        {"4.01 ahead", {5.0f, 0.0f, 9.01f}, false},
+        {"3.99 to the side", {1.01f, 0.0f, 5.0f}, true},
+        {"4.01 to the side", {0.99f, 0.0f, 5.0f}, false},
+        {"2.8 by 2.8 (3.96)", {7.8f, 0.0f, 7.8f}, true},
+        {"2.9 by 2.9 (4.10)", {7.9f, 0.0f, 7.9f}, false},
+        {"under it, 30 lower", {5.0f, -30.0f, 6.0f}, true},
+        {"50 away", {5.0f, 0.0f, 55.0f}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TaskDelete(task_);
+        task_ = Spawn({5.0f, 0.0f, 5.0f});
+        Task* toy = Toy(1, row.toy);
+        Frame(toy);
+        ASSERT_TRUE(ALW_LinkTo(task_, toy));
+        EXPECT_EQ(Run(AL_RaceRunToObject), row.taken ? kBehaviorDone : kBehaviorKeep);
+        EXPECT_EQ(ALW_GetMutualPartner(task_) != nullptr, row.taken) << "held both ways";
+        EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceRunToObject);
+        if (row.taken) {
+            EXPECT_EQ(Work(task_)->flags & (kVobiFlagHand1 | kVobiFlagHand2), kVobiFlagHand1 | kVobiFlagHand2);
+            Frame(toy);
+            EXPECT_EQ(AL_RaceToyMode(toy), kRaceToyTaken);
+        }
+        TaskDelete(toy);
+    }
+
+    // Something else linked (a fruit) right beside it: the run goes on.
+    TaskDelete(task_);
+    task_ = Spawn({5.0f, 0.0f, 5.0f});
+    Task* fruit = PutEntity(kAlwFruit, {5.0f, 0.0f, 6.0f});
+    ASSERT_TRUE(ALW_LinkTo(task_, fruit));
+    EXPECT_EQ(Run(AL_RaceRunToObject, 5), kBehaviorKeep);
+    EXPECT_EQ(ALW_GetMutualPartner(task_), nullptr);
+    // The tree run, with no link but its tree, goes on; with neither, the
+    // racer has lost what it ran to and runs on.
+    ALW_EntryOf(task_)->partner = nullptr;
+    Work(task_)->race.target = fruit;
+    Run(AL_RaceRunToObject, 3);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceRunToObject);
+    Work(task_)->race.target = nullptr;
+    Step(AL_RaceRunToObject);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceBehaviorRun);
+
+    // The hold: 60 frames held up, done on the 61st; the toy, taken, goes
+    // where the hands hold it.
+    TaskDelete(task_);
+    task_ = Spawn({5.0f, 0.0f, 5.0f});
+    Task* toy = Toy(2, {5.0f, 0.0f, 7.0f});
+    Frame(toy);
+    AL_HoldObject(task_, toy);
+    EXPECT_EQ(Run(AL_RaceHoldObject, 59), kBehaviorKeep);
+    EXPECT_EQ(MotionRow(), 175);
+    Frame(toy);
+    ASSERT_EQ(AL_RaceToyMode(toy), kRaceToyTaken);
+    const qzVector before = toy->entity->pos;
+    EXPECT_EQ(Step(AL_RaceHoldObject), kBehaviorKeep) << "the 60th frame";
+    const WorldEntity* e = ALW_EntryOf(toy);
+    ASSERT_NE(e, nullptr);
+    const qzVector hold{e->hold[0], e->hold[1], e->hold[2]};
+    ASSERT_GT(std::fabs(hold.y - before.y) + std::fabs(hold.z - before.z), 0.1f);
+    Frame(toy);
+    EXPECT_NEAR(toy->entity->pos.x, before.x + (hold.x - before.x) * kHeldFollowStep, 1e-4f);
+    EXPECT_NEAR(toy->entity->pos.y, before.y + (hold.y - before.y) * kHeldFollowStep, 1e-4f);
+    EXPECT_NEAR(toy->entity->pos.z, before.z + (hold.z - before.z) * kHeldFollowStep, 1e-4f);
+    EXPECT_EQ(AL_RaceToyMode(toy), kRaceToyTaken) << "kept while it is held";
+    EXPECT_EQ(Step(AL_RaceHoldObject), kBehaviorDone) << "the 61st frame";
+
+    // A held race fruit is not lifted for a time: it is eaten (notice 4).
+    TaskDelete(task_);
+    task_ = Spawn({5.0f, 0.0f, 5.0f});
+    Task* held = PutEntity(kAlwFruit, {5.0f, 0.0f, 6.0f});
+    AL_HoldObject(task_, held);
+    EXPECT_EQ(Run(AL_RaceHoldObject, 100), kBehaviorKeep);
+    EXPECT_EQ(AL_CurrentBehavior(task_), AL_RaceHoldObject);
 }
 
 TEST_F(RaceBehaviorTest, AtThePanelTheAnswerFieldSendsTheRacerOn) {

@@ -291,6 +291,23 @@ TEST_F(RaceVobiTest, TheBoxSideKeyMakesTheCreatureThinkByItsAbilityThenPushOn) {
     EXPECT_FALSE(W()->flags & kRaceFlagNoSteer);
 }
 
+// The borrowing trigger queues the whole game, each step to end by itself:
+// the search, the run to the toy and its pick-up, the hold, the carry and
+// the delivery.
+TEST_F(RaceVobiTest, TheBorrowingTriggerQueuesSearchPickUpHoldCarryAndDelivery) {
+    AL_SetBehavior(task_, AL_RaceEventRun, -1);
+    Touch(188);
+    AL_RaceCourseEvents(task_);
+    const VobiBehaviorBlock& b = B();
+    const VobiBehavior queue[] = {AL_RaceSearchToy, AL_RaceRunToObject, AL_RaceHoldObject, AL_RaceCarryToy,
+                                  AL_RaceDeliver};
+    ASSERT_EQ(b.count, 5u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(b.slots[i], queue[i]) << i;
+        EXPECT_EQ(b.limits[i], -1) << i;
+    }
+}
+
 TEST_F(RaceVobiTest, TriggerKeysAct) {
     struct Row {
         int key;
