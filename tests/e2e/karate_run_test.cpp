@@ -57,6 +57,8 @@ bool Cyan(std::uint32_t c) { return Red(c) < 140 && Green(c) > 150 && Blue(c) > 
 bool Orange(std::uint32_t c) { return Red(c) > 180 && Green(c) > 90 && Green(c) < 210 && Blue(c) < 120; }
 bool Bluish(std::uint32_t c) { return Blue(c) > 120 && Red(c) < 140 && Blue(c) > Red(c) + 40; }
 bool Whitish(std::uint32_t c) { return Red(c) > 200 && Green(c) > 200 && Blue(c) > 200; }
+// The drummers' red drums.
+bool DrummerRed(std::uint32_t c) { return Red(c) > 150 && Green(c) < 100 && Blue(c) < 100; }
 
 struct KarateBoutDrive {
     bool cutClock = true;
@@ -256,6 +258,10 @@ TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
     // The course menu: the course buttons.
     EXPECT_GT(KarateCount(course, 240, 140, 370, 178, Lit), 4000) << "the first course's button";
     EXPECT_GT(KarateCount(course, 240, 192, 370, 228, Lit), 4000) << "the second course's button";
+    // The third course's button reaches down between the front drummers'
+    // heads: it lies over them, none of their red shows through it.
+    EXPECT_GT(KarateCount(course, 240, 244, 370, 278, Lit), 4000) << "the third course's button";
+    EXPECT_LT(KarateCount(course, 236, 244, 400, 278, DrummerRed), 40) << "the drummers behind the third button";
     // The fight: both health bars full, both spirit bars, the clock face
     // between them, both fighters on the ring and the judge between them.
     EXPECT_GT(KarateCount(fight, 60, 42, 250, 56, Cyan), 1500) << "side 0's health bar";

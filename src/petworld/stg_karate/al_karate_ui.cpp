@@ -154,7 +154,7 @@ Task* KarateChildCreate(Task* main, void (*exec)(Task*), void (*display)(Task*),
         return nullptr;
     }
     t->work4 = block;
-    t->display = display;
+    t->displayAfterSorted = display;
     t->destructor = KarateRecordFree;
     return t;
 }

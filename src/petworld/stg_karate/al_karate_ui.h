@@ -20,7 +20,10 @@ unsigned KarateMainFlags();
 // Reports the scene busy (event 1) through the main work.
 void KarateSetBusy();
 // A child of main with entity data and a zeroed record of `size` bytes in
-// work4 (freed with the task); null when main or memory is missing.
+// work4 (freed with the task); null when main or memory is missing. Its
+// display is a screen picture: it draws in the pass after the hall's models
+// (the drummers stand in the stage's later task levels), so that the menus,
+// HUD and signs lie over the hall as the screen's front layer.
 Task* KarateChildCreate(Task* main, void (*exec)(Task*), void (*display)(Task*), unsigned size);
 void* KarateRecordPtr(Task* task);
 // Frees the record (the elements' destructor; those with their own call it).

@@ -72,7 +72,7 @@ class KarateHudGlTest : public drawtest::GlDrawTest {
     static void DrawAll(Task* main) {
         if (Task* first = main->firstChild)
             for (Task* c = first;; c = c->next) {
-                if (c->display) c->display(c);
+                if (c->displayAfterSorted) c->displayAfterSorted(c);
                 if (c->next == first) break;
             }
     }
@@ -166,7 +166,7 @@ TEST_F(KarateHudGlTest, TheEntryMenuShowsItsTitleWindowAndButtons) {
     ClearScreen();
     DrawAll(main_);
     for (Task* c = list->firstChild;; c = c->next) {
-        c->display(c);
+        c->displayAfterSorted(c);
         if (c->next == list->firstChild) break;
     }
     const std::vector<std::uint32_t> pixels = EndAndRead();
