@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/math/qz_matrix.h"
+
 struct Task;
 
 enum class LobbyGate { Kinder, Neut, Hero, Dark };
@@ -53,3 +55,53 @@ unsigned AL_LobbyExitStep(LobbyExitRecord& record, const LobbyExitSense& sense);
 
 // The warning message the exit asks with.
 inline constexpr int kLobbyExitQuestion = 49;
+
+// --- What the displays draw ---
+
+// A model piece of a gate's or the exit's display, in the object's space:
+// raised by `raise`, turned about z by the object's turning angle (the hero
+// gate's wheel, the exit's spin about y) plus `turnOffset` when `turns`,
+// scaled by `scale`; `plain` pieces are drawn in their constant colour
+// without specular light.
+struct LobbyPiece {
+    const char* model;
+    float raise;
+    bool turns;
+    std::int32_t turnOffset;
+    float scale;
+    bool plain;
+};
+// The pieces of a gate's first (display 0) or second (display 1) display;
+// the count, 0 for a display the gate has not.
+int AL_LobbyGatePieces(LobbyGate gate, int display, const LobbyPiece** pieces);
+// The exit's pieces: its body, base and spinning top (display 0), and the
+// two models of its second display (display 1).
+int AL_LobbyExitPieces(int display, const LobbyPiece** pieces);
+
+// The dark gate's portal planes: two in the gate's space, each drawn twice,
+// the animation frame fading out while the next one fades in.
+inline constexpr int kLobbyPortalFrames = 16;
+inline constexpr int kLobbyPortalLead = 7; // the second plane runs this many frames ahead
+inline constexpr float kLobbyPortalX[2] = {-15.8f, 15.8f};
+inline constexpr float kLobbyPortalY = 22.0f, kLobbyPortalZ = 2.77f;
+struct LobbyPortalLayer {
+    int frame;   // 0 to 15
+    float alpha;
+};
+// The two layers of `plane` (0, 1) at the gate's animation frame and phase.
+void AL_LobbyPortalLayers(int plane, int frame, float phase, LobbyPortalLayer layers[2]);
+
+// The exit's sparkles: four points of its space, the k-th drawn at frame
+// (animation frame + 2k) mod 8, 0.8 wide and 1.1 high.
+inline constexpr int kLobbySparkleFrames = 8;
+inline constexpr qzVector kLobbySparklePoints[4] = {
+    {-18.5f, 15.0f, 0.0f}, {18.5f, 15.0f, 0.0f}, {0.0f, 15.0f, -18.5f}, {0.0f, 15.0f, 18.5f}};
+int AL_LobbyExitSparkleFrame(int frame, int k);
+// The exit's second display draws only while the exit can be on screen
+// (a cylinder of radius and half height 200 about it).
+inline constexpr float kLobbyExitSeenRadius = 200.0f;
+
+// The sprite parts of the lobby's texture list "AL_LOBBY_OBJ_TEX": the
+// portal's frames are its textures 1 to 16, the sparkles' 17 to 24.
+inline constexpr int kLobbyPortalFirstTexture = 1;
+inline constexpr int kLobbySparkleFirstTexture = kLobbyPortalFirstTexture + kLobbyPortalFrames;

@@ -141,10 +141,12 @@ PET_RACE_LAND(objLandTableRaceHero);
 PET_RACE_LAND(objLandTableRaceDark);
 
 /* The lobby's gates and exit as flat-coloured boxes: an arch of two posts and
- * a lintel in each gate's colour with a door panel, the hero gate's wheel,
- * the dark gate's portal, the kindergarten's roof; the exit a ring of posts
- * about a low base with a spinning top. Each gate is entered from its open
- * side (+z in its own space). */
+ * a lintel in each gate's colour with a door panel, the hero gate's wheel and
+ * the glow strip of its second display, the dark gate's top bar, the
+ * kindergarten's door and roof (raised by the gate's height when drawn); the
+ * exit a ring of posts, its low base and a spinning top, and for its second
+ * display a rail ring over the posts and a lamp on the top. Each gate is
+ * entered from its open side (+z in its own space). */
 #define PET_NODE(name, box, x, y, z, child, sibling) \
     EXPORT DemoObject name = {0, &box, {x, y, z}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, child, sibling}
 PH_BOX(al_lobby_post_box, 0xFF8C8C8Cu, 2.0f, 0.0f, 26.0f, 2.0f);
@@ -154,8 +156,13 @@ PH_BOX(al_lobby_dark_lintel_box, 0xFF6E3C82u, 16.0f, 26.0f, 30.0f, 3.0f);
 PH_BOX(al_lobby_kinder_lintel_box, 0xFFD2A03Cu, 16.0f, 26.0f, 30.0f, 3.0f);
 PH_BOX(al_lobby_door_box, 0xFFE6DCB4u, 10.0f, 0.0f, 24.0f, 0.4f);
 PH_BOX(al_lobby_wheel_box, 0xFFC8C8E6u, 6.0f, -1.0f, 1.0f, 1.0f);
-PH_BOX(al_lobby_portal_box, 0xFF2A1440u, 10.0f, 0.0f, 24.0f, 0.4f);
-PH_BOX(al_lobby_roof_box, 0xFFC85A3Cu, 18.0f, 30.0f, 34.0f, 5.0f);
+PH_BOX(al_lobby_roof_box, 0xFFC85A3Cu, 18.0f, 0.0f, 4.0f, 5.0f);
+PH_BOX(al_lobby_kinder_door_box, 0xFFF0C8A0u, 9.0f, 0.0f, 18.0f, 0.4f);
+PH_BOX(al_lobby_hero_glow_box, 0xFFB4DCFFu, 15.0f, 30.0f, 31.0f, 2.0f);
+PH_BOX(al_lobby_dark_top_box, 0xFF4A2060u, 12.0f, 30.0f, 33.0f, 2.5f);
+PH_BOX(al_lobby_exit_rail_x_box, 0xFF9696AAu, 14.0f, 14.0f, 14.6f, 0.5f);
+PH_BOX(al_lobby_exit_rail_z_box, 0xFF9696AAu, 0.5f, 14.0f, 14.6f, 14.0f);
+PH_BOX(al_lobby_exit_glow_box, 0xFFFFF0A0u, 3.0f, 15.0f, 17.0f, 3.0f);
 PH_BOX(al_lobby_exit_base_box, 0xFF6C6C78u, 14.0f, 0.0f, 1.0f, 14.0f);
 PH_BOX(al_lobby_exit_post_box, 0xFFB4B4C8u, 1.0f, 0.0f, 14.0f, 1.0f);
 PH_BOX(al_lobby_exit_top_box, 0xFFE6C83Cu, 12.0f, 0.0f, 1.0f, 2.0f);
@@ -167,13 +174,20 @@ PET_NODE(object_al_lobby_gate_dark, al_lobby_dark_lintel_box, 0.0f, 0.0f, 0.0f, 
 PET_NODE(object_al_lobby_gate_kinder, al_lobby_kinder_lintel_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_posts, 0);
 PET_NODE(object_al_lobby_door, al_lobby_door_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_lobby_wheel, al_lobby_wheel_box, 0.0f, 0.0f, 0.0f, 0, 0);
-PET_NODE(object_al_lobby_portal, al_lobby_portal_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_lobby_roof, al_lobby_roof_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_lobby_exit_post_c, al_lobby_exit_post_box, 0.0f, 0.0f, -13.0f, 0, 0);
 PET_NODE(object_al_lobby_exit_post_b, al_lobby_exit_post_box, 0.0f, 0.0f, 13.0f, 0, &object_al_lobby_exit_post_c);
 PET_NODE(object_al_lobby_exit_post_a, al_lobby_exit_post_box, -13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_b);
-PET_NODE(object_al_lobby_exit_posts, al_lobby_exit_post_box, 13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_a);
-PET_NODE(object_al_lobby_exit, al_lobby_exit_base_box, 0.0f, 0.0f, 0.0f, &object_al_lobby_exit_posts, 0);
+PET_NODE(object_al_lobby_exit, al_lobby_exit_post_box, 13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_post_a);
+PET_NODE(object_al_lobby_exit_base, al_lobby_exit_base_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_exit_rail_d, al_lobby_exit_rail_z_box, -13.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_exit_rail_c, al_lobby_exit_rail_z_box, 13.0f, 0.0f, 0.0f, 0, &object_al_lobby_exit_rail_d);
+PET_NODE(object_al_lobby_exit_rail_b, al_lobby_exit_rail_x_box, 0.0f, 0.0f, -13.0f, 0, &object_al_lobby_exit_rail_c);
+PET_NODE(object_al_lobby_exit_ring, al_lobby_exit_rail_x_box, 0.0f, 0.0f, 13.0f, 0, &object_al_lobby_exit_rail_b);
+PET_NODE(object_al_lobby_exit_glow, al_lobby_exit_glow_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_kinder_door, al_lobby_kinder_door_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_hero_glow, al_lobby_hero_glow_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_lobby_dark_top, al_lobby_dark_top_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_lobby_exit_spin, al_lobby_exit_top_box, 0.0f, 14.0f, 0.0f, 0, 0);
 
 /* The entrance hall's objects as flat-coloured boxes: the elevator is a shaft

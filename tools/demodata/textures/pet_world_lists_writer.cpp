@@ -189,6 +189,60 @@ bool WriteObjectList(const std::string& prs, std::int32_t firstId) {
     return WriteReplacementPak(prs, "AL_OBJECT", pictures);
 }
 
+// "AL_LOBBY_OBJ_TEX": texture 0 a placeholder square; textures 1 to 16 the
+// dark gate's portal planes, 32 x 64 frames of a violet swirl whose bands
+// climb a sixteenth of their spacing each frame (so frame 15 leads back into
+// frame 0); textures 17 to 24 the exit's sparkles, 32 x 32 frames of a
+// four-pointed star that swells and shrinks over the eight. Ours.
+constexpr int kLobbyPortalFrames = 16;
+constexpr int kLobbySparkleFrames = 8;
+constexpr std::int32_t kLobbyFirstId = 49050; // textures 1 to 24; no other demo picture uses these ids
+
+Bytes PortalPicture(int frame) {
+    MenuCanvas c(32, 64, 0x00000000u);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = (x + 0.5 - 16.0) / 16.0, dy = (y + 0.5 - 32.0) / 32.0;
+            const double r = dx * dx + dy * dy;
+            if (r > 1.0) continue;
+            // Bands 16 texels apart, moved up by one texel a frame, bent by x.
+            const int band = ((y + frame + static_cast<int>(6.0 * dx * dx)) % 16 + 16) % 16;
+            const std::uint32_t alpha = static_cast<std::uint32_t>(255.0 * (1.0 - 0.6 * r));
+            const std::uint32_t rgb = band < 5 ? 0xE0B0FFu : band < 10 ? 0x8040C0u : 0x401870u;
+            c.Fill(x, y, 1, 1, alpha << 24 | rgb);
+        }
+    return c.Dds();
+}
+
+Bytes SparklePicture(int frame) {
+    MenuCanvas c(32, 32, 0x00000000u);
+    // Arm length 6 to 15 and back: frames 0..4 grow, 5..7 shrink.
+    static constexpr int kArm[kLobbySparkleFrames] = {6, 9, 12, 15, 13, 11, 9, 7};
+    const int arm = kArm[frame];
+    for (int i = -arm; i <= arm; ++i) {
+        const int w = std::max(1, 3 - std::abs(i) * 3 / arm);
+        c.Fill(16 + i, 16 - w / 2, 1, w, 0xFFFFF0A0u);
+        c.Fill(16 - w / 2, 16 + i, w, 1, 0xFFFFF0A0u);
+    }
+    c.Fill(14, 14, 4, 4, 0xFFFFFFFFu);
+    return c.Dds();
+}
+
+bool LobbyList(const std::string& prs, std::int32_t firstId) {
+    std::vector<ReplacementPicture> pictures;
+    pictures.push_back(Picture("AL_LOBBY_OBJ_TEX_00", firstId, 32, 32, ItemIconPicture(0xFF406080u, " ")));
+    char name[32];
+    for (int n = 0; n < kLobbyPortalFrames; ++n) {
+        std::snprintf(name, sizeof name, "AL_LOBBY_OBJ_TEX_%02d", 1 + n);
+        pictures.push_back(Picture(name, kLobbyFirstId + n, 32, 64, PortalPicture(n)));
+    }
+    for (int n = 0; n < kLobbySparkleFrames; ++n) {
+        std::snprintf(name, sizeof name, "AL_LOBBY_OBJ_TEX_%02d", 1 + kLobbyPortalFrames + n);
+        pictures.push_back(Picture(name, kLobbyFirstId + kLobbyPortalFrames + n, 32, 32, SparklePicture(n)));
+    }
+    return WriteReplacementPak(prs, "AL_LOBBY_OBJ_TEX", pictures);
+}
+
 bool WriteCommonList(const std::string& prs, std::int32_t firstId) {
     std::vector<ReplacementPicture> pictures;
     for (int i = 0; i < 3; ++i) {
@@ -393,7 +447,10 @@ bool WritePetWorldLists(const std::string& dataFolder) {
         const bool caveMenu = std::string(list).rfind("al_tex_cave_menu_", 0) == 0;
         const bool entrance = std::string(list).find("_ENT_") != std::string::npos ||
                               std::string(list) == "AL_RACE_MAP_TEX";
-        if (!caveMenu && !entrance) ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        if (std::string(list) == "AL_LOBBY_OBJ_TEX")
+            ok = ok && LobbyList(prs, id);
+        else if (!caveMenu && !entrance)
+            ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
     }
     ok = ok && WriteEntranceLists(prs);
@@ -446,6 +503,10 @@ Bytes ShadowPicture() {
 bool WriteRoundShadowList(const std::string& prsFolder) {
     return WriteReplacementPak(prsFolder, "al_mm_kage",
                                {Picture("al_mm_kage", kRoundShadowPictureId, 64, 64, ShadowPicture())});
+}
+
+bool WriteLobbyList(const std::string& prsFolder, std::int32_t firstId) {
+    return LobbyList(prsFolder, firstId);
 }
 
 } // namespace demodata

@@ -16,4 +16,9 @@ inline constexpr std::int32_t kRoundShadowPictureId = 49040; // no other demo pi
 Bytes ShadowPicture();
 bool WriteRoundShadowList(const std::string& prsFolder);
 
+// The lobby's list "AL_LOBBY_OBJ_TEX" under `prsFolder`: texture 0 a
+// placeholder (global id `firstId`), 1 to 16 the dark gate's portal frames,
+// 17 to 24 the exit's sparkle frames. False on failure.
+bool WriteLobbyList(const std::string& prsFolder, std::int32_t firstId);
+
 } // namespace demodata
