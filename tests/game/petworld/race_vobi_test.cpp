@@ -10,10 +10,13 @@
 #include "port/console_pad.h"
 #include "src/core/pad.h"
 #include "src/petworld/behavior/al_race_behavior.h"
+#include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/creature/vobi_genes.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/stg_race/al_race.h"
 #include "src/petworld/stg_race/al_race_vobi.h"
+#include "src/petworld/stg_race/alo_race_karimono.h"
+#include "src/petworld/world/alw_entity.h"
 
 #include <cstring>
 
@@ -306,6 +309,51 @@ TEST_F(RaceVobiTest, TheBorrowingTriggerQueuesSearchPickUpHoldCarryAndDelivery) 
         EXPECT_EQ(b.slots[i], queue[i]) << i;
         EXPECT_EQ(b.limits[i], -1) << i;
     }
+}
+
+// The queue run by the race's step from the trigger on: the search takes
+// the toy on its 61st frame, the racer beside it picks it up at once, holds
+// it up for 61 frames and then carries it, the toy in both hands all along.
+TEST_F(RaceVobiTest, TheBorrowingQueueRunsFromTheSearchToTheCarryWithTheToyInHand) {
+    Block().state = 2;
+    W()->flags |= kRaceFlagLaneFixed;
+    AL_RaceBorrow = RaceBorrowTables{};
+    for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
+    const qzVector at = {task_->entity->pos.x + 2.0f, task_->entity->pos.y, task_->entity->pos.z};
+    Task* toy = AL_CreateRaceKariToy(0, &at, 0, nullptr);
+    ASSERT_NE(toy, nullptr);
+    toy->exec(toy);
+    AL_RaceBorrow.toys[0] = toy;
+    W()->wantedKind = static_cast<std::uint32_t>(AL_RaceToyKind(toy));
+    AL_SetBehavior(task_, AL_RaceEventRun, -1);
+    Touch(188);
+    AL_RaceCourseEvents(task_);
+    Untouch();
+    int frame = 0;
+    auto stepUntilLeft = [&](VobiBehavior behavior) {
+        const int start = frame;
+        while (Current() == behavior && frame - start < 400) {
+            AL_RaceStep(task_);
+            if (toy->exec) toy->exec(toy);
+            ++frame;
+        }
+        return frame - start;
+    };
+    EXPECT_EQ(stepUntilLeft(AL_RaceSearchToy), 61) << "the search";
+    EXPECT_EQ(AL_RaceBorrow.toys[0], nullptr);
+    EXPECT_EQ(Current(), AL_RaceRunToObject);
+    EXPECT_EQ(stepUntilLeft(AL_RaceRunToObject), 1) << "beside its toy the racer picks it up at once";
+    ASSERT_EQ(Current(), AL_RaceHoldObject);
+    ASSERT_NE(ALW_GetMutualPartner(task_), nullptr);
+    EXPECT_EQ(ALW_GetMutualPartner(task_)->owner, toy);
+    EXPECT_EQ(stepUntilLeft(AL_RaceHoldObject), 61) << "the hold";
+    EXPECT_EQ(Current(), AL_RaceCarryToy);
+    EXPECT_EQ(AL_RaceToyMode(toy), kRaceToyTaken);
+    AL_RaceStep(task_);
+    EXPECT_EQ(Current(), AL_RaceCarryToy) << "carrying, the toy still held";
+    EXPECT_GE(AL_RacePanelOf(task_), 0) << "a place at a panel claimed";
+    AL_RaceBorrow = RaceBorrowTables{};
+    for (RacePanelQueue& q : AL_RacePanelQueue) q = {};
 }
 
 TEST_F(RaceVobiTest, TriggerKeysAct) {
