@@ -38,6 +38,7 @@
 namespace {
 
 constexpr const char* kSource = "o_ms_hammer3";
+constexpr const char* kSlabTexList = "texlist_ms_hammer3";
 constexpr std::uint16_t kMovingLandActive = 0x100;
 constexpr std::uint32_t kLandFlags = 0x18000001u;
 constexpr int kLandSound = 5;
@@ -273,7 +274,7 @@ void MsSlabDisplay(Task* task) {
     qzMtxMul(&world, qzMatrixStack.top, b->matrix);
     *qzMatrixStack.top = world;
     qzMtxScale(Width(e), Height(e), Width(e));
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kSlabTexList));
     ModelDrawSorted(model);
     qzControlFlags = saved;
     qzMtxPop();
