@@ -9,6 +9,8 @@
 // highway's press, sharing the code, keeps its own list throughout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "graphics/model/qz_chunk_model.h"
@@ -193,6 +195,40 @@ TEST_F(MsModelTexLists, UnboundOrMissingListsFallBackToTheStreetsObjectList) {
     EXPECT_EQ(Stage17BoundTexList("texlist_landtx17", &own), &own);
     EXPECT_EQ(Stage17BoundTexList("texlist_ms_fun", &own), DataLibGetSymbol("texlist_ms_fun"));
     EXPECT_EQ(Stage17BoundTexList("texlist_ms_no_such_model", nullptr), nullptr);
+}
+
+// A knocked car's wreck shows the car's crash body (the demo's crash boxes
+// are 8 high, the intact cars 14), the parked car its intact body.
+TEST_F(MsModelTexLists, AWreckShowsTheCrashBodyAndAParkedCarItsIntactOne) {
+    const auto top = [this] {
+        float y = -1.0f;
+        for (const auto& draw : Draws()) {
+            const auto* bytes = static_cast<const std::uint8_t*>(draw.object);
+            const std::uint32_t stride = draw.args[2], vertices = draw.args[1] + 2;
+            for (std::uint32_t v = 0; bytes && stride >= 12 && v < vertices; ++v) {
+                float p[3];
+                std::memcpy(p, bytes + v * stride, sizeof p);
+                y = std::max(y, p[1]);
+            }
+        }
+        return y;
+    };
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "bound" : "not bound");
+        if (bound) Stage17ModelGroupsGather();
+        else Stage17ModelGroupsForget();
+        for (const int kind : {2, 8, 14}) {
+            SCOPED_TRACE(kind);
+            rec()->ClearCalls();
+            Crash(kind);
+            EXPECT_FLOAT_EQ(top(), 8.0f);
+            TaskDeleteAll();
+            rec()->ClearCalls();
+            Car(*this, static_cast<float>(kind));
+            EXPECT_FLOAT_EQ(top(), 14.0f);
+            TaskDeleteAll();
+        }
+    }
 }
 
 // The highway's press runs the same display: it keeps the highway's list
