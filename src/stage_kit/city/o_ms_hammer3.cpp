@@ -278,9 +278,9 @@ void MsSlabDisplay(Task* task) {
     qzMtxScale(Width(e), Height(e), Width(e));
     qzTexListSetCurrent(Stage17ModelTexList(kSlabTexList));
     ModelDrawSorted(model);
-    // The glow part, pulsing from half to full white as the press's: the
-    // stage's data holds it as a model of its own beside the slab's, as the
-    // highway press's glow.
+    // The glow part, a model of its own in the stage's data beside the
+    // slab's (as the highway press's glow), pulsing from half to full white
+    // as the press's does.
     if (const auto* glow = static_cast<const qzModel*>(DataLibGetSymbol(kSlabGlow))) {
         ModelDrawSortedFlag(glow, CePressGlowColour(FrameCounter));
         // The glow leaves the blending its own; the normal alpha blending
