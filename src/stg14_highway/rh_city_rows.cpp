@@ -21,7 +21,7 @@ int HighwaySlot(const EntityData* e) { return e->rot.x & 0xF; }
 
 // --- RLIGHT and FUN ---
 
-const RhLampStage kRhLamps = {&Stage14ObjTex, "rh_rlight", "rh_fun", 6, 1, 5};
+const RhLampStage kRhLamps = {&Stage14ObjTex, "rh_rlight", "rh_fun", 6, 1, 5, nullptr, nullptr};
 
 void RhRlightEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
@@ -58,7 +58,7 @@ void RhGlightDisplay(Task* task) { RhBeaconDraw(task, &Stage14ObjTex, 0xFFFFFFFF
 
 const ShakeLaneStage kRhShakeLanes = {
     kRhColumnSlots, HighwaySlot, HighwayKind, false, true, false, false, false, 1, 0, 2, 3, -1,
-    "rh_slane_land", nullptr, "rh_slane", "rh_slane_lit", &Stage14ObjTex,
+    "rh_slane_land", nullptr, "rh_slane", "rh_slane_lit", &Stage14ObjTex, nullptr, nullptr,
 };
 
 void RhScolEntry(Task* task) {

@@ -4,6 +4,7 @@
 
 #include "src/core/data_library.h"
 #include "src/effect/ef_particle.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/stage_module/stage_services.h"
 
 #include <utility>
@@ -79,6 +80,13 @@ constexpr auto Groups(std::index_sequence<I...>) {
 
 const std::array<qzTexList* const*, kStage17ModelGroups + 1> Stage17ModelGroups =
     Groups(std::make_index_sequence<kStage17OwnModelGroups>{});
+
+namespace {
+
+// The streets' objects draw with the lists this table binds.
+const bool g_boundRegistered = (Stage17BoundGroupsRegister(Stage17ModelGroups.data()), true);
+
+} // namespace
 
 const char* Stage17ModelGroupName(int group, int list) {
     if (group < 1 || group > kStage17OwnModelGroups || list < 0 || list >= kStage17GroupListsMax) return nullptr;

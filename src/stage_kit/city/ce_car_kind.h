@@ -28,6 +28,15 @@ struct CeCarKind {
     float front, rear;            // axle offsets along the course
     std::uint32_t flags;
     const char* seeThrough; // the body drawn see-through; its first child and that child's sibling the axles
+    // The bodies' own texture lists, made current while the streets' load
+    // has them bound (null, or not bound: the streets' crash body draws with
+    // the streets' object list, any other body with the list that is
+    // current).
+    const char* nearTexList = nullptr;
+    const char* farTexList = nullptr;
+    // The wreck is drawn with the far body (the streets' crash body) rather
+    // than the near one.
+    bool wreckIsFar = false;
 };
 
 // Places the car's shapes about its body (position, rotation y, x, z) and

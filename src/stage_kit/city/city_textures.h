@@ -1,6 +1,7 @@
 // The object texture lists of the city stages. Each stage's load fills its
 // own list; the city family's objects draw with the list of the stage whose
-// row they run.
+// row they run, and the city streets' own models with the lists the streets'
+// load binds for them.
 #pragma once
 
 struct qzTexList;
@@ -10,3 +11,16 @@ struct qzTexList;
 extern qzTexList Stage13ObjTex;
 extern qzTexList Stage14ObjTex;
 extern qzTexList Stage17ObjTex;
+
+// The streets' model-binding table (null-ended groups of null-ended lists),
+// registered by the streets' module; its groups are empty while the streets
+// are not loaded.
+void Stage17BoundGroupsRegister(qzTexList* const* const* groups);
+// The data library's list `listName` when the streets' load bound it (it
+// stands in a group of the table above), else `fallback`. Stage 39 and the
+// boss arena run the streets' objects without binding their lists, so there
+// every one of them keeps the fallback.
+qzTexList* Stage17BoundTexList(const char* listName, qzTexList* fallback);
+// A streets' model drawn with its own texture list: the bound list of that
+// name, else the streets' object list (Stage17ObjTex).
+qzTexList* Stage17ModelTexList(const char* listName);

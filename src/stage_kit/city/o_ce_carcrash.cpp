@@ -6,6 +6,7 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -17,6 +18,7 @@
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/city/ce_wall_bounce.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -294,9 +296,16 @@ void CeCarCrashDisplay(Task* task) {
     w->unseen = 0;
     const std::uint32_t colour = e->counter != 0 ? CeCarCrashFadeColour(e->counter, fadeLength) : 0;
     if (e->counter != 0 && colour == 0) return;
-    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(e->counter ? row->seeThrough : row->nearBody));
+    const char* const intact = row->wreckIsFar ? row->farBody : row->nearBody;
+    const auto* body = static_cast<const qzObject*>(DataLibGetSymbol(e->counter ? row->seeThrough : intact));
     if (!body || !BodyFrame(e, body)) return;
     if (e->counter == 0) {
+        // Before the fade the body draws with its own texture list: a
+        // streets' crash body with its list (else the streets' object list),
+        // a city car with the list its row names (none: the current one).
+        qzTexList* const list = row->wreckIsFar ? Stage17ModelTexList(row->farTexList)
+                                                : Stage17BoundTexList(row->nearTexList, nullptr);
+        if (list) qzTexListSetCurrent(list);
         ModelDrawSorted(static_cast<const qzModel*>(body->model.get()));
     } else {
         ModelDrawSortedFlag(static_cast<const qzModel*>(body->model.get()), colour);

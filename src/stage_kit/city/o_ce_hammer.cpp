@@ -33,7 +33,7 @@ const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
     {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr, 0xFFFF, "rh_hammer_glow"},
     // The streets keep a shade switch in rotation z's top four bits.
-    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF},
+    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF, nullptr, "texlist_ms_hammer_body"},
 };
 
 CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4); }
@@ -178,7 +178,7 @@ void CeHammerDisplay(Task* task) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->offset, e->pos.z);
         qzMtxRotYOrTop(nullptr, e->rot.y & 0xFF00);
         qzMtxScale(e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.x + 1.0f);
-        if (row->textures) qzTexListSetCurrent(row->textures);
+        if (qzTexList* list = Stage17BoundTexList(row->texList, row->textures)) qzTexListSetCurrent(list);
         if (!row->glow) {
             qzChunkModelDrawCached(body);
         } else {

@@ -25,6 +25,9 @@ struct CePressStage {
     // both depth-sorted, the glow pulsing; null: the body is a chunk model
     // drawn alone.
     const char* glow = nullptr;
+    // The body's own texture list, made current while the streets' load has
+    // it bound (null, or not bound: textures).
+    const char* texList = nullptr;
 };
 // The press's step of a placement for its stage's row (null: all 16 bits).
 std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);

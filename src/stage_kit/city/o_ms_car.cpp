@@ -45,8 +45,26 @@ const CollisionShape kShapes[6] = {
     Sphere(10.0f, 0.0f, 0, 0x55, 0x420),     Sphere(10.0f, -16.0f, 0, 0x55, 0x420),
 };
 
-constexpr CeCarKind K(const char* name, const char* body, const char* wreck, float hx, float hz, std::uint32_t flags) {
-    return {name, 200.0f, body, wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags, nullptr};
+// A car's two bodies, each with its own texture list in the stage's data:
+// the intact car and the crash body its wreck is drawn with.
+struct Car {
+    const char* body;
+    const char* wreck;
+    const char* bodyList;
+    const char* wreckList;
+};
+constexpr Car kTaxi = {"ms_car_taxi", "ms_car_taxi_crash", "texlist_ms_car_taxi", "texlist_ms_car_taxi_crash"};
+constexpr Car kBlack = {"ms_car_black", "ms_car_black_crash", "texlist_ms_car_black", "texlist_ms_car_black_crash"};
+constexpr Car kBlue = {"ms_car_blue", "ms_car_blue_crash", "texlist_ms_car_blue", "texlist_ms_car_blue_crash"};
+constexpr Car kRed = {"ms_car_red", "ms_car_red_crash", "texlist_ms_car_red", "texlist_ms_car_red_crash"};
+constexpr Car kSedan = {"ms_car_sedan", "ms_car_sedan_crash", "texlist_ms_car_sedan", "texlist_ms_car_sedan_crash"};
+constexpr Car kPolice = {"ms_car_police", "ms_car_police_crash", "texlist_ms_car_police",
+                         "texlist_ms_car_police_crash"};
+constexpr Car kDpt = {"ms_car_dpt", "ms_car_dpt_crash", "texlist_ms_car_dpt", "texlist_ms_car_dpt_crash"};
+
+constexpr CeCarKind K(const char* name, const Car& car, float hx, float hz, std::uint32_t flags) {
+    return {name, 200.0f, car.body, car.wreck, 9, kShapes, 3, {hx, 100.0f, hz}, 0.0f, 0.0f, flags, nullptr,
+            car.bodyList, car.wreckList, true};
 }
 
 using platform::crt::Rand01;
@@ -143,22 +161,22 @@ void Knock(Task* task, int player, int kind) {
 } // namespace
 
 const CeCarKind MsCarKindTable[kMsCarKinds] = {
-    K("C RND", "ms_car_taxi", "ms_car_taxi_crash", 15.0f, 30.0f, 0),
-    K("C RND(NOPUSH)", "ms_car_taxi", "ms_car_taxi_crash", 15.0f, 30.0f, kCeCarNoPush),
-    K("CS'TAXI", "ms_car_taxi", "ms_car_taxi_crash", 12.6f, 26.4f, 0),
-    K("CS'BLACK", "ms_car_black", "ms_car_black_crash", 12.6f, 26.4f, 0),
-    K("CS'BLUE", "ms_car_blue", "ms_car_blue_crash", 12.6f, 26.8f, 0),
-    K("CS'RED", "ms_car_red", "ms_car_red_crash", 12.6f, 26.8f, 0),
-    K("CS'SEDAN", "ms_car_sedan", "ms_car_sedan_crash", 12.4f, 24.2f, 0),
-    K("CS'POLICE", "ms_car_police", "ms_car_police_crash", 15.0f, 30.0f, kMsCarSiren),
-    K("CS'DPT", "ms_car_dpt", "ms_car_dpt_crash", 15.0f, 20.0f, kMsCarTruck),
-    K("CS'TAXI", "ms_car_taxi", "ms_car_taxi_crash", 12.6f, 26.4f, 0),
-    K("CS'BLACK", "ms_car_black", "ms_car_black_crash", 12.6f, 26.4f, 0),
-    K("CS'BLUE", "ms_car_blue", "ms_car_blue_crash", 12.6f, 26.8f, 0),
-    K("CS'RED", "ms_car_red", "ms_car_red_crash", 12.6f, 26.8f, 0),
-    K("CS'SEDAN", "ms_car_sedan", "ms_car_sedan_crash", 12.4f, 24.2f, 0),
-    K("CS'POLICE", "ms_car_police", "ms_car_police_crash", 15.0f, 30.0f, kMsCarSiren),
-    K("CS'DPT", "ms_car_dpt", "ms_car_dpt_crash", 15.0f, 20.0f, kMsCarTruck),
+    K("C RND", kTaxi, 15.0f, 30.0f, 0),
+    K("C RND(NOPUSH)", kTaxi, 15.0f, 30.0f, kCeCarNoPush),
+    K("CS'TAXI", kTaxi, 12.6f, 26.4f, 0),
+    K("CS'BLACK", kBlack, 12.6f, 26.4f, 0),
+    K("CS'BLUE", kBlue, 12.6f, 26.8f, 0),
+    K("CS'RED", kRed, 12.6f, 26.8f, 0),
+    K("CS'SEDAN", kSedan, 12.4f, 24.2f, 0),
+    K("CS'POLICE", kPolice, 15.0f, 30.0f, kMsCarSiren),
+    K("CS'DPT", kDpt, 15.0f, 20.0f, kMsCarTruck),
+    K("CS'TAXI", kTaxi, 12.6f, 26.4f, 0),
+    K("CS'BLACK", kBlack, 12.6f, 26.4f, 0),
+    K("CS'BLUE", kBlue, 12.6f, 26.8f, 0),
+    K("CS'RED", kRed, 12.6f, 26.8f, 0),
+    K("CS'SEDAN", kSedan, 12.4f, 24.2f, 0),
+    K("CS'POLICE", kPolice, 15.0f, 30.0f, kMsCarSiren),
+    K("CS'DPT", kDpt, 15.0f, 20.0f, kMsCarTruck),
 };
 
 std::uint32_t CarLightFadeOf(float z) {
@@ -250,7 +268,7 @@ void MsCarDisplay(Task* task) {
     const auto* car = static_cast<const qzObject*>(DataLibGetSymbol(MsCarKindTable[w->kind].nearBody));
     if (!car || !car->model.raw || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(MsCarKindTable[w->kind].nearTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     ModelDrawSorted(static_cast<const qzModel*>(car->model.get()));

@@ -20,6 +20,7 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
@@ -38,6 +39,8 @@
 namespace {
 
 constexpr const char* kSource = "o_ms_hammer3";
+constexpr const char* kSlabTexList = "texlist_ms_hammer3";
+constexpr const char* kSlabGlow = "ms_hammer3_glow";
 constexpr std::uint16_t kMovingLandActive = 0x100;
 constexpr std::uint32_t kLandFlags = 0x18000001u;
 constexpr int kLandSound = 5;
@@ -273,8 +276,18 @@ void MsSlabDisplay(Task* task) {
     qzMtxMul(&world, qzMatrixStack.top, b->matrix);
     *qzMatrixStack.top = world;
     qzMtxScale(Width(e), Height(e), Width(e));
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kSlabTexList));
     ModelDrawSorted(model);
+    // The glow part, a model of its own in the stage's data beside the
+    // slab's (as the highway press's glow), pulsing from half to full white
+    // as the press's does.
+    if (const auto* glow = static_cast<const qzModel*>(DataLibGetSymbol(kSlabGlow))) {
+        ModelDrawSortedFlag(glow, CePressGlowColour(FrameCounter));
+        // The glow leaves the blending its own; the normal alpha blending
+        // goes back for what draws next.
+        if (qzCurrentMaterial)
+            qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    }
     qzControlFlags = saved;
     qzMtxPop();
 }

@@ -35,7 +35,8 @@ void FanDisplay(Task* task) { RhFanDraw(task, kMsLamps); }
 
 } // namespace
 
-const RhLampStage kMsLamps = {&Stage17ObjTex, "ms_rlight", "ms_fun", kFanSound, 0, kFanFrames};
+const RhLampStage kMsLamps = {&Stage17ObjTex, "ms_rlight", "ms_fun", kFanSound, 0, kFanFrames,
+                              "texlist_ms_rlight", "texlist_ms_fun"};
 
 std::uint32_t MsBeaconRgb(float r, float g, float b) { return Channel(r) << 16 | Channel(g) << 8 | Channel(b); }
 

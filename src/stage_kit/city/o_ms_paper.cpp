@@ -21,6 +21,7 @@ constexpr const char* kSource = "o_ms_paper";
 constexpr float kDegree = 182.04445f;
 constexpr float kFade = 1.0f / 15.0f;
 constexpr float kPuffSize = 3.0f;
+constexpr const char* kSheetTexList = "texlist_ms_paper";
 
 Task* g_manager;
 MsPaperSheet* g_sheets;
@@ -114,6 +115,7 @@ MsPaperSheet* EfMsPaper3DStart(const qzVector* position, const qzAngle3* angles,
         s->spin[2] = static_cast<float>(static_cast<int>((Rand01() - 0.5f) * 9.1022225f));
     }
     s->floor = floor;
+    s->texList = Stage17ModelTexList(kSheetTexList);
     s->countdown = static_cast<std::int16_t>(80 + static_cast<int>(5.0f * Rand01()));
     s->flags = kPaperStartFlags;
     s->alpha = 1.0f;
@@ -144,7 +146,7 @@ void EfMsPaper3DExec(Task*) {
 void MsPaperDisplay(Task*) {
     for (const MsPaperSheet* s = g_sheets; s; s = s->next) {
         if (!s->model || !qzMtxPush()) continue;
-        qzTexListSetCurrent(&Stage17ObjTex);
+        qzTexListSetCurrent(s->texList ? s->texList : &Stage17ObjTex);
         qzMtxTranslateOrTop(nullptr, s->position.x, s->position.y, s->position.z);
         qzMtxRotZOrTop(nullptr, static_cast<std::int32_t>(s->angle[2] * kDegree));
         qzMtxRotYOrTop(nullptr, static_cast<std::int32_t>(s->angle[1] * kDegree));

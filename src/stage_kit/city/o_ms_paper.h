@@ -8,6 +8,7 @@
 
 struct Task;
 struct qzModel;
+struct qzTexList;
 
 // Sheet flags.
 inline constexpr std::uint16_t kPaperDust = 0x001;    // dust while flying
@@ -28,6 +29,7 @@ struct MsPaperSheet {
     std::uint16_t flags;
     float alpha;
     const qzModel* model;
+    qzTexList* texList; // the sheet model's own list, taken at the start
     MsPaperSheet* next;
 };
 

@@ -31,7 +31,6 @@
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/rh_road_lamps.h"
-#include "src/stage_module/stage_object_texlists.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -351,7 +350,7 @@ void RobjFree(Task* task) {
 void BfRobjFree(Task* task) { RobjFree(task); }
 
 qzTexList* PropTexList(const PropRow& row, bool broken) {
-    return StageObjectTexList(broken && row.broken ? row.brokenTexList : row.texList, &Stage17ObjTex);
+    return Stage17ModelTexList(broken && row.broken ? row.brokenTexList : row.texList);
 }
 
 void PropDisplayFn(Task* task) {

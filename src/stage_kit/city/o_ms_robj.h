@@ -85,7 +85,7 @@ void BfSbSEntry(Task* task);
 void BfSignboardsEntry(Task* task);
 void BfRobjEntry(Task* task);
 void PropDisplayFn(Task* task);
-// The texture list a row's look draws with: the list the stage's data holds
-// under the look's name, else the streets' object list (Stage17ObjTex). A
-// broken prop draws its broken look's list when the row has a broken look.
+// The texture list a row's look draws with: the list of the look's name when
+// the streets' load bound it, else the streets' object list (Stage17ObjTex).
+// A broken prop draws its broken look's list when the row has a broken look.
 qzTexList* PropTexList(const PropRow& row, bool broken);

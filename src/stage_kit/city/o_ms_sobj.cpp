@@ -36,6 +36,14 @@ constexpr const char* kSource = "o_ms_sobj";
 constexpr std::uint16_t kContact = 0x4;
 constexpr int kBufferPieces = 5;
 
+// Each model's own texture list in the stage's data.
+constexpr const char* kSbSTexList = "texlist_ms_sb_s";
+constexpr const char* kSbLTexList = "texlist_ms_sb_l";
+constexpr const char* kPanelTexList = "texlist_ms_panel";
+constexpr const char* kTreeTexList = "texlist_ms_treest";
+constexpr const char* kBufferTexList = "texlist_ms_buffer";
+constexpr const char* kSandTexList = "texlist_ms_sand";
+
 const CollisionShape kTreeShape = {0, kShapeCapsule, 0x77, 0, 0, {0.0f, 80.0f, 0.0f}, 5.0f, 83.0f, 0.0f, 0, 0, 0, 0};
 const CollisionShape kBufferShape = {0, kShapeCylinder, 0x77, 0x14, 0x400, {0.0f, 12.5f, 0.0f}, 10.0f, 14.5f, 0.0f,
                                      0, 0, 0, 0};
@@ -66,7 +74,7 @@ void MsSbSDisplay(Task* task) {
     const auto* sign = static_cast<const qzObject*>(Data("ms_sb_s"));
     if (!sign || !sign->model.raw || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kSbSTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (std::uint16_t* word = MurakTextureWord(sign)) *word = MsSignFaceWord(*word, e->rot.x);
@@ -75,11 +83,12 @@ void MsSbSDisplay(Task* task) {
 }
 
 void SbLEntry(Task* task) {
-    ComObjInit(kComObjClipEveryFrame, task, Data("ms_sb_l"), nullptr, 0, &Stage17ObjTex);
+    ComObjInit(kComObjClipEveryFrame, task, Data("ms_sb_l"), nullptr, 0, Stage17ModelTexList(kSbLTexList));
 }
 
 void PanelEntry(Task* task) {
-    ComObjInit(kComObjNearLights | kComObjClipEveryFrame, task, Data("ms_panel"), nullptr, 0, &Stage17ObjTex);
+    ComObjInit(kComObjNearLights | kComObjClipEveryFrame, task, Data("ms_panel"), nullptr, 0,
+               Stage17ModelTexList(kPanelTexList));
 }
 
 // --- Tree ---
@@ -102,7 +111,7 @@ void MsTreeStDisplay(Task* task) {
     const int view = CameraViewIndex;
     if (!tree || view < 0 || view >= kCameraMax || !CameraViews[view] || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kTreeTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const auto* trunk = static_cast<const qzModel*>(tree->model.get())) ModelDrawSorted(trunk);
@@ -147,7 +156,7 @@ void MsBufferDisplay(Task* task) {
     const EntityData* e = task->entity;
     const auto* model = static_cast<const qzModel*>(Data("ms_buffer"));
     if (!model || !qzMtxPush()) return;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kBufferTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzVector eye;
@@ -215,7 +224,7 @@ void MsSandDisplay(Task* task) {
     const auto* model = static_cast<const qzModel*>(Data("ms_sand"));
     if (!w || !model || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    qzTexListSetCurrent(Stage17ModelTexList(kSandTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScale(w->scale, w->scale, w->scale);

@@ -16,6 +16,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/world/set.h"
 
 namespace {
@@ -64,7 +65,7 @@ void RhLampDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
     const qzModel* lamp = Model(s.lamp);
     if (!lamp || Culled(e, kLampCull) || !qzMtxPush()) return;
-    qzTexListSetCurrent(s.textures);
+    qzTexListSetCurrent(Stage17BoundTexList(s.lampTexList, s.textures));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -112,7 +113,7 @@ void RhFanDraw(Task* task, const RhLampStage& s) {
     const EntityData* e = task->entity;
     const auto* frame = static_cast<const qzObject*>(DataLibGetSymbol(s.fan));
     if (!frame || !qzMtxPush()) return;
-    qzTexListSetCurrent(s.textures);
+    qzTexListSetCurrent(Stage17BoundTexList(s.fanTexList, s.textures));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const auto* model = static_cast<const qzModel*>(frame->model.get())) ModelDrawSorted(model);

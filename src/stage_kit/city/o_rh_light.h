@@ -13,6 +13,11 @@ struct RhLampStage {
     int fanSound;
     int fanPriority;
     int fanFrames;    // the hum is kept playing this long, refreshed each frame
+    // The lamp's and the fan's own texture lists, made current while the
+    // streets' load has them bound (null, or not bound: textures, which the
+    // lamp's glow always draws with).
+    const char* lampTexList = nullptr;
+    const char* fanTexList = nullptr;
 };
 void RhLampStart(Task* task);
 void RhFanStart(Task* task);

@@ -29,6 +29,7 @@
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/o_ce_hammer.h"
+#include "src/stage_kit/city/city_textures.h"
 #include "src/world/set.h"
 
 namespace {
@@ -286,14 +287,16 @@ void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted) {
     const RhLaneWork* w = WorkOf(task);
     if (!w) return;
     if (sorted == (w->alpha == 1.0f)) return;
-    const qzModel* model = LaneModel(s, LitVariant(e, task));
+    const bool damaged = LitVariant(e, task);
+    const qzModel* model = LaneModel(s, damaged);
     if (!model || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->shake, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (s.pitched) qzMtxRotXOrTop(nullptr, e->rot.z);
     if (s.kindOf(e) == 3) qzMtxRotZOrTop(nullptr, w->tilt);
     else qzMtxRotXOrTop(nullptr, w->tilt);
-    if (s.textures) qzTexListSetCurrent(s.textures);
+    if (qzTexList* list = Stage17BoundTexList(damaged ? s.damagedTexList : s.intactTexList, s.textures))
+        qzTexListSetCurrent(list);
     if (!sorted) {
         ModelDrawSorted(model);
     } else {

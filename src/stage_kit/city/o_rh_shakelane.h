@@ -112,6 +112,10 @@ struct ShakeLaneStage {
     const char* intactModel;
     const char* damagedModel;
     qzTexList* textures;
+    // Each look's own texture list, made current while the streets' load
+    // has it bound (null, or not bound: the look draws with textures).
+    const char* intactTexList = nullptr;
+    const char* damagedTexList = nullptr;
 };
 
 // The column's and the lane's slot functions, for a row of differences.

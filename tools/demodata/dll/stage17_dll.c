@@ -1,7 +1,8 @@
 /* Stage 17's part of the demo data library: its land ("objLandTable0017", the
  * demo course's pieces again), its land texture list, the stage motion rows
  * "header_stg17" (id 86, a still 33-node motion), the sky (the fog
- * jungle's sky box) and its own models' texture lists. Included at the end
+ * jungle's sky box), its own models' texture lists and their placeholder
+ * models. Included at the end
  * of data_dll.c, after stage 14's part. */
 
 EXPORT DemoLandEntry objLandTable0017_entries[DEMO_STAGE_LAND_ENTRIES] = {
@@ -90,3 +91,46 @@ DEMO_OBJECT_TEXLIST(texlist_ms_sb_l, "ms_sb_l");
 DEMO_OBJECT_TEXLIST(texlist_ms_panel, "ms_panel");
 DEMO_OBJECT_TEXLIST(texlist_ms_treest, "ms_treest");
 DEMO_OBJECT_TEXLIST(texlist_ms_paper, "ms_paper");
+
+/* Placeholder models of the stage's own objects, flat-coloured boxes under
+ * the names the objects look up: the cars and their crash bodies (object
+ * trees of display-list boxes), the shaking lane's two looks, the press's
+ * body (a chunk box), the wall slab with its glow part, the sand barrel and its sand pile, the
+ * lamp, the fan (a base with its blade as child), the three signs (chunk
+ * boxes, the small one on a tree node), the tree (a trunk with its crown as
+ * child) and the paper sheet. */
+#define MS_CAR(name, argb) \
+    PH_MESH_BOX(model_##name, argb, 12.0f, 0.0f, 14.0f, 26.0f); \
+    PH_MESH_BOX(model_##name##_crash, argb, 12.0f, 0.0f, 8.0f, 24.0f); \
+    PH_NODE(name, model_##name); \
+    PH_NODE(name##_crash, model_##name##_crash)
+MS_CAR(ms_car_taxi, 0xFFE0C020u);
+MS_CAR(ms_car_black, 0xFF202020u);
+MS_CAR(ms_car_blue, 0xFF2040C0u);
+MS_CAR(ms_car_red, 0xFFC02020u);
+MS_CAR(ms_car_sedan, 0xFFD0D0D0u);
+MS_CAR(ms_car_police, 0xFF4060A0u);
+MS_CAR(ms_car_dpt, 0xFF40A040u);
+#undef MS_CAR
+PH_MESH_BOX(ms_slane, 0xFF8090A0u, 48.0f, -20.0f, -5.0f, 48.0f);
+PH_MESH_BOX(ms_slane_damaged, 0xFF605040u, 48.0f, -20.0f, -5.0f, 48.0f);
+PH_BOX(ms_hammer_body, 0xFF707880u, 25.0f, 0.0f, 20.0f, 25.0f);
+PH_MESH_BOX(ms_hammer3, 0xFFA08060u, 12.5f, -50.0f, 50.0f, 5.0f);
+PH_MESH_BOX(ms_hammer3_glow, 0xFFFFE080u, 10.0f, -5.0f, 5.0f, 5.5f);
+PH_MESH_BOX(ms_buffer, 0xFFE08020u, 10.0f, 0.0f, 25.0f, 10.0f);
+PH_MESH_BOX(ms_sand, 0xFFD0B070u, 3.0f, 0.0f, 1.0f, 3.0f);
+PH_MESH_BOX(ms_rlight, 0xFFF0F0A0u, 3.0f, 0.0f, 12.0f, 3.0f);
+PH_MESH_BOX(model_ms_fun_base, 0xFF6080A0u, 8.0f, 0.0f, 6.0f, 8.0f);
+PH_MESH_BOX(model_ms_fun_blade, 0xFFC0C0C0u, 14.0f, 0.0f, 1.0f, 2.0f);
+static DemoObject ms_fun_blade = {0, &model_ms_fun_blade, {0.0f, 7.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject ms_fun = {0, &model_ms_fun_base, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, &ms_fun_blade, 0};
+PH_BOX(model_ms_sb_s, 0xFF40C0C0u, 6.0f, 10.0f, 18.0f, 1.0f);
+PH_NODE(ms_sb_s, model_ms_sb_s);
+PH_BOX(ms_sb_l, 0xFFC040C0u, 15.0f, 10.0f, 30.0f, 1.0f);
+PH_BOX(ms_panel, 0xFF4080F0u, 10.0f, 0.0f, 14.0f, 1.0f);
+PH_MESH_BOX(model_ms_tree_trunk, 0xFF705030u, 3.0f, 0.0f, 40.0f, 3.0f);
+PH_MESH_BOX(model_ms_tree_crown, 0xFF30A040u, 14.0f, 0.0f, 24.0f, 1.0f);
+static DemoObject ms_tree_crown = {0, &model_ms_tree_crown, {0.0f, 40.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject ms_treest = {0, &model_ms_tree_trunk, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                               &ms_tree_crown, 0};
+PH_MESH_BOX(ms_paper, 0xFFF8F8F8u, 2.0f, 0.0f, 0.1f, 3.0f);

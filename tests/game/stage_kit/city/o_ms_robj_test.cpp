@@ -17,6 +17,7 @@
 #include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/o_ms_robj.h"
 #include "src/stage_kit/city/bf_street_rows.h"
+#include "src/stg17_Mission/stg17.h"
 #include "src/world/set.h"
 #include "tests/game/task_fixture.h"
 #include "tools/testing/data_dll.h"
@@ -78,8 +79,8 @@ TEST(MsProps, TablesHoldTheirRows) {
 // Each look draws with its own list, which the stage's data holds under
 // "texlist_" and the look's object name; a broken prop with a broken look
 // draws the broken look's list, one without draws its intact list; the
-// arena's rows and any list the data lacks fall back to the streets' object
-// list.
+// arena's rows, any list the data lacks and lists the streets' load has not
+// bound fall back to the streets' object list.
 TEST(MsProps, EachLookDrawsWithItsOwnTextureList) {
     for (const PropTable* table : {&MsRobjTable, &MsPoleTable, &MsPoleTopTable})
         for (int i = 0; i < table->count; ++i) {
@@ -116,6 +117,11 @@ TEST(MsProps, EachLookDrawsWithItsOwnTextureList) {
     platform::fs::SetBaseDirectory(dir.path());
     dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
     ASSERT_EQ(DataLibraryLoad(), 1);
+    // Lists the streets' load has not bound (stage 39 and the boss arena run
+    // these rows so) are not drawn with.
+    for (const Row& r : rows)
+        EXPECT_EQ(PropTexList(r.table->rows[r.index], r.broken), &Stage17ObjTex) << r.index << " " << r.broken;
+    Stage17ModelGroupsGather();
     for (const Row& r : rows) {
         const qzTexList* expected =
             r.list ? static_cast<const qzTexList*>(DataLibGetSymbol(r.list)) : &Stage17ObjTex;
@@ -127,6 +133,8 @@ TEST(MsProps, EachLookDrawsWithItsOwnTextureList) {
     missing.brokenTexList = "texlist_ms_no_such_look";
     EXPECT_EQ(PropTexList(missing, true), &Stage17ObjTex);
     EXPECT_EQ(PropTexList(missing, false), DataLibGetSymbol("texlist_ms_robj7"));
+    Stage17ModelGroupsForget();
+    EXPECT_EQ(PropTexList(MsRobjTable.rows[7], false), &Stage17ObjTex);
     DataLibraryUnload();
     platform::fs::SetBaseDirectory(savedBase);
 }

@@ -1,0 +1,247 @@
+// The city streets' own objects drawn on the recording device with the demo
+// data library: each display makes current the texture list the streets'
+// model-binding table binds for its model (a car's body or its crash body, a
+// lane's intact or damaged look, the press, the wall slab, the barrel and its
+// sand, the lamp and the fan, the three signs, the tree, a paper sheet),
+// while the lamp's glow keeps the streets' object list. Without the binding
+// (stage 39 and the boss arena run these objects so) and for a list the data
+// lacks, every one of them falls back to the streets' object list; the
+// highway's press, sharing the code, keeps its own list throughout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/fs/host_path.h"
+#include "port/qxv_file.h"
+#include "src/core/camera_view.h"
+#include "src/core/data_library.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/effect/particlecore.h"
+#include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_carcrash.h"
+#include "src/stage_kit/city/o_ms_car.h"
+#include "src/stage_kit/city/o_ms_paper.h"
+#include "src/stage_kit/city/o_ms_sobj.h"
+#include "src/stage_kit/city/o_rh_shakelane.h"
+#include "src/stg17_Mission/stg17.h"
+#include "src/world/set.h"
+#include "tests/game/draw_fixture.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
+
+namespace ms_model_texlists_test {
+
+class MsModelTexLists : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        ASSERT_TRUE(qzVertexWorkInit());
+        savedBase_ = platform::fs::BaseDirectory();
+        savedStage_ = StageNumber;
+        savedCamera_ = CameraViews[0];
+        CameraViews[0] = &camera_;
+        PlayerEntities[0] = &player_;
+        platform::fs::SetBaseDirectory(dir_.path());
+        QXVDataFolderSet("..");
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        StageNumber = 17;
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        Stage17ModelGroupsForget();
+        PlayerEntities[0] = nullptr;
+        CameraViews[0] = savedCamera_;
+        StageNumber = savedStage_;
+        DataLibraryUnload();
+        platform::fs::SetBaseDirectory(savedBase_);
+        DrawTest::TearDown();
+    }
+
+public:
+    // A placed object 40 in front of the camera, through its list entry.
+    Task* Placed(TaskFunc entry, std::uint8_t work, float p1 = 0.0f, float p2 = 0.0f) {
+        placement_ = {};
+        placement_.entry = &row_;
+        placement_.unloadRange = 1.0e9f;
+        placement_.flags = kPlacementPresent | kPlacementLoaded;
+        Task* t = TaskCreateWithWork(work, 2, entry, "OBJECT");
+        if (!t) return nullptr;
+        t->setEntry = &placement_;
+        t->entity->pos = {0.0f, 0.0f, -40.0f};
+        t->entity->scale = {p1, p2, 0.0f};
+        t->exec(t);
+        return t;
+    }
+
+protected:
+    // Draws each look with another list current beforehand; each reaches the
+    // device, and the list current after the draw is the one it was made
+    // with.
+    void DrawEach(bool bound);
+
+    SetEntry row_{};
+    PlacementEntry placement_{};
+    EntityData player_{};
+    CameraView camera_{};
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    int savedStage_ = 0;
+    CameraView* savedCamera_ = nullptr;
+};
+
+// One object's draw: makes the object and calls the display that draws it.
+struct Look {
+    const char* what;
+    const char* list; // the bound list the draw makes current (null: the streets' object list)
+    void (*draw)(MsModelTexLists& f);
+};
+
+Task* Show(Task* t, bool sorted = false) {
+    if (t) (sorted ? t->displaySorted : t->display)(t);
+    return t;
+}
+
+// The street car of row `kind` (the taxi is row 2, the police car row 7).
+void Car(MsModelTexLists& f, float kind) {
+    Task* t = f.Placed(CarKazEntry, kTaskEntity, 0.0f, kind);
+    if (t) t->exec(t); // the kind is taken the frame after the entry
+    Show(t);
+}
+
+void Crash(int kind) {
+    const qzVector at = {0.0f, 0.0f, -40.0f}, still = {0.0f, 0.0f, 0.0f};
+    Show(CeCarCrashStart(MsCarKindTable[kind], at, qzAngle3{0, 0, 0}, still, 0, 0));
+}
+
+void Lane(MsModelTexLists& f, std::uint8_t state) {
+    Task* t = f.Placed(ShakeLaneEntry, kTaskEntity | kTaskWork3);
+    if (!t) return;
+    t->entity->action = state;
+    Show(t);
+}
+
+void Sheet() {
+    const qzVector at = {0.0f, 0.0f, -40.0f}, v = {0.0f, 0.0f, 0.0f};
+    const qzAngle3 turn = {0, 0, 0};
+    EfMsPaper3DStart(&at, &turn, nullptr, &v, nullptr, static_cast<const qzModel*>(DataLibGetSymbol("ms_paper")),
+                     -100.0f);
+    MsPaperDisplay(nullptr);
+}
+
+const Look kLooks[] = {
+    {"taxi", "texlist_ms_car_taxi", [](MsModelTexLists& f) { Car(f, 2.0f); }},
+    {"police car", "texlist_ms_car_police", [](MsModelTexLists& f) { Car(f, 7.0f); }},
+    {"truck (second row)", "texlist_ms_car_dpt", [](MsModelTexLists& f) { Car(f, 15.0f); }},
+    {"taxi's crash body", "texlist_ms_car_taxi_crash", [](MsModelTexLists&) { Crash(2); }},
+    {"red car's crash body", "texlist_ms_car_red_crash", [](MsModelTexLists&) { Crash(12); }},
+    {"lane waiting", "texlist_ms_slane", [](MsModelTexLists& f) { Lane(f, kRhLaneWaiting); }},
+    {"lane falling", "texlist_ms_slane_damaged", [](MsModelTexLists& f) { Lane(f, kRhLaneFalling); }},
+    {"press", "texlist_ms_hammer_body", [](MsModelTexLists& f) { Show(f.Placed(CeHammerEntry, 14)); }},
+    {"wall slab", "texlist_ms_hammer3", [](MsModelTexLists& f) { Show(f.Placed(Hammer3Entry, 15)); }},
+    {"sand barrel", "texlist_ms_buffer", [](MsModelTexLists& f) { Show(f.Placed(BufferEntry, kTaskEntity)); }},
+    {"sand pile", "texlist_ms_sand",
+     [](MsModelTexLists& f) {
+         if (Task* barrel = f.Placed(BufferEntry, kTaskEntity)) Show(MsSandStart(barrel));
+     }},
+    {"lamp", "texlist_ms_rlight", [](MsModelTexLists& f) { Show(f.Placed(RLightEntry, kTaskEntity)); }},
+    {"lamp's glow", nullptr, [](MsModelTexLists& f) { Show(f.Placed(RLightEntry, kTaskEntity), true); }},
+    {"fan", "texlist_ms_fun", [](MsModelTexLists& f) { Show(f.Placed(FunEntry, kTaskEntity)); }},
+    {"small sign", "texlist_ms_sb_s", [](MsModelTexLists& f) { Show(f.Placed(SbSEntry, kTaskEntity)); }},
+    {"large sign", "texlist_ms_sb_l", [](MsModelTexLists& f) { Show(f.Placed(SbLEntry, kTaskEntity)); }},
+    {"panel", "texlist_ms_panel", [](MsModelTexLists& f) { Show(f.Placed(PanelEntry, kTaskEntity)); }},
+    {"tree", "texlist_ms_treest", [](MsModelTexLists& f) { Show(f.Placed(TreeStEntry, kTaskEntity)); }},
+    {"paper sheet", "texlist_ms_paper", [](MsModelTexLists&) { Sheet(); }},
+};
+
+void MsModelTexLists::DrawEach(bool bound) {
+    qzTexList other{};
+    for (const Look& look : kLooks) {
+        SCOPED_TRACE(look.what);
+        qzTexListSetCurrent(&other);
+        rec()->ClearCalls();
+        look.draw(*this);
+        EXPECT_FALSE(Draws().empty());
+        const qzTexList* expected =
+            bound && look.list ? static_cast<const qzTexList*>(DataLibGetSymbol(look.list)) : &Stage17ObjTex;
+        EXPECT_NE(expected, nullptr);
+        EXPECT_EQ(qzCurrentMaterial->texList, expected);
+        TaskDeleteAll();
+    }
+}
+
+TEST_F(MsModelTexLists, EachObjectDrawsWithTheListItsModelIsBoundTo) {
+    Stage17ModelGroupsGather();
+    DrawEach(true);
+}
+
+TEST_F(MsModelTexLists, UnboundOrMissingListsFallBackToTheStreetsObjectList) {
+    // The data holds the lists, but nothing bound them: stage 39's case.
+    DrawEach(false);
+
+    Stage17ModelGroupsGather();
+    qzTexList own{};
+    EXPECT_EQ(Stage17ModelTexList("texlist_ms_no_such_model"), &Stage17ObjTex);
+    EXPECT_EQ(Stage17ModelTexList(nullptr), &Stage17ObjTex);
+    // In the data, but not one of the streets' model lists.
+    ASSERT_NE(DataLibGetSymbol("texlist_landtx17"), nullptr);
+    EXPECT_EQ(Stage17BoundTexList("texlist_landtx17", &own), &own);
+    EXPECT_EQ(Stage17BoundTexList("texlist_ms_fun", &own), DataLibGetSymbol("texlist_ms_fun"));
+    EXPECT_EQ(Stage17BoundTexList("texlist_ms_no_such_model", nullptr), nullptr);
+}
+
+// A knocked car's wreck shows the car's crash body (the demo's crash boxes
+// are 8 high, the intact cars 14), the parked car its intact body.
+TEST_F(MsModelTexLists, AWreckShowsTheCrashBodyAndAParkedCarItsIntactOne) {
+    const auto top = [this] {
+        float y = -1.0f;
+        for (const auto& draw : Draws()) {
+            const auto* bytes = static_cast<const std::uint8_t*>(draw.object);
+            const std::uint32_t stride = draw.args[2], vertices = draw.args[1] + 2;
+            for (std::uint32_t v = 0; bytes && stride >= 12 && v < vertices; ++v) {
+                float p[3];
+                std::memcpy(p, bytes + v * stride, sizeof p);
+                y = std::max(y, p[1]);
+            }
+        }
+        return y;
+    };
+    for (const bool bound : {true, false}) {
+        SCOPED_TRACE(bound ? "bound" : "not bound");
+        if (bound) Stage17ModelGroupsGather();
+        else Stage17ModelGroupsForget();
+        for (const int kind : {2, 8, 14}) {
+            SCOPED_TRACE(kind);
+            rec()->ClearCalls();
+            Crash(kind);
+            EXPECT_FLOAT_EQ(top(), 8.0f);
+            TaskDeleteAll();
+            rec()->ClearCalls();
+            Car(*this, static_cast<float>(kind));
+            EXPECT_FLOAT_EQ(top(), 14.0f);
+            TaskDeleteAll();
+        }
+    }
+}
+
+// The highway's press runs the same display: it keeps the highway's list
+// while the streets' lists are bound.
+TEST_F(MsModelTexLists, TheHighwaysPressKeepsItsOwnList) {
+    Stage17ModelGroupsGather();
+    StageNumber = 14;
+    qzTexList other{};
+    qzTexListSetCurrent(&other);
+    rec()->ClearCalls();
+    Show(Placed(CeHammerEntry, 14));
+    SortedQueueFree();
+    EXPECT_EQ(qzCurrentMaterial->texList, &Stage14ObjTex);
+}
+
+} // namespace ms_model_texlists_test
