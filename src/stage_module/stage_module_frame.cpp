@@ -126,11 +126,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-// Call a service when it is built.
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 bool HasLoadStep(int i, int step) {
     for (const StageLoadRow& row : kStageLoadOrder[i])
@@ -183,7 +178,7 @@ void LoadMessages(const StageModule& stage, int i, int part) {
     if ((part & kMessagesBh) && kStageMessagesBh[i]) StageServiceRun(s.hintBoxLoad, kStageMessagesBh[i]);
     if ((part & kMessagesEh) && kStageMessagesEh[i]) {
         StageServiceRun(s.huntTablesSet, stage.huntHints, stage.huntCandidates, kStageEmeraldCount[i]);
-        if (!slots.huntFile) slots.huntFile = Make(s.huntFileLoad, kStageMessagesEh[i]);
+        if (!slots.huntFile) slots.huntFile = StageServiceMake(s.huntFileLoad, kStageMessagesEh[i]);
     }
 }
 
@@ -192,7 +187,7 @@ void LoadPlayerEffects(const StageModule& stage, int i, int part) {
     StageModuleSlots& slots = *stage.slots;
     const bool water = HasLoadStep(i, kLoadWater); // a splash watcher after each smoke
     for (int n = 0; n < PlayerCount(); ++n) {
-        if (part != kEffectsSplashOnly && !slots.smoke[n]) slots.smoke[n] = Make(s.smokeStart, n);
+        if (part != kEffectsSplashOnly && !slots.smoke[n]) slots.smoke[n] = StageServiceMake(s.smokeStart, n);
         if (part == kEffectsSplashOnly || water) StageServiceRun(s.splashStart, n);
     }
 }
@@ -212,12 +207,12 @@ void LoadTail(const StageModule& stage, int i, int part) {
     }
     if (kFrameStages[i] == 8) {
         for (int n = 0; n < PlayerCount(); ++n) {
-            if (!slots.breath[n]) slots.breath[n] = Make(s.whiteBreathStart, n);
+            if (!slots.breath[n]) slots.breath[n] = StageServiceMake(s.whiteBreathStart, n);
         }
         if (TwoPlayers()) StageLandSplitMark(static_cast<LandTable*>(StageSymbol(kStageLandTable[i])), kStage08SplitHeight);
     }
     if (kFrameStages[i] == 11 && !slots.brokenSmoke)
-        slots.brokenSmoke = Make(s.brokenSmokeStart);
+        slots.brokenSmoke = StageServiceMake(s.brokenSmokeStart);
     if (stage.tail) stage.tail();
 }
 
@@ -245,7 +240,7 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
     StageModuleSlots& slots = *stage.slots;
     switch (step) {
     case kLoadBgmStart:
-        if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = Make(s.bgmStart);
+        if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = StageServiceMake(s.bgmStart);
         break;
     case kLoadLand:
         if (kFrameStages[i] == 5) StageServiceRun(s.landInstallWhole, StageSymbol(kStageLandTable[i]));
@@ -264,7 +259,7 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
         break;
     }
     case kLoadPlacement:
-        slots.placement = Make(s.placementLoad);
+        slots.placement = StageServiceMake(s.placementLoad);
         if (kFrameStages[i] == 5) StageServiceRun(s.landDrawDistance, StageSymbol(kStageLandTable[i]), 3000.0f); // again
         StageServiceRun(s.placementSet, stage.objects, slots.placement);
         break;

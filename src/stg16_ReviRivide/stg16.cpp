@@ -38,10 +38,6 @@ namespace {
 const StageServices& Services() { return *StageServicesCurrent; }
 
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -185,7 +181,7 @@ void LoadFogOff() {
 void LoadHunt() {
     StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
                     static_cast<const void*>(nullptr), kHuntHintCount);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0016");
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0016");
     StageServiceRun(Services().messagesLoad, "mh0016");
     StageServiceRun(Services().hintBoxLoad, "bh0016");
 }
@@ -193,7 +189,7 @@ void LoadHunt() {
 void LoadSmoke() {
     const int players = TwoPlayers() ? 2 : 1;
     for (int n = 0; n < players; ++n)
-        if (!g_slots.smoke[n]) g_slots.smoke[n] = Make(Services().smokeStart, n);
+        if (!g_slots.smoke[n]) g_slots.smoke[n] = StageServiceMake(Services().smokeStart, n);
 }
 
 void FreeHunt() {

@@ -42,10 +42,6 @@ namespace {
 const StageServices& Services() { return *StageServicesCurrent; }
 
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -181,7 +177,7 @@ void LoadDebris() {
 void LoadHunt() {
     StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
                     static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0018");
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0018");
     StageServiceRun(Services().messagesLoad, "mh0018");
     StageServiceRun(Services().hintBoxLoad, "bh0018");
 }

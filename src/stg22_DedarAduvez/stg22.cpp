@@ -193,11 +193,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // The stage's paths and kill zones come with its data: a null-ended list
 // of path records and a null-ended list of kill-zone rows.
@@ -268,7 +263,7 @@ void Stage22Load() {
     StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
     StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage22ObjectTextures = &g_objtex;
-    g_slots.placement = Make(s.placementLoad);
+    g_slots.placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage22ObjectList, g_slots.placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

@@ -223,11 +223,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // The five kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
@@ -273,7 +268,7 @@ void Stage24Load() {
     StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
     StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage24ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage24ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

@@ -186,11 +186,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
@@ -257,7 +252,7 @@ void Stage31Load() {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     Stage31ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage31ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

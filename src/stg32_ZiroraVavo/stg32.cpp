@@ -231,11 +231,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
@@ -293,7 +288,7 @@ void Stage32Load() {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     Stage32ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage32ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);
@@ -309,7 +304,7 @@ void Stage32Load() {
     Stage32RegisterMotions();
     for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
     StageServiceRun(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0032");
+    if (!g_huntFile) g_huntFile = StageServiceMake(s.huntFileLoad, "eh0032");
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0032");

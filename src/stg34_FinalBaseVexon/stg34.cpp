@@ -217,11 +217,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 const KillZoneEntry* StageKillZones() {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg34_killzones")), g_killZones, kKillZoneTableRoom);
@@ -322,7 +317,7 @@ void Stage34Load() {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), bgModels);
     CcObjectTextures = &CcCommonTexList;
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage34ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

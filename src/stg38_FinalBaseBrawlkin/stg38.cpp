@@ -26,11 +26,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : decltype(service(args...)){};
-}
-
 
 // --- Textures ---
 
@@ -111,7 +106,7 @@ void Stage38Load() {
     TaskCreateWithWork(kTaskEntity, 0, Stage38BgClip, "BgClip");
     LoadLand();
     LoadTextures();
-    g_slots.placement = Make(s.placementLoad);
+    g_slots.placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage38ObjectList, g_slots.placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);
@@ -132,7 +127,7 @@ void Stage38Load() {
     if (!Stage38MizugomiTask) MizugomiStart();
     StageServiceRun(s.objectLightsStart);
     StageServiceRun(s.messagesLoad, "mh0038");
-    if (!g_slots.smoke) g_slots.smoke = Make(s.smokeStart, 0);
+    if (!g_slots.smoke) g_slots.smoke = StageServiceMake(s.smokeStart, 0);
     StageServiceRun(s.callbacksSet);
     StageServiceRun(s.soundBank, "se_ac_cc_gw.mlt", &StageCommonSoundTable);
 }

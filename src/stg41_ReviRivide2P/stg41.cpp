@@ -34,10 +34,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
 TexlistPair g_texTable[] = {
@@ -133,7 +129,7 @@ void Stage41Load() {
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    g_slots.placement = Make(Services().placementLoad);
+    g_slots.placement = StageServiceMake(Services().placementLoad);
     StageServiceRun(Services().placementSet, &Stage41ObjectList, g_slots.placement);
     StageServiceRun(Services().camerasLoad);
     StageServiceRun(Services().particlesStart);
@@ -158,13 +154,13 @@ void Stage41Load() {
     FogOnFlag = 0;
     StageServiceRun(Services().fogOff);
     StageServiceRun(Services().objectLightsStart);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0041");
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0041");
     StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
     StageServiceRun(Services().messagesLoad, "mh0041");
     StageServiceRun(Services().hintBoxLoad, "bh0041");
     const bool two = Services().twoPlayer && Services().twoPlayer();
     for (int p = 0; p < (two ? 2 : 1); ++p)
-        if (!g_slots.smoke[p]) g_slots.smoke[p] = Make(Services().smokeStart, p);
+        if (!g_slots.smoke[p]) g_slots.smoke[p] = StageServiceMake(Services().smokeStart, p);
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
     LandMapLoaded = 1;

@@ -66,11 +66,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 const KillZoneEntry* StageKillZones() {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg43_killzones")), g_killZones, kKillZoneTableRoom);
@@ -102,7 +97,7 @@ void Stage43Load() {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Stage43ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage43ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

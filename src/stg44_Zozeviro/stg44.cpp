@@ -64,11 +64,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 void* Required(const char* name) {
     void* p = StageSymbol(name);
@@ -116,7 +111,7 @@ void Stage44Load() {
     g_bgTable[kBgLandRow].list = landList;
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage44ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);
@@ -132,7 +127,7 @@ void Stage44Load() {
     Stage44RegisterMotions();
     for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
     StageServiceRun(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0044");
+    if (!g_huntFile) g_huntFile = StageServiceMake(s.huntFileLoad, "eh0044");
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0044");

@@ -43,12 +43,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-
-template <class R, class... A>
-R* Make(R* (*service)(A...), A... args) {
-    return service ? service(args...) : nullptr;
-}
-
 qzTexList g_levupdai, g_objtex18, g_objtex46, g_objtexCommon, g_suimen, g_water, g_hamon, g_boko, g_bgtex;
 TexlistPair g_texTable[] = {
     {"levupdai_tmtex", &g_levupdai},   {"objtex_stg18", &g_objtex18}, {"objtex_stg46", &g_objtex46},
@@ -179,7 +173,7 @@ void Stage46Load() {
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    g_slots.placement = Make(Services().placementLoad);
+    g_slots.placement = StageServiceMake(Services().placementLoad);
     StageServiceRun(Services().placementSet, &Stage46ObjectList, g_slots.placement);
     StageServiceRun(Services().camerasLoad);
     StageServiceRun(Services().particlesStart);
@@ -209,7 +203,7 @@ void Stage46Load() {
     FogOnFlag = 0;
     StageServiceRun(Services().fogOff);
     SandyStart(0);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0018");
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0018");
     StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
     StageServiceRun(Services().messagesLoad, "mh0046");
     StageServiceRun(Services().hintBoxLoad, "bh0046");

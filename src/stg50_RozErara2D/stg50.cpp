@@ -81,10 +81,6 @@ int g_savedLitMode = 0;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 void* Required(const char* name) {
     void* p = StageSymbol(name);
@@ -167,7 +163,7 @@ void Stage50Load() {
     g_bgTable[kBgLandRow].list = landList;
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    g_placement = Make(s.placementLoad);
+    g_placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, &Stage50ObjectList, g_placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);
@@ -182,7 +178,7 @@ void Stage50Load() {
     StageServiceRun(s.killZones, StageKillZones());
     for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
     StageServiceRun(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0050");
+    if (!g_huntFile) g_huntFile = StageServiceMake(s.huntFileLoad, "eh0050");
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0050");

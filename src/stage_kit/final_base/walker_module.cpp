@@ -29,10 +29,6 @@ KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 void* Required(const WalkerBaseStage& stage, const char* name) { return StageSymbolRequired(stage.source, name); }
 
@@ -71,7 +67,7 @@ void WalkerBaseLoad(const WalkerBaseStage& stage) {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
     CcObjectTextures = &CcCommonTexList;
-    slots.placement = Make(s.placementLoad);
+    slots.placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, stage.objects, slots.placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);

@@ -27,10 +27,6 @@ namespace {
 const StageServices& Services() { return *StageServicesCurrent; }
 
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 KillZoneEntry g_killZones[kDesertKillZonesMax + 1];
@@ -111,7 +107,7 @@ void LoadKillZones(const DesertStage& s) {
 void LoadSmoke(const DesertStage& s) {
     const int players = s.smokeBothPlayers && TwoPlayers() ? 2 : 1;
     for (int n = 0; n < players; ++n)
-        if (!s.slots->smoke[n]) s.slots->smoke[n] = Make(Services().smokeStart, n);
+        if (!s.slots->smoke[n]) s.slots->smoke[n] = StageServiceMake(Services().smokeStart, n);
 }
 
 void LoadFog(const DesertStage& s) {
@@ -156,7 +152,7 @@ void DesertLoad(const DesertStage& s) {
     LoadFog(s);
     if (s.objectLights) StageServiceRun(Services().objectLightsStart);
     StageServiceRun(Services().messagesLoad, s.messages);
-    if (!slots.brokenSmoke) slots.brokenSmoke = Make(Services().brokenSmokeStart);
+    if (!slots.brokenSmoke) slots.brokenSmoke = StageServiceMake(Services().brokenSmokeStart);
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
     StageServiceRun(Services().soundBank, s.soundBank, s.sounds);

@@ -32,10 +32,6 @@ namespace {
 const StageServices& Services() { return *StageServicesCurrent; }
 
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -173,7 +169,7 @@ void LoadFog(const TrapChamberStage& s) {
 void LoadHunt(const TrapChamberStage& s) {
     StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
                     static_cast<const void*>(nullptr), kHuntHintCount);
-    if (!s.slots->huntFile) s.slots->huntFile = Make(Services().huntFileLoad, s.huntFile);
+    if (!s.slots->huntFile) s.slots->huntFile = StageServiceMake(Services().huntFileLoad, s.huntFile);
     StageServiceRun(Services().messagesLoad, s.messages);
     StageServiceRun(Services().hintBoxLoad, s.hints);
 }
@@ -227,7 +223,7 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     Call(s.fogLoaded);
     StageServiceRun(Services().objectLightsStart);
     LoadHunt(s);
-    if (!slots.smoke) slots.smoke = Make(Services().smokeStart, 0);
+    if (!slots.smoke) slots.smoke = StageServiceMake(Services().smokeStart, 0);
     StageServiceRun(Services().callbacksSet);
     LoadPieceLook(s);
     StageServiceRun(Services().soundBank, s.soundBank, &kSoundTable);

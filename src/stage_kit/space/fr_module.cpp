@@ -26,10 +26,6 @@ constexpr std::int16_t kMotionNodes = 62;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 void* Required(const SpaceRaceStage& stage, const char* name) { return StageSymbolRequired(stage.source, name); }
 
@@ -71,7 +67,7 @@ void SpaceRaceLoad(const SpaceRaceStage& stage) {
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
     StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
     *stage.objectTextures = stage.objectList;
-    stage.slots->placement = Make(s.placementLoad);
+    stage.slots->placement = StageServiceMake(s.placementLoad);
     StageServiceRun(s.placementSet, stage.objects, stage.slots->placement);
     StageServiceRun(s.camerasLoad);
     StageServiceRun(s.particlesStart);
