@@ -149,10 +149,6 @@ ModuleState g_state;
 FogRecord g_fog;
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 void* Symbol(const char* name) {
     void* p = StageSymbol(name);
@@ -162,19 +158,19 @@ void* Symbol(const char* name) {
 
 void Land(const char* name) {
     // A missing table still starts the land manager, with no land.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol(name)));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol(name)));
 }
 
 void Placement(const char* s, const char* u, const ObjectList* list) {
     g_state.placement = SetFileLoadPair(512, s, u);
-    Run(Services().placementSet, list, g_state.placement);
+    StageServiceRun(Services().placementSet, list, g_state.placement);
 }
 
-void Particles() { Run(Services().particlesStart); }
+void Particles() { StageServiceRun(Services().particlesStart); }
 
 void Music() {
     BgmFadeIn(0);
-    Run(Services().musicSetStage, "boss_01.adx");
+    StageServiceRun(Services().musicSetStage, "boss_01.adx");
 }
 
 void Lights(int fourthSlot) {
@@ -206,7 +202,7 @@ void Textures(bool streets) {
         g_texTable[kStgbbfRow] = g_texTable[kStgbbfRow + 1];
         g_texTable[kStgbbfRow + 1] = {nullptr, nullptr};
     }
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_models);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_models);
 }
 
 // The explosion pictures' "ManTex" owner, kept when one exists.
@@ -217,7 +213,7 @@ void Load(int kind, const char* land, const char* s, const char* u, const Object
     g_state.loaded = true;
     Land(land);
     Placement(s, u, list);
-    Run(Services().camerasLoad);
+    StageServiceRun(Services().camerasLoad);
     Particles();
     (void)kind;
 }
@@ -226,17 +222,17 @@ void Free(int kind, bool messagesFirst) {
     if (!g_state.loaded) return;
     g_state.loaded = false;
     const StageServices& s = Services();
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.particlesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.particlesFree);
     if (kind != kGroboZovOzez) GroboTexFree(kind);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_models);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_models);
     if (kind == kGroboZovOzez) GroboTexFree(kind);
-    if (messagesFirst) Run(s.messagesFree);
-    Run(s.setObjectDelete);
+    if (messagesFirst) StageServiceRun(s.messagesFree);
+    StageServiceRun(s.setObjectDelete);
     if (g_state.placement) SetFilesFree(g_state.placement);
     g_state.placement = nullptr;
-    if (!messagesFirst) Run(s.messagesFree);
-    Run(s.landManagerDelete);
+    if (!messagesFirst) StageServiceRun(s.messagesFree);
+    StageServiceRun(s.landManagerDelete);
 }
 
 } // namespace
@@ -261,15 +257,15 @@ void BlazerLoad() {
     Load(kGroboBlazer, "objLandTableBossGuard0", "SET_B_BLAZER_S.BIN", "SET_B_BLAZER_U.BIN", &BlazerObjectList);
     Music();
     Lights(3);
-    Run(s.lightFileLoad, "stg61_light.bin");
-    Run(s.messagesLoad, "mh0061");
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.lightFileLoad, "stg61_light.bin");
+    StageServiceRun(s.messagesLoad, "mh0061");
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     GroboTexLoad(kGroboBlazer);
     Textures(false);
     ManTex();
-    Run(s.fogColourAverage, 0u, 0u, 0u);
-    Run(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
-    Run(s.callbacksSet);
+    StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.callbacksSet);
 }
 
 void ZovOzezLoad() {
@@ -277,15 +273,15 @@ void ZovOzezLoad() {
     Load(kGroboZovOzez, "objLandTableBossZovOzez", "set_b_zovozez_s.bin", "set_b_zovozez_u.bin",
          &ZovOzezObjectList);
     Lights(8);
-    Run(s.lightFileLoad, "stg60_light.bin");
+    StageServiceRun(s.lightFileLoad, "stg60_light.bin");
     Textures(true);
-    Run(s.messagesLoad, "mh0060");
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.messagesLoad, "mh0060");
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     GroboTexLoad(kGroboZovOzez);
     ManTex();
     Music();
-    Run(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
-    Run(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.callbacksSet);
 }
 
 void SkyHoundLoad() {
@@ -294,15 +290,15 @@ void SkyHoundLoad() {
          &SkyHoundObjectList);
     Music();
     Lights(3);
-    Run(s.messagesLoad, "mh0062");
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.messagesLoad, "mh0062");
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     Textures(false);
     GroboTexLoad(kGroboSkyHound);
     ManTex();
-    Run(s.callbacksSet);
-    Run(s.fogStart, "stgfd_fog.bin", &g_fog);
-    Run(s.fogColourAverage, 0u, 0u, 0u);
-    Run(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.fogStart, "stgfd_fog.bin", &g_fog);
+    StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void BlazerFree() { Free(kGroboBlazer, false); }
@@ -310,10 +306,10 @@ void ZovOzezFree() { Free(kGroboZovOzez, true); }
 void SkyHoundFree() {
     if (!g_state.loaded) return;
     const StageServices& s = Services();
-    Run(s.fogReset);
-    Run(s.fogOff);
+    StageServiceRun(s.fogReset);
+    StageServiceRun(s.fogOff);
     Free(kGroboSkyHound, false);
-    Run(s.fogColourAverage, 0u, 0u, 0u);
+    StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
 }
 
 void BlazerStart(Task* task) {

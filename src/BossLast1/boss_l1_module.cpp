@@ -180,9 +180,6 @@ void* g_placement = nullptr;
 bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A> void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 } // namespace
 
@@ -196,12 +193,12 @@ void LastBoss1Prolog() { ModuleDescriptorSet(&LastBoss1Descriptor); }
 void LastBoss1Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = StageSymbol("objLandTableBossLast1")) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = StageSymbol("objLandTableBossLast1")) StageServiceRun(s.landInstall, static_cast<const void*>(land));
     else Magic::Base::Log(Magic::Base::kLogError, "boss_last1", "the stage data has no \"objLandTableBossLast1\"");
-    Run(s.fogColourAverage, 0xFF333333u, 0xFF333333u, 0xFF333333u);
+    StageServiceRun(s.fogColourAverage, 0xFF333333u, 0xFF333333u, 0xFF333333u);
     g_placement = SetFileLoadPair(512, "set_b_Last1_s.bin", "set_b_Last1_u.bin");
-    Run(s.placementSet, &LastBoss1ObjectList, g_placement);
-    Run(s.particlesStart);
+    StageServiceRun(s.placementSet, &LastBoss1ObjectList, g_placement);
+    StageServiceRun(s.particlesStart);
     LightSlotSet(0, &kLights[0]);
     LightSlotSet(1, &kLights[1]);
     LightSlotSet(2, &kLights[1]);
@@ -211,49 +208,49 @@ void LastBoss1Load() {
     LightSlotForPlayer(1, 0);
     LightMode2Set(2);
     LightModeSet(2);
-    Run(s.lightFileLoad, "stgbl1_light.bin");
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.lightFileLoad, "stgbl1_light.bin");
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             TexlistLoad(name, list);
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_bosslast1_player"));
     g_motionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
-    Run(s.motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "boss_06.adx");
+    StageServiceRun(s.motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "boss_06.adx");
     std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
-    Run(s.callbacksSet);
-    Run(s.camerasLoad);
-    Run(s.messagesLoad, "mh0065");
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    Run(s.splashTexturesLoad);
-    Run(s.hookInstall, static_cast<int>(kHookWaterRipple));
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.messagesLoad, "mh0065");
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.splashTexturesLoad);
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookWaterRipple));
     for (int i = 0; i < 20; ++i) g_seEntries[i] = {static_cast<std::uint8_t>(i < 16 ? 5 : 6),
                                                   static_cast<std::int8_t>(i < 16 ? i : i - 16), 0, 0, 0, 0};
     g_seTable = {20, {0, 0, 0}, g_seEntries};
-    Run(s.soundBank, "se_ac_lb1.mlt", static_cast<const SeBankTable*>(&g_seTable));
+    StageServiceRun(s.soundBank, "se_ac_lb1.mlt", static_cast<const SeBankTable*>(&g_seTable));
 }
 
 void LastBoss1Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             qzTexListRelease(list);
-    Run(s.setObjectDelete);
+    StageServiceRun(s.setObjectDelete);
     if (g_placement) SetFilesFree(g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.splashTexturesFree);
-    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
-    Run(s.motionsRemove, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(s.landManagerDelete);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.splashTexturesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookWaterRipple));
+    StageServiceRun(s.motionsRemove, static_cast<const StageMotionRow*>(g_motionRows));
     g_motionRows[0] = {-1, 0, nullptr};
 }
 

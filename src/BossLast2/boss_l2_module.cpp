@@ -70,9 +70,6 @@ bool g_loaded = false;
 Task* g_backdrop = nullptr;
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A> void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 // The sky factor the backdrop keeps for its drawing.
 float g_skyFactor = 0.0f;
@@ -115,9 +112,9 @@ void LastBoss2PlaceAtStart(int player) {
 void LastBoss2Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    Run(s.fogColourAverage, 0xFF000000u, 0xFF000000u, 0xFF000000u);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    StageServiceRun(s.fogColourAverage, 0xFF000000u, 0xFF000000u, 0xFF000000u);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     LightSlotSet(0, &kLights[0]);
     LightSlotSet(1, &kLights[1]);
     LightSlotSet(2, &kLights[1]);
@@ -128,12 +125,12 @@ void LastBoss2Load() {
     LightSlotForPlayer(1, 0);
     LightMode2Set(2);
     LightModeSet(2);
-    Run(s.lightFileLoad, "stg66_light.bin");
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "boss_07.adx");
-    Run(s.callbacksSet);
+    StageServiceRun(s.lightFileLoad, "stg66_light.bin");
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "boss_07.adx");
+    StageServiceRun(s.callbacksSet);
     for (int n : {0, 1}) {
         if (PlayerTasks[n]) {
             TaskDelete(PlayerTasks[n]);
@@ -145,11 +142,11 @@ void LastBoss2Load() {
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             TexlistLoad(name, list);
-    Run(s.messagesLoad, "mh0066");
+    StageServiceRun(s.messagesLoad, "mh0066");
     for (int i = 0; i < 19; ++i) g_seEntries[i] = {static_cast<std::uint8_t>(i < 16 ? 5 : 6),
                                                   static_cast<std::int8_t>(i < 16 ? i : i - 16), 0, 0, 0, 0};
     g_seTable = {19, {0, 0, 0}, g_seEntries};
-    Run(s.soundBank, "se_ac_lb2.mlt", static_cast<const SeBankTable*>(&g_seTable));
+    StageServiceRun(s.soundBank, "se_ac_lb2.mlt", static_cast<const SeBankTable*>(&g_seTable));
     if (!StarFieldTask) StarFieldCreate();
 }
 
@@ -159,11 +156,11 @@ void LastBoss2Free() {
     const StageServices& s = Services();
     if (StarFieldTask) TaskDelete(StarFieldTask);
     StarFieldTask = nullptr;
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
-    Run(s.messagesFree);
-    Run(s.landManagerDelete);
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable2), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable1), g_texModels);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.landManagerDelete);
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             qzTexListRelease(list);

@@ -150,9 +150,6 @@ void* g_placement = nullptr;
 bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A> void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 void ColliExec(Task* task) { CollisionListAdd(task); }
 
@@ -168,12 +165,12 @@ void BossBogyProlog() { ModuleDescriptorSet(&BossBogyDescriptor); }
 void BossBogyLoad() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = StageSymbol("objLandTableBossZarArud")) Run(s.landInstallLit, static_cast<const void*>(land));
+    if (void* land = StageSymbol("objLandTableBossZarArud")) StageServiceRun(s.landInstallLit, static_cast<const void*>(land));
     else Magic::Base::Log(Magic::Base::kLogError, "boss_zararud", "the stage data has no \"objLandTableBossZarArud\"");
     g_placement = SetFileLoadPair(512, "set_b_ZarArud_s.bin", "set_b_ZarArud_u.bin");
-    Run(s.placementSet, &BossBogyObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    StageServiceRun(s.placementSet, &BossBogyObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
     for (int i : {0, 1, 2}) LightSlotSet(i, &kLights[0]);
     for (int i : {3, 9}) LightSlotSet(i, &kLights[1]);
@@ -182,43 +179,43 @@ void BossBogyLoad() {
     LightSlotForPlayer(1, 0);
     LightMode2Set(2);
     LightModeSet(2);
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     g_texTable[kObjtexRow].list = static_cast<qzTexList*>(StageSymbol("texlist_objtex_bossbogy"));
     g_texTable[kStage25Row].list = static_cast<qzTexList*>(StageSymbol("texlist_objtex_stg25"));
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             TexlistLoad(name, list);
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "boss_02a.adx");
-    Run(s.messagesLoad, "mh0063");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "boss_02a.adx");
+    StageServiceRun(s.messagesLoad, "mh0063");
     for (int i = 0; i < 20; ++i)
         g_seEntries[i] = {static_cast<std::uint8_t>(i < 16 ? 5 : 6), static_cast<std::int8_t>(i < 16 ? i : i - 16), 0, 0, 0, 0};
     g_seTable = {20, {0, 0, 0}, g_seEntries};
-    Run(s.soundBank, "se_ac_kbb.mlt", static_cast<const SeBankTable*>(&g_seTable));
+    StageServiceRun(s.soundBank, "se_ac_kbb.mlt", static_cast<const SeBankTable*>(&g_seTable));
     qzFogAverageOn();
     qzFogColorAverage(kFogColours[0], kFogColours[1], kFogColours[2]);
     qzFogAverageOff();
     std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
-    Run(s.callbacksSet);
+    StageServiceRun(s.callbacksSet);
 }
 
 void BossBogyFree() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     for (const char* name : kBossLists)
         if (auto* list = static_cast<qzTexList*>(StageSymbol((std::string("texlist_") + name).c_str())))
             qzTexListRelease(list);
-    Run(s.setObjectDelete);
+    StageServiceRun(s.setObjectDelete);
     if (g_placement) SetFilesFree(g_placement);
     g_placement = nullptr;
-    Run(s.messagesFree);
+    StageServiceRun(s.messagesFree);
     BogyFogReset();
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     LandViewMask[0] = 0xFFFFFFFFu;
 }
 

@@ -126,15 +126,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-// Call a service when it is built.
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 bool HasLoadStep(int i, int step) {
     for (const StageLoadRow& row : kStageLoadOrder[i])
@@ -156,8 +147,8 @@ void LoadMusic(int i) {
     if (kStageMusicByStarter[i] && TwoPlayers()) return;
     const char* track = kStageMusic[i];
     if (kStageMusicOutsideStory[i] && !(s.storyPlay && s.storyPlay())) track = kStageMusicOutsideStory[i];
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, track);
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, track);
 }
 
 // The stage's motion rows: its table's, or the data library's converted by
@@ -171,23 +162,23 @@ const StageMotionRow* MotionRowsOf(const StageModule& stage, int i) {
 void LoadFog(const StageModule& stage, int i) {
     const StageServices& s = Services();
     if (kStageFogFileB[i]) {
-        Run(s.fogLoad, kStageFogFile[i], stage.fog);
-        Run(s.fogLoad, kStageFogFileB[i], stage.fogB);
+        StageServiceRun(s.fogLoad, kStageFogFile[i], stage.fog);
+        StageServiceRun(s.fogLoad, kStageFogFileB[i], stage.fogB);
     } else if (kStageFrameHook[i] == kFrameHookFogStarter) {
-        Run(s.fogLoad, kStageFogFile[i], stage.fog); // its hook starts the fog task
+        StageServiceRun(s.fogLoad, kStageFogFile[i], stage.fog); // its hook starts the fog task
     } else {
-        Run(s.fogStart, kStageFogFile[i], stage.fog);
+        StageServiceRun(s.fogStart, kStageFogFile[i], stage.fog);
     }
 }
 
 void LoadMessages(const StageModule& stage, int i, int part) {
     const StageServices& s = Services();
     StageModuleSlots& slots = *stage.slots;
-    if (part & kMessagesMh) Run(s.messagesLoad, kStageMessagesMh[i]);
-    if ((part & kMessagesBh) && kStageMessagesBh[i]) Run(s.hintBoxLoad, kStageMessagesBh[i]);
+    if (part & kMessagesMh) StageServiceRun(s.messagesLoad, kStageMessagesMh[i]);
+    if ((part & kMessagesBh) && kStageMessagesBh[i]) StageServiceRun(s.hintBoxLoad, kStageMessagesBh[i]);
     if ((part & kMessagesEh) && kStageMessagesEh[i]) {
-        Run(s.huntTablesSet, stage.huntHints, stage.huntCandidates, kStageEmeraldCount[i]);
-        if (!slots.huntFile) slots.huntFile = Make(s.huntFileLoad, kStageMessagesEh[i]);
+        StageServiceRun(s.huntTablesSet, stage.huntHints, stage.huntCandidates, kStageEmeraldCount[i]);
+        if (!slots.huntFile) slots.huntFile = StageServiceMake(s.huntFileLoad, kStageMessagesEh[i]);
     }
 }
 
@@ -196,8 +187,8 @@ void LoadPlayerEffects(const StageModule& stage, int i, int part) {
     StageModuleSlots& slots = *stage.slots;
     const bool water = HasLoadStep(i, kLoadWater); // a splash watcher after each smoke
     for (int n = 0; n < PlayerCount(); ++n) {
-        if (part != kEffectsSplashOnly && !slots.smoke[n]) slots.smoke[n] = Make(s.smokeStart, n);
-        if (part == kEffectsSplashOnly || water) Run(s.splashStart, n);
+        if (part != kEffectsSplashOnly && !slots.smoke[n]) slots.smoke[n] = StageServiceMake(s.smokeStart, n);
+        if (part == kEffectsSplashOnly || water) StageServiceRun(s.splashStart, n);
     }
 }
 
@@ -205,7 +196,7 @@ void LoadTail(const StageModule& stage, int i, int part) {
     const StageServices& s = Services();
     StageModuleSlots& slots = *stage.slots;
     if (part != kTailRest) {
-        if (kFrameStages[i] == 8) Run(s.radarSet, true);
+        if (kFrameStages[i] == 8) StageServiceRun(s.radarSet, true);
         if (part == kTailRadar) return;
     }
     if (kStagePlayerTaskParameter[i][0] && stage.playerTask) {
@@ -216,12 +207,12 @@ void LoadTail(const StageModule& stage, int i, int part) {
     }
     if (kFrameStages[i] == 8) {
         for (int n = 0; n < PlayerCount(); ++n) {
-            if (!slots.breath[n]) slots.breath[n] = Make(s.whiteBreathStart, n);
+            if (!slots.breath[n]) slots.breath[n] = StageServiceMake(s.whiteBreathStart, n);
         }
         if (TwoPlayers()) StageLandSplitMark(static_cast<LandTable*>(StageSymbol(kStageLandTable[i])), kStage08SplitHeight);
     }
     if (kFrameStages[i] == 11 && !slots.brokenSmoke)
-        slots.brokenSmoke = Make(s.brokenSmokeStart);
+        slots.brokenSmoke = StageServiceMake(s.brokenSmokeStart);
     if (stage.tail) stage.tail();
 }
 
@@ -229,14 +220,14 @@ void FreeHunt(const StageModule& stage, int i, int part) {
     const StageServices& s = Services();
     StageModuleSlots& slots = *stage.slots;
     if (part != kHuntTables && slots.huntFile) {
-        Run(s.huntFileFree, slots.huntFile);
+        StageServiceRun(s.huntFileFree, slots.huntFile);
         slots.huntFile = nullptr;
     }
-    if (part != kHuntFile) Run(s.huntTablesClear, kStageEmeraldCount[i] == 5);
+    if (part != kHuntFile) StageServiceRun(s.huntTablesClear, kStageEmeraldCount[i] == 5);
 }
 
 void FreeTask(Task*& slot) {
-    if (slot) Run(Services().taskDelete, slot);
+    if (slot) StageServiceRun(Services().taskDelete, slot);
     slot = nullptr;
 }
 
@@ -249,44 +240,44 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
     StageModuleSlots& slots = *stage.slots;
     switch (step) {
     case kLoadBgmStart:
-        if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = Make(s.bgmStart);
+        if (TwoPlayers() && !slots.bgmStart) slots.bgmStart = StageServiceMake(s.bgmStart);
         break;
     case kLoadLand:
-        if (kFrameStages[i] == 5) Run(s.landInstallWhole, StageSymbol(kStageLandTable[i]));
-        else Run(s.landInstall, StageSymbol(kStageLandTable[i]));
+        if (kFrameStages[i] == 5) StageServiceRun(s.landInstallWhole, StageSymbol(kStageLandTable[i]));
+        else StageServiceRun(s.landInstall, StageSymbol(kStageLandTable[i]));
         break;
     case kLoadLandMap:
-        if (kFrameStages[i] == 11) Run(s.billboardCombine, 1);
-        Run(s.landMapLoad, kStageLandMapPicture[i], stage.landMap);
+        if (kFrameStages[i] == 11) StageServiceRun(s.billboardCombine, 1);
+        StageServiceRun(s.landMapLoad, kStageLandMapPicture[i], stage.landMap);
         break;
     case kLoadTextures: {
         const auto lists = kStageLandTextureLists[i];
         for (std::size_t n = 0; n < lists.size() && n < stage.landRows.size() && stage.textures; ++n)
             stage.textures[stage.landRows[n]].list = static_cast<qzTexList*>(StageSymbol(lists[n]));
-        if (stage.textures) Run(s.texturesLoad, stage.textures, stage.textureModels);
-        if (stage.bgTextures) Run(s.texturesLoad, stage.bgTextures, stage.bgTextureModels);
+        if (stage.textures) StageServiceRun(s.texturesLoad, stage.textures, stage.textureModels);
+        if (stage.bgTextures) StageServiceRun(s.texturesLoad, stage.bgTextures, stage.bgTextureModels);
         break;
     }
     case kLoadPlacement:
-        slots.placement = Make(s.placementLoad);
-        if (kFrameStages[i] == 5) Run(s.landDrawDistance, StageSymbol(kStageLandTable[i]), 3000.0f); // again
-        Run(s.placementSet, stage.objects, slots.placement);
+        slots.placement = StageServiceMake(s.placementLoad);
+        if (kFrameStages[i] == 5) StageServiceRun(s.landDrawDistance, StageSymbol(kStageLandTable[i]), 3000.0f); // again
+        StageServiceRun(s.placementSet, stage.objects, slots.placement);
         break;
-    case kLoadCameras: Run(s.camerasLoad); break;
-    case kLoadParticles: Run(s.particlesStart); break;
+    case kLoadCameras: StageServiceRun(s.camerasLoad); break;
+    case kLoadParticles: StageServiceRun(s.particlesStart); break;
     case kLoadLights:
         if (part != kLightsFileOnly) {
             const LightSlot first = DefaultLight(1.0f, kStageLightAmbient[i][0]);
             const LightSlot second = DefaultLight(0.5f, kStageLightAmbient[i][1]);
-            Run(s.lightDefaults, &first, &second);
+            StageServiceRun(s.lightDefaults, &first, &second);
         }
-        Run(s.lightFileLoad, kStageLightFile[i]);
+        StageServiceRun(s.lightFileLoad, kStageLightFile[i]);
         break;
     case kLoadMusic: LoadMusic(i); break;
-    case kLoadClipRange: Run(s.clipRange, -3.0f, -28000.0f); break;
+    case kLoadClipRange: StageServiceRun(s.clipRange, -3.0f, -28000.0f); break;
     case kLoadPaths: {
         static const PathRecord* const kNoPaths[] = {nullptr};
-        Run(s.paths, stage.paths ? stage.paths : kNoPaths);
+        StageServiceRun(s.paths, stage.paths ? stage.paths : kNoPaths);
         break;
     }
     case kLoadBackground: {
@@ -296,7 +287,7 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
         if (!kStageKeepsBackground[i]) slots.background = background;
         break;
     }
-    case kLoadFootsteps: Run(s.footstepsStart, slots.background); break;
+    case kLoadFootsteps: StageServiceRun(s.footstepsStart, slots.background); break;
     case kLoadKillZones: {
         // The rows of the stage's data are read into the game's own rows (the
         // data's are half their size); a data set without them gives none.
@@ -306,30 +297,30 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
             KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol(name)), zones, kKillZoneTableRoom);
             list = zones;
         }
-        Run(s.killZones, list);
+        StageServiceRun(s.killZones, list);
         break;
     }
     case kLoadMotions:
-        Run(s.motionsInstall, MotionRowsOf(stage, i));
+        StageServiceRun(s.motionsInstall, MotionRowsOf(stage, i));
         break;
     case kLoadHooks:
         for (int slot = 0; slot < kHookSlotCount; ++slot)
-            if (kStageHookSet[i] & (1u << slot)) Run(s.hookInstall, slot);
+            if (kStageHookSet[i] & (1u << slot)) StageServiceRun(s.hookInstall, slot);
         break;
-    case kLoadSplashTextures: Run(s.splashTexturesLoad); break;
+    case kLoadSplashTextures: StageServiceRun(s.splashTexturesLoad); break;
     case kLoadFog: LoadFog(stage, i); break;
-    case kLoadFogOff: Run(s.fogOff); break;
-    case kLoadObjectLights: Run(s.objectLightsStart); break;
+    case kLoadFogOff: StageServiceRun(s.fogOff); break;
+    case kLoadObjectLights: StageServiceRun(s.objectLightsStart); break;
     case kLoadWater:
-        Run(s.muddyStart);
+        StageServiceRun(s.muddyStart);
         if (stage.waterStart) stage.waterStart();
         if (!slots.debris && stage.debrisStart) slots.debris = stage.debrisStart();
         break;
     case kLoadMessages: LoadMessages(stage, i, part); break;
     case kLoadPlayerEffects: LoadPlayerEffects(stage, i, part); break;
-    case kLoadCallbacks: Run(s.callbacksSet); break;
-    case kLoadSwitchesClear: Run(s.switchesClear); break;
-    case kLoadSoundBank: Run(s.soundBank, kStageSoundBank[i], stage.soundTable); break;
+    case kLoadCallbacks: StageServiceRun(s.callbacksSet); break;
+    case kLoadSwitchesClear: StageServiceRun(s.switchesClear); break;
+    case kLoadSoundBank: StageServiceRun(s.soundBank, kStageSoundBank[i], stage.soundTable); break;
     case kLoadTail: LoadTail(stage, i, part); break;
     default: break;
     }
@@ -342,53 +333,53 @@ void StageReleaseStep(const StageModule& stage, int step, int part) {
     StageModuleSlots& slots = *stage.slots;
     switch (step) {
     case kFreeFogSet:
-        Run(s.fogSet, 0, 0.0f, 10.0f, 0u);
-        Run(s.fogOff);
+        StageServiceRun(s.fogSet, 0, 0.0f, 10.0f, 0u);
+        StageServiceRun(s.fogOff);
         break;
     case kFreeBombFlash:
         if (stage.tailFree) stage.tailFree();
         break;
-    case kFreeRadar: Run(s.radarSet, false); break;
-    case kFreeHintBox: Run(s.hintBoxFree); break;
-    case kFreeMessages: Run(s.messagesFree); break;
+    case kFreeRadar: StageServiceRun(s.radarSet, false); break;
+    case kFreeHintBox: StageServiceRun(s.hintBoxFree); break;
+    case kFreeMessages: StageServiceRun(s.messagesFree); break;
     case kFreeHunt: FreeHunt(stage, i, part); break;
     case kFreeWater:
         if (part != kWaterManager) FreeTask(slots.debris);
         if (part != kWaterDebris && stage.waterFree) stage.waterFree();
         break;
-    case kFreeLandMap: Run(s.landMapFree); break;
-    case kFreeObjectLights: Run(s.objectLightsFree); break;
+    case kFreeLandMap: StageServiceRun(s.landMapFree); break;
+    case kFreeObjectLights: StageServiceRun(s.objectLightsFree); break;
     case kFreeFog:
-        Run(s.fogReset);
-        Run(s.fogOff);
+        StageServiceRun(s.fogReset);
+        StageServiceRun(s.fogOff);
         break;
     case kFreeHooks: {
         const unsigned mask = part ? part : kStageHookSet[i];
         for (int slot = 0; slot < kHookSlotCount; ++slot)
-            if (mask & kStageHookSet[i] & (1u << slot)) Run(s.hookClear, slot);
+            if (mask & kStageHookSet[i] & (1u << slot)) StageServiceRun(s.hookClear, slot);
         break;
     }
-    case kFreeSplashTextures: Run(s.splashTexturesFree); break;
+    case kFreeSplashTextures: StageServiceRun(s.splashTexturesFree); break;
     case kFreePlayerTasks:
         for (Task*& task : slots.playerTasks) FreeTask(task);
         break;
-    case kFreeParticles: Run(s.particlesFree); break;
+    case kFreeParticles: StageServiceRun(s.particlesFree); break;
     case kFreeTextures:
-        if (stage.textures) Run(s.texturesFree, stage.textures, stage.textureModels);
-        if (stage.bgTextures) Run(s.texturesFree, stage.bgTextures, stage.bgTextureModels);
+        if (stage.textures) StageServiceRun(s.texturesFree, stage.textures, stage.textureModels);
+        if (stage.bgTextures) StageServiceRun(s.texturesFree, stage.bgTextures, stage.bgTextureModels);
         break;
-    case kFreeSetObject: Run(s.setObjectDelete); break;
+    case kFreeSetObject: StageServiceRun(s.setObjectDelete); break;
     case kFreePlacement:
-        if (slots.placement) Run(s.placementFree, slots.placement);
+        if (slots.placement) StageServiceRun(s.placementFree, slots.placement);
         slots.placement = nullptr;
         break;
-    case kFreeLand: Run(s.landManagerDelete); break;
+    case kFreeLand: StageServiceRun(s.landManagerDelete); break;
     case kFreeMotions:
-        Run(s.motionsRemove, MotionRowsOf(stage, i));
+        StageServiceRun(s.motionsRemove, MotionRowsOf(stage, i));
         break;
     case kFreeStageEnd:
-        if (kFrameStages[i] == 9) Run(s.fogColourAverage, 0u, 0u, 0u);
-        if (kFrameStages[i] == 11) Run(s.billboardCombine, 0);
+        if (kFrameStages[i] == 9) StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
+        if (kFrameStages[i] == 11) StageServiceRun(s.billboardCombine, 0);
         break;
     default: break;
     }
@@ -485,7 +476,7 @@ void TimedVoices() {
         if (StageTime.minutes != v.at.minutes || StageTime.seconds != v.at.seconds || StageTime.frames != v.at.frames)
             continue;
         if (v.whileNotEnded && StageEnded) continue;
-        Run(Services().voicePlay, v.voice);
+        StageServiceRun(Services().voicePlay, v.voice);
     }
 }
 
@@ -494,22 +485,22 @@ void FallCheck() {
     for (int n = 0; n < 2; ++n) {
         if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
         if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
-        if (PlayerEntities[n]->pos.y < kStage08FallHeight) Run(Services().missedByZone, n);
+        if (PlayerEntities[n]->pos.y < kStage08FallHeight) StageServiceRun(Services().missedByZone, n);
     }
 }
 
 } // namespace
 
-void StageFogStarterExec(Task*) { Run(Services().fogStartDefault); }
+void StageFogStarterExec(Task*) { StageServiceRun(Services().fogStartDefault); }
 
-void Stage04AmbienceExec(Task* task) { Run(Services().soundTimed, task, kAmbienceSound, 1, 0, kAmbienceFrames); }
+void Stage04AmbienceExec(Task* task) { StageServiceRun(Services().soundTimed, task, kAmbienceSound, 1, 0, kAmbienceFrames); }
 
 void Stage09FogColourExec(Task*) {
-    Run(Services().fogColourAverage, kPrisonFogColour, kPrisonFogColour, kPrisonFogColour);
+    StageServiceRun(Services().fogColourAverage, kPrisonFogColour, kPrisonFogColour, kPrisonFogColour);
 }
 
 void Stage08ManagerExec(Task*) {
-    Run(Services().fogStartDefault);
+    StageServiceRun(Services().fogStartDefault);
     ExclusiveSwitches();
     TimedVoices();
     FallCheck();

@@ -107,6 +107,12 @@ template <class F, class... A>
 void StageServiceRun(F* service, A... args) {
     if (service) service(args...);
 }
+// Calls `service` like StageServiceRun and hands back what it returns; a
+// service the table lacks gives the empty value (null for a pointer).
+template <class F, class... A>
+auto StageServiceMake(F* service, A... args) -> decltype(service(args...)) {
+    return service ? service(args...) : decltype(service(args...)){};
+}
 
 // A data-library symbol through the current services; null for a null
 // name, a missing symbol or no lookup service.

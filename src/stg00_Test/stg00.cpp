@@ -18,10 +18,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
@@ -66,16 +62,16 @@ void Stage00Load() {
         LandManager(land);
     else
         Magic::Base::Log(Magic::Base::kLogError, "stg00", "the stage data has no \"objLandTable0000\": skipped");
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage00ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-    Run(Services().paths, StagePaths());
-    Run(Services().lightFileLoad, "stg00_light.bin");
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().soundBank, "b04_test.mlt", &kSoundTable);
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().placementSet, &Stage00ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
+    StageServiceRun(Services().paths, StagePaths());
+    StageServiceRun(Services().lightFileLoad, "stg00_light.bin");
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().soundBank, "b04_test.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -83,11 +79,11 @@ void Stage00Load() {
 void Stage00Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }

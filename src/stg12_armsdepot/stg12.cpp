@@ -29,10 +29,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 // --- Textures ---
 
@@ -72,13 +68,15 @@ const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.
 
 // --- Load steps ---
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0012"))); }
+void LoadLand() {
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0012")));
+}
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx12"));
     g_partLists[0] = static_cast<qzTexList*>(StageSymbol(kWbRadarSBrokenTexList));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     Stage12SkyTex = g_bgtex;
     if (Stage12SkyTex.count > kSkyTextures) Stage12SkyTex.count = kSkyTextures;
@@ -91,97 +89,97 @@ void LoadTextures() {
 
 void LoadPlacement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage12ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage12ObjectList, g_placement);
 }
 
-void LoadCameras() { Run(Services().camerasLoad); }
-void LoadParticles() { Run(Services().particlesStart); }
+void LoadCameras() { StageServiceRun(Services().camerasLoad); }
+void LoadParticles() { StageServiceRun(Services().particlesStart); }
 
 // Presets A, B, A, A into the light slots 0 to 3; then the stage's file.
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    Run(Services().lightFileLoad, "stg12_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    StageServiceRun(Services().lightFileLoad, "stg12_light.bin");
 }
 
 // The service keeps the track's name instead while a mini event is due.
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "W_BED.ADX");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "W_BED.ADX");
 }
 
-void LoadPaths() { Run(Services().paths, kPaths); }
+void LoadPaths() { StageServiceRun(Services().paths, kPaths); }
 void LoadBackground() { Stage12BgStart(); }
 
 void LoadKillZones() {
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadMotions() { Stage12MotionsRegister(); }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().hookInstall, static_cast<int>(kHookFlash));
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookFlash));
 }
 
 void LoadFog() {
-    Run(Services().fogStart, "stg12_fog.bin", &g_fog);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogStart, "stg12_fog.bin", &g_fog);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadMessages() {
-    Run(Services().messagesLoad, "mh0012");
-    Run(Services().hintBoxLoad, "bh0012");
+    StageServiceRun(Services().messagesLoad, "mh0012");
+    StageServiceRun(Services().hintBoxLoad, "bh0012");
 }
 
-void LoadCallbacks() { Run(Services().callbacksSet); }
+void LoadCallbacks() { StageServiceRun(Services().callbacksSet); }
 void LoadBrokenSmoke() {
     if (Services().brokenSmokeStart) Services().brokenSmokeStart();
 }
-void LoadSoundBank() { Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
+void LoadSoundBank() { StageServiceRun(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
 
 // --- Release steps ---
 
-void FreeMessages() { Run(Services().hintBoxFree); }
+void FreeMessages() { StageServiceRun(Services().hintBoxFree); }
 
 void FreeFog() {
-    Run(Services().messagesFree);
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 void FreeHooks() {
     for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel, kHookWaterRipple})
-        Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
+        StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
 }
 
 void FreeTextures() {
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     g_partLists[0] = nullptr;
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     Stage12SkyTex = {};
     Stage12SeaTex = {};
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 // Players back to standing (those held by an event keep their action).
-void FreePlayers() { Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
+void FreePlayers() { StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
 
 void FreeMotions() {
-    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    if (g_lentRows) StageServiceRun(Services().motionsRemove, g_lentRows);
     g_lentRows = nullptr;
 }
 
@@ -232,7 +230,7 @@ void Stage12MotionsRegister() {
     g_motionRows[0] = {kStage12MotionId, kStage12MotionNodes, motion};
     g_motionRows[1] = {-1, 0, nullptr};
     g_lentRows = g_motionRows;
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }
 
 Task* Stage12BgStart() { return Stage12BgStartWith("wb_sky_object", "wb_sea_model"); }

@@ -32,10 +32,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr const char* kSource = "stg13";
 constexpr std::uint8_t kActionEventHold = 54;
@@ -108,35 +104,35 @@ void LoadLand() {
     if (!table) {
         Magic::Base::Log(Magic::Base::kLogError, kSource, "the land table \"objLandTable0013\" is missing: no land");
         Stage13LandInstalled = nullptr;
-        Run(Services().landInstall, static_cast<const void*>(nullptr));
+        StageServiceRun(Services().landInstall, static_cast<const void*>(nullptr));
         return;
     }
     g_land = *table;
     g_land.drawDistance = kStage13LandDrawDistance;
     Stage13LandInstalled = &g_land;
-    Run(Services().landInstall, static_cast<const void*>(&g_land));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(&g_land));
 }
 
-void LoadLandMap() { Run(Services().landMapLoad, "CITY_CHASE.BMP", &kLandMap); }
+void LoadLandMap() { StageServiceRun(Services().landMapLoad, "CITY_CHASE.BMP", &kLandMap); }
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx13"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage13ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage13ObjectList, g_placement);
 }
 
-void LoadCameras() { Run(Services().camerasLoad); }
-void LoadParticles() { Run(Services().particlesStart); }
+void LoadCameras() { StageServiceRun(Services().camerasLoad); }
+void LoadParticles() { StageServiceRun(Services().particlesStart); }
 
 void LoadLights() {
-    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    Run(Services().lightFileLoad, "stg13_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    StageServiceRun(Services().lightFileLoad, "stg13_light.bin");
 }
 
 void LoadMusic() {
@@ -144,11 +140,11 @@ void LoadMusic() {
     if (DemoMode) track = "t9_vexon.adx";
     else if (!TwoPlayers()) track = "c_escap1.adx";
     else return; // "BgmStart" starts it during play
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, track);
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, track);
 }
 
-void LoadPaths() { Run(Services().paths, CeCarCourseList); }
+void LoadPaths() { StageServiceRun(Services().paths, CeCarCourseList); }
 void LoadBackground() { Stage13BgStart(); }
 void LoadKillZones() {
     static const char* const kNames[kKillZoneCount] = {"ce_killzone0", "ce_killzone1", "ce_killzone2"};
@@ -156,61 +152,61 @@ void LoadKillZones() {
     for (const char* name : kNames)
         if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 void LoadMotions() { LoadStage13Header(); }
 
 void LoadHooks() {
-    Run(Services().hookInstall, static_cast<int>(kHookRingLoss));
-    Run(Services().hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookItemPanel));
 }
 
-void LoadFog() { Run(Services().fogStart, "stg13_fog.bin", &g_fog); }
-void LoadObjectLights() { Run(Services().objectLightsStart); }
-void LoadMessages() { Run(Services().messagesLoad, "mh0013"); }
-void LoadCallbacks() { Run(Services().callbacksSet); }
-void LoadSoundBank() { Run(Services().soundBank, "se_ac_ce.mlt", &kSoundTable); }
+void LoadFog() { StageServiceRun(Services().fogStart, "stg13_fog.bin", &g_fog); }
+void LoadObjectLights() { StageServiceRun(Services().objectLightsStart); }
+void LoadMessages() { StageServiceRun(Services().messagesLoad, "mh0013"); }
+void LoadCallbacks() { StageServiceRun(Services().callbacksSet); }
+void LoadSoundBank() { StageServiceRun(Services().soundBank, "se_ac_ce.mlt", &kSoundTable); }
 
 // --- Release steps ---
 
-void FreeMessages() { Run(Services().messagesFree); }
-void FreeObjectLights() { Run(Services().objectLightsFree); }
+void FreeMessages() { StageServiceRun(Services().messagesFree); }
+void FreeObjectLights() { StageServiceRun(Services().objectLightsFree); }
 
 void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 void FreeHooks() {
-    Run(Services().hookClear, static_cast<int>(kHookRingLoss));
-    Run(Services().hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(Services().hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(Services().hookClear, static_cast<int>(kHookItemPanel));
 }
 
-void FreeParticles() { Run(Services().particlesFree); }
+void FreeParticles() { StageServiceRun(Services().particlesFree); }
 
 void FreeTextures() {
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable),
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
 }
 
 // The land manager, and the value map that the load made with it.
 void FreeLand() {
-    Run(Services().landManagerDelete);
-    Run(Services().landMapFree);
+    StageServiceRun(Services().landManagerDelete);
+    StageServiceRun(Services().landMapFree);
 }
 
 // Players back to standing (those held by an event keep their action).
-void FreePlayers() { Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
+void FreePlayers() { StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr)); }
 
 void FreeMotions() {
-    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    if (g_lentRows) StageServiceRun(Services().motionsRemove, g_lentRows);
     g_lentRows = nullptr;
 }
 
@@ -263,12 +259,12 @@ void Stage13Free() {
 void Stage13FrameHook(Task*) {
     if (!TwoPlayerMode && StageTime.minutes == 0 && StageTime.seconds == 0 && StageTime.frames == 10 &&
         MissionNumber == 0 && !DemoMode)
-        Run(Services().voicePlay, kStage13StartVoice);
+        StageServiceRun(Services().voicePlay, kStage13StartVoice);
     if (!KillZoneTask || KillZoneTask->firstChild) return; // a miss is in progress
     for (int n = 0; n < 2; ++n) {
         if (!PlayerTasks[n] || !PlayerEntities[n] || !PlayerWorks[n]) continue;
         if (PlayerWorks[n]->powerUpFlags & kPowerMissed) continue;
-        if (PlayerEntities[n]->pos.y < kStage13FallHeight) Run(Services().missedByZone, n);
+        if (PlayerEntities[n]->pos.y < kStage13FallHeight) StageServiceRun(Services().missedByZone, n);
     }
 }
 
@@ -284,16 +280,16 @@ void Stage13BgmStartExec(Task*) {
     const bool bothHeld = PlayerEntities[0] && PlayerEntities[1] && PlayerEntities[0]->action == kActionEventHold &&
                           PlayerEntities[1]->action == kActionEventHold;
     if (bothHeld) {
-        Run(Services().musicStop);
+        StageServiceRun(Services().musicStop);
         Stage13BgmCounter = 0;
         return;
     }
     const int n = Stage13BgmCounter++;
     if (n <= 7) {
-        Run(Services().musicStop);
+        StageServiceRun(Services().musicStop);
     } else if (n == 9) {
-        Run(Services().musicFadeIn, 0);
-        Run(Services().musicSetStage, "c_escap1.adx");
+        StageServiceRun(Services().musicFadeIn, 0);
+        StageServiceRun(Services().musicSetStage, "c_escap1.adx");
     }
 }
 
@@ -307,5 +303,5 @@ void LoadStage13Header() {
     }
     Stage13MotionRowsRead(data, g_motionRows, kStage13MotionRowsMax);
     g_lentRows = g_motionRows;
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }

@@ -37,15 +37,7 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -115,34 +107,34 @@ void LoadLand() {
     // the view words "BgClip" writes: handed to the effect task instead, the
     // masked pieces would never be drawn. The lit mode is the stage's alone.
     g_slots.savedLitMode = LandLitMode;
-    Run(Services().landInstallLit, table);
+    StageServiceRun(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
     auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx16"));
     g_texTable[kLandTextureRow].list = land;
     g_bgTable[kBgLandTextureRow].list = land;
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage16ObjectList, g_slots.placement);
+    StageServiceRun(Services().placementSet, &Stage16ObjectList, g_slots.placement);
 }
 
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
     LightMode2Set(0);
     TaskCreateWithWork(kTaskEntity, 1, CalcLightForPlayer, "CalcLightForPlayer");
-    Run(Services().lightFileLoad, "stg16_light.bin");
+    StageServiceRun(Services().lightFileLoad, "stg16_light.bin");
 }
 
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, DemoMode ? "t9_brawl.adx" : "w_canyon.adx");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, DemoMode ? "t9_brawl.adx" : "w_canyon.adx");
 }
 
 void LoadBackground() {
@@ -157,7 +149,7 @@ void LoadKillZones() {
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg16_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadMotions() {
@@ -169,52 +161,52 @@ void LoadMotions() {
     g_motionRows[0] = {kStage16MotionId, kStage16MotionNodes, motion};
     g_motionRows[1] = {-1, 0, nullptr};
     g_lentRows = g_motionRows;
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }
 
 void FreeMotions() {
-    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    if (g_lentRows) StageServiceRun(Services().motionsRemove, g_lentRows);
     g_lentRows = nullptr;
 }
 
 void LoadHooks() {
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
 }
 
 void LoadFogOff() {
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadHunt() {
-    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr),
-        kHuntHintCount);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0016");
-    Run(Services().messagesLoad, "mh0016");
-    Run(Services().hintBoxLoad, "bh0016");
+    StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
+                    static_cast<const void*>(nullptr), kHuntHintCount);
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0016");
+    StageServiceRun(Services().messagesLoad, "mh0016");
+    StageServiceRun(Services().hintBoxLoad, "bh0016");
 }
 
 void LoadSmoke() {
     const int players = TwoPlayers() ? 2 : 1;
     for (int n = 0; n < players; ++n)
-        if (!g_slots.smoke[n]) g_slots.smoke[n] = Make(Services().smokeStart, n);
+        if (!g_slots.smoke[n]) g_slots.smoke[n] = StageServiceMake(Services().smokeStart, n);
 }
 
 void FreeHunt() {
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    if (g_slots.huntFile) Run(Services().huntFileFree, g_slots.huntFile);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    if (g_slots.huntFile) StageServiceRun(Services().huntFileFree, g_slots.huntFile);
     g_slots.huntFile = nullptr;
-    Run(Services().huntTablesClear, true);
+    StageServiceRun(Services().huntTablesClear, true);
 }
 
 void FreeHooks() {
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
 }
 
@@ -242,21 +234,21 @@ void Stage16Load() {
     LoadLand();
     LoadTextures();
     LoadPlacement();
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     LoadLights();
     LoadMusic();
-    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
+    StageServiceRun(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadBackground();
     LoadKillZones();
     LoadMotions();
     LoadHooks();
     LoadFogOff();
-    Run(Services().objectLightsStart);
+    StageServiceRun(Services().objectLightsStart);
     LoadHunt();
     LoadSmoke();
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -265,18 +257,18 @@ void Stage16Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
     FreeHunt();
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
     FreeHooks();
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     LandLitMode = g_slots.savedLitMode;
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
     FreeMotions();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke[0] = g_slots.smoke[1] = nullptr;

@@ -41,15 +41,7 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -122,31 +114,31 @@ void LoadLand() {
     // the view words "BgClip" writes: handed to the effect task instead, the
     // masked pieces would never be drawn. The lit mode is the stage's alone.
     g_slots.savedLitMode = LandLitMode;
-    Run(Services().landInstallLit, table);
+    StageServiceRun(Services().landInstallLit, table);
 }
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx18"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage18ObjectList, g_slots.placement);
+    StageServiceRun(Services().placementSet, &Stage18ObjectList, g_slots.placement);
 }
 
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
     LightMode2Set(0);
-    Run(Services().lightFileLoad, "stg18_light.bin");
+    StageServiceRun(Services().lightFileLoad, "stg18_light.bin");
 }
 
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, DemoMode ? "t9_sorla.adx" : "d_lagoon.adx");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, DemoMode ? "t9_sorla.adx" : "d_lagoon.adx");
 }
 
 void LoadBackground() {
@@ -163,18 +155,18 @@ void LoadKillZones() {
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg18_killzone")))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadHooks() {
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
 }
 
 void LoadFog() {
-    Run(Services().fogLoad, "stg18_fog.bin", &Stage18Fog);
+    StageServiceRun(Services().fogLoad, "stg18_fog.bin", &Stage18Fog);
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadDebris() {
@@ -183,29 +175,29 @@ void LoadDebris() {
 }
 
 void LoadHunt() {
-    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr),
-        kHuntSetCount);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0018");
-    Run(Services().messagesLoad, "mh0018");
-    Run(Services().hintBoxLoad, "bh0018");
+    StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
+                    static_cast<const void*>(nullptr), kHuntSetCount);
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0018");
+    StageServiceRun(Services().messagesLoad, "mh0018");
+    StageServiceRun(Services().hintBoxLoad, "bh0018");
 }
 
 void FreeHunt() {
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    if (g_slots.huntFile) Run(Services().huntFileFree, g_slots.huntFile);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    if (g_slots.huntFile) StageServiceRun(Services().huntFileFree, g_slots.huntFile);
     g_slots.huntFile = nullptr;
-    Run(Services().huntTablesClear, true);
+    StageServiceRun(Services().huntTablesClear, true);
 }
 
 void FreeHooks() {
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
 }
 
@@ -228,11 +220,11 @@ void Stage18MotionsRegister() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage18Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage18Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage18Motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage18Motions));
 }
 
 void Stage18MotionsRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage18Motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage18Motions));
     Stage18Motions[0] = {-1, 0, nullptr};
 }
 
@@ -242,11 +234,11 @@ void Stage18Load() {
     LoadLand();
     LoadTextures();
     LoadPlacement();
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     LoadLights();
     LoadMusic();
-    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
+    StageServiceRun(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadBackground();
     LoadKillZones();
     Stage18MotionsRegister();
@@ -255,8 +247,8 @@ void Stage18Load() {
     SandyStart(0);
     LoadDebris();
     LoadHunt();
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_dl.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_dl.mlt", &kSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -265,18 +257,18 @@ void Stage18Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
     FreeHunt();
-    if (Stage18DebrisTask) Run(Services().taskDelete, Stage18DebrisTask);
+    if (Stage18DebrisTask) StageServiceRun(Services().taskDelete, Stage18DebrisTask);
     Stage18DebrisTask = nullptr;
-    Run(Services().fogReset);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
     FreeHooks();
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement();
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     LandLitMode = g_slots.savedLitMode;
     Stage18MotionsRelease();
 }
@@ -292,7 +284,7 @@ void Stage18StartBackground(Task* task) {
             g_slots.background2 = bg2;
         }
     }
-    task->exec = [](Task*) { Run(Services().fogStartDefault); };
+    task->exec = [](Task*) { StageServiceRun(Services().fogStartDefault); };
 }
 
 void Stage18Bg2Display(Task* task) {

@@ -37,10 +37,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex, g_objtexCommon, g_water, g_sky;
 TexlistPair g_texTable[] = {
@@ -81,77 +77,77 @@ void LoadRival() {
 }
 
 void LoadLandAndTextures() {
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0019")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0019")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage19ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage19ObjectList, g_placement);
 }
 
 void LoadCamerasAndBackground() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     g_background = TaskCreateWithWork(kTaskEntity, 1, Stg19BgAnimate, "BgExec");
     if (g_background) g_background->display = Stg19BgDisplay;
 }
 
 void LoadLightsAndFog() {
-    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    Run(Services().fogStart, "stg19_fog.bin", &g_fog);
+    StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    StageServiceRun(Services().fogStart, "stg19_fog.bin", &g_fog);
     FogOnFlag = 1;
     qzFogApply();
 }
 
-void LoadKillZones() { Run(Services().killZones, kKillZones); }
+void LoadKillZones() { StageServiceRun(Services().killZones, kKillZones); }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().callbacksSet);
+    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
+    StageServiceRun(Services().callbacksSet);
 }
 
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "BOSS_04.ADX");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "BOSS_04.ADX");
 }
 
 void LoadMessagesAndSounds() {
-    Run(Services().messagesLoad, "mh0019");
-    Run(Services().soundBank, "se_ac_gf.mlt", &kSoundTable);
+    StageServiceRun(Services().messagesLoad, "mh0019");
+    StageServiceRun(Services().soundBank, "se_ac_gf.mlt", &kSoundTable);
 }
 
-void FreeMessages() { Run(Services().messagesFree); }
+void FreeMessages() { StageServiceRun(Services().messagesFree); }
 
 void FreeHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
+    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
 }
 
 void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
-void FreeParticles() { Run(Services().particlesFree); }
+void FreeParticles() { StageServiceRun(Services().particlesFree); }
 
 void FreeTextures() {
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
 }
 
 void FreeBackground() {
-    if (g_background) Run(Services().taskDelete, g_background);
+    if (g_background) StageServiceRun(Services().taskDelete, g_background);
     g_background = nullptr;
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 } // namespace

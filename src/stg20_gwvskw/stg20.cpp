@@ -29,10 +29,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtexCommon, g_objtex15p, g_bgtex;
 // The fifth row takes the land list of the data library at load (bound
@@ -60,10 +56,10 @@ bool g_loaded;
 void LoadRival() { WalkerRivalLoad(ControlKWalkerCreate); }
 
 void LoadLandAndTextures() {
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0020")));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0020")));
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx20"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     Stage12SkyTex = g_bgtex;
     if (Stage12SkyTex.count > kSkyTextures) Stage12SkyTex.count = kSkyTextures;
     Stage12SeaTex = {};
@@ -73,79 +69,79 @@ void LoadLandAndTextures() {
 
 void LoadPlacement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage20ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage20ObjectList, g_placement);
 }
 
 void LoadCamerasAndParticles() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
 }
 
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg20_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg20_light.bin");
 }
 
 void LoadBackground() { g_background = Stage12BgStartWith("stg20_sky", "wb_sea_model"); }
 
-void LoadKillZones() { Run(Services().killZones, kKillZones); }
+void LoadKillZones() { StageServiceRun(Services().killZones, kKillZones); }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
 }
 
 // The fog file is read but the level starts without fog; the background
 // switches it on around its own drawing.
 void LoadFog() {
-    Run(Services().fogStart, "stg20_fog.bin", &g_fog);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogStart, "stg20_fog.bin", &g_fog);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadMessages() {
-    Run(Services().messagesLoad, "mh0020");
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().messagesLoad, "mh0020");
+    StageServiceRun(Services().callbacksSet);
 }
 
 void LoadMusicAndSounds() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "BOSS_03.ADX");
-    Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable);
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "BOSS_03.ADX");
+    StageServiceRun(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable);
 }
 
-void FreeMessages() { Run(Services().messagesFree); }
+void FreeMessages() { StageServiceRun(Services().messagesFree); }
 
 void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 void FreeHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterSplash}) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
 }
 
 void FreeParticlesAndTextures() {
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     g_texTable[kLandTextureRow].list = nullptr;
     Stage12SkyTex = {};
     Stage12SeaTex = {};
 }
 
 void FreeBackground() {
-    if (g_background) Run(Services().taskDelete, g_background);
+    if (g_background) StageServiceRun(Services().taskDelete, g_background);
     g_background = nullptr;
     Stage12SeaFree();
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 struct Step {

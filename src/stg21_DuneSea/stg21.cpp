@@ -38,11 +38,6 @@ constexpr const char* kSource = "stg21";
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 
 // --- Textures ---
 
@@ -91,13 +86,13 @@ qzChunkModel* g_tinted[kStage21BackdropModels];
 void LightsBefore() {
     qzAmbientSet(0.3f, 0.1f, 0.1f);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
     LightMode2Set(0);
 }
 
 // Players back to standing, then the stage's motions out of the table.
 void MotionsRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
     Stage21MotionsRelease();
 }
 
@@ -176,11 +171,11 @@ void Stage21MotionsRegister() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage21Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage21Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage21Motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage21Motions));
 }
 
 void Stage21MotionsRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage21Motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage21Motions));
     Stage21Motions[0] = {-1, 0, nullptr};
 }
 

@@ -193,15 +193,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // The stage's paths and kill zones come with its data: a null-ended list
 // of path records and a null-ended list of kill-zone rows.
@@ -247,7 +238,7 @@ constexpr qzVector kHintPointB = {-9835.0f, -1027.0f, -2905.0f};
 constexpr std::uint8_t kHintHeardA = 0x1;
 constexpr std::uint8_t kHintHeardB = 0x2;
 
-void Voice(int clip) { Run(Services().voicePlay, clip); }
+void Voice(int clip) { StageServiceRun(Services().voicePlay, clip); }
 
 } // namespace
 
@@ -264,39 +255,39 @@ void Stage22Prolog() { ModuleDescriptorSet(&Stage22Descriptor); }
 void Stage22Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    Run(s.landInstall, StageSymbol("objLandTable0022"));
-    Run(s.landMapLoad, "REZIZ.BMP", &kLandMap);
+    StageServiceRun(s.landInstall, StageSymbol("objLandTable0022"));
+    StageServiceRun(s.landMapLoad, "REZIZ.BMP", &kLandMap);
     Stage22BgLists.uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_uv"));
     Stage22BgLists.x = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_x"));
     g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx22"));
-    Run(s.texturesLoad, g_bgTable, nullptr);
-    Run(s.texturesLoad, g_texTable, g_texModels);
+    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage22ObjectTextures = &g_objtex;
-    g_slots.placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage22ObjectList, g_slots.placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_slots.placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage22ObjectList, g_slots.placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg22_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "c_gadget.adx");
-    Run(s.paths, StagePaths());
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg22_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "c_gadget.adx");
+    StageServiceRun(s.paths, StagePaths());
     Stage22TubePathsLoad();
     Stage22BgStart();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage22RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    Run(s.fogStart, "stg22_fog.bin", &g_fog);
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.fogStart, "stg22_fog.bin", &g_fog);
     FogOnFlag = 1;
     FogApplyUnlessLocked();
-    Run(s.objectLightsStart);
-    Run(s.messagesLoad, "mh0022");
-    Run(s.hintBoxLoad, "bh0022");
-    Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.objectLightsStart);
+    StageServiceRun(s.messagesLoad, "mh0022");
+    StageServiceRun(s.hintBoxLoad, "bh0022");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage22Free() {
@@ -305,23 +296,23 @@ void Stage22Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.objectLightsFree);
-    Run(s.fogReset);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.objectLightsFree);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.setObjectDelete);
-    if (g_slots.placement) Run(s.placementFree, g_slots.placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.setObjectDelete);
+    if (g_slots.placement) StageServiceRun(s.placementFree, g_slots.placement);
     g_slots.placement = nullptr;
     // The value map goes with the stage (the next stage may have none).
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landMapFree);
+    StageServiceRun(s.landManagerDelete);
     Stage22ReleaseShared();
     Stage22ObjectTextures = nullptr;
     Stage22BgLists = {};
@@ -330,11 +321,11 @@ void Stage22Free() {
 
 void Stage22RegisterMotions() {
     MotionRowsFill();
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage22MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage22MotionRows));
 }
 
 void Stage22ReleaseShared() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage22MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage22MotionRows));
     Stage22MotionRows[0] = {-1, 0, nullptr};
 }
 

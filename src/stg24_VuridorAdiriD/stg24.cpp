@@ -223,15 +223,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // The five kill zones come with the stage's data as a null-ended list.
 const KillZoneEntry* StageKillZones() {
@@ -269,40 +260,40 @@ void Stage24Prolog() { ModuleDescriptorSet(&Stage24Descriptor); }
 void Stage24Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    Run(s.landInstall, StageSymbol("objLandTable0024"));
-    Run(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
+    StageServiceRun(s.landInstall, StageSymbol("objLandTable0024"));
+    StageServiceRun(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
     Stage24BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx24_uv")),
                       static_cast<qzTexList*>(StageSymbol("texlist_landtx24_Poison"))};
     g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx24"));
-    Run(s.texturesLoad, g_bgTable, nullptr);
-    Run(s.texturesLoad, g_texTable, g_texModels);
+    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage24ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage24ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage24ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg24_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "e_engine.adx");
-    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg24_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "e_engine.adx");
+    StageServiceRun(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
     Stage24BgStart();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage24RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    Run(s.fogStart, "stg24_fogA.bin", &g_fog);
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.fogStart, "stg24_fogA.bin", &g_fog);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0024");
-    Run(s.hintBoxLoad, "bh0024");
-    if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
-    Run(s.callbacksSet);
+    StageServiceRun(s.messagesLoad, "mh0024");
+    StageServiceRun(s.hintBoxLoad, "bh0024");
+    if (!BrokenDownSmokeTasks[0]) StageServiceRun(s.brokenSmokeStart);
+    StageServiceRun(s.callbacksSet);
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    Run(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage24Free() {
@@ -311,22 +302,22 @@ void Stage24Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
     // The value map goes with the stage (the next stage may have none).
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landMapFree);
+    StageServiceRun(s.landManagerDelete);
     Stage24ReleaseShared();
     Stage24ObjectTextures = nullptr;
     Stage24BgLists = {};
@@ -337,11 +328,11 @@ void Stage24RegisterMotions() {
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg24_086"));
     Stage24MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage24MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage24MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage24MotionRows));
 }
 
 void Stage24ReleaseShared() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage24MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage24MotionRows));
     Stage24MotionRows[0] = {-1, 0, nullptr};
 }
 
@@ -356,7 +347,7 @@ void Stage24ApplyWind(int n, const WindResult* wind) {
         PlayerSetPosition(n, e->pos.x, e->pos.y + PlayerWorks[n]->physics.weight, e->pos.z);
     if ((wind->flags & kStage24WindLost) && KillZoneTask && !KillZoneTask->firstChild && PlayerWorks[n] &&
         !(PlayerWorks[n]->powerUpFlags & kPowerMissed))
-        Run(Services().missedByZone, n);
+        StageServiceRun(Services().missedByZone, n);
 }
 
 void Stage24Hook(Task*) {
@@ -402,8 +393,8 @@ void Stage24ObjSetManExec(Task* task) {
         if (dx * dx + dz * dz < kVoiceRadiusSq && (dy < 0.0f ? -dy : dy) < kVoiceHeight) e->counter = 1;
     }
     if (e->counter == 0) return;
-    if (e->counter == 1) Run(Services().voicePlay, kStage24VoiceFirst);
-    if (e->counter == kStage24VoiceSecondFrame) Run(Services().voicePlay, kStage24VoiceSecond);
+    if (e->counter == 1) StageServiceRun(Services().voicePlay, kStage24VoiceFirst);
+    if (e->counter == kStage24VoiceSecondFrame) StageServiceRun(Services().voicePlay, kStage24VoiceSecond);
     if (e->counter < kStage24VoiceCounterEnd) ++e->counter;
 }
 

@@ -42,11 +42,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 
 // --- Textures and the stage's data ---
 
@@ -112,43 +107,43 @@ void Stage27Load() {
     Stage27LightState = {};
     // Rings and other common objects draw their lit parts without fog here.
     StageGlowFlag = 1;
-    Run(s.landInstall, StageSymbol("objLandTable0027"));
-    Run(s.landMapLoad, "DEZA.BMP", &kLandMap);
+    StageServiceRun(s.landInstall, StageSymbol("objLandTable0027"));
+    StageServiceRun(s.landMapLoad, "DEZA.BMP", &kLandMap);
     Stage27BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx27_poison")),
                       static_cast<qzTexList*>(StageSymbol("texlist_landtx27_uv")),
                       static_cast<qzTexList*>(StageSymbol("texlist_landtx27_light"))};
     g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx27"));
-    Run(s.texturesLoad, g_bgTable, nullptr);
-    Run(s.texturesLoad, g_texTable, g_texModels);
+    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage27ObjectTextures = &g_objtex;
     g_placement = s.placementLoad ? s.placementLoad() : nullptr;
-    Run(s.placementSet, &Stage27ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    StageServiceRun(s.placementSet, &Stage27ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg27_light.bin");
-    Run(s.musicFadeIn, 0);
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg27_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
     // The service keeps the track's name instead while a mini event is due.
-    Run(s.musicSetStage, "l_colony.adx");
-    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    StageServiceRun(s.musicSetStage, "l_colony.adx");
+    StageServiceRun(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
     Stage27BgStart();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage27RegisterMotions();
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) Run(s.hookInstall, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) StageServiceRun(s.hookInstall, slot);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0027");
-    Run(s.hintBoxLoad, "bh0027");
-    Run(s.callbacksSet);
-    Run(s.fogStart, "stg27_fog.bin", &g_fogA);
-    Run(s.fogLoad, "stg27_fogB.bin", &g_fogB);
+    StageServiceRun(s.messagesLoad, "mh0027");
+    StageServiceRun(s.hintBoxLoad, "bh0027");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.fogStart, "stg27_fog.bin", &g_fogA);
+    StageServiceRun(s.fogLoad, "stg27_fogB.bin", &g_fogB);
     ExplosionHook = Stage27LightFlash;
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    Run(s.soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage27Free() {
@@ -158,21 +153,21 @@ void Stage27Free() {
     g_loaded = false;
     const StageServices& s = Services();
     if (ExplosionHook == Stage27LightFlash) ExplosionHook = nullptr;
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel}) Run(s.hookClear, slot);
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
     // The value map goes with the stage (the next stage may have none).
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landMapFree);
+    StageServiceRun(s.landManagerDelete);
     Stage27ReleaseShared();
     // The fog-free drawing of the common objects ends with the stage: later
     // stages draw their rings in fog again.
@@ -187,11 +182,11 @@ void Stage27RegisterMotions() {
     Stage27MotionRows[0] = motion ? StageMotionRow{kStage27MotionId, kStage27MotionNodes, motion}
                                   : StageMotionRow{-1, 0, nullptr};
     Stage27MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage27MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage27MotionRows));
 }
 
 void Stage27ReleaseShared() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage27MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage27MotionRows));
     Stage27MotionRows[0] = {-1, 0, nullptr};
 }
 

@@ -13,10 +13,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 bool g_loaded;
 
@@ -25,16 +21,16 @@ void LoadRival() { WalkerRivalLoad(ControlKWalker2Create); }
 // The fog file is read but the level starts without fog.
 void LoadFogAndMessages() {
     Arena29FogStart();
-    Run(Services().fogOff);
-    Run(Services().messagesLoad, "mh0029");
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().fogOff);
+    StageServiceRun(Services().messagesLoad, "mh0029");
+    StageServiceRun(Services().callbacksSet);
     ExplosionTexLoad();
 }
 
 void FreeMessagesAndFog() {
-    Run(Services().messagesFree);
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 struct Step {

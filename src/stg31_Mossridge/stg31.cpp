@@ -186,15 +186,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
@@ -253,35 +244,37 @@ void Stage31Prolog() { ModuleDescriptorSet(&Stage31Descriptor); }
 void Stage31Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = Required("objLandTable0031")) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = Required("objLandTable0031"))
+        StageServiceRun(s.landInstall, static_cast<const void*>(land));
     g_bgLists[0] = static_cast<qzTexList*>(Required("texlist_landtx31_ani"));
     g_bgLists[1] = g_bgLists[0] ? static_cast<qzTexList*>(Required("texlist_landtx31_uv")) : nullptr;
     g_texTable[kLandRow].list = static_cast<qzTexList*>(Required("texlist_landtx31"));
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     Stage31ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage31ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage31ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg31_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "m_ridge.adx");
-    Run(s.paths, StagePaths());
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg31_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "m_ridge.adx");
+    StageServiceRun(s.paths, StagePaths());
     TubePathsLoad();
     Stage31BgStart();
-    Run(s.killZones, StageKillZones());
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) Run(s.hookInstall, slot);
-    Run(s.splashTexturesLoad);
+    StageServiceRun(s.killZones, StageKillZones());
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple})
+        StageServiceRun(s.hookInstall, slot);
+    StageServiceRun(s.splashTexturesLoad);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0031");
-    Run(s.hintBoxLoad, "bh0031");
-    Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_mr.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.messagesLoad, "mh0031");
+    StageServiceRun(s.hintBoxLoad, "bh0031");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_mr.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage31Free() {
@@ -290,22 +283,22 @@ void Stage31Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
-    Run(s.splashTexturesFree);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookWaterRipple));
+    StageServiceRun(s.splashTexturesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     Stage31ObjectTextures = nullptr;
     for (const PathRecord*& path : Stage31TubePaths) path = nullptr;
 }

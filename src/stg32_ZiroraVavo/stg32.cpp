@@ -231,15 +231,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
@@ -285,7 +276,7 @@ void Stage32Load() {
     // The level switch writes the entries' flags every frame: the land
     // installed is the stage's copy, the library's table stays as loaded.
     if (auto* land = static_cast<const LandTable*>(Required("objLandTable0032"))) {
-        if (const LandTable* copy = Stage32LandCopy(land)) Run(s.landInstall, static_cast<const void*>(copy));
+        if (const LandTable* copy = Stage32LandCopy(land)) StageServiceRun(s.landInstall, static_cast<const void*>(copy));
         else Magic::Base::Log(Magic::Base::kLogError, "stg32", "no room to copy the stage land: none installed");
     }
     g_texTable[kMaRow].list = static_cast<qzTexList*>(Required("texlist_landtx32_ma"));
@@ -294,32 +285,32 @@ void Stage32Load() {
     g_texTable[kLandRow].list = landList;
     g_bgTable[kBgLandRow].list = landList;
     Required("texlist_landtx32_tani");
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     Stage32ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage32ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage32ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg32_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "m_herd.adx");
-    Run(s.paths, StagePaths());
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg32_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "m_herd.adx");
+    StageServiceRun(s.paths, StagePaths());
     Stage32BgStart();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage32RegisterMotions();
-    for (const int slot : kHookRows) Run(s.hookInstall, slot);
-    Run(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0032");
+    for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
+    StageServiceRun(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
+    if (!g_huntFile) g_huntFile = StageServiceMake(s.huntFileLoad, "eh0032");
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0032");
-    Run(s.hintBoxLoad, "bh0032");
-    Run(s.fogStart, "stg32_fog.bin", &g_fog);
-    Run(s.soundBank, "se_ac_meh.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.messagesLoad, "mh0032");
+    StageServiceRun(s.hintBoxLoad, "bh0032");
+    StageServiceRun(s.fogStart, "stg32_fog.bin", &g_fog);
+    StageServiceRun(s.soundBank, "se_ac_meh.mlt", static_cast<const SeBankTable*>(nullptr));
     if (auto* ma = static_cast<const LandTable*>(Required("objLandTable0032_ma"))) LandModChg(ma);
     // The stage's debris: damped, a slow fall, 90 to 120 frames of life.
     EfCrash3DDamping = 0.99f;
@@ -334,22 +325,22 @@ void Stage32Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    if (g_huntFile) Run(s.huntFileFree, g_huntFile);
+    StageServiceRun(s.fogOff);
+    if (g_huntFile) StageServiceRun(s.huntFileFree, g_huntFile);
     g_huntFile = nullptr;
-    Run(s.huntTablesClear, false);
-    for (const int slot : kHookRows) Run(s.hookClear, slot);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.huntTablesClear, false);
+    for (const int slot : kHookRows) StageServiceRun(s.hookClear, slot);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     Stage32LandCopyFree();
     Stage32Release();
     Stage32ObjectTextures = nullptr;
@@ -386,10 +377,10 @@ void Stage32RegisterMotions() {
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg32_086"));
     Stage32MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage32MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage32MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage32MotionRows));
 }
 
 void Stage32Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage32MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage32MotionRows));
     Stage32MotionRows[0] = {-1, 0, nullptr};
 }

@@ -80,10 +80,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 // --- Textures ---
 
@@ -150,28 +146,30 @@ void LoadRival() {
     ControlSorlaCreate();
 }
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0033"))); }
+void LoadLand() {
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0033")));
+}
 
 void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx33_uv"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     SubLists();
 }
 
 void LoadPlacement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage33ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage33ObjectList, g_placement);
 }
 
 void LoadCamerasAndParticles() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
 }
 
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightMain, &kLightSecond);
+    StageServiceRun(Services().lightDefaults, &kLightMain, &kLightSecond);
 }
 
 void LoadBackground() {
@@ -180,60 +178,62 @@ void LoadBackground() {
 }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) Run(Services().hookInstall, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash})
+        StageServiceRun(Services().hookInstall, slot);
 }
 
 // The fog file is read, but the arena stays clear of fog.
 void LoadFog() {
-    Run(Services().fogStart, "stg33_fog.bin", &g_fog);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogStart, "stg33_fog.bin", &g_fog);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadMessages() {
-    Run(Services().messagesLoad, "mh0033");
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().messagesLoad, "mh0033");
+    StageServiceRun(Services().callbacksSet);
 }
 
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "BOSS_03.ADX");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "BOSS_03.ADX");
 }
 
 // --- Release steps ---
 
-void FreeMessages() { Run(Services().messagesFree); }
+void FreeMessages() { StageServiceRun(Services().messagesFree); }
 
 void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 void FreeHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) Run(Services().hookClear, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash})
+        StageServiceRun(Services().hookClear, slot);
 }
 
-void FreeParticles() { Run(Services().particlesFree); }
+void FreeParticles() { StageServiceRun(Services().particlesFree); }
 
 void FreeTextures() {
     g_dome = g_nebula = g_outerNebula = g_meteor = g_danger = {};
     Stage33HatchTex = {};
     if (g_domeNames) MemFreeTagged(g_domeNames, "stg33", 184);
     g_domeNames = nullptr;
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     g_texTable[kLandTextureRow].list = nullptr;
 }
 
 void FreeBackground() {
-    if (g_background) Run(Services().taskDelete, g_background);
+    if (g_background) StageServiceRun(Services().taskDelete, g_background);
     g_background = nullptr;
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 struct Step {

@@ -217,15 +217,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 const KillZoneEntry* StageKillZones() {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg34_killzones")), g_killZones, kKillZoneTableRoom);
@@ -316,39 +307,39 @@ void Stage34Load() {
     const StageServices& s = Services();
     g_loaded = true;
     TaskCreateWithWork(kTaskEntity, 0, Stage34BgClip, "BgClip");
-    Run(s.landInstall, static_cast<const void*>(StageSymbol("objLandTable0034")));
+    StageServiceRun(s.landInstall, static_cast<const void*>(StageSymbol("objLandTable0034")));
     auto* landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx34"));
     g_texTable[kLandRow].list = landList;
     g_bgTable[0].list = static_cast<qzTexList*>(StageSymbol("texlist_bgtex34"));
     g_bgTable[kBgLandRow].list = landList;
     auto* bgModels = static_cast<qzTexList* const* const*>(StageSymbol("nbgTexlists_stg34"));
     CcStepTexListsGather();
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), bgModels);
     CcObjectTextures = &CcCommonTexList;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage34ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage34ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightDefaults, &first, &second);
     LightMode2Set(0); // the third light selector byte, as the players' two
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(s.lightFileLoad, "stg34_light.bin");
-    Run(s.paths, StagePaths());
+    StageServiceRun(s.lightFileLoad, "stg34_light.bin");
+    StageServiceRun(s.paths, StagePaths());
     Stage34BgExecCreate();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage34RegisterMotions();
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(s.hookInstall, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookInstall, slot);
     // No fog on this stage: fog off, and held off against the objects' requests.
     FogSuppressed = 1;
     QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
-    Run(s.objectLightsStart);
-    Run(s.messagesLoad, "mh0034");
-    Run(s.callbacksSet);
-    Run(s.musicFadeIn, 0);
-    Run(s.soundBank, "se_ac_cc_vx.mlt", &StageCommonSoundTable);
+    StageServiceRun(s.objectLightsStart);
+    StageServiceRun(s.messagesLoad, "mh0034");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.soundBank, "se_ac_cc_vx.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 
@@ -358,19 +349,19 @@ void Stage34Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.messagesFree);
-    Run(s.objectLightsFree);
-    Run(s.fogReset);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.objectLightsFree);
+    StageServiceRun(s.fogReset);
     FogSuppressed = 0;
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(s.hookClear, slot);
-    Run(s.particlesFree);
+    for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
+    StageServiceRun(s.particlesFree);
     auto* bgModels = static_cast<qzTexList* const* const*>(StageSymbol("nbgTexlists_stg34"));
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     Stage34Release();
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }
@@ -380,11 +371,11 @@ void Stage34RegisterMotions() {
     for (const MotionName& m : kMotions)
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(m.symbol))) Stage34MotionRows[n++] = {m.id, kMotionNodes, motion};
     Stage34MotionRows[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage34MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage34MotionRows));
 }
 
 void Stage34Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage34MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage34MotionRows));
     Stage34MotionRows[0] = {-1, 0, nullptr};
 }
 

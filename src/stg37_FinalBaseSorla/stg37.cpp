@@ -202,15 +202,6 @@ constexpr std::int16_t kMotionNodes = 62;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 // A symbol the stage cannot go on without: a data set that lacks it is
 // logged and the step that needs it skipped.
@@ -272,39 +263,40 @@ void Stage37Load() {
     const StageServices& s = Services();
     g_loaded = true;
     BgClipCreate();
-    if (void* land = Required("objLandTable0037")) Run(s.landInstallLit, static_cast<const void*>(land));
+    if (void* land = Required("objLandTable0037"))
+        StageServiceRun(s.landInstallLit, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx37"));
     g_texTable[kLandRow].list = landList;
     g_bgTable[kBgLandRow].list = landList;
     CcStepTexListsGather();
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     CcObjectTextures = &CcCommonTexList;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage37ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage37ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     StageVectorSet(0.0f, 1.0f, 0.0f); // the camera's up vector
-    Run(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightDefaults, &first, &second);
     LightMode2Set(0); // the third light selector byte, as the players' two
-    Run(s.lightFileLoad, "stg37_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "c_core_2.adx");
-    Run(s.paths, StagePaths());
+    StageServiceRun(s.lightFileLoad, "stg37_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "c_core_2.adx");
+    StageServiceRun(s.paths, StagePaths());
     Stage37BgExecCreate();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage37RegisterMotions();
-    for (const int slot : kHookRows) Run(s.hookInstall, slot);
-    Run(s.splashTexturesLoad);
+    for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
+    StageServiceRun(s.splashTexturesLoad);
     // No fog on this stage, and no fog file.
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
     SandyStart(0);
-    Run(s.messagesLoad, "mh0037");
-    Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cc_sl.mlt", &StageCommonSoundTable);
+    StageServiceRun(s.messagesLoad, "mh0037");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_cc_sl.mlt", &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 
@@ -314,23 +306,23 @@ void Stage37Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.messagesFree);
-    Run(s.fogReset);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
-    Run(s.hookClear, static_cast<int>(kHookWaterSplash));
-    Run(s.splashTexturesFree);
-    Run(s.hookClear, static_cast<int>(kHookWaterRipple));
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookDigDust));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookWaterSplash));
+    StageServiceRun(s.splashTexturesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookWaterRipple));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookDigDust));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     LandLitMode = g_savedLitMode;
     Stage37Release();
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
@@ -345,10 +337,10 @@ void Stage37RegisterMotions() {
             Stage37MotionRows[n++] = {static_cast<std::int16_t>(kFirstMotionId + i), kMotionNodes, motion};
     }
     Stage37MotionRows[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage37MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage37MotionRows));
 }
 
 void Stage37Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage37MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage37MotionRows));
     Stage37MotionRows[0] = {-1, 0, nullptr};
 }

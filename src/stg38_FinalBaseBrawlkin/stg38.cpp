@@ -26,15 +26,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : decltype(service(args...)){};
-}
-
 
 // --- Textures ---
 
@@ -75,7 +66,7 @@ Stage38Slots g_slots;
 void LoadLand() {
     const void* table = StageSymbol("objLandTable0038");
     if (!table) Magic::Base::Log(Magic::Base::kLogError, "stg38", "the land table \"objLandTable0038\" is missing");
-    Run(Services().landInstall, table);
+    StageServiceRun(Services().landInstall, table);
 }
 
 void LoadTextures() {
@@ -83,8 +74,8 @@ void LoadTextures() {
     g_texTable[kLandRow].list = land;
     g_bgTable[kBgLandRow].list = land;
     CcStepTexListsGather();
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     CcObjectTextures = &CcCommonTexList;
 }
@@ -94,7 +85,7 @@ void LoadKillZones() {
     for (const char* name : {"stg38_killzone0", "stg38_killzone1"})
         if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 } // namespace
@@ -111,34 +102,34 @@ void Stage38Prolog() { ModuleDescriptorSet(&Stage38Descriptor); }
 void Stage38Load() {
     const StageServices& s = Services();
     g_slots.loaded = true;
-    Run(s.fogColourAverage, 0xE6AF32u, 0xE6AF32u, 0xE6AF32u);
+    StageServiceRun(s.fogColourAverage, 0xE6AF32u, 0xE6AF32u, 0xE6AF32u);
     TaskCreateWithWork(kTaskEntity, 0, Stage38BgClip, "BgClip");
     LoadLand();
     LoadTextures();
-    g_slots.placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage38ObjectList, g_slots.placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_slots.placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage38ObjectList, g_slots.placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(s.lightDefaults, &kLightA, &kLightB);
-    Run(s.lightFileLoad, "stg38_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "c_core_2.adx");
+    StageServiceRun(s.lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(s.lightFileLoad, "stg38_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "c_core_2.adx");
     Stage38BgStart();
     LoadKillZones();
     Stage38RegisterMotions();
-    for (const int slot : kHookRows) Run(s.hookInstall, slot);
-    Run(s.splashTexturesLoad);
-    Run(s.fogLoad, "stg38_fogB.bin", &Stage38FogB);
-    Run(s.fogLoad, "stg38_fog.bin", &Stage38FogA);
+    for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
+    StageServiceRun(s.splashTexturesLoad);
+    StageServiceRun(s.fogLoad, "stg38_fogB.bin", &Stage38FogB);
+    StageServiceRun(s.fogLoad, "stg38_fog.bin", &Stage38FogA);
     FogOnFlag = 0;
-    Run(s.fogOff);
+    StageServiceRun(s.fogOff);
     if (!Stage38MizugomiTask) MizugomiStart();
-    Run(s.objectLightsStart);
-    Run(s.messagesLoad, "mh0038");
-    if (!g_slots.smoke) g_slots.smoke = Make(s.smokeStart, 0);
-    Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cc_gw.mlt", &StageCommonSoundTable);
+    StageServiceRun(s.objectLightsStart);
+    StageServiceRun(s.messagesLoad, "mh0038");
+    if (!g_slots.smoke) g_slots.smoke = StageServiceMake(s.smokeStart, 0);
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_cc_gw.mlt", &StageCommonSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -147,23 +138,23 @@ void Stage38Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
     const StageServices& s = Services();
-    Run(s.messagesFree);
-    Run(s.objectLightsFree);
-    if (Stage38MizugomiTask) Run(s.taskDelete, Stage38MizugomiTask);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.objectLightsFree);
+    if (Stage38MizugomiTask) StageServiceRun(s.taskDelete, Stage38MizugomiTask);
     Stage38MizugomiTask = nullptr;
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    for (const int slot : kHookRows) Run(s.hookClear, slot);
-    Run(s.splashTexturesFree);
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.fogOff);
+    for (const int slot : kHookRows) StageServiceRun(s.hookClear, slot);
+    StageServiceRun(s.splashTexturesFree);
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
-    Run(s.setObjectDelete);
-    if (g_slots.placement) Run(s.placementFree, g_slots.placement);
+    StageServiceRun(s.setObjectDelete);
+    if (g_slots.placement) StageServiceRun(s.placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     Stage38Release();
     // The smoke task ends with the stage's tasks.
     g_slots.smoke = nullptr;
@@ -179,10 +170,10 @@ void Stage38RegisterMotions() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage38MotionRows[n++] = {id, kMotionNodes, motion};
     }
     Stage38MotionRows[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage38MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage38MotionRows));
 }
 
 void Stage38Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage38MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage38MotionRows));
     Stage38MotionRows[0] = {-1, 0, nullptr};
 }

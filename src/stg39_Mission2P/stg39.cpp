@@ -34,10 +34,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::uint8_t kActionStartPose = 54;
 constexpr int kEffectCapacity = 128;
@@ -111,7 +107,7 @@ void LandLoad() {
 
 void FogOffUnlessLocked() {
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
 }
 
 } // namespace
@@ -141,28 +137,28 @@ void Stage39Load() {
     SkySetUp();
     LandLoad();
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx39"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage39ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage39ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     LightSlotForPlayer(0, 0);
     LightSlotForPlayer(1, 0);
     LightModeSet(2);
-    Run(Services().lightFileLoad, "stg39_light.bin");
+    StageServiceRun(Services().lightFileLoad, "stg39_light.bin");
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("ms_killzone0"))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().fogStart, "stg39_fog.bin", &g_fog);
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().fogStart, "stg39_fog.bin", &g_fog);
     FogOffUnlessLocked();
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().callbacksSet);
     if (!BrokenDownSmokeTasks[0]) BrokenDownSmokeStart(0);
     if (PlayerTasks[1] && !BrokenDownSmokeTasks[1]) BrokenDownSmokeStart(1);
-    Run(Services().soundBank, "se_ac_ms.mlt", &kSoundTable);
+    StageServiceRun(Services().soundBank, "se_ac_ms.mlt", &kSoundTable);
 }
 
 // The descriptor stays current after its unload until another prolog
@@ -170,19 +166,19 @@ void Stage39Load() {
 void Stage39Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().fogReset);
     FogOffUnlessLocked();
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 // --- The music starter ---
@@ -191,13 +187,13 @@ void Stage39BgmStartExec(Task*) {
     if (StageState == kStagePlay && BothHeld()) {
         const StageServices& s = Services();
         if (StartPoseState == 0 && StartPoseCounter == kStage39MusicPoseFrame) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "m_street.adx");
+            StageServiceRun(s.musicFadeIn, 0);
+            StageServiceRun(s.musicSetStage, "m_street.adx");
         } else if (StartPoseState < 0 || (StartPoseState == 0 && StartPoseCounter < kStage39MusicPoseFrame)) {
-            Run(s.musicStop);
+            StageServiceRun(s.musicStop);
         }
     }
-    if (StageState == kStagePrePlay) Run(Services().musicStop);
+    if (StageState == kStagePrePlay) StageServiceRun(Services().musicStop);
 }
 
 // --- The background ---

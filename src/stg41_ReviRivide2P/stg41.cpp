@@ -34,14 +34,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
 TexlistPair g_texTable[] = {
@@ -133,69 +125,69 @@ void Stage41Load() {
     qzFogColorAverage(0x003232AAu, 0x003232AAu, 0x003232AAu);
     TaskCreateWithWork(kTaskEntity, 0, Stage41BgClipExec, "BgClip");
     // The land keeps its own texture list: the land manager draws with it.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0041")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0041")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    g_slots.placement = Make(Services().placementLoad);
-    Run(Services().placementSet, &Stage41ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    g_slots.placement = StageServiceMake(Services().placementLoad);
+    StageServiceRun(Services().placementSet, &Stage41ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
     TaskCreateWithWork(kTaskEntity, 1, Stage41PlayerLightExec, "CalcLightForPlayer");
-    Run(Services().lightFileLoad, "stg41_light.bin");
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "w_canyon.adx");
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().lightFileLoad, "stg41_light.bin");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "w_canyon.adx");
+    StageServiceRun(Services().paths, kPaths);
     TaskCreateWithWork(kTaskEntity, 1, Stage41AmbientSoundExec, "BgExec");
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg41_killzone0"))) g_killZones[n++] = {kFallZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     if (auto* motion = static_cast<qzMotion*>(StageSymbol("wc_motion_086"))) g_motions[0] = {86, 62, motion};
     else g_motions[0] = {-1, 0, nullptr};
     g_motions[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().fogStart, "stg41_fog.bin", &g_fog);
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().fogStart, "stg41_fog.bin", &g_fog);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    Run(Services().objectLightsStart);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0041");
-    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
-    Run(Services().messagesLoad, "mh0041");
-    Run(Services().hintBoxLoad, "bh0041");
+    StageServiceRun(Services().fogOff);
+    StageServiceRun(Services().objectLightsStart);
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0041");
+    StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
+    StageServiceRun(Services().messagesLoad, "mh0041");
+    StageServiceRun(Services().hintBoxLoad, "bh0041");
     const bool two = Services().twoPlayer && Services().twoPlayer();
     for (int p = 0; p < (two ? 2 : 1); ++p)
-        if (!g_slots.smoke[p]) g_slots.smoke[p] = Make(Services().smokeStart, p);
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
+        if (!g_slots.smoke[p]) g_slots.smoke[p] = StageServiceMake(Services().smokeStart, p);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
     LandMapLoaded = 1;
 }
 
 void Stage41Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    if (g_slots.huntFile) Run(Services().huntFileFree, g_slots.huntFile);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    if (g_slots.huntFile) StageServiceRun(Services().huntFileFree, g_slots.huntFile);
     g_slots.huntFile = nullptr;
-    Run(Services().huntTablesClear, true);
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().huntTablesClear, true);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
+    StageServiceRun(Services().landManagerDelete);
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
     g_slots.smoke[0] = g_slots.smoke[1] = nullptr;
 }
 

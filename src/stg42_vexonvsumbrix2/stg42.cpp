@@ -35,10 +35,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex, g_objtexCommon, g_bg;
 TexlistPair g_texTable[] = {
@@ -83,8 +79,8 @@ void LoadRival() {
 }
 
 void LoadTextures() {
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement() {
@@ -92,76 +88,76 @@ void LoadPlacement() {
     // moved along the track afterwards.
     if (g_placement) return;
     g_placement = SetFileLoadPair(kPlacementRoom, "set0042_s.bin", "set0042_u.bin");
-    if (g_placement) Run(Services().placementSet, &Stage42ObjectList, g_placement);
+    if (g_placement) StageServiceRun(Services().placementSet, &Stage42ObjectList, g_placement);
 }
 
 void LoadCamerasAndBackground() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     g_background = TaskCreateWithWork(kTaskEntity, 1, nullptr, "BgExec");
     if (g_background) g_background->display = Stg42BgDisplay;
 }
 
 void LoadLightAndFog() {
-    Run(Services().lightFileLoad, "stg42_light.bin");
-    Run(Services().fogStart, "stg42_fog.bin", &g_fog);
+    StageServiceRun(Services().lightFileLoad, "stg42_light.bin");
+    StageServiceRun(Services().fogStart, "stg42_fog.bin", &g_fog);
     FogOnFlag = 1;
     qzFogApply();
 }
 
-void LoadMessages() { Run(Services().messagesLoad, "mh0042"); }
+void LoadMessages() { StageServiceRun(Services().messagesLoad, "mh0042"); }
 
-void LoadFogColour() { Run(Services().fogColourAverage, 0xFF001020u, 0xFF001020u, 0xFF001020u); }
+void LoadFogColour() { StageServiceRun(Services().fogColourAverage, 0xFF001020u, 0xFF001020u, 0xFF001020u); }
 
-void LoadKillZones() { Run(Services().killZones, kKillZones); }
+void LoadKillZones() { StageServiceRun(Services().killZones, kKillZones); }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().callbacksSet);
+    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
+    StageServiceRun(Services().callbacksSet);
 }
 
-void LoadSounds() { Run(Services().soundBank, "se_vs_umbrix.mlt", &kSoundTable); }
+void LoadSounds() { StageServiceRun(Services().soundBank, "se_vs_umbrix.mlt", &kSoundTable); }
 
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "boss_05.ADX");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "boss_05.ADX");
 }
 
-void LoadClipRange() { Run(Services().clipRange, -3.0f, -20000.0f); }
+void LoadClipRange() { StageServiceRun(Services().clipRange, -3.0f, -20000.0f); }
 
-void FreeMessages() { Run(Services().messagesFree); }
+void FreeMessages() { StageServiceRun(Services().messagesFree); }
 
 void FreeHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
+    for (const int slot : {kHookRingLoss, kHookItemBoxBurst, kHookItemPanel}) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
 }
 
 void FreeFog() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
-void FreeParticles() { Run(Services().particlesFree); }
+void FreeParticles() { StageServiceRun(Services().particlesFree); }
 
 void FreeTextures() {
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
 }
 
 void FreeBackground() {
-    if (g_background) Run(Services().taskDelete, g_background);
+    if (g_background) StageServiceRun(Services().taskDelete, g_background);
     g_background = nullptr;
 }
 
 void FreePlacement() {
-    Run(Services().setObjectDelete);
+    StageServiceRun(Services().setObjectDelete);
     if (g_placement) SetFilesFree(g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
-void FreeClipRange() { Run(Services().clipRange, -3.0f, -3000.0f); }
+void FreeClipRange() { StageServiceRun(Services().clipRange, -3.0f, -3000.0f); }
 
 bool Frozen(int n) { return PlayerWorks[n] && (PlayerWorks[n]->powerUpFlags & kPowerMissed); }
 

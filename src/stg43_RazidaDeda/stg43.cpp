@@ -66,15 +66,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 const KillZoneEntry* StageKillZones() {
     KillZoneTableRead(static_cast<const KillZoneDataRow*>(StageSymbol("stg43_killzones")), g_killZones, kKillZoneTableRoom);
@@ -96,40 +87,41 @@ void Stage43Prolog() { ModuleDescriptorSet(&Stage43Descriptor); }
 void Stage43Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    if (void* land = StageSymbol("objLandTable0043")) Run(s.landInstall, static_cast<const void*>(land));
-    Run(s.landMapLoad, "RAZIDADEDA.BMP", &kLandMap);
+    if (void* land = StageSymbol("objLandTable0043"))
+        StageServiceRun(s.landInstall, static_cast<const void*>(land));
+    StageServiceRun(s.landMapLoad, "RAZIDADEDA.BMP", &kLandMap);
     auto* landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx43"));
     g_bgTable[kBgLandRow].list = landList;
     g_texTable[kUvRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx43_uv"));
     g_texTable[kLandRow].list = landList;
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     Stage43ObjectTextures = &g_objtex;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage43ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage43ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg43_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "c_wall.adx");
-    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg43_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "c_wall.adx");
+    StageServiceRun(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
     Stage43BgStart();
-    Run(s.killZones, StageKillZones());
+    StageServiceRun(s.killZones, StageKillZones());
     Stage43RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    Run(s.hookInstall, static_cast<int>(kHookFlash));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookFlash));
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0043");
-    Run(s.hintBoxLoad, "bh0043");
-    Run(s.callbacksSet);
-    Run(s.fogStart, "stg43_fogA.bin", &g_fog);
-    Run(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
-    if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
+    StageServiceRun(s.messagesLoad, "mh0043");
+    StageServiceRun(s.hintBoxLoad, "bh0043");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.fogStart, "stg43_fogA.bin", &g_fog);
+    StageServiceRun(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
+    if (!BrokenDownSmokeTasks[0]) StageServiceRun(s.brokenSmokeStart);
     // The laser beams' pictures, kept by their owner task with the stage's tasks.
     EnemyLaserTexLoad();
     // The stage's debris: damped, its own fall, 90 to 120 frames of life.
@@ -143,22 +135,22 @@ void Stage43Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.hookClear, static_cast<int>(kHookFlash));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookFlash));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landMapFree);
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landMapFree);
+    StageServiceRun(s.landManagerDelete);
     Stage43Release();
     Stage43ObjectTextures = nullptr;
 }

@@ -33,10 +33,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex, g_objtexCommon, g_fire;
 TexlistPair g_texTable[] = {
@@ -96,11 +92,11 @@ void Stage45RegisterMotions() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) g_motions[n++] = {id, kMotionNodes, motion};
     }
     g_motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
 }
 
 void Stage45ReleasePlayers() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
     g_motions[0] = {-1, 0, nullptr};
 }
 
@@ -108,46 +104,46 @@ void Stage45Load() {
     g_slots.loaded = true;
     VersusBgmStartCreate();
     // The land keeps its own texture list: the land manager draws with it.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0045")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0045")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage45ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
-    Run(Services().lightFileLoad, "stg45_light.bin");
+    StageServiceRun(Services().placementSet, &Stage45ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
+    StageServiceRun(Services().lightFileLoad, "stg45_light.bin");
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) bg->display = Stage45BgDisplay;
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg45_killzone0"))) g_killZones[n++] = {kFallZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     Stage45RegisterMotions();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    Run(Services().objectLightsStart);
-    Run(Services().soundBank, "se_ac_so.mlt", &kSoundTable);
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().fogOff);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().soundBank, "se_ac_so.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
     const bool two = Services().twoPlayer && Services().twoPlayer();
     for (int p = 0; p < (two ? 2 : 1); ++p)
         if (!g_slots.smoke[p] && Services().smokeStart) g_slots.smoke[p] = Services().smokeStart(p);
-    Run(Services().clipRange, -3.0f, -50000.0f);
+    StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
     if (!g_slots.brokenSmoke && Services().brokenSmokeStart) g_slots.brokenSmoke = Services().brokenSmokeStart();
 }
 
 void Stage45Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     Stage45ReleasePlayers();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke[0] = g_slots.smoke[1] = g_slots.brokenSmoke = nullptr;

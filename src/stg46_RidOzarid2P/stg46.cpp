@@ -43,16 +43,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
-template <class R, class... A>
-R* Make(R* (*service)(A...), A... args) {
-    return service ? service(args...) : nullptr;
-}
-
 qzTexList g_levupdai, g_objtex18, g_objtex46, g_objtexCommon, g_suimen, g_water, g_hamon, g_boko, g_bgtex;
 TexlistPair g_texTable[] = {
     {"levupdai_tmtex", &g_levupdai},   {"objtex_stg18", &g_objtex18}, {"objtex_stg46", &g_objtex46},
@@ -166,11 +156,11 @@ void Stage46RegisterMotions() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) g_motions[n++] = {id, kMotionNodes, motion};
     }
     g_motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motions));
 }
 
 void Stage46ReleasePlayers() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motions));
     g_motions[0] = {-1, 0, nullptr};
 }
 
@@ -179,20 +169,20 @@ void Stage46Load() {
     if (Task* clip = TaskCreateWithWork(kTaskEntity, 0, Stage46BgClipExec, "BgClip"))
         if (!clip->entity) TaskDelete(clip);
     // The land keeps its own texture list: the land manager draws with it.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0046")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0046")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    g_slots.placement = Make(Services().placementLoad);
-    Run(Services().placementSet, &Stage46ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    g_slots.placement = StageServiceMake(Services().placementLoad);
+    StageServiceRun(Services().placementSet, &Stage46ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg46_light.bin");
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, DemoMode ? "t9_sorla.adx" : "d_lagoon.adx");
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg46_light.bin");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, DemoMode ? "t9_sorla.adx" : "d_lagoon.adx");
+    StageServiceRun(Services().paths, kPaths);
     if (Task* fog = TaskCreateWithWork(kTaskEntity, 0, NullTaskFunc, "FogExec")) fog->display = Stage46FogDisplay;
     if (!g_slots.background[0])
         if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
@@ -203,46 +193,46 @@ void Stage46Load() {
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg46_killzone0"))) g_killZones[n++] = {kFallZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     Stage46RegisterMotions();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
     // No fog manager: the lagoon's fog file fills the module's record, which
     // "FogExec" applies under the water.
-    Run(Services().fogLoad, "stg18_fog.bin", &g_fog);
+    StageServiceRun(Services().fogLoad, "stg18_fog.bin", &g_fog);
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
     SandyStart(0);
-    if (!g_slots.huntFile) g_slots.huntFile = Make(Services().huntFileLoad, "eh0018");
-    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
-    Run(Services().messagesLoad, "mh0046");
-    Run(Services().hintBoxLoad, "bh0046");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_dl.mlt", &kSoundTable);
+    if (!g_slots.huntFile) g_slots.huntFile = StageServiceMake(Services().huntFileLoad, "eh0018");
+    StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntLayouts);
+    StageServiceRun(Services().messagesLoad, "mh0046");
+    StageServiceRun(Services().hintBoxLoad, "bh0046");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_dl.mlt", &kSoundTable);
     LandMapLoaded = 1;
 }
 
 void Stage46Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    if (g_slots.huntFile) Run(Services().huntFileFree, g_slots.huntFile);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    if (g_slots.huntFile) StageServiceRun(Services().huntFileFree, g_slots.huntFile);
     g_slots.huntFile = nullptr;
-    Run(Services().huntTablesClear, true);
-    Run(Services().fogReset);
+    StageServiceRun(Services().huntTablesClear, true);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().splashTexturesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().splashTexturesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     Stage46ReleasePlayers();
 }
 

@@ -31,10 +31,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_levupdai, g_objtex, g_objtex47, g_objtexCommon, g_sand, g_containers, g_bgtex;
 TexlistPair g_texTable[] = {
@@ -106,29 +102,29 @@ void Stage47Load() {
     qzFogColorAverage(kFogColour, kFogColour, kFogColour);
     VersusBgmStartCreate();
     // The land keeps its own texture list: the land manager draws with it.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0047")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0047")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage47ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage47ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg47_light.bin");
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg47_light.bin");
+    StageServiceRun(Services().paths, kPaths);
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) bg->display = Stage47BgDisplay;
     RegisterDiredoVezaModelIds();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
     if (!g_slots.smoke && Services().smokeStart) g_slots.smoke = Services().smokeStart(0);
-    Run(Services().fogStart, "stg23_fog.bin", &g_fog);
+    StageServiceRun(Services().fogStart, "stg23_fog.bin", &g_fog);
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
     if (!g_slots.brokenSmoke && Services().brokenSmokeStart) g_slots.brokenSmoke = Services().brokenSmokeStart();
-    Run(Services().callbacksSet);
-    Run(Services().clipRange, -3.0f, -50000.0f);
-    Run(Services().soundBank, "se_ac_hb.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
+    StageServiceRun(Services().soundBank, "se_ac_hb.mlt", &kSoundTable);
     TintDiredoVezaModels();
     ExplosionTexLoad();
 }
@@ -136,18 +132,18 @@ void Stage47Load() {
 void Stage47Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().fogReset);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     ReleaseDiredoVezaShared();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke = g_slots.brokenSmoke = nullptr;

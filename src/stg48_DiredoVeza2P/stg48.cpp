@@ -41,10 +41,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::uint8_t kActionStartPose = 54;
 
@@ -152,21 +148,21 @@ void Stage48Load() {
     TaskCreateWithWork(kTaskEntity, 0, Stage48BgmStart, "BgmStart");
     // A missing table is not copied: the land layer gets null.
     const LandTable* land = Stage48LandCopy(static_cast<const LandTable*>(StageSymbol("objLandTable0048")), &g_slots.land);
-    Run(Services().landInstall, static_cast<const void*>(land));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(land));
     auto* landTextures = static_cast<qzTexList*>(StageSymbol("texlist_landtx48"));
     g_texTable[kLandTextureRow].list = landTextures;
     g_bgTable[kBgLandTextureRow].list = landTextures;
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage48ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage48ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg48_light.bin");
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg48_light.bin");
+    StageServiceRun(Services().paths, kPaths);
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
         bg->display = Stage48LightsDisplay;
         bg->displayAfterSorted = Stage48BeamsDisplay;
@@ -175,16 +171,16 @@ void Stage48Load() {
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("hb_killzone"))) g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     RegisterDiredoVezaModelIds();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
     if (!g_slots.smoke && Services().smokeStart) g_slots.smoke = Services().smokeStart(0);
     FogSuppressed = 1;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
     if (!g_slots.brokenSmoke && Services().brokenSmokeStart) g_slots.brokenSmoke = Services().brokenSmokeStart();
-    Run(Services().callbacksSet);
-    Run(Services().clipRange, -3.0f, -50000.0f);
-    Run(Services().soundBank, "se_ac_hb.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
+    StageServiceRun(Services().soundBank, "se_ac_hb.mlt", &kSoundTable);
     TintDiredoVezaModels();
     if (!g_slots.manTex) {
         TexlistLoad("E_EXPTEX", &g_expTex);
@@ -200,17 +196,17 @@ void Stage48Load() {
 void Stage48Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().fogReset);
+    StageServiceRun(Services().fogReset);
     FogSuppressed = 0;
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     ReleaseDiredoVezaShared();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke = g_slots.brokenSmoke = nullptr;
@@ -223,10 +219,10 @@ void Stage48BgmStart(Task*) {
     if (StageState == kStagePlay) {
         const StageServices& s = Services();
         if (StartPoseState == 0 && StartPoseCounter == kStage48MusicPoseFrame) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "btl_hb.adx");
+            StageServiceRun(s.musicFadeIn, 0);
+            StageServiceRun(s.musicSetStage, "btl_hb.adx");
         } else if (StartPoseState < 0 || (StartPoseState == 0 && StartPoseCounter < kStage48MusicPoseFrame)) {
-            Run(s.musicStop);
+            StageServiceRun(s.musicStop);
         }
     }
     if (StageState == kStagePrePlay && AdxWork && MusicEnabled) MusicStop(0);

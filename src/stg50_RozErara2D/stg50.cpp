@@ -81,14 +81,6 @@ int g_savedLitMode = 0;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 void* Required(const char* name) {
     void* p = StageSymbol(name);
@@ -169,36 +161,36 @@ void Stage50Load() {
     auto* landList = static_cast<qzTexList*>(Required("texlist_landtx50"));
     g_texTable[kLandRow].list = landList;
     g_bgTable[kBgLandRow].list = landList;
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage50ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage50ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg50_light.bin");
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "m_space.adx");
-    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg50_light.bin");
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "m_space.adx");
+    StageServiceRun(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
     Stage50BgStart();
-    Run(s.killZones, StageKillZones());
-    for (const int slot : kHookRows) Run(s.hookInstall, slot);
-    Run(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
-    if (!g_huntFile) g_huntFile = Make(s.huntFileLoad, "eh0050");
+    StageServiceRun(s.killZones, StageKillZones());
+    for (const int slot : kHookRows) StageServiceRun(s.hookInstall, slot);
+    StageServiceRun(s.huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr), kHuntSetCount);
+    if (!g_huntFile) g_huntFile = StageServiceMake(s.huntFileLoad, "eh0050");
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.messagesLoad, "mh0050");
-    Run(s.hintBoxLoad, "bh0050");
-    Run(s.fogStartDefault);
+    StageServiceRun(s.messagesLoad, "mh0050");
+    StageServiceRun(s.hintBoxLoad, "bh0050");
+    StageServiceRun(s.fogStartDefault);
     for (FogRecord& f : g_fog) {
         f = FogRecord{};
         f.far = kFogOffFar;
     }
-    Run(s.fogLoad, "stg50_fogA.bin", &g_fog[1]);
-    Run(s.fogLoad, "stg50_fogB.bin", &g_fog[2]);
-    Run(s.soundBank, "se_ac_mp.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.fogLoad, "stg50_fogA.bin", &g_fog[1]);
+    StageServiceRun(s.fogLoad, "stg50_fogB.bin", &g_fog[2]);
+    StageServiceRun(s.soundBank, "se_ac_mp.mlt", static_cast<const SeBankTable*>(nullptr));
     EnemyBombTexLoad();
     EfCrash3DDamping = 0.99f;
     EfCrash3DGravity = 0.03f;
@@ -210,22 +202,22 @@ void Stage50Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.fogReset);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    if (g_huntFile) Run(s.huntFileFree, g_huntFile);
+    StageServiceRun(s.fogOff);
+    if (g_huntFile) StageServiceRun(s.huntFileFree, g_huntFile);
     g_huntFile = nullptr;
-    Run(s.huntTablesClear, false);
-    for (const int slot : kHookRows) Run(s.hookClear, slot);
-    Run(s.hintBoxFree);
-    Run(s.messagesFree);
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.huntTablesClear, false);
+    for (const int slot : kHookRows) StageServiceRun(s.hookClear, slot);
+    StageServiceRun(s.hintBoxFree);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     LandLitMode = g_savedLitMode;
 }
 

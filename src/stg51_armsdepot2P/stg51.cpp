@@ -32,10 +32,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex51, g_objtexCommon, g_bgtex;
 // The last row takes the land list of the data library at load (bound only).
@@ -61,11 +57,11 @@ const LightSlot kLightSecond = {{0.3f, 0.1f, 1.0f}, 0.5f, 0.43f, {1.0f, 1.0f, 1.
 // Presets A, B, A, A into the light slots 0 to 3; then the stage's file.
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    Run(Services().lightFileLoad, "stg51_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    StageServiceRun(Services().lightFileLoad, "stg51_light.bin");
 }
 
-void LoadPaths() { Run(Services().paths, kPaths); }
+void LoadPaths() { StageServiceRun(Services().paths, kPaths); }
 
 void LoadMessages() {
     YardMessages(kStage.messages, kStage.hints);

@@ -33,10 +33,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex52, g_objtexCommon, g_bgtex;
 TexlistPair g_texTable[] = {
@@ -85,7 +81,7 @@ void LendMotionRows() {
     if (!data) return;
     Stage13MotionRowsRead(data, g_slots.motionRows, kStage13MotionRowsMax);
     g_slots.lentRows = g_slots.motionRows;
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_slots.motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_slots.motionRows));
 }
 
 } // namespace
@@ -108,63 +104,65 @@ void Stage52Load() {
     if (!DemoMode) VersusBgmStartCreate();
     // The land keeps its own texture list: the land manager draws with it, and
     // the binding table's groups stay as they are, each ended by null.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0052")));
-    Run(Services().landMapLoad, "short2p_city.BMP", &Stage52LandMap);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), Stage52TextureModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0052")));
+    StageServiceRun(Services().landMapLoad, "short2p_city.BMP", &Stage52LandMap);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable),
+                    Stage52TextureModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage52ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage52ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg13_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg13_light.bin");
     if (DemoMode) {
-        Run(Services().musicFadeIn, 0);
-        Run(Services().musicSetStage, "t9_vexon.adx");
+        StageServiceRun(Services().musicFadeIn, 0);
+        StageServiceRun(Services().musicSetStage, "t9_vexon.adx");
     }
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().paths, kPaths);
     if (!g_slots.background)
         if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
             bg->display = Stage52BgDisplay;
             bg->destructor = Stage52BgFree;
             g_slots.background = bg;
         }
-    Run(Services().killZones, kNoKillZones);
+    StageServiceRun(Services().killZones, kNoKillZones);
     LendMotionRows();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().fogStart, "stg52_fog.bin", &g_fog);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().fogStart, "stg52_fog.bin", &g_fog);
     // The streets keep their fog on.
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0052");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_dtr.mlt", &kSoundTable);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, "mh0052");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_dtr.mlt", &kSoundTable);
 }
 
 void Stage52Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().messagesFree);
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), Stage52TextureModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable),
+                    Stage52TextureModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
-    Run(Services().landMapFree);
+    StageServiceRun(Services().landManagerDelete);
+    StageServiceRun(Services().landMapFree);
     // Players back to standing, then the lent rows back.
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
-    if (g_slots.lentRows) Run(Services().motionsRemove, g_slots.lentRows);
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    if (g_slots.lentRows) StageServiceRun(Services().motionsRemove, g_slots.lentRows);
     g_slots.lentRows = nullptr;
 }
 

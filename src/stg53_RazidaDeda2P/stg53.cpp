@@ -68,15 +68,6 @@ bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
-
 
 LightSlot DefaultLight(float diffuse, float ambient) {
     return {{0.3f, 0.1f, 1.0f}, diffuse, ambient, {1.0f, 1.0f, 1.0f}};
@@ -114,25 +105,26 @@ void Stage53Load() {
     const StageServices& s = Services();
     g_loaded = true;
     WithEntity(0, Stage53BgmStart, "BgmStart");
-    if (void* land = StageSymbol("objLandTable0053")) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = StageSymbol("objLandTable0053"))
+        StageServiceRun(s.landInstall, static_cast<const void*>(land));
     g_landList = static_cast<qzTexList*>(StageSymbol("texlist_landtx53"));
     static qzTexList* landModels[2];
     landModels[0] = g_landList;
     landModels[1] = nullptr;
     g_texModels[1] = g_landList ? landModels : nullptr;
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     // Stage 43's objects draw with its list when they have none of their own.
     Stage43ObjectTextures = &g_objtex43;
-    g_placement = Make(s.placementLoad);
-    Run(s.placementSet, &Stage53ObjectList, g_placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    g_placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, &Stage53ObjectList, g_placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, "stg43_light.bin");
-    Run(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, "stg43_light.bin");
+    StageServiceRun(s.paths, static_cast<const PathRecord* const*>(kNoPaths));
     if (Task* bg = WithEntity(1, Stage53BgExec, "BgExec")) {
         bg->display = Stage53BgDisplay;
         bg->displaySorted = Stage53SkyPass;
@@ -140,39 +132,39 @@ void Stage53Load() {
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("stg53_killzone0"))) g_killZones[n++] = {0x3FFFF, zone};
     g_killZones[n] = {0, nullptr};
-    Run(s.killZones, static_cast<const KillZoneEntry*>(n ? g_killZones : kNoKillZones));
+    StageServiceRun(s.killZones, static_cast<const KillZoneEntry*>(n ? g_killZones : kNoKillZones));
     Stage43RegisterMotions();
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
-    Run(s.hookInstall, static_cast<int>(kHookFlash));
-    Run(s.fogStart, "stg53_fog.bin", &g_fog);
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookFlash));
+    StageServiceRun(s.fogStart, "stg53_fog.bin", &g_fog);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
-    Run(s.objectLightsStart);
-    Run(s.messagesLoad, "mh0053");
-    Run(s.callbacksSet);
-    Run(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.objectLightsStart);
+    StageServiceRun(s.messagesLoad, "mh0053");
+    StageServiceRun(s.callbacksSet);
+    StageServiceRun(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage53Free() {
     if (!g_loaded) return;
     g_loaded = false;
     const StageServices& s = Services();
-    Run(s.messagesFree);
-    Run(s.objectLightsFree);
-    Run(s.fogReset);
+    StageServiceRun(s.messagesFree);
+    StageServiceRun(s.objectLightsFree);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
-    Run(s.fogOff);
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.hookClear, static_cast<int>(kHookFlash));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
-    Run(s.setObjectDelete);
-    if (g_placement) Run(s.placementFree, g_placement);
+    StageServiceRun(s.fogOff);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookFlash));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     Stage43Release();
     Stage43ObjectTextures = nullptr;
 }
@@ -181,13 +173,13 @@ void Stage53BgmStart(Task*) {
     const StageServices& s = Services();
     if (StageState == kStagePlay && BothHeld()) {
         if (StartPoseState == 0 && StartPoseCounter == kStage53MusicPoseFrame) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "c_wall.adx");
+            StageServiceRun(s.musicFadeIn, 0);
+            StageServiceRun(s.musicSetStage, "c_wall.adx");
         } else if (StartPoseState < 0 || (StartPoseState == 0 && StartPoseCounter < kStage53MusicPoseFrame)) {
-            Run(s.musicStop);
+            StageServiceRun(s.musicStop);
         }
     }
-    if (StageState == kStagePrePlay) Run(s.musicStop);
+    if (StageState == kStagePrePlay) StageServiceRun(s.musicStop);
 }
 
 void Stage53BgExec(Task*) { FrMissFlames(); }

@@ -38,10 +38,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtexCommon, g_objtex28, g_objtex54, g_fireRed, g_containers, g_bgtex28, g_fire54;
 TexlistPair g_texTable[] = {
@@ -179,18 +175,18 @@ void Stage54Load() {
     // The stage draws its land from 10000.0: its own copy of the table's header,
     // none without a table.
     const LandTable* land = Stage54LandCopy(static_cast<const LandTable*>(StageSymbol("objLandTable0054")), &g_slots.land);
-    Run(Services().landInstall, static_cast<const void*>(land));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().landInstall, static_cast<const void*>(land));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage54ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage54ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg54_light.bin");
-    Run(Services().paths, Stage54Paths());
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg54_light.bin");
+    StageServiceRun(Services().paths, Stage54Paths());
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
         bg->display = Stage54BgDisplay;
         bg->displayAfterSorted = Stage54BgLateDisplay;
@@ -203,31 +199,31 @@ void Stage54Load() {
         if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
     }
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
     Stage28MotionsRegister();
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
     FogSuppressed = 1;
-    Run(Services().fogOff);
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0054");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_pc.mlt", &kSoundTable);
+    StageServiceRun(Services().fogOff);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, "mh0054");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_pc.mlt", &kSoundTable);
 }
 
 void Stage54Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().messagesFree);
-    Run(Services().objectLightsFree);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().objectLightsFree);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     Stage28MotionsRelease();
     FogSuppressed = 0;
 }

@@ -39,11 +39,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 
 // --- Textures ---
 
@@ -89,13 +84,15 @@ void LoadLightTask() {
     Stage55LightTask = task;
 }
 
-void LoadLand() { Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0055"))); }
+void LoadLand() {
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0055")));
+}
 
 void LoadTextures() {
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     YardFirstGroupSet(static_cast<qzTexList*>(StageSymbol("texlist_landtx55")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), YardModelGroups());
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), YardModelGroups());
 }
 
 void LoadPlacement() { YardPlacementLoad(&Stage55ObjectList); }
@@ -104,17 +101,17 @@ void LoadPlacement() { YardPlacementLoad(&Stage55ObjectList); }
 // the selections and the light mode); then the stage's file.
 void LoadLights() {
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightFirst, &kLightSecond);
-    Run(Services().lightFileLoad, "stg55_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    StageServiceRun(Services().lightFileLoad, "stg55_light.bin");
 }
 
 // The service keeps the track's name instead while a mini event is due.
 void LoadMusic() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "l_colony.adx");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "l_colony.adx");
 }
 
-void LoadPaths() { Run(Services().paths, kPaths); }
+void LoadPaths() { StageServiceRun(Services().paths, kPaths); }
 
 void LoadBackground() {
     Task* task = TaskCreateWithWork(kTaskEntity, 1, Stage55BgInitExec, "BgInit");
@@ -129,12 +126,13 @@ void LoadBackground() {
 }
 
 void LoadKillZones() {
-    Run(Services().killZones, kKillZones);
+    StageServiceRun(Services().killZones, kKillZones);
     Stage55MotionsRegister();
 }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) Run(Services().hookInstall, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash})
+        StageServiceRun(Services().hookInstall, slot);
 }
 
 // No fog file: the stored fog switched on.
@@ -143,19 +141,20 @@ void LoadFog() { qzFogSwitch(1); }
 void LoadMessages() { YardMessages("mh0055", "bh0055"); }
 void LoadLightBombs() { ExplosionHook = stage55::LightBombAdd; }
 void LoadExplosionTextures() { ExplosionTexLoad(); }
-void LoadSoundBank() { Run(Services().soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr)); }
+void LoadSoundBank() { StageServiceRun(Services().soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr)); }
 
 // --- Release steps ---
 
 void FreeLightTask() {
-    if (Stage55LightTask) Run(Services().taskDelete, Stage55LightTask);
+    if (Stage55LightTask) StageServiceRun(Services().taskDelete, Stage55LightTask);
 }
 
 void FreeLightBombs() { ExplosionHook = nullptr; }
 void FreeFog() { qzFogSwitch(0); }
 
 void FreeHooks() {
-    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
+    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel})
+        StageServiceRun(Services().hookClear, slot);
 }
 
 void FreeTextures() { YardTablesFree(g_texTable, g_bgTable); }
@@ -249,14 +248,14 @@ void Stage55MotionsRegister() {
     g_motionRows[0] = {kStage55MotionId, kStage55MotionNodes, motion};
     g_motionRows[1] = {-1, 0, nullptr};
     g_lentRows = g_motionRows;
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }
 
 // Players back to standing (those held by an event keep their action), then
 // the slots that still hold the stage's motion cleared.
 void Stage55PlayersRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
-    if (g_lentRows) Run(Services().motionsRemove, g_lentRows);
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(nullptr));
+    if (g_lentRows) StageServiceRun(Services().motionsRemove, g_lentRows);
     g_lentRows = nullptr;
 }
 

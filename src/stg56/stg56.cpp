@@ -16,10 +16,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 bool g_loaded;
 
@@ -30,7 +26,7 @@ const PathRecord* const kPaths[] = {nullptr};
 
 void LoadCamerasParticlesAndLights() {
     Arena29CamerasParticlesAndLights();
-    Run(Services().lightFileLoad, "stg29_light.bin");
+    StageServiceRun(Services().lightFileLoad, "stg29_light.bin");
 }
 
 // Unlike stage 29, the fog is on from the start.
@@ -38,23 +34,23 @@ void LoadFogAndMessages() {
     Arena29FogStart();
     FogOnFlag = 1;
     qzFogApply();
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0029");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_gf.mlt", &kSoundTable);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, "mh0029");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_gf.mlt", &kSoundTable);
 }
 
 void LoadMusicAndPaths() {
     Arena29Music();
-    Run(Services().fogColourAverage, 0xFF001020u, 0xFF001020u, 0xFF001020u);
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().fogColourAverage, 0xFF001020u, 0xFF001020u, 0xFF001020u);
+    StageServiceRun(Services().paths, kPaths);
 }
 
 void FreeMessagesAndFog() {
-    Run(Services().messagesFree);
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 struct Step {

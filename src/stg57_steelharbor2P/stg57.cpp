@@ -44,10 +44,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::uint8_t kActionStartPose = 54;
 
@@ -188,64 +184,64 @@ void Stage57Load() {
         bg->destructor = BgClear;
         bg->displaySorted = Stage57SeaDisplay;
         g_slots.background = bg;
-        Run(Services().footstepsStart, bg);
+        StageServiceRun(Services().footstepsStart, bg);
     }
     const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0057"));
     // The land manager takes the table and draws it with the nearest lights.
-    Run(Services().landInstallLit, static_cast<const void*>(land));
-    Run(Services().landMapLoad, "METAL_2P.BMP", &kLandMap);
+    StageServiceRun(Services().landInstallLit, static_cast<const void*>(land));
+    StageServiceRun(Services().landMapLoad, "METAL_2P.BMP", &kLandMap);
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx57"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     // Stage 10's objects and the rocket's clouds draw with the list just loaded.
     Stage10ObjectTextures = &g_objtex;
     CloudModelsUse(&g_objtex);
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage57ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage57ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg10_light.bin");
-    Run(Services().paths, kPaths);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg10_light.bin");
+    StageServiceRun(Services().paths, kPaths);
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("mh_killzone"))) g_killZones[n++] = {kSinkZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-    Run(Services().motionsInstall, Stage10MotionRows(StageSymbol("header_stg10")));
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().fogLoad, "stg10_fog.bin", &g_fogs.near);
-    Run(Services().fogLoad, "stg10_fogB.bin", &g_fogs.far);
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().motionsInstall, Stage10MotionRows(StageSymbol("header_stg10")));
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
+    StageServiceRun(Services().fogLoad, "stg10_fog.bin", &g_fogs.near);
+    StageServiceRun(Services().fogLoad, "stg10_fogB.bin", &g_fogs.far);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    Run(Services().messagesLoad, "mh0010");
-    Run(Services().callbacksSet);
-    Run(Services().soundBank, "se_ac_mh.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(Services().fogOff);
+    StageServiceRun(Services().messagesLoad, "mh0010");
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().soundBank, "se_ac_mh.mlt", static_cast<const SeBankTable*>(nullptr));
     LoadSea();
 }
 
 void Stage57Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
-    Run(Services().messagesFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     LandLitMode = g_savedLitMode;
-    Run(Services().landMapFree);
-    Run(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
+    StageServiceRun(Services().landMapFree);
+    StageServiceRun(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
     SeaSurfaceFree();
     Stage10Sea = {};
     CloudModelsUse(nullptr);
@@ -261,10 +257,10 @@ void Stage57BgmStart(Task*) {
     if (StageState == kStagePlay) {
         const StageServices& s = Services();
         if (StartPoseCountdown == kStage57MusicCountdown) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "btl_mh.adx");
+            StageServiceRun(s.musicFadeIn, 0);
+            StageServiceRun(s.musicSetStage, "btl_mh.adx");
         } else if (StartPoseCountdown > kStage57MusicCountdown) {
-            Run(s.musicStop);
+            StageServiceRun(s.musicStop);
         }
     }
     if (StageState == kStagePrePlay && AdxWork && MusicEnabled) MusicStop(0);

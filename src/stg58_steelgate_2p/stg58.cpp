@@ -33,10 +33,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtex58, g_objtexCommon;
 TexlistPair g_texTable[] = {
@@ -94,15 +90,16 @@ void Stage58Load() {
     VersusBgmStartCreate();
     // The land keeps its own texture list: the land manager draws with it, and
     // the binding table's groups stay as they are, each ended by null.
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0058")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), Stage58TextureModels);
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0058")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable),
+                    Stage58TextureModels);
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage58ObjectList, g_slots.placement);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().placementSet, &Stage58ObjectList, g_slots.placement);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
-    Run(Services().lightFileLoad, "stg58_light.bin");
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightFileLoad, "stg58_light.bin");
     if (!g_slots.background)
         if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
             bg->display = Stage58SpotlightDisplay;
@@ -116,15 +113,15 @@ void Stage58Load() {
         if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {kFallZoneFlags, zone};
     }
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(kStageMotionRows[StageFrameIndex(11)]));
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().fogStart, "stg58_fog.bin", &g_fog);
-    Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, "mh0058");
-    Run(Services().hintBoxLoad, "bh0058");
-    Run(Services().soundBank, "se_ac_ig.mlt", &kSoundTable);
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(kStageMotionRows[StageFrameIndex(11)]));
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().fogStart, "stg58_fog.bin", &g_fog);
+    StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, "mh0058");
+    StageServiceRun(Services().hintBoxLoad, "bh0058");
+    StageServiceRun(Services().soundBank, "se_ac_ig.mlt", &kSoundTable);
+    StageServiceRun(Services().callbacksSet);
     if (!g_slots.brokenSmoke && Services().brokenSmokeStart) g_slots.brokenSmoke = Services().brokenSmokeStart();
     Stage58LightBombInstall();
 }
@@ -133,21 +130,22 @@ void Stage58Free() {
     if (!g_slots.loaded) return;
     g_slots.loaded = false;
     Stage58LightBombRemove();
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    Run(Services().landMapFree);
-    Run(Services().objectLightsFree);
-    Run(Services().fogReset);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    StageServiceRun(Services().landMapFree);
+    StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), Stage58TextureModels);
-    Run(Services().setObjectDelete);
-    if (g_slots.placement) Run(Services().placementFree, g_slots.placement);
+    StageServiceRun(Services().fogOff);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable),
+                    Stage58TextureModels);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
-    Run(Services().landManagerDelete);
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(kStageMotionRows[StageFrameIndex(11)]));
+    StageServiceRun(Services().landManagerDelete);
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(kStageMotionRows[StageFrameIndex(11)]));
     g_slots.brokenSmoke = nullptr;
 }
 

@@ -63,45 +63,23 @@ constexpr const char* kArmNodes[2] = {"object_blazer_arm_a", "object_blazer_arm_
 constexpr const char* kGunNodes[2] = {"object_blazer_gun_1", "object_blazer_gun_2"};
 constexpr const char* kBarrelNode = "object_blazer_barrel";
 
-const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
-
-// Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
-struct ShapePlace {
-    int attach;
-    qzVector offset;
-};
-constexpr ShapePlace kShapePlaces[kBlazerShapes] = {
+// Where each shape sits.
+constexpr GroboShapePlace kShapePlaces[kBlazerShapes] = {
     {0, {0.0f, 0.0f, -2.0f}}, {0, {0.0f, 17.0f, -8.0f}}, {2, {-2.0f, 9.0f, -10.0f}},
     {1, {2.0f, 9.0f, -10.0f}}, {2, {-3.0f, -9.0f, 0.0f}}, {1, {3.0f, -9.0f, 0.0f}},
     {0, {0.0f, -15.0f, -8.0f}}, {0, {0.0f, -40.0f, -8.0f}}, {0, {0.0f, -5.0f, -8.0f}},
 };
 
-constexpr std::uint8_t kHurtsPlayers = 0x20;
-constexpr std::uint8_t kHurtsObjects = 0x80;
-
-CollisionShape Shape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack, std::uint8_t defence,
-                     bool hurtsPlayers, std::uint32_t flags = 0x600) {
-    CollisionShape s{};
-    s.kind = kind;
-    s.contact = 0x71;
-    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
-    s.flags = flags;
-    s.a = a;
-    s.b = b;
-    s.c = c;
-    return s;
-}
-
 const CollisionShape kShapes[kBlazerShapes] = {
-    Shape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
-    Shape(kShapeBox, 20.0f, 8.0f, 8.0f, 1, 3, true),
-    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
-    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
-    Shape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, true),
+    GroboWalkerShape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
+    GroboWalkerShape(kShapeBox, 20.0f, 8.0f, 8.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 10.0f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
+    GroboWalkerShape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, true),
 };
 constexpr GroboShapeLevels kShapeLevels[kBlazerShapes] = {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3},
                                                           {1, 3}, {1, 3}, {0, 3}, {3, 3}};
@@ -203,23 +181,10 @@ void BlazerReset(Task* task) {
 }
 
 void BossBlazerExec(Task* task) {
-    if (ClockStopped) return;
-    BossWork* b = Boss(task);
-    if (ClockHeldByEvent) {
-        MotionCtrlUpdate(b->motion);
-        return;
-    }
+    if (!GroboWalkerFrame(task, kBlazerAirDefeat, &kEngine, BlazerStateTable, kBlazerStateCount)) return;
     EntityData* e = task->entity;
+    BossWork* b = Boss(task);
     BlazerWork* w = BlazerWorkOf(task);
-    MoveWork* m = Move(task);
-    GroboEngineSounds(task, kBlazerAirDefeat, &kEngine);
-    if (e->action < kBlazerStateCount && BlazerStateTable[e->action]) BlazerStateTable[e->action](task);
-    MotionCtrlUpdate(b->motion);
-    if (!StageClearGuard[1]) MoveIntegrate(task);
-    if (e->action != kBlazerAirDefeat && e->pos.y < 0.0f && m->velocity.y < 0.0f) {
-        e->pos.y = 0.0f;
-        m->velocity.y = 0.0f;
-    }
     const int state = e->action;
     if (state != 0 && state != kBlazerGroundDefeat && state != kBlazerAirDefeat) {
         if (b->power == 1.0f) SePlayRepeat19(task, 105);
@@ -239,26 +204,23 @@ void BossBlazerExec(Task* task) {
     BlazerCollisionUpdate(task);
 }
 
+namespace {
+
+const GroboWalkerPoints kPoints = {&BlazerBodyPoint, BlazerPodPoints, BlazerJetPoints, BlazerArmPoints,
+                                   &BlazerBodyLocal, BlazerArmLocal, &BlazerPointsCaptured};
+
+// Fallen in the air and on the ground: every shape 20 further along z.
+void FallenShapes(Task* task, int, qzVector* centre) {
+    const EntityData* e = task->entity;
+    if (e->action == kBlazerAirDefeat && (e->flags & kGroboOnGround)) centre->z += 20.0f;
+}
+
+} // namespace
+
 void BlazerPitPose(Task* task) { GroboPitPose(task, BlazerBodyPoint, 5.0f); }
 
 void BlazerCollisionUpdate(Task* task) {
-    EntityData* e = task->entity;
-    CollisionInfo* info = e->colli;
-    if (!info || !info->shapes) return;
-    const BlazerWork* w = BlazerWorkOf(task);
-    const bool ground = (e->flags & kGroboOnGround) != 0;
-    for (int i = 0; i < kBlazerShapes && i < info->shapeCount; ++i) {
-        const ShapePlace& place = kShapePlaces[i];
-        qzVector c = place.offset;
-        if (BlazerPointsCaptured) {
-            const qzVector& at = place.attach == 0 ? BlazerBodyLocal : BlazerArmLocal[place.attach - 1];
-            c = {at.x + c.x, at.y + c.y, at.z + c.z};
-        }
-        if (e->action == kBlazerAirDefeat && ground) c.z += 20.0f;
-        info->shapes[i].centre = c;
-    }
-    if (ground) CollisionListAdd(task);
-    else GroboCollisionAddInAir(task, w->grobo.sway);
+    GroboWalkerShapesUpdate(task, kShapePlaces, kBlazerShapes, kPoints, FallenShapes);
 }
 
 void BlazerShapesNormal(Task* task) {
@@ -277,31 +239,13 @@ void BlazerNodeCapture(const qzObject* node) {
     if (!node) return;
     BlazerWork* w = BlazerTask ? BlazerWorkOf(BlazerTask) : nullptr;
     if (!w) return;
-    const qzMatrix world = GroboCapturedWorld(&w->draw);
-    const qzVector origin = {world.m[3], world.m[7], world.m[11]};
-    auto local = [&](const qzVector& p) {
-        // The boss's own frame: the model's frame before its quarter turn.
-        return qzMtxApply(w->draw.inverseBody, p, true);
-    };
-    if (node == Symbol<qzObject>(kBodyNode)) {
-        GroboCapturePods(world, BlazerPodPoints);
-        for (int i = 0; i < 3; ++i) BlazerJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
-        BlazerBodyPoint = origin;
-        BlazerBodyLocal = local(origin);
-        BlazerPointsCaptured = true;
-        return;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (node == Symbol<qzObject>(kArmNodes[i])) {
-            BlazerArmPoints[i] = origin;
-            BlazerArmLocal[i] = local(origin);
-            return;
-        }
+    qzVector origin;
+    if (GroboWalkerCapture(node, &w->draw, kPoints, kBodyNode, kArmNodes, &origin)) return;
+    for (int i = 0; i < 2; ++i)
         if (node == Symbol<qzObject>(kGunNodes[i])) {
             BlazerGunPoints[i] = origin;
             return;
         }
-    }
     if (node == Symbol<qzObject>(kBarrelNode)) BlazerBarrelPoint = origin;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/BossGuardRobo/GroboLib/grobo_body.h"
+#include "src/BossGuardRobo/GroboLib/grobo_flight_states.h"
 #include "src/BossGuardRobo/grobo_work.h"
 
 #include <cstdint>
@@ -13,15 +14,16 @@ struct Task;
 struct qzObject;
 struct MotionTableEntry;
 
-// States (entity byte 0). 7, 11 and 13 have no handler and are never entered.
+// States (entity byte 0). 7, 11 and 13 have no handler and are never entered;
+// the flying states keep the numbers the family's shared handlers go on by.
 enum BlazerState : std::uint8_t {
-    kBlazerIntro = 1,
-    kBlazerTakeOff = 2,
-    kBlazerStrafe = 3,
-    kBlazerTurnBack = 4,
-    kBlazerLand = 5,
-    kBlazerGroundTurn = 6,
-    kBlazerMissileVolleys = 8,
+    kBlazerIntro = kGroboFlightIntro,
+    kBlazerTakeOff = kGroboFlightTakeOff,
+    kBlazerStrafe = kGroboFlightStrafe,
+    kBlazerTurnBack = kGroboFlightTurnBack,
+    kBlazerLand = kGroboFlightLand,
+    kBlazerGroundTurn = kGroboFlightGroundTurn,
+    kBlazerMissileVolleys = kGroboFlightMissileVolleys,
     kBlazerLockOnAttack = 9,
     kBlazerGroundHit = 10,
     kBlazerGroundDefeat = 12,

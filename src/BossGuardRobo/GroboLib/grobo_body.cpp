@@ -13,11 +13,13 @@
 #include "port/sound/adx.h"
 #include "port/sound/se_manager.h"
 #include "src/BossCommon/boss.h"
+#include "src/BossGuardRobo/GroboLib/grobo_steps.h"
 #include "src/BossGuardRobo/grobo_module.h"
 #include "src/BossGuardRobo/grobo_shared.h"
 #include "src/BossGuardRobo/grobo_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/world/move.h"
@@ -38,6 +40,8 @@ qzMatrix Identity() {
 }
 
 // The pods' missile points in the body's frame (the +z pod; the -z pod mirrors it).
+// The walkers' three jets on the body node.
+const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
 const qzVector kPodLocal[4] = {{11.0f, 13.8f, 10.5f}, {11.0f, 13.8f, 15.5f}, {11.0f, 18.8f, 10.5f}, {11.0f, 18.8f, 15.5f}};
 
 } // namespace
@@ -89,6 +93,27 @@ void GroboEngineSounds(Task* task, int fallState, const GroboEngineVoice* voice)
     if (g->lastDistance != 0.0f) SeSetPitchOwned(task, 6, voice->thrustPitch(g->lastDistance, d));
     SeSetAutoPanOwned(task, 6);
     g->lastDistance = d;
+}
+
+bool GroboWalkerFrame(Task* task, int airDefeat, const GroboEngineVoice* engine, void (*const* states)(Task*),
+                      int stateCount) {
+    if (ClockStopped) return false;
+    BossWork* b = grobo_step::Boss(task);
+    if (ClockHeldByEvent) {
+        MotionCtrlUpdate(b->motion);
+        return false;
+    }
+    EntityData* e = task->entity;
+    MoveWork* m = grobo_step::Move(task);
+    GroboEngineSounds(task, airDefeat, engine);
+    if (e->action < stateCount && states[e->action]) states[e->action](task);
+    MotionCtrlUpdate(b->motion);
+    if (!StageClearGuard[1]) MoveIntegrate(task);
+    if (e->action != airDefeat && e->pos.y < 0.0f && m->velocity.y < 0.0f) {
+        e->pos.y = 0.0f;
+        m->velocity.y = 0.0f;
+    }
+    return true;
 }
 
 float GroboWobble(std::int32_t phase, float degrees) { return qzSinAng(phase) * degrees * kDegree; }
@@ -260,4 +285,69 @@ void GroboCapturePods(const qzMatrix& world, qzVector pods[2][4]) {
             if (pod == 1) p.z = -p.z;
             pods[pod][k] = qzMtxApply(world, p, true);
         }
+}
+
+bool GroboWalkerCapture(const qzObject* node, const GroboDrawWork* draw, const GroboWalkerPoints& points,
+                        const char* bodyNode, const char* const armNodes[2], qzVector* origin) {
+    const qzMatrix world = GroboCapturedWorld(draw);
+    *origin = {world.m[3], world.m[7], world.m[11]};
+    auto local = [&](const qzVector& p) {
+        // The boss's own frame: the model's frame before its quarter turn.
+        return qzMtxApply(draw->inverseBody, p, true);
+    };
+    if (node == DataLibGetSymbol(bodyNode)) {
+        GroboCapturePods(world, points.pods);
+        for (int i = 0; i < 3; ++i) points.jets[i] = qzMtxApply(world, kJetLocal[i], true);
+        *points.body = *origin;
+        *points.bodyLocal = local(*origin);
+        *points.captured = true;
+        return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (node == DataLibGetSymbol(armNodes[i])) {
+            points.arms[i] = *origin;
+            points.armLocal[i] = local(*origin);
+            return true;
+        }
+    }
+    return false;
+}
+
+CollisionShape GroboWalkerShape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack,
+                                std::uint8_t defence, bool hurtsPlayers, std::uint32_t flags, bool turned) {
+    constexpr std::uint8_t kHurtsPlayers = 0x20;
+    constexpr std::uint8_t kHurtsObjects = 0x80;
+    CollisionShape s{};
+    s.kind = kind;
+    s.contact = 0x71;
+    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
+    s.flags = flags;
+    s.a = a;
+    s.b = b;
+    s.c = c;
+    if (turned) {
+        s.angY = 0x4000;
+        s.angZ = -0x4000;
+    }
+    return s;
+}
+
+void GroboWalkerShapesUpdate(Task* task, const GroboShapePlace* places, int count, const GroboWalkerPoints& points,
+                             void (*adjust)(Task* task, int shape, qzVector* centre)) {
+    EntityData* e = task->entity;
+    CollisionInfo* info = e->colli;
+    if (!info || !info->shapes) return;
+    const bool ground = (e->flags & kGroboOnGround) != 0;
+    for (int i = 0; i < count && i < info->shapeCount; ++i) {
+        const GroboShapePlace& place = places[i];
+        qzVector c = place.offset;
+        if (*points.captured) {
+            const qzVector& at = place.attach == 0 ? *points.bodyLocal : points.armLocal[place.attach - 1];
+            c = {at.x + c.x, at.y + c.y, at.z + c.z};
+        }
+        if (adjust) adjust(task, i, &c);
+        info->shapes[i].centre = c;
+    }
+    if (ground) CollisionListAdd(task);
+    else GroboCollisionAddInAir(task, GroboBossWorkOf(task)->sway);
 }

@@ -1,9 +1,10 @@
 // What the three guard robots' tasks share around their state machines: the
-// engine sounds, the pose in the air that the model, the collision list and
-// the weak point take from the sway, the jets' frame, the drawing of the model
-// with its node capture, the light of a hit's blink, the projected shadow and
-// its release. Each robot hands in what is its own (its model's names and
-// placement, its sound formulas, its heights and radii).
+// engine sounds, the walkers' exec frame, node capture and collision shapes,
+// the pose in the air that the model, the collision list and the weak point
+// take from the sway, the jets' frame, the drawing of the model with its node
+// capture, the light of a hit's blink, the projected shadow and its release.
+// Each robot hands in what is its own (its model's names and placement, its
+// sound formulas, its heights and radii).
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qxv_tex_binding.h"
@@ -13,6 +14,7 @@
 
 struct Task;
 struct qzObject;
+struct CollisionShape;
 struct EntityData;
 struct GroboBossWork;
 
@@ -54,6 +56,15 @@ struct GroboEngineVoice {
 // Silent on the ground and in the fall of state `fallState`, which also
 // forgets the distance to player 1 the thrust's pitch follows.
 void GroboEngineSounds(Task* task, int fallState, const GroboEngineVoice* voice);
+
+// The walkers' exec up to their own checks: nothing with the clock stopped,
+// only the motion while an event holds the clock; else the engine sounds,
+// the state's handler from `states` (`stateCount` long), the motion, the
+// move (not once the stage is cleared) and the floor at height 0 (but in the
+// air defeat, `airDefeat`, which also silences the engine). False where the
+// frame ends early.
+bool GroboWalkerFrame(Task* task, int airDefeat, const GroboEngineVoice* engine, void (*const* states)(Task*),
+                      int stateCount);
 
 float GroboWobble(std::int32_t phase, float degrees);
 // The pose the model and the collision list use in the air: the sway's
@@ -116,3 +127,40 @@ void GroboShadowPass(Task* task, const GroboModel* model, const qzVector* viewAt
 // The node capture's world matrix of the node drawn now, and the pods' points.
 qzMatrix GroboCapturedWorld(const GroboDrawWork* draw);
 void GroboCapturePods(const qzMatrix& world, qzVector pods[2][4]);
+
+// A walker's points as its drawing captures them each frame: in the world
+// (body, the three jets, the two arms, the pods) and in the boss's own frame
+// (body, arms); `captured` set once the body node has been drawn.
+struct GroboWalkerPoints {
+    qzVector* body;
+    qzVector (*pods)[4];
+    qzVector* jets;
+    qzVector* arms;
+    qzVector* bodyLocal;
+    qzVector* armLocal;
+    bool* captured;
+};
+// The walkers' capture of the node drawn now: `origin` its place in the
+// world; the body node (`bodyNode`: pods, jets and body point) and the arm
+// nodes (`armNodes`) taken into `points`, true where it was one of them.
+bool GroboWalkerCapture(const qzObject* node, const GroboDrawWork* draw, const GroboWalkerPoints& points,
+                        const char* bodyNode, const char* const armNodes[2], qzVector* origin);
+
+// A walker's collision shape: contact 0x71, the attack and defence levels with
+// the bit that hurts objects and, where `hurtsPlayers`, the one that hurts
+// players; `turned` lays it on its side (yaw a quarter turn, roll back one).
+CollisionShape GroboWalkerShape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack,
+                                std::uint8_t defence, bool hurtsPlayers, std::uint32_t flags = 0x600,
+                                bool turned = false);
+// Where a walker's shape sits: on the body (0), arm A (1) or arm B (2), at
+// its offset.
+struct GroboShapePlace {
+    int attach;
+    qzVector offset;
+};
+// Each of the `count` shapes' centres at its place (from the captured points
+// in the boss's own frame once there are any), then moved by `adjust` (null:
+// none) for the walker's own cases; the task then goes on the collision
+// list, in its air pose while it flies.
+void GroboWalkerShapesUpdate(Task* task, const GroboShapePlace* places, int count, const GroboWalkerPoints& points,
+                             void (*adjust)(Task* task, int shape, qzVector* centre));

@@ -61,51 +61,25 @@ constexpr const char* kBodyNode = "object_zovozez_body";
 constexpr const char* kArmNodes[2] = {"object_zovozez_arm_a", "object_zovozez_arm_b"};
 constexpr const char* kGunNode = "object_zovozez_gun";
 
-const qzVector kJetLocal[3] = {{10.4f, -8.4f, 0.0f}, {3.8f, -11.5f, 0.0f}, {14.0f, -3.0f, 0.0f}};
-
-// Where each shape sits: 0 body, 1 arm A, 2 arm B, with its offset.
-struct ShapePlace {
-    int attach;
-    qzVector offset;
-};
-constexpr ShapePlace kShapePlaces[kZovOzezShapes] = {
+// Where each shape sits.
+constexpr GroboShapePlace kShapePlaces[kZovOzezShapes] = {
     {0, {0.0f, 0.0f, -3.5f}},   {0, {0.0f, 17.0f, -6.8f}},  {2, {-2.0f, 9.0f, -10.0f}}, {1, {2.0f, 9.0f, -10.0f}},
     {2, {-3.0f, -9.0f, 0.0f}},  {1, {3.0f, -9.0f, 0.0f}},   {0, {0.0f, -15.0f, -8.0f}}, {0, {0.0f, -40.0f, -8.0f}},
     {0, {0.0f, -5.0f, -8.0f}},  {0, {-12.0f, 2.0f, -2.0f}}, {0, {12.0f, 2.0f, -2.0f}},
 };
 
-constexpr std::uint8_t kHurtsPlayers = 0x20;
-constexpr std::uint8_t kHurtsObjects = 0x80;
-
-CollisionShape Shape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack, std::uint8_t defence,
-                     bool hurtsPlayers, std::uint32_t flags = 0x600, bool turned = false) {
-    CollisionShape s{};
-    s.kind = kind;
-    s.contact = 0x71;
-    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
-    s.flags = flags;
-    s.a = a;
-    s.b = b;
-    s.c = c;
-    if (turned) {
-        s.angY = 0x4000;
-        s.angZ = -0x4000;
-    }
-    return s;
-}
-
 const CollisionShape kShapes[kZovOzezShapes] = {
-    Shape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
-    Shape(kShapeBox, 22.0f, 8.0f, 8.0f, 1, 3, true),
-    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
-    Shape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
-    Shape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
-    Shape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, false),
-    Shape(kShapeOrientedCylinder, 5.5f, 13.0f, 0.0f, 1, 3, true, 0x600, true),
-    Shape(kShapeOrientedCylinder, 5.5f, 15.0f, 0.0f, 1, 3, true, 0x600, true),
+    GroboWalkerShape(kShapeSphere, 14.0f, 0.0f, 0.0f, 1, 3, false),
+    GroboWalkerShape(kShapeBox, 22.0f, 8.0f, 8.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 9.0f, 18.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 9.5f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeSphere, 17.0f, 0.0f, 0.0f, 1, 3, true),
+    GroboWalkerShape(kShapeCylinder, 12.0f, 25.0f, 0.0f, 0, 3, true, 0x2618),
+    GroboWalkerShape(kShapeSphere, 15.0f, 0.0f, 0.0f, 3, 3, false),
+    GroboWalkerShape(kShapeOrientedCylinder, 5.5f, 13.0f, 0.0f, 1, 3, true, 0x600, true),
+    GroboWalkerShape(kShapeOrientedCylinder, 5.5f, 15.0f, 0.0f, 1, 3, true, 0x600, true),
 };
 constexpr GroboShapeLevels kShapeLevels[kZovOzezShapes] = {{1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3}, {1, 3},
                                                            {1, 3}, {0, 3}, {3, 3}, {1, 3}, {1, 3}};
@@ -215,23 +189,9 @@ void ZovOzezReset(Task* task) {
 }
 
 void BossZovOzezExec(Task* task) {
-    if (ClockStopped) return;
-    BossWork* b = Boss(task);
-    if (ClockHeldByEvent) {
-        MotionCtrlUpdate(b->motion);
-        return;
-    }
+    if (!GroboWalkerFrame(task, kZovOzezAirDefeat, &kEngine, ZovOzezStateTable, kZovOzezStateCount)) return;
     EntityData* e = task->entity;
     ZovOzezWork* w = ZovOzezWorkOf(task);
-    MoveWork* m = Move(task);
-    GroboEngineSounds(task, kZovOzezAirDefeat, &kEngine);
-    if (e->action < kZovOzezStateCount && ZovOzezStateTable[e->action]) ZovOzezStateTable[e->action](task);
-    MotionCtrlUpdate(b->motion);
-    if (!StageClearGuard[1]) MoveIntegrate(task);
-    if (e->action != kZovOzezAirDefeat && e->pos.y < 0.0f && m->velocity.y < 0.0f) {
-        e->pos.y = 0.0f;
-        m->velocity.y = 0.0f;
-    }
     const int state = e->action;
     if (state != 0 && state != kZovOzezGroundDefeat && state != kZovOzezAirDefeat) {
         ZovOzezPitPose(task);
@@ -250,28 +210,25 @@ void BossZovOzezExec(Task* task) {
     ZovOzezCollisionUpdate(task);
 }
 
+namespace {
+
+const GroboWalkerPoints kPoints = {&ZovOzezBodyPoint, ZovOzezPodPoints, ZovOzezJetPoints, ZovOzezArmPoints,
+                                   &ZovOzezBodyLocal, ZovOzezArmLocal, &ZovOzezPointsCaptured};
+
+// Fallen in the air and low: every shape 20 further along z. The
+// collapse's one big sphere sits over the wreck.
+void FallenShapes(Task* task, int shape, qzVector* centre) {
+    const EntityData* e = task->entity;
+    if (e->action == kZovOzezAirDefeat && ZovOzezBodyPoint.y <= 13.5f) centre->z += 20.0f;
+    if (shape == 0 && e->action == kZovOzezGroundDefeat) *centre = {0.0f, 40.0f, -40.0f};
+}
+
+} // namespace
+
 void ZovOzezPitPose(Task* task) { GroboPitPose(task, ZovOzezBodyPoint, 6.5f); }
 
 void ZovOzezCollisionUpdate(Task* task) {
-    EntityData* e = task->entity;
-    CollisionInfo* info = e->colli;
-    if (!info || !info->shapes) return;
-    const ZovOzezWork* w = ZovOzezWorkOf(task);
-    const bool ground = (e->flags & kGroboOnGround) != 0;
-    for (int i = 0; i < kZovOzezShapes && i < info->shapeCount; ++i) {
-        const ShapePlace& place = kShapePlaces[i];
-        qzVector c = place.offset;
-        if (ZovOzezPointsCaptured) {
-            const qzVector& at = place.attach == 0 ? ZovOzezBodyLocal : ZovOzezArmLocal[place.attach - 1];
-            c = {at.x + c.x, at.y + c.y, at.z + c.z};
-        }
-        if (e->action == kZovOzezAirDefeat && ZovOzezBodyPoint.y <= 13.5f) c.z += 20.0f;
-        // The collapse's one big sphere sits over the wreck.
-        if (i == 0 && e->action == kZovOzezGroundDefeat) c = {0.0f, 40.0f, -40.0f};
-        info->shapes[i].centre = c;
-    }
-    if (ground) CollisionListAdd(task);
-    else GroboCollisionAddInAir(task, w->grobo.sway);
+    GroboWalkerShapesUpdate(task, kShapePlaces, kZovOzezShapes, kPoints, FallenShapes);
 }
 
 void ZovOzezShapesNormal(Task* task) {
@@ -292,27 +249,8 @@ void ZovOzezNodeCapture(const qzObject* node) {
     if (!node) return;
     ZovOzezWork* w = ZovOzezTask ? ZovOzezWorkOf(ZovOzezTask) : nullptr;
     if (!w) return;
-    const qzMatrix world = GroboCapturedWorld(&w->draw);
-    const qzVector origin = {world.m[3], world.m[7], world.m[11]};
-    auto local = [&](const qzVector& p) {
-        // The boss's own frame: the model's frame before its quarter turn.
-        return qzMtxApply(w->draw.inverseBody, p, true);
-    };
-    if (node == Symbol<qzObject>(kBodyNode)) {
-        GroboCapturePods(world, ZovOzezPodPoints);
-        for (int i = 0; i < 3; ++i) ZovOzezJetPoints[i] = qzMtxApply(world, kJetLocal[i], true);
-        ZovOzezBodyPoint = origin;
-        ZovOzezBodyLocal = local(origin);
-        ZovOzezPointsCaptured = true;
-        return;
-    }
-    for (int i = 0; i < 2; ++i) {
-        if (node == Symbol<qzObject>(kArmNodes[i])) {
-            ZovOzezArmPoints[i] = origin;
-            ZovOzezArmLocal[i] = local(origin);
-            return;
-        }
-    }
+    qzVector origin;
+    if (GroboWalkerCapture(node, &w->draw, kPoints, kBodyNode, kArmNodes, &origin)) return;
     if (node == Symbol<qzObject>(kGunNode)) ZovOzezGunPoint = origin;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 #include "src/BossGuardRobo/GroboLib/grobo_body.h"
+#include "src/BossGuardRobo/GroboLib/grobo_flight_states.h"
 #include "src/BossGuardRobo/grobo_work.h"
 
 #include <cstdint>
@@ -14,15 +15,16 @@ struct Task;
 struct qzObject;
 struct MotionTableEntry;
 
-// States (entity byte 0). 7 and 11 have no handler and are never entered.
+// States (entity byte 0). 7 and 11 have no handler and are never entered;
+// the flying states keep the numbers the family's shared handlers go on by.
 enum ZovOzezState : std::uint8_t {
-    kZovOzezIntro = 1,
-    kZovOzezTakeOff = 2,
-    kZovOzezStrafe = 3,
-    kZovOzezTurnBack = 4,
-    kZovOzezLand = 5,
-    kZovOzezGroundTurn = 6,
-    kZovOzezMissileVolleys = 8,
+    kZovOzezIntro = kGroboFlightIntro,
+    kZovOzezTakeOff = kGroboFlightTakeOff,
+    kZovOzezStrafe = kGroboFlightStrafe,
+    kZovOzezTurnBack = kGroboFlightTurnBack,
+    kZovOzezLand = kGroboFlightLand,
+    kZovOzezGroundTurn = kGroboFlightGroundTurn,
+    kZovOzezMissileVolleys = kGroboFlightMissileVolleys,
     kZovOzezGroundHit = 9,
     kZovOzezGroundDefeat = 10,
     kZovOzezAirHit = 12,

@@ -57,9 +57,6 @@ const ExtraCourseRecord* ExtraCourse;
 namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A> void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 void Log(const char* format, const char* detail) {
     Magic::Base::Log(Magic::Base::kLogError, "cart", format, detail);
@@ -225,16 +222,16 @@ void CartLoad() {
         if (g_land) g_land->drawDistance = 3000.0f;
     }
     if (g_land) LandManager(g_land);
-    Run(Services().camerasLoad);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
 
     CommonHookTableClear();
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().callbacksSet);
     StageHookSetSpriteRect(0, CartSpriteRectA);
     StageHookSetSpriteRect(1, CartSpriteRectB);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().particlesStart);
 
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     TexlistLoad("course", &g_course);
     if (CartStoryFlag) TexlistLoad("cartObjModels", &g_objModels);
     // The invincibility aura's pictures: its glow, then its eight sparks.
@@ -243,15 +240,15 @@ void CartLoad() {
     if (!g_setBuffer) g_setBuffer = MemAllocTagged(kCartSetBufferSize, "cart", 1);
     if (g_setBuffer) {
         LoadSet(CartCourseKind);
-        if (CartIsStoryCourse(CartCourseKind)) Run(Services().fogStart, "cart_fog.bin", &g_fog);
-        Run(Services().placementSet, &CartObjectList, g_setBuffer);
+        if (CartIsStoryCourse(CartCourseKind)) StageServiceRun(Services().fogStart, "cart_fog.bin", &g_fog);
+        StageServiceRun(Services().placementSet, &CartObjectList, g_setBuffer);
     }
 
     // The race draws its own counters in place of the stage's.
     g_savedHud = HudVisible;
     g_savedHudCounters = HudCountersShown;
     HudCountersShown = 0;
-    Run(Services().particlesStart);
+    StageServiceRun(Services().particlesStart);
     CartBoostTextCreate();
 }
 
@@ -380,22 +377,22 @@ void CartFree() {
     if (!g_loaded) return;
     g_loaded = false;
     if (CartIsStoryCourse(CartCourseKind)) {
-        Run(Services().fogReset);
-        Run(Services().fogOff);
+        StageServiceRun(Services().fogReset);
+        StageServiceRun(Services().fogOff);
     }
     CartPads.stop = 1;
     // A race left inside a tunnel would keep its echo over the menus.
     SoundEnvironmentSet(0x81, 1.0f / 256.0f);
     CartBackgroundStop();
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     ReleaseList(&g_course);
     if (CartStoryFlag) ReleaseList(&g_objModels);
     TexlistRelease(CartMutekiTexList);
     CartMutekiTexList = nullptr;
     CartFreeCourse(CartCourseKind);
-    Run(Services().setObjectDelete);
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().setObjectDelete);
+    StageServiceRun(Services().landManagerDelete);
     HudVisible = g_savedHud;
     HudCountersShown = g_savedHudCounters;
     g_firstFrame = 1;

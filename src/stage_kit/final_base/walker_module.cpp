@@ -29,14 +29,6 @@ KillZoneEntry g_killZones[kKillZoneTableRoom]; // the data's table read into the
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-template <class F, class... A>
-auto Make(F* service, A... args) -> decltype(service(args...)) {
-    return service ? service(args...) : nullptr;
-}
 
 void* Required(const WalkerBaseStage& stage, const char* name) { return StageSymbolRequired(stage.source, name); }
 
@@ -61,31 +53,32 @@ void WalkerBaseLoad(const WalkerBaseStage& stage) {
     const StageServices& s = Services();
     WalkerBaseSlots& slots = *stage.slots;
     slots.loaded = true;
-    Run(s.fogColourAverage, 0u, 0u, 0u);
+    StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
     Keep(TaskCreateWithWork(kTaskEntity, 0, stage.zoneExec, "BgClip"));
     // The land is drawn with the nearest point lights.
     slots.savedLitMode = LandLitMode;
     LandLitMode = 1;
-    if (void* land = Required(stage, stage.landTable)) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = Required(stage, stage.landTable))
+        StageServiceRun(s.landInstall, static_cast<const void*>(land));
     auto* landList = static_cast<qzTexList*>(Required(stage, stage.landTextures));
     stage.texTable[stage.texLandRow].list = landList;
     if (stage.bgLandRow >= 0) stage.bgTable[stage.bgLandRow].list = landList;
     CcStepTexListsGather();
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
     CcObjectTextures = &CcCommonTexList;
-    slots.placement = Make(s.placementLoad);
-    Run(s.placementSet, stage.objects, slots.placement);
-    Run(s.camerasLoad);
-    Run(s.particlesStart);
+    slots.placement = StageServiceMake(s.placementLoad);
+    StageServiceRun(s.placementSet, stage.objects, slots.placement);
+    StageServiceRun(s.camerasLoad);
+    StageServiceRun(s.particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
-    Run(s.lightDefaults, &first, &second);
-    Run(s.lightFileLoad, stage.lightFile);
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, stage.music);
-    Run(s.paths, StagePathsOrNone(stage.paths));
+    StageServiceRun(s.lightDefaults, &first, &second);
+    StageServiceRun(s.lightFileLoad, stage.lightFile);
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, stage.music);
+    StageServiceRun(s.paths, StagePathsOrNone(stage.paths));
     Task* bg = TaskCreateWithWork(kTaskEntity, 1, stage.bgExec, "BgExec");
     if (bg && !bg->entity) {
         TaskDelete(bg);
@@ -95,22 +88,22 @@ void WalkerBaseLoad(const WalkerBaseStage& stage) {
         bg->display = stage.bgDisplay;
         bg->destructor = stage.bgDestroy;
     }
-    Run(s.killZones, StageKillZones(stage));
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
-    Run(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.killZones, StageKillZones(stage));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
     if (stage.water) {
-        Run(s.hookInstall, static_cast<int>(kHookWaterRipple));
-        Run(s.hookInstall, static_cast<int>(kHookWaterSplash));
-        Run(s.splashTexturesLoad);
+        StageServiceRun(s.hookInstall, static_cast<int>(kHookWaterRipple));
+        StageServiceRun(s.hookInstall, static_cast<int>(kHookWaterSplash));
+        StageServiceRun(s.splashTexturesLoad);
     }
-    if (!BrokenDownSmokeTasks[0]) Run(s.brokenSmokeStart);
+    if (!BrokenDownSmokeTasks[0]) StageServiceRun(s.brokenSmokeStart);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
-    if (stage.objectLights) Run(s.objectLightsStart);
-    Run(s.messagesLoad, stage.messages);
-    Run(s.callbacksSet);
-    if (stage.clipRange) Run(s.clipRange, -3.0f, -50000.0f);
-    Run(s.soundBank, stage.soundBank, &StageCommonSoundTable);
+    if (stage.objectLights) StageServiceRun(s.objectLightsStart);
+    StageServiceRun(s.messagesLoad, stage.messages);
+    StageServiceRun(s.callbacksSet);
+    if (stage.clipRange) StageServiceRun(s.clipRange, -3.0f, -50000.0f);
+    StageServiceRun(s.soundBank, stage.soundBank, &StageCommonSoundTable);
     LandMapLoaded = 1;
 }
 
@@ -119,25 +112,25 @@ void WalkerBaseFree(const WalkerBaseStage& stage) {
     if (!slots.loaded) return;
     slots.loaded = false;
     const StageServices& s = Services();
-    Run(s.messagesFree);
-    if (stage.objectLights) Run(s.objectLightsFree);
-    Run(s.fogReset);
+    StageServiceRun(s.messagesFree);
+    if (stage.objectLights) StageServiceRun(s.objectLightsFree);
+    StageServiceRun(s.fogReset);
     FogOnFlag = 0;
     if (!FogSuppressed) qzFogApply();
     if (stage.water) {
-        Run(s.hookClear, static_cast<int>(kHookWaterSplash));
-        Run(s.splashTexturesFree);
-        Run(s.hookClear, static_cast<int>(kHookWaterRipple));
+        StageServiceRun(s.hookClear, static_cast<int>(kHookWaterSplash));
+        StageServiceRun(s.splashTexturesFree);
+        StageServiceRun(s.hookClear, static_cast<int>(kHookWaterRipple));
     }
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.hookClear, static_cast<int>(kHookItemPanel));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
-    Run(s.setObjectDelete);
-    if (slots.placement) Run(s.placementFree, slots.placement);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(stage.texTable), stage.texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(stage.bgTable), stage.bgModels);
+    StageServiceRun(s.setObjectDelete);
+    if (slots.placement) StageServiceRun(s.placementFree, slots.placement);
     slots.placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     LandLitMode = slots.savedLitMode;
     if (CcObjectTextures == &CcCommonTexList) CcObjectTextures = nullptr;
 }

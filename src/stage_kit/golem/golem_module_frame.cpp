@@ -65,10 +65,6 @@ constexpr SeBankEntry kSoundRows[16] = {SoundRow(0),  SoundRow(1),  SoundRow(2),
 const SeBankTable kSoundTable = {16, {0, 0, 0}, kSoundRows};
 
 const StageServices& Services() { return *StageServicesCurrent; }
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 void* Required(const GolemModuleData& data, const char* name) {
     void* p = StageSymbol(name);
@@ -86,18 +82,19 @@ void GolemModuleLoad(GolemModuleFrame& frame, const GolemModuleData& data) {
     const StageServices& s = Services();
     frame.data = &data;
     frame.loaded = true;
-    if (void* land = Required(data, data.landTable)) Run(s.landInstall, static_cast<const void*>(land));
+    if (void* land = Required(data, data.landTable))
+        StageServiceRun(s.landInstall, static_cast<const void*>(land));
     g_texTable[kObjtexRow] = {data.objtexRow, static_cast<qzTexList*>(Required(data, data.objtexList))};
     // Without the models' list the table ends before its row.
     auto* bosstx = static_cast<qzTexList*>(StageSymbol(data.bosstxList));
     g_texTable[kBosstxRow] = {nullptr, bosstx};
     StageLibraryTexListGroup(data.listGroup, g_golemLists, kGolemModuleListRoom + 1);
     g_bgTable[0].name = data.bgTexRow;
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     frame.placement = SetFileLoadPair(512, data.placementS, data.placementU);
-    Run(s.placementSet, &data.objectList(), frame.placement);
-    Run(s.particlesStart);
+    StageServiceRun(s.placementSet, &data.objectList(), frame.placement);
+    StageServiceRun(s.particlesStart);
     LightSlotSet(0, &kLightA);
     LightSlotSet(3, &kLightA);
     LightSlotSet(1, &kLightB);
@@ -108,62 +105,62 @@ void GolemModuleLoad(GolemModuleFrame& frame, const GolemModuleData& data) {
     LightModeSet(2);
     g_killZones[0] = {0, nullptr};
     if (auto* zone = static_cast<const qzObject*>(StageSymbol(data.killZone))) g_killZones[0] = {kKillZoneCharacters, zone};
-    Run(s.killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(s.killZones, static_cast<const KillZoneEntry*>(g_killZones));
     GolemModuleRegisterMotions(data);
-    Run(s.hookInstall, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     // The walkers' smoke-puff slot, the one the walker stages fill as their
     // jet-flame hook (kept when another function holds it).
-    if (data.walkerHooks) Run(s.hookInstall, static_cast<int>(kHookJetFlame));
+    if (data.walkerHooks) StageServiceRun(s.hookInstall, static_cast<int>(kHookJetFlame));
     if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) TexlistLoad("titletex_golem", title);
     if (!data.walkerHooks) SmokeStart(0);
     // The music work: silenced at once, then faded in to full volume (55
     // lower with mono output) before the fight's track starts.
-    Run(s.musicFadeIn, 0);
-    Run(s.musicSetStage, "boss_02b.adx");
-    Run(s.messagesLoad, data.messages);
+    StageServiceRun(s.musicFadeIn, 0);
+    StageServiceRun(s.musicSetStage, "boss_02b.adx");
+    StageServiceRun(s.messagesLoad, data.messages);
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec")) {
         bg->display = data.bgDisplay;
         bg->destructor = BgDestroy;
         GolemBgTask = bg;
     }
     std::memset(EnemyTagCounters, 0, sizeof EnemyTagCounters);
-    Run(s.callbacksSet);
+    StageServiceRun(s.callbacksSet);
     ExplosionTexLoad();
     if (data.walkerHooks) {
         // The walker's damage smoke and the ground dust, each kept when one runs.
         if (!BrokenDownSmokeTasks[0]) BrokenDownSmokeStart(0);
         if (!SmokeTasks[0]) SmokeStart(0);
     }
-    Run(s.soundBank, data.soundBank, &kSoundTable);
-    Run(s.camerasLoad);
+    StageServiceRun(s.soundBank, data.soundBank, &kSoundTable);
+    StageServiceRun(s.camerasLoad);
 }
 
 void GolemModuleFree(GolemModuleFrame& frame) {
     if (!frame.loaded) return;
     frame.loaded = false;
     const StageServices& s = Services();
-    if (frame.data->walkerHooks) Run(s.hookClear, static_cast<int>(kHookJetFlame));
-    Run(s.hookClear, static_cast<int>(kHookRingLoss));
-    Run(s.particlesFree);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    Run(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    if (frame.data->walkerHooks) StageServiceRun(s.hookClear, static_cast<int>(kHookJetFlame));
+    StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
+    StageServiceRun(s.particlesFree);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     if (auto* title = static_cast<qzTexList*>(StageSymbol("texlist_titletex_golem"))) qzTexListRelease(title);
-    Run(s.setObjectDelete);
+    StageServiceRun(s.setObjectDelete);
     if (frame.placement) SetFilesFree(frame.placement);
     frame.placement = nullptr;
-    Run(s.landManagerDelete);
+    StageServiceRun(s.landManagerDelete);
     GolemModuleReleasePlayers();
-    Run(s.messagesFree);
+    StageServiceRun(s.messagesFree);
 }
 
 void GolemModuleRegisterMotions(const GolemModuleData& data) {
     auto* motion = static_cast<qzMotion*>(StageSymbol(data.playerMotion));
     g_motionRows[0] = motion ? StageMotionRow{data.motionId, data.motionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     g_motionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(g_motionRows));
 }
 
 void GolemModuleReleasePlayers() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(g_motionRows));
     g_motionRows[0] = {-1, 0, nullptr};
 }

@@ -14,10 +14,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::uint8_t kActionStartPose = 54;
 
@@ -34,10 +30,10 @@ void Stage51BgmStartExec(Task*) {
     if (StageState == kStagePlay) {
         const StageServices& s = Services();
         if (StartPoseState == 1 && StartPoseCounter == kStage51MusicPoseFrame) {
-            Run(s.musicFadeIn, 0);
-            Run(s.musicSetStage, "btl_wb.adx");
+            StageServiceRun(s.musicFadeIn, 0);
+            StageServiceRun(s.musicSetStage, "btl_wb.adx");
         } else if (!(StartPoseState == 1 && StartPoseCounter > kStage51MusicPoseFrame)) {
-            Run(s.musicStop);
+            StageServiceRun(s.musicStop);
         }
     }
     if (StageState == kStagePrePlay && AdxWork && MusicEnabled) MusicStop(0);

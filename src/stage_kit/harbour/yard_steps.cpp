@@ -22,11 +22,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
-
 
 // The sky's three textures come first in the background list, the sea's
 // twenty after them.
@@ -62,12 +57,13 @@ qzTexList* const* const* YardModelGroups() { return g_groups; }
 void YardBgmStart() { TaskCreateWithWork(kTaskEntity, 0, Stage51BgmStartExec, "BgmStart"); }
 
 void YardLandAndTextures(const YardStage& stage) {
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol(stage.land)));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol(stage.land)));
     auto* land = static_cast<qzTexList*>(StageSymbol(stage.landTextures));
     if (stage.landRow >= 0) stage.textures[stage.landRow].list = land;
     YardFirstGroupSet(stage.landInGroup ? land : nullptr);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(stage.textures), YardModelGroups());
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(stage.background),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(stage.textures),
+                    YardModelGroups());
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(stage.background),
         static_cast<qzTexList* const* const*>(nullptr));
     const qzTexList& bg = *stage.background[0].list;
     Stage12SkyTex = bg;
@@ -81,12 +77,12 @@ void YardLandAndTextures(const YardStage& stage) {
 
 void YardPlacementLoad(const ObjectList* list) {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, list, g_placement);
+    StageServiceRun(Services().placementSet, list, g_placement);
 }
 
 void YardCamerasParticles() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
 }
 
 void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task*)) {
@@ -100,24 +96,24 @@ void YardKillZones() {
     int n = 0;
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol("wb_killzone"))) g_killZones[n++] = {kSeaZoneFlags, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void YardHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
-    Run(Services().hookInstall, static_cast<int>(kHookFlash));
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookFlash));
 }
 
 void YardFog(const YardStage& stage) {
-    Run(Services().fogStart, stage.fog, &g_fog);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogStart, stage.fog, &g_fog);
+    StageServiceRun(Services().fogOff);
 }
 
 void YardMessages(const char* messages, const char* hints) {
-    Run(Services().messagesLoad, messages);
-    Run(Services().hintBoxLoad, hints);
-    Run(Services().callbacksSet);
+    StageServiceRun(Services().messagesLoad, messages);
+    StageServiceRun(Services().hintBoxLoad, hints);
+    StageServiceRun(Services().callbacksSet);
 }
 
 void YardBrokenSmoke() {
@@ -125,28 +121,28 @@ void YardBrokenSmoke() {
     if (PlayerTasks[1] && !BrokenDownSmokeTasks[1]) BrokenDownSmokeStart(1);
 }
 
-void YardSoundBank() { Run(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
+void YardSoundBank() { StageServiceRun(Services().soundBank, "se_ac_wb.mlt", &Stage12SoundTable); }
 
 void YardMessagesFree() {
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
 }
 
 void YardFogFree() {
-    Run(Services().fogReset);
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogReset);
+    StageServiceRun(Services().fogOff);
 }
 
 void YardHooksFree() {
-    for (const int slot : {kHookFlash, kHookWaterRipple}) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
+    for (const int slot : {kHookFlash, kHookWaterRipple}) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
+    for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(Services().hookClear, slot);
 }
 
 void YardTablesFree(const TexlistPair* textures, const TexlistPair* background) {
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, textures, YardModelGroups());
-    Run(Services().texturesFree, background, static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, textures, YardModelGroups());
+    StageServiceRun(Services().texturesFree, background, static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void YardTexturesFree(const YardStage& stage) {
@@ -156,10 +152,10 @@ void YardTexturesFree(const YardStage& stage) {
 }
 
 void YardPlacementFree() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
 
 void YardSeaFree() { Stage12SeaFree(); }

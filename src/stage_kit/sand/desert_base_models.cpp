@@ -16,10 +16,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::int16_t kMotionIds[kStage23MotionRows] = {86, 189};
 constexpr std::int16_t kMotionNodes = 33;
@@ -60,11 +56,11 @@ void RegisterDiredoVezaModelIds() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage23Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage23Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage23Motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage23Motions));
 }
 
 void ReleaseDiredoVezaShared() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage23Motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage23Motions));
     Stage23Motions[0] = {-1, 0, nullptr};
 }
 

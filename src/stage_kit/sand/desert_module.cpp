@@ -26,15 +26,7 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 KillZoneEntry g_killZones[kDesertKillZonesMax + 1];
@@ -60,9 +52,9 @@ void BgClear(Task* task) {
 
 void InstallLand(const DesertStage& s, const void* land) {
     if (s.landLit)
-        Run(Services().landInstallLit, land);
+        StageServiceRun(Services().landInstallLit, land);
     else
-        Run(Services().landInstall, land);
+        StageServiceRun(Services().landInstall, land);
 }
 
 void LoadLand(const DesertStage& s) {
@@ -82,14 +74,14 @@ void LoadLand(const DesertStage& s) {
 
 void LoadTextures(const DesertStage& s) {
     s.texTable[s.texLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement(const DesertStage& s) {
     s.slots->placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, s.objects, s.slots->placement);
+    StageServiceRun(Services().placementSet, s.objects, s.slots->placement);
 }
 
 void LoadBackground(const DesertStage& s) {
@@ -109,24 +101,24 @@ void LoadKillZones(const DesertStage& s) {
         if (const auto* zone = static_cast<const qzObject*>(StageSymbol(name))) g_killZones[n++] = {s.killZoneFlags, zone};
     }
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadSmoke(const DesertStage& s) {
     const int players = s.smokeBothPlayers && TwoPlayers() ? 2 : 1;
     for (int n = 0; n < players; ++n)
-        if (!s.slots->smoke[n]) s.slots->smoke[n] = Make(Services().smokeStart, n);
+        if (!s.slots->smoke[n]) s.slots->smoke[n] = StageServiceMake(Services().smokeStart, n);
 }
 
 void LoadFog(const DesertStage& s) {
-    Run(Services().fogStart, s.fogFile, s.fog);
+    StageServiceRun(Services().fogStart, s.fogFile, s.fog);
     FogOnFlag = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
 }
 
 void FreePlacement(DesertSlots& slots) {
-    Run(Services().setObjectDelete);
-    if (slots.placement) Run(Services().placementFree, slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (slots.placement) StageServiceRun(Services().placementFree, slots.placement);
     slots.placement = nullptr;
 }
 
@@ -144,26 +136,26 @@ void DesertLoad(const DesertStage& s) {
     LoadLand(s);
     LoadTextures(s);
     LoadPlacement(s);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     Call(s.lightsBefore);
-    Run(Services().lightFileLoad, s.lightFile);
+    StageServiceRun(Services().lightFileLoad, s.lightFile);
     // The service keeps the track's name instead while a mini event is due.
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, DemoMode && s.demoMusic ? s.demoMusic : s.music);
-    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, DemoMode && s.demoMusic ? s.demoMusic : s.music);
+    StageServiceRun(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadBackground(s);
     LoadKillZones(s);
     Call(s.motionsRegister);
-    for (const int slot : s.hooks) Run(Services().hookInstall, slot);
+    for (const int slot : s.hooks) StageServiceRun(Services().hookInstall, slot);
     LoadSmoke(s);
     LoadFog(s);
-    if (s.objectLights) Run(Services().objectLightsStart);
-    Run(Services().messagesLoad, s.messages);
-    if (!slots.brokenSmoke) slots.brokenSmoke = Make(Services().brokenSmokeStart);
-    Run(Services().callbacksSet);
-    Run(Services().clipRange, -3.0f, -50000.0f);
-    Run(Services().soundBank, s.soundBank, s.sounds);
+    if (s.objectLights) StageServiceRun(Services().objectLightsStart);
+    StageServiceRun(Services().messagesLoad, s.messages);
+    if (!slots.brokenSmoke) slots.brokenSmoke = StageServiceMake(Services().brokenSmokeStart);
+    StageServiceRun(Services().callbacksSet);
+    StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
+    StageServiceRun(Services().soundBank, s.soundBank, s.sounds);
     if (s.landMapLoaded) LandMapLoaded = 1;
     Call(s.loadLast);
     ExplosionTexLoad();
@@ -174,22 +166,22 @@ void DesertFree(const DesertStage& s) {
     if (!slots.loaded) return;
     g_slots = s.slots;
     slots.loaded = false;
-    Run(Services().messagesFree);
+    StageServiceRun(Services().messagesFree);
     if (s.freeBgClip) {
-        if (slots.bgClip) Run(Services().taskDelete, slots.bgClip);
+        if (slots.bgClip) StageServiceRun(Services().taskDelete, slots.bgClip);
         slots.bgClip = nullptr;
     }
-    if (s.objectLights) Run(Services().objectLightsFree);
-    Run(Services().fogReset);
+    if (s.objectLights) StageServiceRun(Services().objectLightsFree);
+    StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
-    Run(Services().fogOff);
-    for (const int slot : s.hooks) Run(Services().hookClear, slot);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
+    StageServiceRun(Services().fogOff);
+    for (const int slot : s.hooks) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement(slots);
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     if (s.landLit) LandLitMode = slots.savedLitMode;
     *s.installed = nullptr;
     Call(s.motionsRelease);

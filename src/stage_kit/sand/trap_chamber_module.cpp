@@ -31,15 +31,7 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
-template <class R, class... A>
-R Make(R (*service)(A...), A... args) {
-    return service ? service(args...) : R{};
-}
 
 // --- Textures ---
 
@@ -119,28 +111,28 @@ void LoadLand(const TrapChamberStage& s) {
                          ("the land table \"" + std::string(s.landTable) + "\" is missing").c_str());
     if (s.landLit) {
         s.slots->savedLitMode = LandLitMode;
-        Run(Services().landInstallLit, table);
+        StageServiceRun(Services().landInstallLit, table);
     } else {
-        Run(Services().landInstall, table);
+        StageServiceRun(Services().landInstall, table);
     }
 }
 
 void LoadTextures(const TrapChamberStage& s) {
     s.texTable[s.texLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
     s.bgTable[s.bgLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void LoadPlacement(const TrapChamberStage& s) {
     s.slots->placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, s.objects, s.slots->placement);
+    StageServiceRun(Services().placementSet, s.objects, s.slots->placement);
 }
 
 void LoadLights(const TrapChamberStage& s) {
-    Run(Services().lightDefaults, &s.lightA, &s.lightB);
-    Run(Services().lightFileLoad, s.lightFile);
+    StageServiceRun(Services().lightDefaults, &s.lightA, &s.lightB);
+    StageServiceRun(Services().lightFileLoad, s.lightFile);
     if (s.keepLightsLoaded) StageLightKeepLoaded();
 }
 
@@ -159,27 +151,27 @@ void LoadKillZones(const TrapChamberStage& s) {
     if (const auto* zone = static_cast<const qzObject*>(StageSymbol(s.killZone)))
         g_killZones[n++] = {kKillZoneCharacters, zone};
     g_killZones[n] = {0, nullptr};
-    Run(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
+    StageServiceRun(Services().killZones, static_cast<const KillZoneEntry*>(g_killZones));
 }
 
 void LoadHooks(const TrapChamberStage& s) {
-    for (const int slot : kHookRows) Run(Services().hookInstall, slot);
-    Run(Services().splashTexturesLoad);
+    for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
+    StageServiceRun(Services().splashTexturesLoad);
     Call(s.hooksInstalled);
 }
 
 void LoadFog(const TrapChamberStage& s) {
-    Run(Services().fogLoad, s.fogFile, s.fog);
+    StageServiceRun(Services().fogLoad, s.fogFile, s.fog);
     FogSuppressed = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
 }
 
 void LoadHunt(const TrapChamberStage& s) {
-    Run(Services().huntTablesSet, static_cast<const void*>(kHuntHints), static_cast<const void*>(nullptr),
-        kHuntHintCount);
-    if (!s.slots->huntFile) s.slots->huntFile = Make(Services().huntFileLoad, s.huntFile);
-    Run(Services().messagesLoad, s.messages);
-    Run(Services().hintBoxLoad, s.hints);
+    StageServiceRun(Services().huntTablesSet, static_cast<const void*>(kHuntHints),
+                    static_cast<const void*>(nullptr), kHuntHintCount);
+    if (!s.slots->huntFile) s.slots->huntFile = StageServiceMake(Services().huntFileLoad, s.huntFile);
+    StageServiceRun(Services().messagesLoad, s.messages);
+    StageServiceRun(Services().hintBoxLoad, s.hints);
 }
 
 // The pieces of the hunt look like the stage's treasure in one-player play.
@@ -193,16 +185,16 @@ void LoadPieceLook(const TrapChamberStage& s) {
 }
 
 void FreeHunt(TrapChamberSlots& slots) {
-    Run(Services().hintBoxFree);
-    Run(Services().messagesFree);
-    if (slots.huntFile) Run(Services().huntFileFree, slots.huntFile);
+    StageServiceRun(Services().hintBoxFree);
+    StageServiceRun(Services().messagesFree);
+    if (slots.huntFile) StageServiceRun(Services().huntFileFree, slots.huntFile);
     slots.huntFile = nullptr;
-    Run(Services().huntTablesClear, true);
+    StageServiceRun(Services().huntTablesClear, true);
 }
 
 void FreePlacement(TrapChamberSlots& slots) {
-    Run(Services().setObjectDelete);
-    if (slots.placement) Run(Services().placementFree, slots.placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (slots.placement) StageServiceRun(Services().placementFree, slots.placement);
     slots.placement = nullptr;
 }
 
@@ -212,29 +204,29 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     g_slots = s.slots;
     TrapChamberSlots& slots = *s.slots;
     slots.loaded = true;
-    Run(Services().fogColourAverage, 0u, 0u, 0u);
+    StageServiceRun(Services().fogColourAverage, 0u, 0u, 0u);
     StageTask<&TrapChamberSlots::bgClip>(0, s.bgClipExec, "BgClip");
     LoadLand(s);
     LoadTextures(s);
     LoadPlacement(s);
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     LoadLights(s);
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, s.music);
-    Run(Services().paths, static_cast<const PathRecord* const*>(nullptr));
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, s.music);
+    StageServiceRun(Services().paths, static_cast<const PathRecord* const*>(nullptr));
     LoadTasks(s);
     LoadKillZones(s);
     Call(s.motionsRegister);
     LoadHooks(s);
     LoadFog(s);
     Call(s.fogLoaded);
-    Run(Services().objectLightsStart);
+    StageServiceRun(Services().objectLightsStart);
     LoadHunt(s);
-    if (!slots.smoke) slots.smoke = Make(Services().smokeStart, 0);
-    Run(Services().callbacksSet);
+    if (!slots.smoke) slots.smoke = StageServiceMake(Services().smokeStart, 0);
+    StageServiceRun(Services().callbacksSet);
     LoadPieceLook(s);
-    Run(Services().soundBank, s.soundBank, &kSoundTable);
+    StageServiceRun(Services().soundBank, s.soundBank, &kSoundTable);
     if (s.floor)
         if (Task* floor = StageTask<&TrapChamberSlots::floor>(1, NullTaskFunc, "ObjectFloorExec"))
             floor->display = Stage25FloorDisplay;
@@ -250,20 +242,20 @@ void TrapChamberFree(const TrapChamberStage& s) {
     if (slots.lookSet) EmeraldLookTable = EmeraldLookDefault;
     slots.lookSet = false;
     FreeHunt(slots);
-    Run(Services().objectLightsFree);
+    StageServiceRun(Services().objectLightsFree);
     Call(s.objectLightsFreed);
-    Run(Services().fogReset);
+    StageServiceRun(Services().fogReset);
     FogSuppressed = 0;
-    Run(Services().fogOff);
+    StageServiceRun(Services().fogOff);
     Call(s.beforeHooksClear);
-    for (const int slot : kHookRows) Run(Services().hookClear, slot);
-    Run(Services().splashTexturesFree);
-    Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
+    for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
+    StageServiceRun(Services().splashTexturesFree);
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     FreePlacement(slots);
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
     if (s.landLit) LandLitMode = slots.savedLitMode;
     Call(s.motionsRelease);
     slots.smoke = nullptr;

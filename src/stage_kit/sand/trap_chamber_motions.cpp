@@ -11,10 +11,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 constexpr std::int16_t kMotionIds[kStage25MotionRows] = {86,  117, 118, 119, 120, 121, 122,
                                                          182, 183, 184, 185, 186, 187};
@@ -34,10 +30,10 @@ void Stage25MotionsRegister() {
         if (auto* motion = static_cast<qzMotion*>(StageSymbol(name))) Stage25Motions[n++] = {id, kMotionNodes, motion};
     }
     Stage25Motions[n] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage25Motions));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage25Motions));
 }
 
 void Stage25PlayersRelease() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage25Motions));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage25Motions));
     Stage25Motions[0] = {-1, 0, nullptr};
 }

@@ -14,10 +14,6 @@ constexpr std::int16_t kMotionNodes = 33;
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 } // namespace
 
@@ -27,10 +23,10 @@ void Stage43RegisterMotions() {
     auto* motion = static_cast<qzMotion*>(StageSymbol("motion_stg43_086"));
     Stage43MotionRows[0] = motion ? StageMotionRow{kMotionId, kMotionNodes, motion} : StageMotionRow{-1, 0, nullptr};
     Stage43MotionRows[1] = {-1, 0, nullptr};
-    Run(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage43MotionRows));
+    StageServiceRun(Services().motionsInstall, static_cast<const StageMotionRow*>(Stage43MotionRows));
 }
 
 void Stage43Release() {
-    Run(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage43MotionRows));
+    StageServiceRun(Services().motionsRemove, static_cast<const StageMotionRow*>(Stage43MotionRows));
     Stage43MotionRows[0] = {-1, 0, nullptr};
 }

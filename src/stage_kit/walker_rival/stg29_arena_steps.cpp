@@ -22,10 +22,6 @@ namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
-template <class F, class... A>
-void Run(F* service, A... args) {
-    if (service) service(args...);
-}
 
 qzTexList g_objtexCommon, g_objtex29, g_bgtex;
 TexlistPair g_texTable[] = {
@@ -49,22 +45,22 @@ void BgDraw(Task*) { WalkerSpaceBgDraw({&g_sky, &g_space1, &g_space2}); }
 } // namespace
 
 void Arena29LandAndTextures() {
-    Run(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0029")));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().landInstall, static_cast<const void*>(StageSymbol("objLandTable0029")));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
     WalkerSpaceListsCut(&g_bgtex, {&g_sky, &g_space1, &g_space2});
 }
 
 void Arena29Placement() {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
-    Run(Services().placementSet, &Stage29ObjectList, g_placement);
+    StageServiceRun(Services().placementSet, &Stage29ObjectList, g_placement);
 }
 
 void Arena29CamerasParticlesAndLights() {
-    Run(Services().camerasLoad);
-    Run(Services().particlesStart);
+    StageServiceRun(Services().camerasLoad);
+    StageServiceRun(Services().particlesStart);
     StageVectorSet(0.0f, 1.0f, 0.0f);
-    Run(Services().lightDefaults, &kLightA, &kLightB);
+    StageServiceRun(Services().lightDefaults, &kLightA, &kLightB);
 }
 
 void Arena29Background() {
@@ -73,36 +69,36 @@ void Arena29Background() {
 }
 
 void Arena29KillZonesAndHooks() {
-    Run(Services().killZones, kKillZones);
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookInstall, slot);
+    StageServiceRun(Services().killZones, kKillZones);
+    for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(Services().hookInstall, slot);
 }
 
-void Arena29FogStart() { Run(Services().fogStart, "stg29_fog.bin", &g_fog); }
+void Arena29FogStart() { StageServiceRun(Services().fogStart, "stg29_fog.bin", &g_fog); }
 
 void Arena29Music() {
-    Run(Services().musicFadeIn, 0);
-    Run(Services().musicSetStage, "BOSS_03.ADX");
+    StageServiceRun(Services().musicFadeIn, 0);
+    StageServiceRun(Services().musicSetStage, "BOSS_03.ADX");
 }
 
 void Arena29HooksFree() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel}) Run(Services().hookClear, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(Services().hookClear, slot);
 }
 
 void Arena29ParticlesAndTexturesFree() {
-    Run(Services().particlesFree);
+    StageServiceRun(Services().particlesFree);
     g_sky = g_space1 = g_space2 = {};
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
 }
 
 void Arena29BackgroundFree() {
-    if (g_background) Run(Services().taskDelete, g_background);
+    if (g_background) StageServiceRun(Services().taskDelete, g_background);
     g_background = nullptr;
 }
 
 void Arena29PlacementFree() {
-    Run(Services().setObjectDelete);
-    if (g_placement) Run(Services().placementFree, g_placement);
+    StageServiceRun(Services().setObjectDelete);
+    if (g_placement) StageServiceRun(Services().placementFree, g_placement);
     g_placement = nullptr;
-    Run(Services().landManagerDelete);
+    StageServiceRun(Services().landManagerDelete);
 }
