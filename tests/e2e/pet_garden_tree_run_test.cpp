@@ -1,11 +1,12 @@
 // A tree grown in the neutral garden and kept by its save: a seed planted in
-// an empty tree spot (as a planting creature hands it over), watered twice as
-// a creature's watering does, grows through its sprout, seedling and young
+// an empty tree spot (as a planting creature hands it over), watered as a
+// creature's watering does, grows through its sprout, seedling and young
 // tree into an adult tree; watered again it ripens three fruit, and shaken
-// it drops them. The garden is left through the pet world's save and entered
-// again: the tree and its fruit come back from the garden file. Pictures of
-// the empty spot, the fruiting tree and the tree after the re-entry
-// ("pet_tree_a.png", "_b", "_c" in the build folder).
+// as the player shakes it, it drops them. The garden is left through the
+// pause menu's exit (the pet world saves) and entered again: the tree and
+// its fruit come back from the garden file. Pictures of the empty spot, the
+// fruiting tree and the tree after the re-entry ("pet_tree_a.png", "_b",
+// "_c" in the build folder).
 #include <gtest/gtest.h>
 
 #include <algorithm>
