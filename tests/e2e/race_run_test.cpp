@@ -2,18 +2,27 @@
 // race select asks for it (a Beginner course, two creatures), then run until
 // the start: the placement's figures stand, the camera's intro ends on the
 // music's beat and hands the race to the start sign, every camera slot
-// follows its entrant, and the pet world ends the play when asked.
+// follows its entrant, and the pet world ends the play when asked; a whole
+// race to its result, whose record the garden save keeps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/creature/course_move.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
@@ -150,10 +159,18 @@ TEST(RaceRun, LeftInTheMiddleOfTheRunItGivesBackEveryBlock) {
 
 namespace {
 
+std::vector<char> RaceFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // A whole Beginner race on the OpenGL device: the creatures run on their
 // course's floor behind the camera that chases them, cross the goal, and
 // stand on the podium at the result; a picture of the run and one of the
-// result ("race_run.png", "race_result.png" in the build folder).
+// result ("race_run.png", "race_result.png" in the build folder). The result
+// is left with the A button for the entrance, which is left through the pet
+// world's save: the garden file keeps the course's record (the winner's
+// time) and the progress the win made, and the next visit reads them back.
 TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
                                                           platform::gpu::Backend::OpenGL, 640, 480);
@@ -162,6 +179,18 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     const std::string run = folder + "/race_run.png", result = folder + "/race_result.png";
     std::filesystem::remove(run);
     std::filesystem::remove(result);
+    // A new garden (no file), so no course has a record yet. What the plays
+    // add to the save folder is removed afterwards.
+    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
+    std::filesystem::remove(gardenFile);
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        before.insert(entry.path());
+    const std::int32_t savedSlot = GardenCopyFlag;
+    GardenCopyFlag = 0;
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs[2] = {timer->currentMs, timer->previousMs};
     static VobiRecord entrants[2];
     std::memset(entrants, 0, sizeof entrants);
     bool asked = false;
@@ -173,14 +202,28 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     // far off them a runner strayed and the course progress reached.
     float strayed = 0.0f, progress = 0.0f;
     bool hadCourse = false;
+    // The result: the player's creature won, the two times, the record and
+    // progress the race work held before the race; the entrance reached.
+    bool won = false;
+    std::int32_t winnerTime = 0, playerTime = 0;
+    RaceCourseRecord recordBefore{};
+    int progressBefore = 0, entranceAt = -1, presses = 0;
     rig->Watch([&](int frame) {
+        timer->previousMs = timer->currentMs;
+        timer->currentMs += 1000.0 / 60.0;
         if (!asked && frame >= kRaceAskAt && AL_GetStageKind() == 7) {
             AL_RaceWorkBlock().selection = {kRaceBeginner, 0, 0, 0, 0};
             AL_RaceEntrants[0] = &entrants[0];
             AL_RaceEntrants[1] = &entrants[1];
+            recordBefore = AL_RaceWorkBlock().save.records[0];
+            progressBefore = AL_RaceWorkBlock().save.progress[0];
             AL_ChangeStage(4);
             asked = true;
         }
+        if (entranceAt < 0 && AL_GetStageKind() == 5 && AL_ExecTask) entranceAt = frame;
+        // A while in the entrance, then the pause menu's quit: the pet world
+        // saves and ends the play.
+        if (entranceAt >= 0 && frame == entranceAt + 60) StageState = kStagePetGarden;
         if (!AL_RaceGlobals.master) return;
         const int state = AL_RaceGetState();
         for (int i = 0; i < 2; ++i) {
@@ -199,15 +242,49 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
             const qzVector& r = AL_Race.entry[0].racer->entity->pos;
             cameraToRunner = std::sqrt((c.x - r.x) * (c.x - r.x) + (c.z - r.z) * (c.z - r.z));
         }
-        if (state >= 9 && results < 0) results = frame;
-        if (state >= 9)
+        if (state >= 9 && results < 0) {
+            results = frame;
+            won = AL_Race.entry[0].racer && AL_RaceGlobals.places[0] == AL_Race.entry[0].racer;
+            winnerTime = AL_Race.winnerTime;
+            playerTime = AL_Race.playerTime;
+        }
+        if (state == 9)
             for (int i = 0; i < 2; ++i)
                 if (const Task* t = AL_Race.entry[i].racer) podium[i] = t->entity->pos;
+        // The result takes the A button from its 700th frame on.
+        if (state == 9 && results >= 0 && frame >= results + 690 && (frame - results) % 20 == 0) {
+            testsupport::ScriptNextFrame("press A");
+            ++presses;
+        }
     });
+    constexpr int kRaceLimit = 3400;
     const testsupport::StageRunReport report =
-        rig->Run(kRacePetWorld, 0, "1600 shot " + run + "\n2300 shot " + result + "\n", 2400);
+        rig->Run(kRacePetWorld, 0, "1600 shot " + run + "\n2300 shot " + result + "\n", kRaceLimit);
     rig->Watch({});
     for (VobiRecord*& r : AL_RaceEntrants) r = nullptr;
+    const std::vector<char> file = RaceFileBytes(gardenFile);
+
+    // The next visit: the race work forgotten first, read back from the file.
+    std::memset(&AL_RaceWorkBlock().save, 0, sizeof AL_RaceWorkBlock().save);
+    RaceCourseRecord readBack{};
+    int progressBack = -1;
+    rig->Watch([&](int) {
+        timer->previousMs = timer->currentMs;
+        timer->currentMs += 1000.0 / 60.0;
+        if (AL_GetStageKind() == 7 && AL_ExecTask) {
+            readBack = AL_RaceWorkBlock().save.records[0];
+            progressBack = AL_RaceWorkBlock().save.progress[0];
+        }
+    });
+    const testsupport::StageRunReport again = rig->Run(kRacePetWorld, 0, "", 200);
+    rig->Watch({});
+
+    timer->currentMs = savedMs[0];
+    timer->previousMs = savedMs[1];
+    GardenCopyFlag = savedSlot;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        if (!before.count(entry.path())) std::filesystem::remove(entry.path());
+
     ASSERT_TRUE(report.entered);
     EXPECT_GE(lowest, -20.5f) << "the creatures stay on the course's floor (-20)";
     EXPECT_GT(farthest, 240.0f) << "they ran to the goal 250 ahead";
@@ -226,6 +303,67 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     EXPECT_EQ(report.errors, 0);
     const testsupport::PngPicture a = testsupport::PngRead(run), b = testsupport::PngRead(result);
     ASSERT_TRUE(a.ok && b.ok);
+    // The creatures' body colour of the demo set (a light blue), and the
+    // picture's columns that show it.
+    auto body = [](std::uint32_t v) {
+        const int red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
+        return red < 140 && green > 160 && green < 215 && blue > 230;
+    };
+    auto bodies = [&](const testsupport::PngPicture& p, int* figures) {
+        int n = 0, run = 0;
+        *figures = 0;
+        for (int x = 0; x <= p.width; ++x) {
+            int column = 0;
+            for (int y = 0; x < p.width && y < p.height; ++y) column += body(p.At(x, y));
+            n += column;
+            if (column > 0) ++run;
+            else {
+                if (run >= 10) ++*figures;
+                run = 0;
+            }
+        }
+        return n;
+    };
+    int running = 0, standing = 0;
+    EXPECT_GT(bodies(a, &running), 1000) << "the runner close before the chasing camera";
+    EXPECT_GE(running, 1);
+    EXPECT_GT(bodies(b, &standing), 1000);
+    EXPECT_EQ(standing, 2) << "both creatures side by side on the podium";
+
+    // Left by the A button for the entrance, left in turn through the save.
+    ASSERT_GE(entranceAt, 0) << "the result's A button took the race to the entrance";
+    EXPECT_GE(presses, 1);
+    EXPECT_LE(presses, 2) << "the first press after the 700th frame ended the result";
+    EXPECT_LT(report.frames, kRaceLimit) << "the pet world saved and ended the play itself";
+    // A new garden's course has no record; the race's winner set it.
+    EXPECT_EQ(recordBefore.valid, 0);
+    ASSERT_GT(winnerTime, 0);
+    const RaceTime time = AL_RaceTimeFromWord(winnerTime);
+    // The run took some 700 frames of the clock (from the start sign to the goal).
+    EXPECT_GT(AL_RaceTimeFrames(time), 300);
+    EXPECT_LT(AL_RaceTimeFrames(time), 1200);
+    if (won) {
+        EXPECT_EQ(winnerTime, playerTime) << "the player's creature won";
+    }
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize)) << "the leave wrote the garden file";
+    GardenSaveBlock block;
+    std::memcpy(&block, file.data() + kGardenFileBlockAt, sizeof block);
+    EXPECT_EQ(AL_CheckGardenCrc(&block), 1) << "the file's block checks";
+    RaceSaveState saved;
+    std::memcpy(&saved, block.raceProgress, sizeof saved);
+    const RaceCourseRecord& r = saved.records[0];
+    EXPECT_EQ(r.valid, 1) << "the Beginner group's record was saved";
+    EXPECT_EQ(r.time.minutes, time.minutes);
+    EXPECT_EQ(r.time.seconds, time.seconds);
+    EXPECT_EQ(r.time.frames, time.frames);
+    // A win raises the group's progress to the course (0); a loss keeps it.
+    EXPECT_EQ(saved.progress[0], won ? std::max(progressBefore, 0) : progressBefore);
+
+    ASSERT_TRUE(again.entered);
+    EXPECT_EQ(readBack.valid, 1) << "the next visit read the record back";
+    EXPECT_EQ(std::memcmp(&readBack, &r, sizeof r), 0);
+    EXPECT_EQ(progressBack, saved.progress[0]);
+    EXPECT_EQ(again.errors, 0);
 }
 
 } // namespace

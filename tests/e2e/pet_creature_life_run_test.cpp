@@ -1,0 +1,238 @@
+// A garden creature's rest and swim: a child of the neutral garden, worn
+// out (its condition 8 at the top), chooses to sleep at its next decision,
+// lies down and falls fast asleep before the player; set down in the pond
+// where it is deep, it swims. The garden is left through the pause menu's
+// exit, and the garden file keeps the child's record as the garden left it.
+// Pictures before it, of the sleeper, of the pond and of the swim
+// ("pet_life_before.png", "_sleep", "_pond", "_swim" in the build folder).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "port/app_shell.h"
+#include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/frontend/advertise/advertise.h"
+#include "src/petworld/behavior/al_behavior_kit.h"
+#include "src/petworld/behavior/al_rest.h"
+#include "src/petworld/behavior/al_water.h"
+#include "src/petworld/creature/vobi_behavior.h"
+#include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_record.h"
+#include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/garden_save/garden_block.h"
+#include "src/petworld/garden_save/garden_file.h"
+#include "src/petworld/garden_save/garden_population.h"
+#include "src/petworld/module/pet_world.h"
+#include "src/petworld/world/alw_entity.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/png_picture.h"
+#include "tools/testing/stage_run_rig.h"
+
+namespace {
+
+constexpr int kLifePetWorld = 90;
+constexpr int kLifeChangeAt = 30;
+
+std::vector<char> LifeFileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The creature task whose record is `record`, null while there is none.
+Task* CreatureOf(const VobiRecord* record) {
+    for (const WorldEntity& e : WorldEntities.entries[kAlwCreature])
+        if (e.owner)
+            if (const VobiWork* w = AL_GetVobiWork(e.owner); w && w->record == record) return e.owner;
+    return nullptr;
+}
+
+// A child of garden 1 put into a free record of the garden block, as the
+// lobby finds one saved; its index.
+int PutChild() {
+    GardenSaveBlock* block = AL_GetGardenBlock();
+    for (int i = 0; i < kGardenRecords; ++i) {
+        VobiRecord& r = block->records[i];
+        if (r.bytes[vobi::kType] != 0) continue;
+        std::memset(r.bytes, 0, sizeof r.bytes);
+        r.bytes[vobi::kType] = 2;
+        r.bytes[vobi::kGarden] = 1;
+        r.bytes[vobi::kStatus] = 0xFF;
+        std::uint8_t* g = r.bytes + vobi::kGenes;
+        for (int k = vobi_genes::kGrades; k < vobi_genes::kColour; ++k) g[k] = static_cast<std::uint8_t>(k % 3);
+        return i;
+    }
+    return -1;
+}
+
+// The sleep's deep step (the creature lies asleep, eyes shut).
+constexpr int kSleepDeepStep = 3;
+
+TEST(PetCreatureLifeRun, AWornOutChildSleepsThenSwimsInThePondAndTheGardenSaveKeepsItsRecord) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[4] = {folder + "/pet_life_pond.png", folder + "/pet_life_swim.png",
+                                  folder + "/pet_life_sleep.png", folder + "/pet_life_before.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
+    std::filesystem::remove(gardenFile);
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        before.insert(entry.path());
+    const std::int32_t savedSlot = GardenCopyFlag;
+    GardenCopyFlag = 0;
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs[2] = {timer->currentMs, timer->previousMs};
+
+    enum Phase { kEnter, kSleep, kSwim, kLeave, kDone };
+    Phase phase = kEnter;
+    int child = -1, phaseAt = -1, leaveAt = -1, sleptAt = -1, deepAt = -1, swimAt = -1;
+    int phaseAtSwim = -1;
+    VobiRecord record{};
+    Task* creature = nullptr;
+    bool changed = false;
+    rig->Watch([&](int frame) {
+        timer->previousMs = timer->currentMs;
+        timer->currentMs += 1000.0 / 60.0;
+        if (!changed && frame >= kLifeChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            child = PutChild();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (leaveAt >= 0) {
+            static constexpr const char* kPresses[5] = {"press START", "press UP", "press A", "press LEFT", "press A"};
+            const int step = frame - leaveAt;
+            if (step % 30 == 0 && step / 30 < 5) testsupport::ScriptNextFrame(kPresses[step / 30]);
+            return;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0] || child < 0) return;
+        if (!creature) creature = CreatureOf(&AL_GetGardenBlock()->records[child]);
+        if (!creature) return;
+        VobiWork* w = AL_GetVobiWork(creature);
+        const EntityData& p = *PlayerEntities[0];
+        const float yaw = static_cast<float>(p.rot.y & 0xFFFF) * 6.2831853f / 65536.0f;
+        const VobiBehavior now = AL_CurrentBehavior(creature);
+        switch (phase) {
+        case kEnter:
+            if (frame < 260) return;
+            // Before the player, worn out.
+            w->head.pos = {p.pos.x + 6.0f * std::sin(yaw), p.pos.y, p.pos.z + 6.0f * std::cos(yaw)};
+            albehavior::SetCondition(creature, 8, 10000);
+            phase = kSleep;
+            phaseAt = frame;
+            break;
+        case kSleep:
+            if (now == AL_BehaviorSleep && sleptAt < 0) sleptAt = frame;
+            if (now == AL_BehaviorSleep && w->behavior.step == kSleepDeepStep && deepAt < 0) {
+                deepAt = frame;
+                testsupport::ScriptNextFrame("shot " + shots[2]);
+            }
+            if ((deepAt >= 0 && frame >= deepAt + 60) || frame - phaseAt > 1200) {
+                phase = kSwim;
+                phaseAt = frame;
+                phaseAtSwim = frame;
+            }
+            break;
+        case kSwim: {
+            // Player 1 on the bank south of the pond, facing north, the
+            // camera before it looking over it at the water.
+            const int in = frame - phaseAt;
+            if (in < 90) {
+                PlayerEntities[0]->pos = {-50.0f, p.pos.y, -150.0f};
+                PlayerEntities[0]->rot.y = 0;
+            }
+            if (in == 90) testsupport::ScriptNextFrame("shot " + shots[0]);
+            // Set down in the water, where it is deep.
+            if (in == 95) w->head.pos = {-50.0f, -6.0f, -170.0f};
+            if (in > 95 && swimAt < 0 &&
+                (now == AL_BehaviorSwimSlow || now == AL_BehaviorSwimFast || now == AL_BehaviorSwimStruggle ||
+                 now == AL_BehaviorFloat || now == AL_BehaviorSwimAnimal))
+                swimAt = frame;
+            if (swimAt >= 0 && frame == swimAt + 60) testsupport::ScriptNextFrame("shot " + shots[1]);
+            if (in > 400 || (swimAt >= 0 && frame > swimAt + 70)) {
+                phase = kLeave;
+                record = AL_GetGardenBlock()->records[child];
+            }
+            break;
+        }
+        case kLeave:
+            leaveAt = frame + 1;
+            phase = kDone;
+            break;
+        default:
+            break;
+        }
+    });
+    const testsupport::StageRunReport report = rig->Run(kLifePetWorld, kCharVexon, "255 shot " + shots[3] + "\n", 2400);
+    rig->Watch({});
+    const std::vector<char> file = LifeFileBytes(gardenFile);
+    timer->currentMs = savedMs[0];
+    timer->previousMs = savedMs[1];
+    GardenCopyFlag = savedSlot;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        if (!before.count(entry.path())) std::filesystem::remove(entry.path());
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    ASSERT_GE(child, 0) << "a free record for the child";
+    ASSERT_NE(creature, nullptr) << "the child came to life in the garden";
+    // Worn out, it chose to sleep at its next decision (after the idle it
+    // came into the garden with), lay down and fell asleep.
+    ASSERT_GE(sleptAt, 0) << "the worn-out creature went to sleep";
+    EXPECT_LT(sleptAt - 260, 400);
+    ASSERT_GE(deepAt, sleptAt) << "and fell fast asleep";
+    // Set down in deep water at the swim phase's frame 95, it swims from the
+    // next frame's water check on.
+    ASSERT_GE(swimAt, 0) << "set down in the water, it swam";
+    EXPECT_LE(swimAt - (phaseAtSwim + 95), 2);
+    EXPECT_LT(report.frames, 2400) << "the pet world saved and ended the play itself";
+
+    // The garden file: the child's record as the garden left it (still worn
+    // out: a short sleep takes little off), in a block that checks.
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize)) << "the leave wrote the garden file";
+    GardenSaveBlock block;
+    std::memcpy(&block, file.data() + kGardenFileBlockAt, sizeof block);
+    EXPECT_EQ(AL_CheckGardenCrc(&block), 1);
+    const VobiRecord& saved = block.records[child];
+    EXPECT_EQ(saved.bytes[vobi::kType], 2) << "a child";
+    EXPECT_EQ(saved.bytes[vobi::kGarden], 1);
+    EXPECT_EQ(saved.bytes[vobi::kGenes + vobi_genes::kApplied], 1) << "its genes expressed when it came to life";
+    std::uint16_t tired;
+    std::memcpy(&tired, saved.bytes + vobi::kConditionsB, sizeof tired);
+    EXPECT_GT(tired, kSleepThreshold) << "condition 8 kept";
+    EXPECT_EQ(std::memcmp(saved.bytes, record.bytes, sizeof saved.bytes), 0)
+        << "the record saved as it was when the garden was left";
+
+    // The sleeper before the player, in the body colour of the demo set's
+    // children (a light blue), where nothing of it was before.
+    const testsupport::PngPicture empty = testsupport::PngRead(shots[3]), asleep = testsupport::PngRead(shots[2]);
+    ASSERT_TRUE(empty.ok && asleep.ok);
+    auto body = [](const testsupport::PngPicture& p) {
+        int n = 0;
+        for (int y = p.height * 55 / 100; y < p.height * 82 / 100; ++y)
+            for (int x = p.width * 35 / 100; x < p.width * 62 / 100; ++x) {
+                const std::uint32_t v = p.At(x, y);
+                const int red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
+                n += red < 140 && green > 160 && green < 215 && blue > 230;
+            }
+        return n;
+    };
+    EXPECT_LT(body(empty), 5);
+    EXPECT_GT(body(asleep), 40) << "the creature lies before the player";
+}
+
+} // namespace
