@@ -41,10 +41,11 @@ TEST(Stage26Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
-    // The hunt hides its pieces off the run, so the play goes on: the player
-    // ran past the run's three rings, and the stage is still being played.
+    // The hunt hides its two pieces on the run after its three rings: the
+    // player runs past the rings and takes both, and the stage machine is
+    // still in play at the run's end.
     EXPECT_EQ(run.stageState, kStagePlay) << "the stage left play";
-    EXPECT_EQ(run.huntPiecesTaken, 0) << "the hunt is not running";
+    EXPECT_EQ(run.huntPiecesTaken, 2) << "the pieces on the run were not taken";
     EXPECT_GT(testsupport::DistanceMoved(run), 60.0f);
     EXPECT_GE(run.state.rings[0], 3);
     EXPECT_GE(run.state.score, 30u);

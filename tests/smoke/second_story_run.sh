@@ -4,11 +4,11 @@
 # stage to its goal and the story goes on to its first boss: the title, the
 # file select, the main menu, the story select (the second story chosen), its
 # opening event, stage 11 begun and cleared once (a lost life would begin it
-# again), then Blazer's fight (stage 61) begun. The character is near the
-# middle of the stage's pictures (the figure-pixel tool, the fourth
-# argument), the result board shows, and the fight's picture is not the
-# stage's. The run has a folder of its own; its pictures land in the build
-# folder.
+# again), the event after it played, then Blazer's fight (stage 61) begun.
+# The character is near the middle of the stage's pictures (the
+# figure-pixel tool, the fourth argument), the result board shows, and the
+# fight's picture is not the stage's. The run has a folder of its own; its
+# pictures land in the build folder.
 set -u
 program="$1"
 script="$2"
@@ -29,6 +29,12 @@ if [ "$modes" != "0 9 0 1 2 5 " ]; then
 fi
 if ! echo "$log" | grep -q "^event: 100 "; then
     echo "the second story's opening event was not played"
+    exit 1
+fi
+# The scene between the first stage and the fight plays whole: the demo set
+# carries its files.
+if ! echo "$log" | grep -q "^event: 101 " || echo "$log" | grep -q "event 101 not played"; then
+    echo "the second story's event after its first stage was not played"
     exit 1
 fi
 stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')

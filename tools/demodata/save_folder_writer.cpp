@@ -133,6 +133,23 @@ Bytes SaveRecordSecondHuntAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondYardAhead() {
+    Bytes r = SaveRecordSecondHuntAhead();
+    // Each stage played once on the way, mission 1 at rank A, with its
+    // character: the lagoon (Sorla), the desert (the walker), the highway
+    // (Umbrix), the quarters (Sorla) and the colony (the walker).
+    for (const int stage : {18, 21, 14, 26, 27}) {
+        const int row = kStageRows + kStageRowSize * stage;
+        r[row + 0] = 5;       // mission 1: rank A
+        Put16(r, row + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveYardStoryStep;
+    r[kLastStage] = 27;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -234,6 +251,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kFirstBossAhead: return WriteFile(file, SaveFileImage(SaveRecordFirstBossAhead()));
     case SaveFolder::kSecondBossAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondBossAhead()));
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
+    case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

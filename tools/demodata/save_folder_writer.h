@@ -85,6 +85,13 @@ Bytes SaveRecordSecondBossAhead();
 inline constexpr int kSaveLagoonStoryStep = 5;
 Bytes SaveRecordSecondHuntAhead();
 
+// As SaveRecordSecondHuntAhead, with the story played on through the sand
+// desert, the highway, the villain's quarters and the dark colony: the second
+// story goes on with its sixteenth step, the weapons yard (stage 12,
+// Gorvak's walker).
+inline constexpr int kSaveYardStoryStep = 15;
+Bytes SaveRecordSecondYardAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -102,7 +109,8 @@ enum class SaveFolder {
     kFirstStoryFinale,
     kFirstBossAhead,
     kSecondBossAhead,
-    kSecondHuntAhead
+    kSecondHuntAhead,
+    kSecondYardAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

@@ -1,5 +1,6 @@
-// The weapons yard's demo set: rings along the run (x 0 to 420 at z 0), the
-// stage's own objects in two lines beside it, its robots further off.
+// The weapons yard's demo set: rings along the run (x 0 to 420 at z 0) and
+// a goal ring after the first three, the stage's own objects in two lines
+// beside it, its robots further off.
 #include "tools/demodata/stage12_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -20,6 +21,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> YardStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring at the floor's far edge: the stage is cleared
+        // through it.
+        Row(14, 90.0f, 12.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(18, 120.0f, 0.0f, -160.0f),
         // The robots of the list, away from the run.
         Row(56, 250.0f, 40.0f, 160.0f), Row(57, 200.0f, 0.0f, 150.0f), Row(81, -100.0f, 0.0f, -150.0f),

@@ -1,4 +1,5 @@
-// The highway's demo set: rings along the run (x 0 to 420 at z 0), the
+// The highway's demo set: rings along the run (x 0 to 420 at z 0) and a
+// goal ring after the first three, the
 // stage's own objects in two lines beside it, its enemies further off. The
 // value map is a small palette picture in two of the stage's colours.
 #include "tools/demodata/stage14_writer.h"
@@ -21,6 +22,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> HighwayStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring after the rings, before the shaking column: the
+        // stage is cleared through it.
+        Row(14, 85.0f, 12.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f),
         // The no-input zone, 20 across.
         Row(91, 300.0f, 0.0f, 150.0f, 20.0f),

@@ -1,6 +1,7 @@
-// The sand desert's demo set: rings along the run (x 0 to 60 at z 0), the
-// stage's own objects in two lines beside it, its robots further off, and
-// a charge of group 1 standing by a pillar of group 1.
+// The sand desert's demo set: rings along the run (x 0 to 60 at z 0) and
+// the goal ring at the floor's far edge, the stage's own objects in two
+// lines beside it, its robots further off, and a charge of group 1 standing
+// by a pillar of group 1.
 #include "tools/demodata/stage21_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -21,6 +22,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> DesertStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring at the end of the run, before the ramp: the stage is
+        // cleared through it.
+        Row(14, 90.0f, 12.0f, 0.0f),
         // The robots of the list, away from the run.
         Row(56, 250.0f, 40.0f, 160.0f), Row(58, -100.0f, 0.0f, -150.0f), Row(88, 300.0f, 0.0f, 60.0f),
         // The pillar of group 1 and its charge.

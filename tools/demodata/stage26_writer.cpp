@@ -1,8 +1,11 @@
 // The villain's quarters' demo set: rings along the run (x 0 to 60 at z 0),
 // the stage's own objects in two lines beside it, a dark zone (a sphere of
 // radius 15) and a cover zone (a box) on the run, a warp zone off it, and a
-// hiding place for the treasure hunt's pieces in each of its three lists, far
-// off the run (a hunt with none is over before play begins).
+// hiding place for the treasure hunt's pieces in its first two lists, on the
+// run after the zones, so that a player takes them by running ahead (a hunt
+// with none is over before play begins). The third list's pieces lie buried
+// or need an upgrade on this stage; with that list empty the hunt is for two
+// pieces.
 #include "tools/demodata/stage26_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -35,7 +38,9 @@ std::vector<SetRow> QuartersStageRows() {
         {76, {0, 0, 3}, {50.0f, 5.0f, 0.0f}, {10.0f, 10.0f, 0.0f}},
         // A warp zone off the run: destination (0, 20, 0), arriving at 0x4000.
         {90, {0, 0, 0x4000}, {-150.0f, 10.0f, -150.0f}, {0.0f, 20.0f, 0.0f}},
-        Piece(1, 0, 300.0f, -300.0f), Piece(0, 1, -300.0f, -300.0f), Piece(4, 2, -300.0f, 300.0f),
+        // A piece of the first and one of the second list, one after the
+        // other toward the floor's far edge; the second clears the stage.
+        Piece(1, 0, 70.0f, 0.0f), Piece(0, 1, 88.0f, 0.0f),
     };
     const std::uint16_t own[] = {60, 61, 62, 63, 64, 65, 66, 67, 68, 70, 71, 72, 73, 74, 77, 78, 82, 88, 89, 93};
     int n = 0;

@@ -33,9 +33,12 @@ std::vector<SetRow> DarkColonyStageRows() {
 
 bool WriteDarkColonyStageFiles(const std::string& gdRoot) {
     // Beside the row of every type: a turning container, a looping spark,
-    // the decoration with its box and a dynamite near the run.
+    // the decoration with its box and a dynamite near the run, and the goal
+    // ring on the run at the floor's far edge (the row's own is out of reach
+    // above it), through which the stage is cleared.
     const std::vector<SetRow> extra = {
         {kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kGoalRow, {0, 0, 0}, {90.0f, 12.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
         {kContRow, {0, 0x2000, 0}, {150.0f, 60.0f, 180.0f}, {0.5f, 0.0f, 0.0f}},
         {kSparkRow, {0, 0, 0x1000}, {100.0f, 30.0f, 60.0f}, {0.5f, 4.0f, 0.0f}},
         {kKazObjRow, {0, 0x4000, 0}, {220.0f, 0.0f, 150.0f}, {1.0f, 0.0f, 0.0f}},

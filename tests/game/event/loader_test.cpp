@@ -465,6 +465,43 @@ TEST_F(EventLoaderTest, TheDemoSetCarriesTheEventsANewPlayersStoriesBeginWith) {
     }
 }
 
+// Every event step of the second story is in the demo data set: each scene
+// loads with its subtitles, each movie has its file. A missing one would be
+// skipped with an error and the story would run on without it.
+TEST_F(EventLoaderTest, TheDemoSetCarriesEveryEventOfTheSecondStory) {
+    ASSERT_TRUE(demodata::WriteDemoEvents(DataPath("")));
+    TextLanguage = VoiceLanguage = 1;
+    int scenes = 0, movies = 0;
+    for (int step = 0; step < StoryScriptLength(2); ++step) {
+        const StoryStepRecord* record = StoryScriptStep(2, step);
+        ASSERT_NE(record, nullptr) << step;
+        if (record->kind != kStoryEvents) continue;
+        for (const std::int16_t event : record->events) {
+            if (event < 0) continue;
+            if (event >= 400) {
+                char name[24];
+                std::snprintf(name, sizeof name, "e%04d_m.sfd", event);
+                std::FILE* movie = std::fopen(DataPath(name).c_str(), "rb");
+                EXPECT_NE(movie, nullptr) << name;
+                if (movie) std::fclose(movie);
+                ++movies;
+                continue;
+            }
+            EventCurrent = -1;
+            EventTeardown();
+            List({event, -1});
+            EXPECT_EQ(LoadStep(), event) << "step " << step;
+            EventCurrent = event;
+            EXPECT_NE(EventCaptionFind(), nullptr) << "event " << event;
+            ++scenes;
+        }
+    }
+    // The story's 29 scenes (its opening 100 among them) and its movies
+    // 409, 411 and 524.
+    EXPECT_EQ(scenes, 29);
+    EXPECT_EQ(movies, 3);
+}
+
 // A motion file larger than the room after the scene is refused.
 TEST_F(EventLoaderTest, OversizedMotionFileIsRefused) {
     FileSet(true, false);

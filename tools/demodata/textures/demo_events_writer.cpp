@@ -1,4 +1,5 @@
-// The demo set's events 361, 50, 0 and 100.
+// The demo set's events: 361, 50, 0 and 100, and the second story's events
+// between its stages, each a short placeholder scene.
 #include "tools/demodata/textures/demo_events_writer.h"
 
 #include "tools/demodata/event_writer.h"
@@ -134,11 +135,62 @@ constexpr EventLook kLooks[] = {
     {100, 0xFFE0, 0xFFC08030u},
 };
 
+// The second story's scenes between its stages (its events 101 to 154 and
+// its closing event 131), in the story's order, with their lines; the
+// movies 409, 411 and 524 of its later steps come after them.
+struct StoryEvent {
+    int event;
+    std::vector<std::string> lines;
+};
+const std::vector<StoryEvent>& SecondStoryEvents() {
+    static const std::vector<StoryEvent> events = {
+        {101, {"Out of the prison.", "Something big is on its way."}},
+        {102, {"The guard robot is down."}},
+        {103, {"To the lagoon."}},
+        {150, {"The pieces are found.", "On to the desert."}},
+        {105, {"The sands are crossed."}},
+        {106, {"A road into the city."}},
+        {107, {"The city is behind us."}},
+        {151, {"Into the ruins."}},
+        {109, {"The ruins are quiet."}},
+        {152, {"A base in the mountains."}},
+        {111, {"The base is open."}},
+        {112, {"Up to the summit."}},
+        {113, {"The summit is reached."}},
+        {116, {"The hound is beaten."}},
+        {118, {"A hidden way down."}},
+        {119, {"The trail goes on."}},
+        {153, {"A race ahead."}},
+        {120, {"The road is clear."}},
+        {154, {"To the track."}},
+        {122, {"The track is won."}},
+        {123, {"Something stirs below."}},
+        {124, {"The golem falls."}},
+        {126, {"A long climb."}},
+        {127, {"The tower waits."}},
+        {128, {"Into the stars."}},
+        {129, {"The stars are behind us."}},
+        {130, {"One last race."}},
+        {131, {"It is over.", "Home at last."}},
+    };
+    return events;
+}
+
+// A scene colour for each event not in the table above: hue steps over the
+// event number so that neighbouring events differ.
+EventLook LookOf(int event) {
+    for (const EventLook& l : kLooks)
+        if (l.event == event) return l;
+    const int step = event % 6;
+    constexpr std::uint16_t kColours[] = {0xFC00, 0x83E0, 0x801F, 0xFFE0, 0xFC1F, 0x83FF};
+    constexpr std::uint32_t kAccents[] = {0xFFD04030u, 0xFF3060E0u, 0xFF40C0B0u,
+                                          0xFFC08030u, 0xFFB040C0u, 0xFF40B0D0u};
+    return {event, kColours[step], kAccents[step]};
+}
+
 bool EventSet(const std::string& folder, int event, const std::vector<int>& lengths, int lines) {
     const Bytes block = PrsCompress(EventEffectBlock(Cues(lengths[0], lines)));
-    EventLook look = kLooks[1];
-    for (const EventLook& l : kLooks)
-        if (l.event == event) look = l;
+    const EventLook look = LookOf(event);
     const std::uint16_t colour = look.colour;
     const std::uint32_t accent = look.accent;
     const EventSceneFiles scene =
@@ -181,6 +233,13 @@ bool WriteDemoEvents(const std::string& dataFolder) {
     // stage 03.
     bool ok = EventSet(dataFolder, 361, {240, 120, 120}, 2) && EventSet(dataFolder, 50, {180, 180}, 3) &&
               EventSet(dataFolder, 0, {200, 160}, 2) && EventSet(dataFolder, 100, {200, 160}, 2);
+    // The second story's later scenes are short: two shots of two seconds
+    // and one.
+    std::vector<EventMessagePlan> secondStory = {{100, {"A signal from the north.", "Let us see who sent it."}}};
+    for (const StoryEvent& e : SecondStoryEvents()) {
+        ok = ok && EventSet(dataFolder, e.event, {120, 60}, static_cast<int>(e.lines.size()));
+        secondStory.push_back({e.event, e.lines});
+    }
     for (int language = 0; language < 6 && ok; ++language) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
                  PrsCompress(EventMessageFile({{361, {"The island wakes.", "Someone is coming."}}}))) &&
@@ -189,11 +248,15 @@ bool WriteDemoEvents(const std::string& dataFolder) {
                                                {8, {"Into the jungle!"}},
                                                {50, {"The jungle is behind us.", "Where now?", "Follow the river."}}}))) &&
              Put(dataFolder, Name("evmesD%1d.prs", language),
-                 PrsCompress(EventMessageFile({{100, {"A signal from the north.", "Let us see who sent it."}}})));
+                 PrsCompress(EventMessageFile(secondStory)));
         ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
     }
     // The movie event 409 of the first story, two seconds of the demo movie.
     ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate) && WriteMovieModel(dataFolder);
+    // The movie events 411 (both stories) and 524 (the second story, before
+    // the golem), two seconds each.
+    ok = ok && WriteMovie(dataFolder + "e0411_m.sfd", 2 * kMovieRate) &&
+         WriteMovie(dataFolder + "e0524_m.sfd", 2 * kMovieRate);
     // The bonus video of the main menu's help panel, Japanese and the rest.
     ok = ok && WriteMovie(dataFolder + "interview_jp.sfd", 2 * kMovieRate) &&
          WriteMovie(dataFolder + "interview.sfd", 2 * kMovieRate);
