@@ -16,4 +16,12 @@ inline constexpr std::int32_t kRoundShadowPictureId = 49040; // no other demo pi
 Bytes ShadowPicture();
 bool WriteRoundShadowList(const std::string& prsFolder);
 
+// The water lists: each garden's "texlist_al_stg_*_tex" (one picture) and
+// each race land's water list (four frames), under `prsFolder`, with ids from
+// kWaterPictureFirstId. WaterPicture(frame, colour) is a 32 x 32 water
+// picture in `colour` (ARGB) with lighter ripples shifted by `frame` (0-3).
+inline constexpr std::int32_t kWaterPictureFirstId = 49100; // to 49114, no other demo picture uses them
+Bytes WaterPicture(int frame, std::uint32_t colour);
+bool WriteWaterLists(const std::string& prsFolder);
+
 } // namespace demodata
