@@ -4,6 +4,7 @@
 // (tasks, rows, texture frames, scrolling, the replay cache around the draw,
 // leaving with the stage).
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -194,6 +195,7 @@ class WaterManagers : public dlltest::DllDrawTest {
         savedKinds[0] = AL_CurrentKind();
         savedKinds[1] = AL_NextKind();
         AL_CurrentKind() = AL_NextKind() = 1;
+        MeshPassSelector = 2; // the depth-sorted pass draws translucent meshes
     }
     void TearDown() override {
         TaskDeleteAll();
@@ -209,6 +211,7 @@ class WaterManagers : public dlltest::DllDrawTest {
         AL_CurrentKind() = savedKinds[0];
         AL_NextKind() = savedKinds[1];
         QXVGeometryCacheEnabled = 1;
+        MeshPassSelector = 3;
         platform::fs::SetBaseDirectory(savedBase);
         DllDrawTest::TearDown();
     }
@@ -255,8 +258,9 @@ TEST_F(WaterManagers, EachGardenRowIsALevelOneTaskOnItsTreeWithARepeatingTexture
             ASSERT_NE(tree, nullptr);
             EXPECT_EQ(w->tree, tree);
             const auto* model = static_cast<const qzModel*>(tree->model.get());
-            const auto* params = static_cast<const qzMeshParam*>(model->opaqueMeshes.get()[0].params.get());
-            const qzMeshParam& texture = params[model->opaqueMeshes.get()[0].paramCount - 1];
+            ASSERT_EQ(model->translucentCount, 1) << "water is drawn in the depth-sorted pass";
+            const auto* params = static_cast<const qzMeshParam*>(model->translucentMeshes.get()[0].params.get());
+            const qzMeshParam& texture = params[model->translucentMeshes.get()[0].paramCount - 1];
             ASSERT_EQ(texture.type, 8);
             EXPECT_EQ(texture.value, 0x50000u) << "stored mirrored, drawn repeating";
             EXPECT_NE(w->dl, nullptr);

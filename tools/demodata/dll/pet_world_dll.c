@@ -314,15 +314,16 @@ PET_SKY(object_entrance_nc_sky_nc_sky, 300.0f, -200.0f, 260.0f, 0xFF3C3C78u, 0xF
 /* The gardens' water: display-list quads a hair above the ponds (and a few
  * upright ones for the falls and spouts), each with a position, one colour
  * and a texture coordinate (16-bit, 8 fraction bits: 256 one texture) a
- * corner. The texture is entry 0 of the garden's list, mirrored in both
- * directions as stored: the water managers set it to repeat. Corners in strip
- * order; the texture is tiled `tiles` times across. */
+ * corner, as one translucent mesh (blended by the picture's alpha), drawn in
+ * the depth-sorted pass. The texture is entry 0 of the garden's list,
+ * mirrored in both directions as stored: the water managers set it to
+ * repeat. Corners in strip order; the texture is tiled `tiles` times across. */
 #define PET_WATER_PARAMS(name, colour)                                                                          \
-    static DemoMeshParam name##_params[7] = {                                                                   \
+    static DemoMeshParam name##_params[8] = {                                                                   \
         {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8},  {0, {0, 0, 0}, 11u << 16 | 5u << 8},                         \
         {0, {0, 0, 0}, 13u << 16 | 1u << 12 | 3u << 8 | 8u}, {1, {0, 0, 0}, 2u << 2 | 2u << 6 | 2u << 10},      \
         {2, {0, 0, 0}, 0x2u},                            {5, {0, 0, 0}, colour},                                    \
-        {8, {0, 0, 0}, 0xA0000u}}
+        {4, {0, 0, 0}, 1u << 14 | 4u << 11 | 5u << 8},  {8, {0, 0, 0}, 0xA0000u}}
 #define PET_WATER(name, colour, tiles, v0, v1, v2, v3)                                                          \
     static float name##_positions[12] = {v0, v1, v2, v3};                                                       \
     static uint32_t name##_colours[1] = {0xFFFFFFFFu};                                                          \
@@ -333,8 +334,8 @@ PET_SKY(object_entrance_nc_sky_nc_sky, 300.0f, -200.0f, 260.0f, 0xFF3C3C78u, 0xF
                                              {255, 0, 0, 0, 0, 0}};                                             \
     PET_WATER_PARAMS(name, colour);                                                                             \
     static uint8_t name##_dlist[15] = {0x98, 0x00, 0x04, 0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 3};                  \
-    static DemoMesh name##_meshes[1] = {{name##_params, 7, name##_dlist, sizeof name##_dlist}};                  \
-    static DemoModel name##_model = {name##_attrs, 0, name##_meshes, 0, 1, 0, {0.0f, 0.0f, 0.0f}, 0.0f};         \
+    static DemoMesh name##_meshes[1] = {{name##_params, 8, name##_dlist, sizeof name##_dlist}};                  \
+    static DemoModel name##_model = {name##_attrs, 0, 0, name##_meshes, 0, 1, {0.0f, 0.0f, 0.0f}, 0.0f};         \
     EXPORT DemoObject name = {0x17, &name##_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
 #define PET_W(x, y, z) (float)(x), (float)(y), (float)(z)
 

@@ -477,9 +477,10 @@ bool WriteWaterLists(const std::string& prsFolder) {
         int frames;
     };
     // The gardens' water: the neutral pond blue, the sky garden's pale, the
-    // ember garden's hot spring a warm rose; the race's lands the same.
-    const List lists[] = {{"texlist_al_stg_neut_tex", 0xFF2C64B4u, 1},  {"texlist_al_stg_hero_tex", 0xFF4C8CD0u, 1},
-                          {"texlist_al_stg_dark_tex", 0xFFB4505Au, 1},  {"AL_RACE_WATER_TEX", 0xFF2C64B4u, 4},
+    // ember garden's hot spring a warm rose, each a little see-through; the
+    // race's lands the same, opaque.
+    const List lists[] = {{"texlist_al_stg_neut_tex", 0xD02C64B4u, 1},  {"texlist_al_stg_hero_tex", 0xD04C8CD0u, 1},
+                          {"texlist_al_stg_dark_tex", 0xD0B4505Au, 1},  {"AL_RACE_WATER_TEX", 0xFF2C64B4u, 4},
                           {"AL_RACE_WATER_HERO_TEX", 0xFF4C8CD0u, 4}, {"AL_RACE_WATER_DARK_TEX", 0xFFB4505Au, 4}};
     std::int32_t id = kWaterPictureFirstId;
     bool ok = true;
