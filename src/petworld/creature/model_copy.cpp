@@ -315,29 +315,32 @@ bool CopyDlModel(const qzModel* from, qzModel** out) {
     m->vertexAttrs = nullptr;
     if (const qzVertexAttr* a = from->vertexAttrs.get()) {
         const int n = AttrCount(a);
+        // Drawn without its list, the model would read the arrays the last
+        // model left set; with it, past its end. Bad data: no copy.
         if (n < 0) {
-            QXVLog("model copy: an attribute list without its end, left out\n");
-        } else {
-            auto* list = static_cast<qzVertexAttr*>(
-                MemAllocTagged(static_cast<std::size_t>(n + 1) * sizeof(qzVertexAttr), kSource, __LINE__));
-            if (!list) {
+            QXVLog("model copy: an attribute list without its end\n");
+            FreeDlModel(m);
+            return false;
+        }
+        auto* list = static_cast<qzVertexAttr*>(
+            MemAllocTagged(static_cast<std::size_t>(n + 1) * sizeof(qzVertexAttr), kSource, __LINE__));
+        if (!list) {
+            FreeDlModel(m);
+            return false;
+        }
+        std::memcpy(list, a, static_cast<std::size_t>(n + 1) * sizeof(qzVertexAttr));
+        // Coordinate arrays are freed with the list: none is shared until each is copied.
+        for (int i = 0; i < n; ++i)
+            if (list[i].kind == kModelAttrTexCoord0) list[i].data = nullptr;
+        m->vertexAttrs = list;
+        for (int i = 0; i < n; ++i) {
+            if (a[i].kind != kModelAttrTexCoord0 || !a[i].data) continue;
+            void* data = CopyWords(static_cast<const std::uint8_t*>(a[i].data.get()), a[i].size);
+            if (!data && a[i].size) {
                 FreeDlModel(m);
                 return false;
             }
-            std::memcpy(list, a, static_cast<std::size_t>(n + 1) * sizeof(qzVertexAttr));
-            // Coordinate arrays are freed with the list: none is shared until each is copied.
-            for (int i = 0; i < n; ++i)
-                if (list[i].kind == kModelAttrTexCoord0) list[i].data = nullptr;
-            m->vertexAttrs = list;
-            for (int i = 0; i < n; ++i) {
-                if (a[i].kind != kModelAttrTexCoord0 || !a[i].data) continue;
-                void* data = CopyWords(static_cast<const std::uint8_t*>(a[i].data.get()), a[i].size);
-                if (!data && a[i].size) {
-                    FreeDlModel(m);
-                    return false;
-                }
-                list[i].data = data;
-            }
+            list[i].data = data;
         }
     }
     *out = m;

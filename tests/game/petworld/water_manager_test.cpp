@@ -169,6 +169,21 @@ TEST(DlMaterialScroll, CoordinatesMoveFromTheirBaseByTheirFractionBits) {
     AL_DlMaterialScrollStep(s);
     EXPECT_EQ(CopyCoords(s->tree), (std::vector<std::int16_t>{13, 25}));
     AL_FreeDlMaterialScroll(s);
+
+    // An attribute list is read to its end within 32 entries; one whose end
+    // lies further is bad data and gives no copy at all.
+    for (const int end : {31, 32}) {
+        SCOPED_TRACE(end);
+        std::vector<qzVertexAttr> list(static_cast<std::size_t>(end) + 1, qzVertexAttr{1, 12, 0, 0, bare.positions, 0});
+        list.back().kind = kQzVertexAttrEnd;
+        qzVertexAttr* attrs = Low(list);
+        bare.model->vertexAttrs = attrs;
+        s = AL_CreateDlMaterialScroll(&nodes[0], 1.0f, 1.0f);
+        EXPECT_EQ(s != nullptr, end == 31);
+        AL_FreeDlMaterialScroll(s);
+        bare.model->vertexAttrs = bare.attrs;
+        MemFreeTagged(attrs, "test", __LINE__);
+    }
     MemFreeTagged(nodes, "test", __LINE__);
 }
 
