@@ -203,7 +203,7 @@ class WaterManagers : public dlltest::DllDrawTest {
         qzTextureTableInit(static_cast<qzTextureRecord*>(table));
         qzTextureListInit(static_cast<qzTextureMemRecord*>(memory));
         AL_ClearTexListRegistry();
-        qzTexListSetCurrent(nullptr);
+        ForgetCurrentTexture();
         // The demo set's water lists, as the data builder writes them.
         ASSERT_TRUE(demodata::WriteWaterLists(dir.path() + "/resource/gd_PC/prs"));
         TaskDeleteAll();
@@ -214,7 +214,7 @@ class WaterManagers : public dlltest::DllDrawTest {
     }
     void TearDown() override {
         TaskDeleteAll();
-        qzTexListSetCurrent(nullptr); // the managers made their lists current
+        ForgetCurrentTexture(); // the managers made their lists current
         AL_ReleaseTexLists(1);
         DeferredReleaseTick(1);
         qzTextureReleaseAll();
@@ -229,6 +229,12 @@ class WaterManagers : public dlltest::DllDrawTest {
         MeshPassSelector = 3;
         platform::fs::SetBaseDirectory(savedBase);
         DllDrawTest::TearDown();
+    }
+    // The translucent pass reads the current texture's description, which
+    // only a texture made current sets: none may be left from a list gone.
+    static void ForgetCurrentTexture() {
+        qzTexListSetCurrent(nullptr);
+        if (qzCurrentMaterial) qzCurrentMaterial->texDesc = nullptr;
     }
     // The level's tasks of that name, in order.
     static std::vector<Task*> Tasks(int level, const char* name) {
@@ -337,23 +343,27 @@ TEST_F(WaterManagers, ADisplayListWaterScrollsItsCopyAndDrawsItUncachedUntilTheS
 // A scrolling row whose list has no picture loaded draws nothing yet; a row
 // that does not scroll draws its tree as it is, with no copy.
 TEST_F(WaterManagers, AScrollCopyWaitsForItsPicturesAndAStillRowDrawsItsTree) {
-    platform::fs::SetBaseDirectory(dir.path() + "/elsewhere");
-    const AlWaterRow rows[] = {
-        {"object_gneut_nc_water_nc_water", "texlist_al_stg_neut_tex", 0, 1, 0, 0, 0, 1, 0, 1},
-        {"object_gdark_nc_hotspring00_hotspring00", nullptr, 0, 1, 0, 0, 0, 0, 0.5f, 0.5f},
+    const AlWaterRow still[] = {
+        {"object_gdark_nc_hotspring00_hotspring00", "texlist_al_stg_dark_tex", 0, 1, 0, 0, 0, 0, 0.5f, 0.5f},
         {},
     };
-    AL_CreateWaterManagers(rows);
+    AL_CreateWaterManagers(still);
+    platform::fs::SetBaseDirectory(dir.path() + "/elsewhere");
+    const AlWaterRow scrolling[] = {
+        {"object_gneut_nc_water_nc_water", "texlist_al_stg_neut_tex", 0, 1, 0, 0, 0, 1, 0, 1},
+        {},
+    };
+    AL_CreateWaterManagers(scrolling);
     const std::vector<Task*> tasks = Tasks(1, "WaterManagerExecutor");
     ASSERT_EQ(tasks.size(), 2u);
     rec()->ClearCalls();
-    tasks[0]->displaySorted(tasks[0]);
-    EXPECT_TRUE(drawtrace::Draws(*rec()).empty()) << "the list's first picture is not loaded";
-    const AlWaterWork* still = AL_WaterWork(tasks[1]);
-    ASSERT_NE(still, nullptr);
-    EXPECT_EQ(still->dl, nullptr);
-    TaskRunLevel(1);
     tasks[1]->displaySorted(tasks[1]);
+    EXPECT_TRUE(drawtrace::Draws(*rec()).empty()) << "the list's first picture is not loaded";
+    const AlWaterWork* w = AL_WaterWork(tasks[0]);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->dl, nullptr);
+    TaskRunLevel(1);
+    tasks[0]->displaySorted(tasks[0]);
     EXPECT_EQ(drawtrace::Draws(*rec()).size(), 1u);
 }
 
