@@ -12,6 +12,10 @@
 //   figure_pixels --gold PICTURE.png X0 Y0 X1 Y1
 //       pixels of the box in the gold of rings and the pet key (red strong,
 //       green middling, blue weak), which neither grey nor white reaches
+//   figure_pixels --ripple PICTURE.png X0 Y0 X1 Y1
+//       pixels of the box in the light blue of the demo water's ripples
+//       (blue strong, green above red, red middling), which neither a flat
+//       pond nor grass reaches
 //   figure_pixels --differ A.png B.png X0 Y0 X1 Y1
 //       pixels of that box that differ between two pictures of one size
 // Box corners are fractions of the picture's width and height in percent, so
@@ -48,6 +52,12 @@ bool Gold(std::uint32_t rgb) {
     return r >= 160 && g >= 90 && g <= r - 20 && b <= 90;
 }
 
+bool Ripple(std::uint32_t rgb) {
+    const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+              b = static_cast<int>(rgb & 0xFF);
+    return b >= 200 && g > r + 20 && b > g + 20 && r >= 80;
+}
+
 bool NearBlack(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) <= 24 && (rgb >> 8 & 0xFF) <= 24 && (rgb & 0xFF) <= 24; }
 
 bool Bright(std::uint32_t rgb) { return (rgb >> 16 & 0xFF) >= 160 || (rgb >> 8 & 0xFF) >= 160 || (rgb & 0xFF) >= 160; }
@@ -58,8 +68,9 @@ int Usage(const char* self) {
                  "       %s --lit PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --bright PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --gold PICTURE.png X0 Y0 X1 Y1\n"
+                 "       %s --ripple PICTURE.png X0 Y0 X1 Y1\n"
                  "       %s --differ A.png B.png X0 Y0 X1 Y1   (corners in percent)\n",
-                 self, self, self, self, self, self);
+                 self, self, self, self, self, self, self);
     return 2;
 }
 
@@ -91,7 +102,8 @@ int main(int argc, char** argv) {
     }
     const bool lit = argc == 7 && std::strcmp(argv[1], "--lit") == 0;
     const bool bright = argc == 7 && std::strcmp(argv[1], "--bright") == 0;
-    if (lit || bright || (argc == 7 && std::strcmp(argv[1], "--gold") == 0)) {
+    const bool ripple = argc == 7 && std::strcmp(argv[1], "--ripple") == 0;
+    if (lit || bright || ripple || (argc == 7 && std::strcmp(argv[1], "--gold") == 0)) {
         const testsupport::PngPicture picture = testsupport::PngRead(argv[2]);
         if (!picture.ok) return Unreadable(argv[2]);
         Box box;
@@ -99,7 +111,10 @@ int main(int argc, char** argv) {
         int count = 0;
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x)
-                if (lit ? !NearBlack(picture.At(x, y)) : bright ? Bright(picture.At(x, y)) : Gold(picture.At(x, y)))
+                if (lit      ? !NearBlack(picture.At(x, y))
+                    : bright ? Bright(picture.At(x, y))
+                    : ripple ? Ripple(picture.At(x, y))
+                             : Gold(picture.At(x, y)))
                     ++count;
         std::printf("%d\n", count);
         return 0;

@@ -36,6 +36,35 @@
 
 #include <cstring>
 
+namespace {
+
+// The gardens' water rows: each surface one texture of its garden's list, its
+// coordinates scrolling (in 1/256 of the texture a frame): the ponds and the
+// river drift, the falls and spouts run down fast, the pot and the hot
+// spring turn slowly on both axes. The speeds are ours.
+constexpr AlWaterRow kNeutWater[] = {
+    {"object_gneut_nc_water_nc_water", "texlist_al_stg_neut_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.25f, 1.0f},
+    {"object_gneut_nc_fwater00_nc_fwater00", "texlist_al_stg_neut_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 6.0f},
+    {"object_gneut_nc_fwater01_nc_fwater01", "texlist_al_stg_neut_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 4.0f},
+    {},
+};
+constexpr AlWaterRow kHeroWater[] = {
+    {"object_ghero_nc_spout00_spout00", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 6.0f},
+    {"object_ghero_nc_spout01_spout01", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 6.0f},
+    {"object_ghero_nc_spout02_spout02", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 6.0f},
+    {"object_ghero_nc_spout03_spout03", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 6.0f},
+    {"object_ghero_nc_pot_pot", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.5f, 0.5f},
+    {"object_ghero_nc_river00_river00", "texlist_al_stg_hero_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 2.0f},
+    {},
+};
+constexpr AlWaterRow kDarkWater[] = {
+    {"object_gdark_nc_hotspring00_hotspring00", "texlist_al_stg_dark_tex", 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1, 0.5f,
+     0.5f},
+    {},
+};
+
+} // namespace
+
 const GardenStageData GardenStages[3] = {
     {"VobiStgNeut",
      "AL_NeutGardenMaster",
@@ -47,9 +76,7 @@ const GardenStageData GardenStages[3] = {
      {0, 0, 0},
      {72.0f, 10.0f, 28.0f},
      0x6000,
-     "texlist_al_stg_neut_tex",
-     {"object_gneut_nc_water_nc_water", "object_gneut_nc_fwater00_nc_fwater00",
-      "object_gneut_nc_fwater01_nc_fwater01", nullptr}},
+     kNeutWater},
     {"VobiStgHero",
      "AL_HeroGardenMaster",
      "objLandTableHero",
@@ -60,9 +87,7 @@ const GardenStageData GardenStages[3] = {
      {12303359, 3355647, 3355647},
      {135.0f, 0.0f, 133.0f},
      24940,
-     "texlist_al_stg_hero_tex",
-     {"object_ghero_nc_spout00_spout00", "object_ghero_nc_spout01_spout01", "object_ghero_nc_spout02_spout02",
-      "object_ghero_nc_spout03_spout03", "object_ghero_nc_pot_pot", "object_ghero_nc_river00_river00"}},
+     kHeroWater},
     {"VobiStgDark",
      "AL_DarkGardenMaster",
      "objLandTableDark",
@@ -73,8 +98,7 @@ const GardenStageData GardenStages[3] = {
      {12303359, 3355647, 3355647},
      {-116.0f, 3.5f, -113.0f},
      -8192,
-     "texlist_al_stg_dark_tex",
-     {"object_gdark_nc_hotspring00_hotspring00", nullptr}},
+     kDarkWater},
 };
 
 const GardenToyRow GardenToys[] = {
@@ -214,10 +238,7 @@ void AL_GardenConstructor(Task* task) {
     const qzVector machine = {d.machine[0], d.machine[1], d.machine[2]};
     ALO_CreateOdekakeMachine(&machine, d.machineFacing);
     PlaceToys(garden);
-    int waters = 0;
-    while (waters < 6 && d.water[waters])
-        ++waters;
-    AL_CreateWaterManager(d.water, waters, d.waterList);
+    AL_CreateWaterManagers(d.water);
     task->exec = AL_GardenAmbient;
     // Only the neutral garden has a sky of its own.
     if (garden == 1) task->display = NeutSkyDisplay;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+struct AlWaterRow;
 struct Task;
 
 // One garden's fixed data (index 0 neutral, 1 hero, 2 dark).
@@ -18,8 +19,7 @@ struct GardenStageData {
     std::uint32_t fog[3]; // the fog colours averaged
     float machine[3];     // the outing machine
     std::int32_t machineFacing;
-    const char* waterList; // the water manager's texture list
-    const char* water[6];  // its objects, null-ended
+    const AlWaterRow* water; // its water managers' rows, ended by a row without a tree
 };
 extern const GardenStageData GardenStages[3];
 

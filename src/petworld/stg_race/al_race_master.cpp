@@ -21,6 +21,7 @@
 #include "src/petworld/stage/pet_stage_table.h"
 #include "src/petworld/stage/pet_stages.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/petworld/stg_race/al_race_water.h"
 #include "src/petworld/stg_race/al_race_course_calls.h"
 #include "src/petworld/stg_race/al_race_course_lines.h"
 #include "src/petworld/stg_race/al_race_flow.h"
@@ -157,6 +158,7 @@ void AL_RaceMasterSetUp(Task* task) {
     if (Services() && Services()->fogColourAverage)
         Services()->fogColourAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
     ALW_CreateControl();
+    AL_CreateCnkWaterManagers();
     SetUpLights();
 
     task->exec = AL_RaceMasterExec;

@@ -126,7 +126,7 @@ TEST(MaterialScrollTest, AStepMovesEveryStripCoordinateOfTheCopyFromItsBase) {
 }
 
 TEST(WaterRowTest, TextureFramesCycleThroughTheirRange) {
-    AlWaterRow row{nullptr, 10.0f, 4.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f};
+    AlWaterRow row{nullptr, nullptr, 10.0f, 4.0f, 0.0f, 0.0f, 0.5f, 0, 0.0f, 0.0f};
     float current = AL_WaterTextureStart(row);
     std::vector<int> ids;
     for (int f = 0; f < 10; ++f) {

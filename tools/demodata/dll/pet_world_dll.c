@@ -324,3 +324,72 @@ PET_NODE(object_alo_mask_teethingring_mask_teethingring, al_hat_ring_box, 0.0f, 
 
 PET_SKY(object_gneut_nc_sky_nc_sky, 600.0f, -120.0f, 420.0f, 0xFFC8E6F8u, 0xFF4C8CD8u);
 PET_SKY(object_entrance_nc_sky_nc_sky, 300.0f, -200.0f, 260.0f, 0xFF3C3C78u, 0xFF0C0C28u);
+
+/* The gardens' water: display-list quads a hair above the ponds (and a few
+ * upright ones for the falls and spouts), each with a position, one colour
+ * and a texture coordinate (16-bit, 8 fraction bits: 256 one texture) a
+ * corner, as one translucent mesh (blended by the picture's alpha), drawn in
+ * the depth-sorted pass. The texture is entry 0 of the garden's list,
+ * mirrored in both directions as stored: the water managers set it to
+ * repeat. Corners in strip order; the texture is tiled `tiles` times across. */
+#define PET_WATER_PARAMS(name, colour)                                                                          \
+    static DemoMeshParam name##_params[8] = {                                                                   \
+        {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8},  {0, {0, 0, 0}, 11u << 16 | 5u << 8},                         \
+        {0, {0, 0, 0}, 13u << 16 | 1u << 12 | 3u << 8 | 8u}, {1, {0, 0, 0}, 2u << 2 | 2u << 6 | 2u << 10},      \
+        {2, {0, 0, 0}, 0x2u},                            {5, {0, 0, 0}, colour},                                    \
+        {4, {0, 0, 0}, 1u << 14 | 4u << 11 | 5u << 8},  {8, {0, 0, 0}, 0xA0000u}}
+#define PET_WATER(name, colour, tiles, v0, v1, v2, v3)                                                          \
+    static float name##_positions[12] = {v0, v1, v2, v3};                                                       \
+    static uint32_t name##_colours[1] = {0xFFFFFFFFu};                                                          \
+    static int16_t name##_coords[8] = {0, 0, 0, 256 * (tiles), 256 * (tiles), 0, 256 * (tiles), 256 * (tiles)}; \
+    static DemoVertexAttr name##_attrs[4] = {{1, 12, 48, 0, name##_positions, 0},                               \
+                                             {3, 4, 4, 0, name##_colours, 0},                                   \
+                                             {5, 4, 16, 0, name##_coords, 0},                                   \
+                                             {255, 0, 0, 0, 0, 0}};                                             \
+    PET_WATER_PARAMS(name, colour);                                                                             \
+    static uint8_t name##_dlist[15] = {0x98, 0x00, 0x04, 0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 3};                  \
+    static DemoMesh name##_meshes[1] = {{name##_params, 8, name##_dlist, sizeof name##_dlist}};                  \
+    static DemoModel name##_model = {name##_attrs, 0, 0, name##_meshes, 0, 1, {0.0f, 0.0f, 0.0f}, 0.0f};         \
+    EXPORT DemoObject name = {0x17, &name##_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+#define PET_W(x, y, z) (float)(x), (float)(y), (float)(z)
+
+/* The neutral garden: the pond and two falls into it from its far side. */
+PET_WATER(object_gneut_nc_water_nc_water, 0xFFFFFFFFu, 2, PET_W(-68, 0.25, -168), PET_W(-68, 0.25, -132),
+          PET_W(-22, 0.25, -168), PET_W(-22, 0.25, -132));
+PET_WATER(object_gneut_nc_fwater00_nc_fwater00, 0xFFFFFFFFu, 1, PET_W(-62, 14, -168), PET_W(-62, 0.25, -168),
+          PET_W(-52, 14, -168), PET_W(-52, 0.25, -168));
+PET_WATER(object_gneut_nc_fwater01_nc_fwater01, 0xFFFFFFFFu, 1, PET_W(-40, 9, -168), PET_W(-40, 0.25, -168),
+          PET_W(-32, 9, -168), PET_W(-32, 0.25, -168));
+/* The hero garden: the river over its pond, the pot beside it and four
+ * spouts along the pond's near edge. */
+PET_WATER(object_ghero_nc_river00_river00, 0xFFFFFFFFu, 2, PET_W(2, 0.25, 2), PET_W(2, 0.25, 28), PET_W(48, 0.25, 2),
+          PET_W(48, 0.25, 28));
+PET_WATER(object_ghero_nc_pot_pot, 0xFFFFFFFFu, 1, PET_W(55, 2, 5), PET_W(55, 2, 13), PET_W(63, 2, 5),
+          PET_W(63, 2, 13));
+PET_WATER(object_ghero_nc_spout00_spout00, 0xFFFFFFFFu, 1, PET_W(5, 10, 2), PET_W(5, 0.25, 2), PET_W(9, 10, 2),
+          PET_W(9, 0.25, 2));
+PET_WATER(object_ghero_nc_spout01_spout01, 0xFFFFFFFFu, 1, PET_W(15, 10, 2), PET_W(15, 0.25, 2), PET_W(19, 10, 2),
+          PET_W(19, 0.25, 2));
+PET_WATER(object_ghero_nc_spout02_spout02, 0xFFFFFFFFu, 1, PET_W(25, 10, 2), PET_W(25, 0.25, 2), PET_W(29, 10, 2),
+          PET_W(29, 0.25, 2));
+PET_WATER(object_ghero_nc_spout03_spout03, 0xFFFFFFFFu, 1, PET_W(35, 10, 2), PET_W(35, 0.25, 2), PET_W(39, 10, 2),
+          PET_W(39, 0.25, 2));
+/* The dark garden: the hot spring over its pond. */
+PET_WATER(object_gdark_nc_hotspring00_hotspring00, 0xFFFFFFFFu, 2, PET_W(-38, 0.25, 62), PET_W(-38, 0.25, 108),
+          PET_W(18, 0.25, 62), PET_W(18, 0.25, 108));
+
+/* The race's water: chunk-model quads a hair above the beginners' and the
+ * jewel swimming courses, one textured strip (texture 0, coordinates 0-255
+ * a texture, tiled four times) in white vertices. */
+#define PET_RACE_WATER(name, x0, z0, x1, z1, y)                                                                   \
+    EXPORT DemoWord name##_vlist[2 + 4 * 4 + 1] = {                                                              \
+        {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},  PET_VTX(x0, y, z0, 0xFFFFFFFFu),                   \
+        PET_VTX(x0, y, z1, 0xFFFFFFFFu),      PET_VTX(x1, y, z0, 0xFFFFFFFFu), PET_VTX(x1, y, z1, 0xFFFFFFFFu),        \
+        {.u = 255u},                                                                                             \
+    };                                                                                                           \
+    EXPORT uint16_t name##_plist[] = {8u, 0u, 65u | 0x01u << 8, 1u + 1u + 4u * 3u, 1u, 4u, 0u, 0u, 0u, 1u, 0u, 1020u, \
+                                      2u, 1020u, 0u, 3u, 1020u, 1020u, 255u};                                    \
+    EXPORT DemoChunkModel name##_model = {name##_vlist, name##_plist, {((x0) + (x1)) / 2, y, ((z0) + (z1)) / 2}, 0.0f}; \
+    EXPORT DemoObject name = {0x17, &name##_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+PET_RACE_WATER(object_race_nc_water00_nc_water00, 225.0f, -500.0f, 345.0f, -300.0f, -19.8f);
+PET_RACE_WATER(object_race_nc_water01_nc_water01, 210.0f, 300.0f, 330.0f, 420.0f, -25.8f);

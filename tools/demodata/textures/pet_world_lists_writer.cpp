@@ -455,6 +455,7 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     ok = ok && WriteEntranceLists(prs);
     ok = ok && WriteRoundShadowList(prs);
+    ok = ok && WriteWaterLists(prs);
     for (const Title& t : kTitles) {
         for (const char letter : {'j', 'e'}) {
             const std::string list = std::string("al_stagetitle_") + t.part + "_" + letter + "_tex";
@@ -470,8 +471,14 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     ok = ok && WritePlaceholderList(prs, "AL_STG_KINDER_OBJ_TEX", "AL_STG_KINDER_OBJ_TEX_", 1, id++);
     // The race: each land's object and water lists, the common course
     // objects, and the race signs and HUD parts (13 pictures).
+    // The water lists are written by WriteWaterLists; their ids stay counted
+    // here, so the lists after them keep theirs.
     for (const char* list : {"AL_RACE_OBJ_N_TEX", "AL_RACE_OBJ_H_TEX", "AL_RACE_OBJ_D_TEX", "AL_RACE_WATER_TEX",
                              "AL_RACE_WATER_HERO_TEX", "AL_RACE_WATER_DARK_TEX", "AL_RACE_OBJ_C_TEX"}) {
+        if (std::string(list).find("WATER") != std::string::npos) {
+            id += 1;
+            continue;
+        }
         ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
     }
@@ -498,6 +505,49 @@ Bytes ShadowPicture() {
             c.Fill(x, y, 1, 1, alpha << 24);
         }
     return c.Dds();
+}
+
+// Water: the colour with three lighter ripple bands running diagonally,
+// moved a quarter of the picture along each frame, so a texture cycle is
+// seen to flow. Ours: the water art is left to us.
+Bytes WaterPicture(int frame, std::uint32_t colour) {
+    MenuCanvas c(32, 32, colour);
+    const auto lighter = [&](int shift) {
+        std::uint32_t out = colour & 0xFF000000u;
+        for (int s = 0; s < 24; s += 8)
+            out |= std::min<std::uint32_t>(((colour >> s) & 0xFFu) + static_cast<std::uint32_t>(shift), 255u) << s;
+        return out;
+    };
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int band = (x + y + 8 * frame) % 32;
+            if (band < 3) c.Fill(x, y, 1, 1, lighter(96));
+            else if (band >= 16 && band < 18) c.Fill(x, y, 1, 1, lighter(48));
+        }
+    return c.Dds();
+}
+
+bool WriteWaterLists(const std::string& prsFolder) {
+    struct List {
+        const char* name;
+        std::uint32_t colour;
+        int frames;
+    };
+    // The gardens' water: the neutral pond blue, the sky garden's pale, the
+    // ember garden's hot spring a warm rose, each a little see-through; the
+    // race's lands the same, opaque.
+    const List lists[] = {{"texlist_al_stg_neut_tex", 0xD02C64B4u, 1},  {"texlist_al_stg_hero_tex", 0xD04C8CD0u, 1},
+                          {"texlist_al_stg_dark_tex", 0xD0B4505Au, 1},  {"AL_RACE_WATER_TEX", 0xFF2C64B4u, 4},
+                          {"AL_RACE_WATER_HERO_TEX", 0xFF4C8CD0u, 4}, {"AL_RACE_WATER_DARK_TEX", 0xFFB4505Au, 4}};
+    std::int32_t id = kWaterPictureFirstId;
+    bool ok = true;
+    for (const List& l : lists) {
+        std::vector<ReplacementPicture> pictures;
+        for (int f = 0; f < l.frames; ++f)
+            pictures.push_back(Picture(std::string(l.name) + "_" + std::to_string(f), id++, 32, 32, WaterPicture(f, l.colour)));
+        ok = ok && WriteReplacementPak(prsFolder, l.name, pictures);
+    }
+    return ok;
 }
 
 bool WriteRoundShadowList(const std::string& prsFolder) {

@@ -21,4 +21,12 @@ bool WriteRoundShadowList(const std::string& prsFolder);
 // 17 to 24 the exit's sparkle frames. False on failure.
 bool WriteLobbyList(const std::string& prsFolder, std::int32_t firstId);
 
+// The water lists: each garden's "texlist_al_stg_*_tex" (one picture) and
+// each race land's water list (four frames), under `prsFolder`, with ids from
+// kWaterPictureFirstId. WaterPicture(frame, colour) is a 32 x 32 water
+// picture in `colour` (ARGB) with lighter ripples shifted by `frame` (0-3).
+inline constexpr std::int32_t kWaterPictureFirstId = 49100; // to 49114, no other demo picture uses them
+Bytes WaterPicture(int frame, std::uint32_t colour);
+bool WriteWaterLists(const std::string& prsFolder);
+
 } // namespace demodata
