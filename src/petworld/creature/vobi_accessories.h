@@ -1,16 +1,48 @@
-// A creature's worn hat in its drawing walk: the node the hat takes the place
-// of, the face and head nodes it covers, and the hat itself drawn.
+// A creature's accessories in its drawing walk: the models held at its
+// nodes, the worn hat at the node it takes the place of, the ghost costume,
+// the jewel part, and the nodes they cover.
 #pragma once
+#include "graphics/math/qz_matrix.h"
 
-// The node (walk index) a worn hat is drawn at.
+struct AlHeldModel;
+struct qzChunkModel;
+struct Task;
+struct VobiRecord;
+
+// The node (walk index) a worn hat is drawn at, the costume's and the jewel's.
 inline constexpr int kVobiHatNode = 16;
+inline constexpr int kVobiCostumeNode = 1;
+inline constexpr int kVobiJewelNode = 35;
+// The jewel parts (record byte 1..7).
+inline constexpr int kVobiJewels = 7;
+// Creature types from this one on wear no costume.
+inline constexpr int kVobiCostumeTypeEnd = 20;
 
 enum class VobiNodeDraw { Model, Hat, Hidden };
 
-// What the drawing walk does at a node with hat kind `hat` (0 no hat): its
-// own model, the hat instead, or nothing.
-VobiNodeDraw AL_VobiNodeDraw(int walk, int hat);
+// What the drawing walk does at a node with hat kind `hat` (0 no hat) and the
+// costume worn or not: its own model, the hat instead, or nothing.
+VobiNodeDraw AL_VobiNodeDraw(int walk, int hat, bool costume = false);
+// The costume is drawn: worn (record byte) by a creature of a type below 20.
+bool AL_VobiWearsCostume(const VobiRecord* record);
 // Draws the worn hat of a kind at the current matrix with the body's texture
 // list; a kind that is no hat, or whose models the library lacks, draws
 // nothing.
 void AL_DrawWornHat(int kind);
+// Draws the ghost costume of the record's type at the current matrix, in the
+// record's colours, its own texture taken from the node's model `own`;
+// nothing without the data library's costume of that type.
+void AL_DrawVobiCostume(const VobiRecord* record, const qzChunkModel* own);
+// Draws jewel part `jewel` (1..7) with the jewel texture list; any other
+// value draws nothing.
+void AL_DrawVobiJewel(int jewel);
+
+// A held model's matrix in its node's frame: translated by its offset (when
+// it has one), turned about Z, Y and X by its angles, scaled uniformly.
+void AL_HeldModelMatrix(const AlHeldModel& held, qzMatrix* out);
+// Draws a held model at the current matrix (nothing when it holds none).
+void AL_DrawHeldModel(const AlHeldModel& held);
+// Shows an item in one of the creature's hand slots: the model held at the
+// node of that walk index; a null item empties the slot. Nothing when the
+// creature has no such node.
+void AL_HoldItem(Task* task, const AlHeldModel* item, int slot);

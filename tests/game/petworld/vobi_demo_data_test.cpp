@@ -11,6 +11,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "src/petworld/kit/al_draw_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
@@ -19,10 +20,12 @@
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/record_functions.h"
+#include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/kit/al_shape_models.h"
 #include "src/petworld/module/pet_world.h"
 #include "tests/graphics/dll_draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
@@ -36,6 +39,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vobi_demo_data_test {
 
@@ -58,6 +63,10 @@ class VobiDemoCreature : public dlltest::DllDrawTest {
     void TearDown() override {
         AL_FreeShapeTree(&work.shape);
         AL_CurrentKind() = AL_NextKind() = -1;
+        if (loaded_) {
+            DataLibraryUnload();
+            platform::fs::SetBaseDirectory(savedBase_);
+        }
         DllDrawTest::TearDown();
     }
     // The creature's tree and sets from the table, as the creation builds them.
@@ -79,10 +88,51 @@ class VobiDemoCreature : public dlltest::DllDrawTest {
             top = std::max(top, n->base[6 * i + 1]);
         return top;
     }
+    // The primitives one drawing of the creature gives, with a hat or jewel kind set first.
+    std::uint32_t Primitives() {
+        rec()->ClearCalls();
+        AL_DrawVobi(&task);
+        std::uint32_t n = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            n += d.primitives;
+        return n;
+    }
+    std::uint32_t Primitives(int hat) {
+        record.bytes[vobi::kHat] = static_cast<std::uint8_t>(hat);
+        const std::uint32_t n = Primitives();
+        record.bytes[vobi::kHat] = 0;
+        return n;
+    }
+    // The primitives in the costume's pale colour in one drawing.
+    std::uint32_t Sheets() {
+        // A colour of no model first, so that the sheet's own is written
+        // again in the recording (an unchanged register is not).
+        QXVLightSet(0, 0xFF010203u);
+        rec()->ClearCalls();
+        AL_DrawVobi(&task);
+        const std::array<float, 4> sheet = drawtrace::Rgba(0xFFF0F0FAu);
+        std::uint32_t n = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            if (std::fabs(d.material[0] - sheet[0]) < 0.01f && std::fabs(d.material[1] - sheet[1]) < 0.01f &&
+                std::fabs(d.material[2] - sheet[2]) < 0.01f)
+                n += d.primitives;
+        return n;
+    }
+    // The data library of the demo set, unloaded by the tear-down.
+    void LoadLibrary() {
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        loaded_ = true;
+    }
     VobiRecord record;
     VobiWork work;
     Task task{};
     const Ptr32<qzObject> (*rows)[kShapeSets] = nullptr;
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    bool loaded_ = false;
 };
 
 TEST_F(VobiDemoCreature, EveryRowHoldsAFortyNodeTreeWithTheNodesTheBodyReads) {
@@ -384,35 +434,132 @@ TEST_F(VobiDemoCreature, TheWalkSwingsTheLimbsByItsAngleKeys) {
 }
 
 // A worn hat: the covered face and head parts are not drawn and the hat is,
-// at its node. Kind 1's worn model is not in the demo library, so it shows
-// the parts left out alone; kind 12's wool box is.
+// at its node. Before the library is there no hat model is found, so kind 1
+// shows the parts left out alone; with it every made hat is drawn.
 TEST_F(VobiDemoCreature, AWornHatCoversTheHeadAndIsDrawn) {
-    // The hats are looked up in the data library by name.
-    testsupport::TempDir dir;
-    const std::string savedBase = platform::fs::BaseDirectory();
-    platform::fs::SetBaseDirectory(dir.path());
-    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
-    ASSERT_EQ(DataLibraryLoad(), 1);
     Build();
     AL_MorphUpdate(&task);
     qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
     work.flags = 0x200 | 0x20;
-    auto primitives = [&](int hat) {
-        record.bytes[vobi::kHat] = static_cast<std::uint8_t>(hat);
-        rec()->ClearCalls();
-        AL_DrawVobi(&task);
-        std::uint32_t n = 0;
-        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
-            n += d.primitives;
-        return n;
-    };
-    const std::uint32_t bare = primitives(0), covered = primitives(1), wool = primitives(12), skull = primitives(2);
-    EXPECT_GT(skull, covered) << "the skull is drawn";
+    const std::uint32_t bare = Primitives(), covered = Primitives(1);
     EXPECT_LT(covered, bare) << "the covered parts are left out";
-    EXPECT_GT(wool, covered) << "the hat is drawn";
-    EXPECT_EQ(primitives(0), bare) << "taken off, the head shows again";
-    DataLibraryUnload();
-    platform::fs::SetBaseDirectory(savedBase);
+    // The hats are looked up in the data library by name.
+    LoadLibrary();
+    for (int kind = 1; kind <= 15; ++kind) EXPECT_GT(Primitives(kind), covered) << "hat " << kind << " is drawn";
+    EXPECT_GT(Primitives(9), Primitives(10)) << "the stewpan's eye and jaw are drawn with it";
+    EXPECT_GT(Primitives(16 + 3), covered) << "an egg-shell hat";
+    EXPECT_EQ(Primitives(0), bare) << "taken off, the head shows again";
+}
+
+// The ghost costume and the jewel part, by the record's bytes 214 and 215:
+// the costume over the body for types below 20 (its covered feet and body
+// parts left out), none from type 20 on; jewels 1 to 7 drawn at their node,
+// 0 and anything past 7 not.
+TEST_F(VobiDemoCreature, TheCostumeAndTheJewelAreDrawnByTheRecord) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200 | 0x20;
+    record.bytes[vobi::kType] = 19;
+    const std::uint32_t bare = Primitives();
+    record.bytes[vobi::kCostume] = 1;
+    // The bare body is nine boxes of 64 primitives each as its walk draws
+    // them. Worn: the sheet and its hood on (two boxes of six faces, each face
+    // a strip of two triangles through the pet drawing: 24), the two feet
+    // (boxes at nodes 6 and 13) off.
+    ASSERT_EQ(bare, 9u * 64u);
+    const std::uint32_t worn = Primitives();
+    EXPECT_EQ(Sheets(), 2u * 24u) << "the sheet and its hood";
+    EXPECT_EQ(worn, bare - 2u * 64u + 2u * 24u) << "the feet left out";
+    record.bytes[vobi::kType] = 20;
+    EXPECT_EQ(Primitives(), bare) << "type 20 wears no costume";
+    EXPECT_EQ(Sheets(), 0u);
+    record.bytes[vobi::kCostume] = 0;
+    record.bytes[vobi::kType] = 19;
+    EXPECT_EQ(Sheets(), 0u) << "not worn";
+    EXPECT_EQ(Primitives(), bare);
+    record.bytes[vobi::kJewel] = 1;
+    const std::uint32_t gem = Primitives() - bare;
+    EXPECT_GT(gem, 0u) << "jewel 1";
+    struct Row {
+        int jewel;
+        bool drawn;
+    };
+    for (const Row r : {Row{0, false}, Row{1, true}, Row{4, true}, Row{7, true}, Row{8, false}, Row{255, false}}) {
+        record.bytes[vobi::kJewel] = static_cast<std::uint8_t>(r.jewel);
+        EXPECT_EQ(Primitives(), r.drawn ? bare + gem : bare) << "jewel " << r.jewel;
+    }
+}
+
+// A model held at a node is drawn in the node's frame: here jewel 1 (a gem
+// standing 0.7 high on its node, radius 0.3) at the first hand (node 4 at
+// (-1.3, 1.2, 0.3) of the unturned creature, 40 before the view), moved by
+// (1, -0.4, 2), turned 90 degrees about Z and about X and scaled by 2. By
+// hand: Rz(90) Rx(90) = [[0,0,1],[1,0,0],[0,1,0]], so a gem point p goes to
+// (-0.3 + 2 p.z, 0.8 + 2 p.x, -37.7 + 2 p.y): its foot to (-0.3, 0.8, -37.7),
+// its tip to (-0.3, 0.8, -36.3), its girth across x and y. The drawing hands
+// the device the points placed.
+TEST_F(VobiDemoCreature, AHeldModelIsPlacedInItsNodesFrame) {
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200 | 0x20;
+    AlHeldModel held{};
+    held.tree = AL_JewelModel(1);
+    ASSERT_NE(held.tree, nullptr);
+    held.scale = 2.0f;
+    held.hasOffset = 1;
+    held.offset = {1.0f, -0.4f, 2.0f};
+    held.angle[0] = 0x4000;
+    held.angle[2] = 0x4000;
+    const std::uint32_t bare = Primitives();
+    AL_HoldItem(&task, &held, 4);
+    rec()->ClearCalls();
+    AL_DrawVobi(&task);
+    // The points of the draws in the ruby's colour (the held gem's only).
+    const std::array<float, 4> ruby = drawtrace::Rgba(0xFFE0203Cu);
+    std::vector<qzVector> points;
+    std::array<float, 4> material{};
+    const platform::gpu::VertexDeclaration* declaration = nullptr;
+    for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+        using platform::gpu::Call;
+        if (c.call == Call::SetVertexShaderConstantF && c.args[0] <= drawtrace::kMaterialRegister &&
+            drawtrace::kMaterialRegister < c.args[0] + c.args[1])
+            std::memcpy(material.data(), c.data.data() + 4 * (drawtrace::kMaterialRegister - c.args[0]),
+                        sizeof material);
+        if (c.call == Call::SetVertexDeclaration)
+            declaration = static_cast<const platform::gpu::VertexDeclaration*>(c.object);
+        if (c.call != Call::DrawPrimitiveUP || drawtrace::CarriesMaterial(declaration) || material != ruby) continue;
+        const auto* bytes = static_cast<const std::uint8_t*>(c.object);
+        for (std::uint32_t v = 0; v < c.args[1] + 2; ++v) {
+            qzVector p;
+            std::memcpy(&p, bytes + v * c.args[2], sizeof p);
+            points.push_back(p);
+        }
+    }
+    ASSERT_FALSE(points.empty()) << "the held model is drawn";
+    auto near = [](const qzVector& p, float x, float y, float z) {
+        return std::fabs(p.x - x) < 1e-4f && std::fabs(p.y - y) < 1e-4f && std::fabs(p.z - z) < 1e-4f;
+    };
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, -0.3f, 0.8f, -37.7f); }))
+        << "the foot";
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, -0.3f, 0.8f, -36.3f); }))
+        << "the tip";
+    float girth = 0.0f;
+    for (const qzVector& p : points) {
+        // Back into the gem's own frame.
+        const float gx = (p.y - 0.8f) / 2.0f, gy = (p.z + 37.7f) / 2.0f, gz = (p.x + 0.3f) / 2.0f;
+        EXPECT_GE(gy, -1e-4f);
+        EXPECT_LE(gy, 0.7f + 1e-4f);
+        girth = std::max(girth, std::sqrt(gx * gx + gz * gz));
+    }
+    EXPECT_NEAR(girth, 0.3f, 1e-3f);
+    // Emptied, the hand draws only the body again; a slot past the tree holds nothing.
+    AL_HoldItem(&task, nullptr, 4);
+    EXPECT_EQ(Primitives(), bare);
+    AL_HoldItem(&task, &held, kShapeNodes);
+    EXPECT_EQ(Primitives(), bare);
 }
 
 } // namespace vobi_demo_data_test
