@@ -19,6 +19,7 @@
 #include "src/petworld/resources/pet_texlist.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -140,6 +141,31 @@ void AL_DrawHeldModel(const AlHeldModel& held) {
     AL_DrawObjectTree(held.tree);
     AL_ClearColorMode();
     qzMtxPop();
+}
+
+const qzObject* AL_PartPropModel(int motion) {
+    if (motion <= 0 || motion > 99) return nullptr;
+    char name[24];
+    std::snprintf(name, sizeof name, "object_al_prop_%02d", motion);
+    return Symbol(name);
+}
+
+bool AL_PartPropHeld(const AlShapeNode& node, AlHeldModel* out) {
+    // A prop shows while its part motion plays and while it fades out.
+    if (!node.partMotion || (!node.partMotionActive && node.partWeight <= 0.0f)) return false;
+    const qzObject* prop = AL_PartPropModel(node.partMotion);
+    if (!prop) return false;
+    AlHeldModel held{};
+    held.tree = prop;
+    held.texList = AL_FindTexList("AL_OBJECT");
+    held.scale = node.partWeight;
+    if (node.partMode == 1) {
+        held.hasOffset = 1;
+        held.offset = {node.partPlace[0], node.partPlace[1], node.partPlace[2]};
+        for (int i = 0; i < 3; ++i) held.angle[i] = static_cast<std::int32_t>(node.partPlace[3 + i]);
+    }
+    *out = held;
+    return true;
 }
 
 void AL_HoldItem(Task* task, const AlHeldModel* item, int slot) {

@@ -5,6 +5,8 @@
 #include "graphics/math/qz_matrix.h"
 
 struct AlHeldModel;
+struct AlShapeNode;
+struct qzObject;
 struct qzChunkModel;
 struct Task;
 struct VobiRecord;
@@ -42,6 +44,14 @@ void AL_DrawVobiJewel(int jewel);
 void AL_HeldModelMatrix(const AlHeldModel& held, qzMatrix* out);
 // Draws a held model at the current matrix (nothing when it holds none).
 void AL_DrawHeldModel(const AlHeldModel& held);
+// The prop a part motion hangs on a node: the data library's
+// "object_al_prop_NN" of the part motion's number (two digits), or null.
+const qzObject* AL_PartPropModel(int motion);
+// The prop of a node's part motion as a model held at the node: grown in and
+// out by the part motion's weight, placed by its six values in mode 1
+// (offset x, y, z, then the angles about x, y and z); false when the node
+// shows no prop.
+bool AL_PartPropHeld(const AlShapeNode& node, AlHeldModel* out);
 // Shows an item in one of the creature's hand slots: the model held at the
 // node of that walk index; a null item empties the slot. Nothing when the
 // creature has no such node.

@@ -268,10 +268,12 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
         if (mode.draw) {
             if (!qzMtxPush()) return;
             qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &local);
-            // The model held at the node, then the hat in place of its node,
+            // The model held at the node (an item in the hand, a part
+            // motion's prop), then the hat in place of its node,
             // else the costume at the body, the jewel at its node and the
             // node's own model unless something worn covers it.
             AL_DrawHeldModel(n->held);
+            if (AlHeldModel prop; AL_PartPropHeld(*n, &prop)) AL_DrawHeldModel(prop);
             const bool costume = AL_VobiWearsCostume(mode.record);
             const VobiNodeDraw what = AL_VobiNodeDraw(n->walk, mode.hat, costume);
             if (what == VobiNodeDraw::Hat) {

@@ -17,6 +17,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/behavior/al_skill_behavior.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/record_functions.h"
@@ -117,6 +118,37 @@ class VobiDemoCreature : public dlltest::DllDrawTest {
                 std::fabs(d.material[2] - sheet[2]) < 0.01f)
                 n += d.primitives;
         return n;
+    }
+    // The points the device is given in one drawing for the draws in a
+    // colour (the pet drawing hands them over placed).
+    template <class Draw> std::vector<qzVector> PointsIn(std::uint32_t argb, Draw draw) {
+        QXVLightSet(0, 0xFF010203u);
+        rec()->ClearCalls();
+        draw();
+        const std::array<float, 4> want = drawtrace::Rgba(argb);
+        std::vector<qzVector> points;
+        std::array<float, 4> material{};
+        const platform::gpu::VertexDeclaration* declaration = nullptr;
+        for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+            using platform::gpu::Call;
+            if (c.call == Call::SetVertexShaderConstantF && c.args[0] <= drawtrace::kMaterialRegister &&
+                drawtrace::kMaterialRegister < c.args[0] + c.args[1])
+                std::memcpy(material.data(), c.data.data() + 4 * (drawtrace::kMaterialRegister - c.args[0]),
+                            sizeof material);
+            if (c.call == Call::SetVertexDeclaration)
+                declaration = static_cast<const platform::gpu::VertexDeclaration*>(c.object);
+            if (c.call != Call::DrawPrimitiveUP || drawtrace::CarriesMaterial(declaration)) continue;
+            if (std::fabs(material[0] - want[0]) > 0.01f || std::fabs(material[1] - want[1]) > 0.01f ||
+                std::fabs(material[2] - want[2]) > 0.01f)
+                continue;
+            const auto* bytes = static_cast<const std::uint8_t*>(c.object);
+            for (std::uint32_t v = 0; v < c.args[1] + 2; ++v) {
+                qzVector p;
+                std::memcpy(&p, bytes + v * c.args[2], sizeof p);
+                points.push_back(p);
+            }
+        }
+        return points;
     }
     // The data library of the demo set, unloaded by the tear-down.
     void LoadLibrary() {
@@ -560,6 +592,103 @@ TEST_F(VobiDemoCreature, AHeldModelIsPlacedInItsNodesFrame) {
     EXPECT_EQ(Primitives(), bare);
     AL_HoldItem(&task, &held, kShapeNodes);
     EXPECT_EQ(Primitives(), bare);
+}
+
+// A part motion's prop hangs at its node: prop 20 (the shovel, a box 0.4
+// wide, from 1.1 below to 0.1 above its place, 0.16 deep) at the second hand
+// (node 11 at (1.3, 1.2, 0.3), 40 before the view) placed 0.2 down and 0.1
+// forward, grown by the part motion's weight: at weight 1 it spans x 1.1 to
+// 1.5, y -0.1 to 1.1 and z -39.68 to -39.52; at weight 0.5 half of that about
+// its place (1.3, 1.0, -39.6). Stopped and faded out it is gone.
+TEST_F(VobiDemoCreature, APartMotionsPropHangsAtItsNodeGrownByItsWeight) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    AlShapeNode* hand = work.shape.byWalk[11];
+    hand->partMotion = 20;
+    hand->partMotionActive = 1;
+    hand->partMode = 1;
+    const float place[6] = {0.0f, -0.2f, 0.1f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(hand->partPlace, place, sizeof place);
+    struct Row {
+        float weight;
+        float x0, x1, y0, y1, z0, z1;
+    };
+    for (const Row r : {Row{1.0f, 1.1f, 1.5f, -0.1f, 1.1f, -39.68f, -39.52f},
+                        Row{0.5f, 1.2f, 1.4f, 0.45f, 1.05f, -39.64f, -39.56f}}) {
+        hand->partWeight = r.weight;
+        const std::vector<qzVector> points = PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); });
+        ASSERT_FALSE(points.empty()) << "weight " << r.weight;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (const qzVector& p : points) {
+            const float v[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+        }
+        EXPECT_NEAR(lo[0], r.x0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[0], r.x1, 1e-3f) << r.weight;
+        EXPECT_NEAR(lo[1], r.y0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[1], r.y1, 1e-3f) << r.weight;
+        EXPECT_NEAR(lo[2], r.z0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[2], r.z1, 1e-3f) << r.weight;
+    }
+    hand->partMotionActive = 0;
+    hand->partWeight = 0.1f;
+    EXPECT_FALSE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty()) << "fading out";
+    hand->partWeight = 0.0f;
+    EXPECT_TRUE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty()) << "faded out";
+    hand->partMotionActive = 1;
+    hand->partMotion = 3; // no prop of that number
+    EXPECT_TRUE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty());
+}
+
+// The book between the creature's hands (x -1.3 and 1.3 at height 1.2, 0.3
+// forward, 40 before the view: midway (0, 1.2, -39.7)), grown by its scale:
+// the page (0.84 wide from 0.02 to 0.86 beside the spine) lies on the right
+// half at frame 0 and has turned over to the left half by frame 23. Closed
+// (scale 0) nothing is drawn.
+TEST_F(VobiDemoCreature, TheBookLiesOpenInTheHandsAndItsPageTurnsOver) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    AL_DrawVobi(&task); // the hand points of this frame
+    EntityData bookData{};
+    Task book{};
+    book.entity = &bookData;
+    book.parent = &task;
+    bookData.scale.x = 1.0f;
+    constexpr std::uint32_t kPage = 0xFFF8F4E6u, kCover = 0xFF8C2828u;
+    auto span = [](const std::vector<qzVector>& points, float* lo, float* hi) {
+        *lo = 1e9f, *hi = -1e9f;
+        for (const qzVector& p : points) *lo = std::min(*lo, p.x), *hi = std::max(*hi, p.x);
+    };
+    float lo = 0, hi = 0;
+    bookData.scale.y = 0.0f;
+    std::vector<qzVector> cover = PointsIn(kCover, [&] { AL_BookDisplay(&book); });
+    ASSERT_FALSE(cover.empty());
+    span(cover, &lo, &hi);
+    EXPECT_NEAR(lo, -0.9f, 1e-3f);
+    EXPECT_NEAR(hi, 0.9f, 1e-3f);
+    for (const qzVector& p : cover) EXPECT_NEAR(p.z, -39.7f, 0.61f);
+    std::vector<qzVector> page = PointsIn(kPage, [&] { AL_BookDisplay(&book); });
+    ASSERT_FALSE(page.empty());
+    span(page, &lo, &hi);
+    EXPECT_NEAR(lo, 0.02f, 1e-3f) << "the right half";
+    EXPECT_NEAR(hi, 0.86f, 1e-3f);
+    bookData.scale.y = 23.0f;
+    page = PointsIn(kPage, [&] { AL_BookDisplay(&book); });
+    span(page, &lo, &hi);
+    EXPECT_LT(hi, 0.0f) << "turned over to the left half";
+    EXPECT_GT(lo, -0.9f);
+    bookData.scale.x = 0.5f;
+    bookData.scale.y = 0.0f;
+    span(PointsIn(kCover, [&] { AL_BookDisplay(&book); }), &lo, &hi);
+    EXPECT_NEAR(hi, 0.45f, 1e-3f) << "half grown";
+    bookData.scale.x = 0.0f;
+    EXPECT_TRUE(PointsIn(kCover, [&] { AL_BookDisplay(&book); }).empty()) << "closed";
 }
 
 } // namespace vobi_demo_data_test

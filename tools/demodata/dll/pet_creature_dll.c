@@ -136,6 +136,21 @@ EXPORT DemoMotion al_motion_walk = {(DemoMotionNode*)al_nodes_walk, 31, 0x3, 2};
 #undef AL_WALK_STILL
 #undef AL_WALK_STILL_8
 
+/* The book a reading creature holds, "object_al_book": the open cover (the
+ * root), the page's spine (its child) and the page (the spine's child), which
+ * "motion_al_book" turns over from the right half to the left about the
+ * spine in 23 frames. */
+PH_BOX(al_book_cover_box, 0xFF8C2828u, 0.9f, -0.06f, 0.0f, 0.6f);
+PH_BOX(al_book_page_box, 0xFFF8F4E6u, 0.42f, 0.0f, 0.03f, 0.55f);
+EXPORT DemoObject object_al_book_page = {0, &al_book_page_box, {0.44f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_al_book_spine = {0, 0, {0.0f, 0.01f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                          &object_al_book_page, 0};
+EXPORT DemoObject object_al_book = {0, &al_book_cover_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                    &object_al_book_spine, 0};
+static DemoAlKeyAng al_book_turn[2] = {{0, {0, 0, 0}}, {23, {0, 0, 0x7F00}}};
+static DemoAlWalkNode al_nodes_book[3] = {{{0, 0}, {0, 0}}, {{0, al_book_turn}, {0, 2}}, {{0, 0}, {0, 0}}};
+EXPORT DemoMotion motion_al_book = {(DemoMotionNode*)al_nodes_book, 24, 0x3, 2};
+
 #define AL_ROW {&al_motion_sway, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
 #define AL_WALK {&al_motion_walk, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
 #define AL_ONCE {&al_motion_lunge, 3, 0, -1, 15, 0.0f, 40.0f, 1.0f}
