@@ -1,6 +1,6 @@
 // The drawing behaviour. Its steps are the behaviour block's step word; the
 // picture to draw is the creature work's doodle kind. The crayons are items
-// held at the hands' nodes (AL_HoldItem); a child task of the creature, kept
+// shown in the hands (AL_HoldItem); a child task of the creature, kept
 // as the behaviour's second side task, keeps their models and empties the
 // hands when the drawing ends, however it ends; the crayon field is the
 // creature's own field and lives out its 1,800 frames even when the
@@ -13,9 +13,9 @@
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_accessories.h"
-#include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/world/pet_field.h"
@@ -44,15 +44,8 @@ bool FormB(int type) { return type >= 7 && type <= 22 && type % 3 == 1; }
 
 // --- The crayons in the hands ---
 
-// The crayon items: each held at its hand's node, hanging 0.4 below it.
-AlHeldModel CrayonItem(ToyModel model) {
-    AlHeldModel item{};
-    item.tree = AL_ToyModel(model);
-    item.scale = 1.0f;
-    item.hasOffset = 1;
-    item.offset = {0.0f, -0.4f, 0.0f};
-    return item;
-}
+// A crayon item: the crayon's model at its own size.
+VobiAttached CrayonItem(ToyModel model) { return VobiAttached{AL_ToyModel(model), nullptr, 1.0f}; }
 
 // The crayons' task keeps the crayon models while the hands hold them; when
 // it goes (the drawing ends, however it ends) the hands are emptied. The
@@ -85,13 +78,13 @@ Task* Crayons(Task* creature) {
     return task;
 }
 
-// A crayon taken into a hand slot (A or B): the hand's node holds it.
+// A crayon taken into a hand slot (A or B): the hand shows it.
 void HoldCrayon(Task* creature, int slot) {
     Task* crayons = Crayons(creature);
     if (!crayons) return;
     crayons->entity->index = static_cast<std::uint8_t>(crayons->entity->index | (slot == kCrayonSlotA ? 1 : 2));
     if (!crayons->spare1.i) return;
-    const AlHeldModel item = CrayonItem(slot == kCrayonSlotA ? ToyModel::CrayonA : ToyModel::CrayonB);
+    const VobiAttached item = CrayonItem(slot == kCrayonSlotA ? ToyModel::CrayonA : ToyModel::CrayonB);
     AL_HoldItem(creature, &item, slot);
 }
 

@@ -2,7 +2,7 @@
 // (the stewpan with its eye and jaw), egg-shell hats as the shell in its
 // colour raised to the egghead's height, with the egghead's eye and jaw; the
 // ghost costume of the creature's type from the data library's list; the
-// jewel part; the models held at nodes, and the hold of an item in a hand.
+// jewel part; the part motions' props held at nodes; the items in the hands.
 #include "src/petworld/creature/vobi_accessories.h"
 
 #include "graphics/math/qz_matrix.h"
@@ -168,8 +168,25 @@ bool AL_PartPropHeld(const AlShapeNode& node, AlHeldModel* out) {
     return true;
 }
 
-void AL_HoldItem(Task* task, const AlHeldModel* item, int slot) {
+void AL_HoldItem(Task* task, const VobiAttached* item, int slot) {
     VobiWork* w = AL_GetVobiWork(task);
-    if (!w || slot < 0 || slot >= kShapeNodes || !w->shape.byWalk[slot]) return;
-    w->shape.byWalk[slot]->held = item ? *item : AlHeldModel{};
+    if (!w || (slot != kVobiHandNodes[0] && slot != kVobiHandNodes[1])) return;
+    w->attached[slot == kVobiHandNodes[0] ? 0 : 1] = item ? *item : VobiAttached{};
+}
+
+void AL_DrawVobiAttached(Task* task) {
+    VobiWork* w = AL_GetVobiWork(task);
+    if (!w) return;
+    for (int i = 0; i < 2; ++i) {
+        const VobiAttached& a = w->attached[i];
+        if (!a.tree) continue;
+        if (a.texList) qzTexListSetCurrent(a.texList);
+        if (!qzMtxPush()) return;
+        const qzVector& at = w->shape.hand[i];
+        qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
+        qzMtxRotYOrTop(nullptr, w->head.rot.y);
+        qzMtxScale(a.scale, a.scale, a.scale);
+        AL_DrawObject(a.tree);
+        qzMtxPop();
+    }
 }

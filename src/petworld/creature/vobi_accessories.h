@@ -1,10 +1,11 @@
-// A creature's accessories in its drawing walk: the models held at its
-// nodes, the worn hat at the node it takes the place of, the ghost costume,
-// the jewel part, and the nodes they cover.
+// A creature's accessories: in its drawing walk the props held at its nodes,
+// the worn hat at the node it takes the place of, the ghost costume, the
+// jewel part and the nodes they cover; after the walk the items in its hands.
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
 struct AlHeldModel;
+struct VobiAttached;
 struct AlShapeNode;
 struct qzObject;
 struct qzChunkModel;
@@ -15,6 +16,8 @@ struct VobiRecord;
 inline constexpr int kVobiHatNode = 16;
 inline constexpr int kVobiCostumeNode = 1;
 inline constexpr int kVobiJewelNode = 35;
+// The hands' nodes (walk indices), the hand slots an item is shown in.
+inline constexpr int kVobiHandNodes[2] = {4, 11};
 // The jewel parts (record byte 1..7).
 inline constexpr int kVobiJewels = 7;
 // Creature types from this one on wear no costume.
@@ -52,7 +55,11 @@ const qzObject* AL_PartPropModel(int motion);
 // (offset x, y, z, then the angles about x, y and z); false when the node
 // shows no prop.
 bool AL_PartPropHeld(const AlShapeNode& node, AlHeldModel* out);
-// Shows an item in one of the creature's hand slots: the model held at the
-// node of that walk index; a null item empties the slot. Nothing when the
-// creature has no such node.
-void AL_HoldItem(Task* task, const AlHeldModel* item, int slot);
+// Shows an item in one of the creature's hand slots (walk index 4, the first
+// hand, or 11, the second): the work's attached object tree of that hand; a
+// null item empties it. Any other slot changes nothing.
+void AL_HoldItem(Task* task, const VobiAttached* item, int slot);
+// The creature drawing's attached object trees, each present one at its
+// hand's point (captured by this frame's walk), turned by the creature's Y
+// rotation and scaled uniformly.
+void AL_DrawVobiAttached(Task* task);

@@ -34,7 +34,7 @@ struct AlSoftVertex {
     float inertia, stiffness, damping;
 };
 
-// A model held at a node (an item in a hand): drawn in the node's frame,
+// A model held at a node (a part motion's prop): drawn in the node's frame,
 // moved by its offset (when it has one), turned Z, Y, X by its angles and
 // scaled uniformly.
 struct AlHeldModel {
@@ -66,7 +66,6 @@ struct AlShapeNode {
     float partFrame;
     std::int32_t partMode;     // 0 plain, 1 with the six placement values
     float partPlace[6];
-    AlHeldModel held;          // the model held at the node (AL_HoldItem)
     AlShapeNode* parent;
     AlShapeNode* child;
     AlShapeNode* sibling;
@@ -144,7 +143,7 @@ void AL_SoftnessPass(VobiShape* shape);
 // attachment points and soft motion (soft motion only with `soft`), then its
 // model drawn (only with `draw`). `height` is the creature's height, used by
 // the points that lie on the ground while something touches the creature.
-// Each node's held model is drawn in its frame. With a worn hat (`hat` its
+// Each node's held model (its part motion's prop) is drawn in its frame. With a worn hat (`hat` its
 // kind) the hat is drawn at its node and the parts it covers are not; the
 // record's costume and jewel are drawn at theirs (no record: none).
 // `posed`: each node's transform comes from the motion cursor

@@ -268,11 +268,10 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
         if (mode.draw) {
             if (!qzMtxPush()) return;
             qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &local);
-            // The model held at the node (an item in the hand, a part
-            // motion's prop), then the hat in place of its node,
+            // The model held at the node (its part motion's prop), then
+            // the hat in place of its node,
             // else the costume at the body, the jewel at its node and the
             // node's own model unless something worn covers it.
-            AL_DrawHeldModel(n->held);
             if (AlHeldModel prop; AL_PartPropHeld(*n, &prop)) AL_DrawHeldModel(prop);
             const bool costume = AL_VobiWearsCostume(mode.record);
             const VobiNodeDraw what = AL_VobiNodeDraw(n->walk, mode.hat, costume);
@@ -605,4 +604,6 @@ void AL_DrawVobi(Task* task) {
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
                  (w->flags & kVobiFlagSoft) != 0, true, hat, true, w->record);
     qzMtxPop();
+    // The items in the hands, at the points this frame's walk captured.
+    AL_DrawVobiAttached(task);
 }

@@ -5,15 +5,12 @@
 // drawing and the crayons leaving the hands with it.
 #include "tests/game/petworld/behavior_rig.h"
 
-#include "graphics/model/qz_object.h"
-#include "platform/memory/game_alloc.h"
 #include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/behavior/al_doodle.h"
 #include "src/petworld/behavior/al_perform.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
-#include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/world/pet_field.h"
 
 #include <cmath>
@@ -36,25 +33,8 @@ class DoodleBehaviorTest : public BehaviorRig {
         vobi::Set<std::uint32_t>(r, kDoodleFlagWord, word);
         r->bytes[vobi::kType] = static_cast<std::uint8_t>(type);
     }
-    // Gives the creature a body of twelve nodes (the root and its child, the
-    // rest that child's siblings, so the walk order is the node numbers), so
-    // that its hands' nodes 4 and 11 are there.
-    void GiveBody() {
-        qzObject* nodes[12];
-        for (qzObject*& n : nodes) {
-            n = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject), "test", __LINE__));
-            n->scl[0] = n->scl[1] = n->scl[2] = 1.0f;
-        }
-        nodes[0]->child = nodes[1];
-        for (int i = 1; i < 11; ++i) nodes[i]->sibling = nodes[i + 1];
-        ASSERT_EQ(AL_BuildShapeTree(&W()->shape, nodes[0]), 1);
-        for (qzObject* n : nodes) MemFreeTagged(n, "test", __LINE__);
-    }
-    // The model held at a hand's node (null when none, or without the node).
-    const qzObject* Held(int slot) {
-        const AlShapeNode* n = W()->shape.byWalk[slot];
-        return n ? n->held.tree : nullptr;
-    }
+    // The item shown in a hand slot (null when none).
+    const qzObject* Held(int slot) { return W()->attached[slot == kCrayonSlotA ? 0 : 1].tree; }
     std::vector<Task*> doodles_;
 };
 
@@ -137,7 +117,6 @@ TEST_F(DoodleBehaviorTest, AHundredLiveDoodlesStopEveryStart) {
 // with the creature's yaw, motion 325 and 1,800 frames of drawing; over on
 // the frame after the timer ran below 1. The crayons go with the behaviour.
 TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
-    GiveBody();
     task_->entity->pos = {10.0f, 0.0f, -4.0f};
     task_->entity->rot.y = 0x4000; // facing +x
     Flags(0x08, 0, 5);
@@ -150,7 +129,7 @@ TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
     EXPECT_EQ(Row(), 323);
     EXPECT_EQ(W()->face.eye, 4);
     EXPECT_EQ(AL_DoodleCrayonsHeld(task_), 1) << "the first crayon in slot 4";
-    EXPECT_EQ(Held(kCrayonSlotA), AL_ToyModel(ToyModel::CrayonA)) << "the first hand's node holds it";
+    EXPECT_EQ(Held(kCrayonSlotA), AL_ToyModel(ToyModel::CrayonA)) << "the first hand shows it";
     EXPECT_EQ(Held(kCrayonSlotB), nullptr);
     ASSERT_GT(task_->entity->colli->shapeCount, 1);
     EXPECT_EQ(task_->entity->colli->shapes[1].contact & 0x70, 0x70);
@@ -160,9 +139,9 @@ TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
     MotionFlags(kMotionCtrlEnd);
     AL_BehaviorDoodle(task_);
     EXPECT_EQ(AL_DoodleCrayonsHeld(task_), 3) << "the second crayon in slot 11";
-    EXPECT_EQ(Held(kCrayonSlotB), AL_ToyModel(ToyModel::CrayonB)) << "the second hand's node holds it";
+    EXPECT_EQ(Held(kCrayonSlotB), AL_ToyModel(ToyModel::CrayonB)) << "the second hand shows it";
     ASSERT_NE(Held(kCrayonSlotB), nullptr);
-    EXPECT_FLOAT_EQ(W()->shape.byWalk[kCrayonSlotB]->held.offset.y, -0.4f) << "hanging below the hand";
+    EXPECT_FLOAT_EQ(W()->attached[1].scale, 1.0f) << "at its own size";
     EXPECT_EQ(AL_DoodleCount(), before) << "no doodle before the hold";
 
     MotionFlags(kMotionCtrlEnd);

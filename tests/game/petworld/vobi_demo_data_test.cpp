@@ -524,74 +524,51 @@ TEST_F(VobiDemoCreature, TheCostumeAndTheJewelAreDrawnByTheRecord) {
     }
 }
 
-// A model held at a node is drawn in the node's frame: here jewel 1 (a gem
-// standing 0.7 high on its node, radius 0.3) at the first hand (node 4 at
-// (-1.3, 1.2, 0.3) of the unturned creature, 40 before the view), moved by
-// (1, -0.4, 2), turned 90 degrees about Z and about X and scaled by 2. By
-// hand: Rz(90) Rx(90) = [[0,0,1],[1,0,0],[0,1,0]], so a gem point p goes to
-// (-0.3 + 2 p.z, 0.8 + 2 p.x, -37.7 + 2 p.y): its foot to (-0.3, 0.8, -37.7),
-// its tip to (-0.3, 0.8, -36.3), its girth across x and y. The drawing hands
-// the device the points placed.
-TEST_F(VobiDemoCreature, AHeldModelIsPlacedInItsNodesFrame) {
+// An item shown in a hand is drawn at the hand's point, turned with the
+// creature and scaled: here jewel 1 (a gem standing 0.7 high, radius 0.3) in
+// the first hand at scale 2, the creature turned 90 degrees (yaw 0x4000) and
+// 40 before the view. By hand: the hand (node 4 at (-1.3, 1.2, 0.3)) turned
+// by Ry(90) = [[0,0,1],[0,1,0],[-1,0,0]] lies at (0.3, 1.2, 1.3), so a gem
+// point p goes to (0.3 + 2 p.z, 1.2 + 2 p.y, -38.7 - 2 p.x): its foot to
+// (0.3, 1.2, -38.7), its tip to (0.3, 2.6, -38.7). The other hand and the
+// slots that are no hand hold nothing.
+TEST_F(VobiDemoCreature, AnItemInTheHandIsDrawnAtItsPointTurnedWithTheCreature) {
     Build();
     AL_MorphUpdate(&task);
     qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
-    work.flags = 0x200 | 0x20;
-    AlHeldModel held{};
-    held.tree = AL_JewelModel(1);
-    ASSERT_NE(held.tree, nullptr);
-    held.scale = 2.0f;
-    held.hasOffset = 1;
-    held.offset = {1.0f, -0.4f, 2.0f};
-    held.angle[0] = 0x4000;
-    held.angle[2] = 0x4000;
+    work.flags = 0x200;
+    work.head.rot.y = 0x4000;
     const std::uint32_t bare = Primitives();
-    AL_HoldItem(&task, &held, 4);
-    rec()->ClearCalls();
-    AL_DrawVobi(&task);
-    // The points of the draws in the ruby's colour (the held gem's only).
-    const std::array<float, 4> ruby = drawtrace::Rgba(0xFFE0203Cu);
-    std::vector<qzVector> points;
-    std::array<float, 4> material{};
-    const platform::gpu::VertexDeclaration* declaration = nullptr;
-    for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
-        using platform::gpu::Call;
-        if (c.call == Call::SetVertexShaderConstantF && c.args[0] <= drawtrace::kMaterialRegister &&
-            drawtrace::kMaterialRegister < c.args[0] + c.args[1])
-            std::memcpy(material.data(), c.data.data() + 4 * (drawtrace::kMaterialRegister - c.args[0]),
-                        sizeof material);
-        if (c.call == Call::SetVertexDeclaration)
-            declaration = static_cast<const platform::gpu::VertexDeclaration*>(c.object);
-        if (c.call != Call::DrawPrimitiveUP || drawtrace::CarriesMaterial(declaration) || material != ruby) continue;
-        const auto* bytes = static_cast<const std::uint8_t*>(c.object);
-        for (std::uint32_t v = 0; v < c.args[1] + 2; ++v) {
-            qzVector p;
-            std::memcpy(&p, bytes + v * c.args[2], sizeof p);
-            points.push_back(p);
-        }
-    }
-    ASSERT_FALSE(points.empty()) << "the held model is drawn";
+    const VobiAttached item{AL_JewelModel(1), nullptr, 2.0f};
+    ASSERT_NE(item.tree, nullptr);
+    AL_HoldItem(&task, &item, 4);
+    EXPECT_EQ(work.attached[1].tree, nullptr) << "the second hand is empty";
+    const std::vector<qzVector> points = PointsIn(0xFFE0203Cu, [&] { AL_DrawVobi(&task); });
+    ASSERT_FALSE(points.empty()) << "the item is drawn";
     auto near = [](const qzVector& p, float x, float y, float z) {
-        return std::fabs(p.x - x) < 1e-4f && std::fabs(p.y - y) < 1e-4f && std::fabs(p.z - z) < 1e-4f;
+        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f && std::fabs(p.z - z) < 1e-3f;
     };
-    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, -0.3f, 0.8f, -37.7f); }))
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, 0.3f, 1.2f, -38.7f); }))
         << "the foot";
-    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, -0.3f, 0.8f, -36.3f); }))
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, 0.3f, 2.6f, -38.7f); }))
         << "the tip";
     float girth = 0.0f;
     for (const qzVector& p : points) {
         // Back into the gem's own frame.
-        const float gx = (p.y - 0.8f) / 2.0f, gy = (p.z + 37.7f) / 2.0f, gz = (p.x + 0.3f) / 2.0f;
-        EXPECT_GE(gy, -1e-4f);
-        EXPECT_LE(gy, 0.7f + 1e-4f);
+        const float gx = (-38.7f - p.z) / 2.0f, gy = (p.y - 1.2f) / 2.0f, gz = (p.x - 0.3f) / 2.0f;
+        EXPECT_GE(gy, -1e-3f);
+        EXPECT_LE(gy, 0.7f + 1e-3f);
         girth = std::max(girth, std::sqrt(gx * gx + gz * gz));
     }
     EXPECT_NEAR(girth, 0.3f, 1e-3f);
-    // Emptied, the hand draws only the body again; a slot past the tree holds nothing.
+    // Emptied, the body alone again; a slot that is no hand changes nothing.
     AL_HoldItem(&task, nullptr, 4);
     EXPECT_EQ(Primitives(), bare);
-    AL_HoldItem(&task, &held, kShapeNodes);
-    EXPECT_EQ(Primitives(), bare);
+    AL_HoldItem(&task, &item, 5);
+    EXPECT_EQ(work.attached[0].tree, nullptr);
+    EXPECT_EQ(work.attached[1].tree, nullptr);
+    AL_HoldItem(&task, &item, 11);
+    EXPECT_EQ(work.attached[1].tree, item.tree) << "the second hand";
 }
 
 // A part motion's prop hangs at its node: prop 20 (the shovel, a box 0.4
