@@ -21,6 +21,9 @@ namespace {
 
 constexpr int kHandNode = 4;
 constexpr int kPropNode = 11;
+// A skill's prop is part motion kSkillPropBase + the skill (40 to 49), clear
+// of the garden tools' and the instruments' numbers and of 0, which is none.
+constexpr int kSkillPropBase = 40;
 
 // a + trunc(u x (b - a + 1)): a..b frames.
 int Frames(int a, int b) { return a + static_cast<int>(platform::crt::Rand01() * static_cast<float>(b - a + 1)); }
@@ -35,7 +38,7 @@ int Timed(Task* task, int motion, int node, int skill, int a, int b) {
     if (bl.step == 0) {
         AL_SetMotion(task, motion);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, node, skill);
+        AL_StartPartMotion(task, node, kSkillPropBase + skill);
         bl.timerA = Frames(a, b);
         bl.step = 1;
         return kBehaviorKeep;
@@ -128,7 +131,7 @@ int AL_BehaviorSkill4(Task* task) {
     if (b.step == 0) {
         AL_SetMotion(task, 328);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, kHandNode, 4);
+        AL_StartPartMotion(task, kHandNode, kSkillPropBase + 4);
         b.step = 1;
         return kBehaviorKeep;
     }
@@ -141,8 +144,8 @@ int AL_BehaviorSkill9(Task* task) {
     if (b.step == 0) {
         AL_SetMotion(task, 326);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, kHandNode, 9);
-        AL_StartPartMotion(task, kPropNode, 9);
+        AL_StartPartMotion(task, kHandNode, kSkillPropBase + 9);
+        AL_StartPartMotion(task, kPropNode, kSkillPropBase + 9);
         b.timerA = 0;
         b.step = 1;
         return kBehaviorKeep;

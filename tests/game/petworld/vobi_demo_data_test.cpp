@@ -618,6 +618,10 @@ TEST_F(VobiDemoCreature, APartMotionsPropHangsAtItsNodeGrownByItsWeight) {
     hand->partMotionActive = 1;
     hand->partMotion = 3; // no prop of that number
     EXPECT_TRUE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty());
+    // Skill 0's prop (part motion 40) shows as well.
+    hand->partMotion = 40;
+    hand->partWeight = 1.0f;
+    EXPECT_FALSE(PointsIn(0xFFE6C83Cu, [&] { AL_DrawVobi(&task); }).empty()) << "skill 0's prop";
 }
 
 // The book between the creature's hands (x -1.3 and 1.3 at height 1.2, 0.3

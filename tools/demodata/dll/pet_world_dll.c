@@ -324,18 +324,19 @@ PET_NODE(object_al_obake_body, al_obake_sheet_box, 0.0f, 0.0f, 0.0f, &object_al_
 EXPORT DemoObject* ObakeBodyObjectList[20] = {AL_OBAKE4, AL_OBAKE4, AL_OBAKE4, AL_OBAKE4, AL_OBAKE4};
 
 /* The props the creature's part motions hang on a hand, "object_al_prop_NN"
- * by the part motion's number: the skills' (0, 4, 5, 6, 7, 9), the garden
- * tools (20 shovel, 21 watering can) and the eight instruments (24..31),
+ * by the part motion's number: the garden tools (20 shovel, 21 watering
+ * can), the eight instruments (24..31) and the skills' (40 + the skill:
+ * 40, 44, 45, 46, 47, 49),
  * each a small box of its own colour held below the hand. */
 #define PET_PROP(nn, colour, hx, y0, y1, hz) \
     PH_BOX(al_prop_##nn##_box, colour, hx, y0, y1, hz); \
     PET_NODE(object_al_prop_##nn, al_prop_##nn##_box, 0.0f, 0.0f, 0.0f, 0, 0)
-PET_PROP(00, 0xFFE6C83Cu, 0.12f, -0.9f, 0.1f, 0.12f);
-PET_PROP(04, 0xFFE65AA0u, 0.5f, -0.4f, 0.0f, 0.05f);
-PET_PROP(05, 0xFF5AC8E6u, 0.1f, -1.0f, 0.2f, 0.1f);
-PET_PROP(06, 0xFFB45AE6u, 0.3f, -0.5f, 0.0f, 0.3f);
-PET_PROP(07, 0xFF3CB43Cu, 0.08f, -1.2f, 0.1f, 0.08f);
-PET_PROP(09, 0xFFC8F0FAu, 0.15f, -0.6f, 0.0f, 0.15f);
+PET_PROP(40, 0xFFE6C83Cu, 0.12f, -0.9f, 0.1f, 0.12f);
+PET_PROP(44, 0xFFE65AA0u, 0.5f, -0.4f, 0.0f, 0.05f);
+PET_PROP(45, 0xFF5AC8E6u, 0.1f, -1.0f, 0.2f, 0.1f);
+PET_PROP(46, 0xFFB45AE6u, 0.3f, -0.5f, 0.0f, 0.3f);
+PET_PROP(47, 0xFF3CB43Cu, 0.08f, -1.2f, 0.1f, 0.08f);
+PET_PROP(49, 0xFFC8F0FAu, 0.15f, -0.6f, 0.0f, 0.15f);
 PET_PROP(20, 0xFF8C6E46u, 0.2f, -1.1f, 0.1f, 0.08f);
 PET_PROP(21, 0xFF46A0C8u, 0.35f, -0.6f, 0.0f, 0.25f);
 PET_PROP(24, 0xFFD2A03Cu, 0.4f, -0.5f, 0.0f, 0.15f);
