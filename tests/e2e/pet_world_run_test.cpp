@@ -525,17 +525,18 @@ TEST(PetWorldRun, AShakenEggHatchesInTheGarden) {
 // standing motion (the root bobbing 0.4 up at its frame 15): first in its own
 // colours, then in the body colour 6 (0xFFFF463C, a red) at the motion's
 // frame 0 and at its frame 15 ("pet_creature_a.png", "_b", "_c" in the build
-// folder). The red body shows only once the colour is set, and it stands
-// higher in the second pose.
+// folder), then wearing the pumpkin hat (kind 1, orange 0xFFF08C28) with a
+// jewel part ("_d"). The red body shows only once the colour is set, and it
+// stands higher in the second pose; the hat shows on its head.
 TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
     auto rig = PetRig(platform::gpu::Backend::OpenGL);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
-    const std::string shots[3] = {folder + "/pet_creature_a.png", folder + "/pet_creature_b.png",
-                                  folder + "/pet_creature_c.png"};
+    const std::string shots[4] = {folder + "/pet_creature_a.png", folder + "/pet_creature_b.png",
+                                  folder + "/pet_creature_c.png", folder + "/pet_creature_d.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
-    constexpr int kShots[3] = {290, 300, 310};
+    constexpr int kShots[4] = {290, 300, 310, 320};
     bool changed = false;
     Task* held = nullptr;
     rig->Watch([&](int frame) {
@@ -553,6 +554,10 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
         }
         if (frame == kShots[0] + 5) AL_SetBodyColour(held, 6);
         VobiWork* w = AL_GetVobiWork(held);
+        if (frame == kShots[2] + 5 && w->record) {
+            w->record->bytes[vobi::kHat] = 1;
+            w->record->bytes[vobi::kJewel] = 3;
+        }
         const EntityData& p = *PlayerEntities[0];
         const float yaw = static_cast<float>(p.rot.y & 0xFFFF) * 6.2831853f / 65536.0f;
         w->head.pos = {p.pos.x + 5.0f * std::sin(yaw), p.pos.y, p.pos.z + 5.0f * std::cos(yaw)};
@@ -560,9 +565,9 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
         w->motion.current.frame = frame < kShots[1] + 5 ? 0.0f : 15.0f;
     });
     std::string script;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         script += std::to_string(kShots[i]) + " shot " + shots[i] + "\n";
-    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[2] + 5);
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, script, kShots[3] + 5);
     rig->Watch({});
     ASSERT_TRUE(report.entered);
     ASSERT_NE(held, nullptr) << "a creature in the garden";
@@ -584,14 +589,27 @@ TEST(PetWorldRun, AGardenCreatureIsDrawnInItsColourAndPosedByItsMotion) {
         return c;
     };
     const testsupport::PngPicture own = testsupport::PngRead(shots[0]), a = testsupport::PngRead(shots[1]),
-                                  b = testsupport::PngRead(shots[2]);
-    ASSERT_TRUE(own.ok && a.ok && b.ok);
+                                  b = testsupport::PngRead(shots[2]), hatted = testsupport::PngRead(shots[3]);
+    ASSERT_TRUE(own.ok && a.ok && b.ok && hatted.ok);
     const Red r0 = red(own), ra = red(a), rb = red(b);
     EXPECT_LT(r0.count, 10) << "its own colours";
     // The 160 x 120 picture: the body covers some 130 pixels.
     EXPECT_GT(ra.count, 60) << "the body in the colour";
     EXPECT_GT(rb.count, 60);
     EXPECT_LT(rb.top, ra.top) << "the body stands higher at the motion's frame 15";
+    // The pumpkin: orange pixels above the red body's top, none before.
+    auto orange = [](const testsupport::PngPicture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = p.At(x, y);
+                const int r = v >> 16 & 0xFF, g = v >> 8 & 0xFF, bl = v & 0xFF;
+                if (r > 150 && g > r / 3 && g < r * 3 / 4 && bl < g / 2) ++n;
+            }
+        return n;
+    };
+    EXPECT_LT(orange(b), 10) << "no hat yet";
+    EXPECT_GT(orange(hatted), 40) << "the pumpkin on its head";
 }
 
 // The same creature in body colour 6 held in its walk (row 101) at frame 0

@@ -1,21 +1,21 @@
 // The drawing behaviour. Its steps are the behaviour block's step word; the
-// picture to draw is the creature work's doodle kind. The crayons are a child
-// task of the creature, kept as the behaviour's second side task (so they
-// leave the hands when the drawing ends, however it ends), which draws one
-// crayon at each hand point that holds one; the crayon field is the
+// picture to draw is the creature work's doodle kind. The crayons are items
+// shown in the hands (AL_HoldItem); a child task of the creature, kept
+// as the behaviour's second side task, keeps their models and empties the
+// hands when the drawing ends, however it ends; the crayon field is the
 // creature's own field and lives out its 1,800 frames even when the
 // behaviour is cut short, so that the doodle keeps its strokes.
 #include "src/petworld/behavior/al_doodle.h"
 
-#include "graphics/math/qz_matrix.h"
-#include "graphics/model/qz_object.h"
 #include "src/core/task.h"
 #include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/creature/vobi.h"
+#include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
+#include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/kit/pet_object_helpers.h"
 #include "src/petworld/world/pet_field.h"
@@ -44,26 +44,17 @@ bool FormB(int type) { return type >= 7 && type <= 22 && type % 3 == 1; }
 
 // --- The crayons in the hands ---
 
-// The held crayons in the task's index byte (bit 0 slot A, bit 1 slot B).
-void CrayonsDisplay(Task* task) {
-    Task* owner = task->parent;
-    VobiWork* w = AL_GetVobiWork(owner);
-    if (!w || !task->entity || !task->spare1.i) return;
-    const int held = task->entity->index;
-    const qzVector hands[2] = {w->shape.hand[0], w->shape.hand[1]};
-    const ToyModel models[2] = {ToyModel::CrayonA, ToyModel::CrayonB};
-    for (int i = 0; i < 2; ++i) {
-        if (!(held & (1 << i))) continue;
-        const qzObject* crayon = AL_ToyModel(models[i]);
-        if (!crayon || !qzMtxPush()) continue;
-        qzMtxTranslateOrTop(nullptr, hands[i].x, hands[i].y - 0.4f, hands[i].z);
-        qzMtxRotYOrTop(nullptr, w->head.rot.y);
-        qzObjectDraw(crayon);
-        qzMtxPop();
-    }
-}
+// A crayon item: the crayon's model at its own size.
+VobiAttached CrayonItem(ToyModel model) { return VobiAttached{AL_ToyModel(model), nullptr, 1.0f}; }
 
+// The crayons' task keeps the crayon models while the hands hold them; when
+// it goes (the drawing ends, however it ends) the hands are emptied. The
+// held crayons are in the task's index byte (bit 0 slot A, bit 1 slot B).
 void CrayonsDestructor(Task* task) {
+    if (task->entity && task->entity->index) {
+        AL_HoldItem(task->parent, nullptr, kCrayonSlotA);
+        AL_HoldItem(task->parent, nullptr, kCrayonSlotB);
+    }
     if (task->spare1.i) AL_ToyModelsRelease();
     task->spare1.i = 0;
 }
@@ -83,15 +74,18 @@ Task* Crayons(Task* creature) {
     }
     task->spare1.i = AL_ToyModelsAcquire() ? 1 : 0;
     task->destructor = CrayonsDestructor;
-    task->display = CrayonsDisplay;
     side = task;
     return task;
 }
 
-// A crayon taken into a hand slot (A or B).
+// A crayon taken into a hand slot (A or B): the hand shows it.
 void HoldCrayon(Task* creature, int slot) {
-    if (Task* crayons = Crayons(creature))
-        crayons->entity->index = static_cast<std::uint8_t>(crayons->entity->index | (slot == kCrayonSlotA ? 1 : 2));
+    Task* crayons = Crayons(creature);
+    if (!crayons) return;
+    crayons->entity->index = static_cast<std::uint8_t>(crayons->entity->index | (slot == kCrayonSlotA ? 1 : 2));
+    if (!crayons->spare1.i) return;
+    const VobiAttached item = CrayonItem(slot == kCrayonSlotA ? ToyModel::CrayonA : ToyModel::CrayonB);
+    AL_HoldItem(creature, &item, slot);
 }
 
 // Starts drawing the picture.

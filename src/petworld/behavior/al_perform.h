@@ -22,8 +22,9 @@ inline constexpr int kInstruments = 8;
 // The small animal (record animal bit 0x400) that teaches a creature without
 // songs to hum.
 inline constexpr unsigned kAnimalHummer = 0x400;
-// The instruments' props: part motion kInstrumentPropBase + the instrument.
-inline constexpr int kInstrumentPropBase = 16;
+// The instruments' props: part motion kInstrumentPropBase + the instrument
+// (24 to 31, after the garden tools' 20 and 21).
+inline constexpr int kInstrumentPropBase = 24;
 
 // The performances by their bits.
 extern int (*const AL_DanceBehaviors[kDances])(Task*);

@@ -1,20 +1,29 @@
 // The learned skills: the choice among the creature's knowledge bits, the
 // skills' timed performances with their props, the bubbles of skill 9 and
-// the book with its pages.
+// the book with its pages, drawn in the creature's hands.
 #include "src/petworld/behavior/al_skill_behavior.h"
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
+#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_memory.h"
+#include "src/petworld/kit/al_draw_model.h"
+#include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/pet_activities.h"
 
 namespace {
 
 constexpr int kHandNode = 4;
 constexpr int kPropNode = 11;
+// A skill's prop is part motion kSkillPropBase + the skill (40 to 49), clear
+// of the garden tools' and the instruments' numbers and of 0, which is none.
+constexpr int kSkillPropBase = 40;
 
 // a + trunc(u x (b - a + 1)): a..b frames.
 int Frames(int a, int b) { return a + static_cast<int>(platform::crt::Rand01() * static_cast<float>(b - a + 1)); }
@@ -29,13 +38,35 @@ int Timed(Task* task, int motion, int node, int skill, int a, int b) {
     if (bl.step == 0) {
         AL_SetMotion(task, motion);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, node, skill);
+        AL_StartPartMotion(task, node, kSkillPropBase + skill);
         bl.timerA = Frames(a, b);
         bl.step = 1;
         return kBehaviorKeep;
     }
     return --bl.timerA <= 0 ? kBehaviorDone : kBehaviorKeep;
 }
+
+} // namespace
+
+// The page angle is read as the frame of the book's page motion (0 to 23).
+void AL_BookDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const VobiWork* w = AL_GetVobiWork(task->parent);
+    if (!e || !w || e->scale.x <= 0.0f) return;
+    const auto* book = static_cast<const qzObject*>(DataLibGetSymbol("object_al_book"));
+    if (!book || !qzMtxPush()) return;
+    const auto* turn = static_cast<const qzMotion*>(DataLibGetSymbol("motion_al_book"));
+    if (qzTexList* list = AL_FindTexList("AL_OBJECT")) qzTexListSetCurrent(list);
+    const qzVector& a = w->shape.hand[0];
+    const qzVector& b = w->shape.hand[1];
+    qzMtxTranslateOrTop(nullptr, (a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxScale(e->scale.x, e->scale.x, e->scale.x);
+    AL_DrawMotion(book, turn, e->scale.y);
+    qzMtxPop();
+}
+
+namespace {
 
 // The creature's book: a new one replaces an earlier one.
 Task* OpenBook(Task* task) {
@@ -47,6 +78,7 @@ Task* OpenBook(Task* task) {
         slot->entity->action = kBookOpening;
         slot->entity->scale.x = 0.0f;
         slot->entity->scale.y = 0.0f;
+        slot->display = AL_BookDisplay;
     }
     return slot;
 }
@@ -99,7 +131,7 @@ int AL_BehaviorSkill4(Task* task) {
     if (b.step == 0) {
         AL_SetMotion(task, 328);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, kHandNode, 4);
+        AL_StartPartMotion(task, kHandNode, kSkillPropBase + 4);
         b.step = 1;
         return kBehaviorKeep;
     }
@@ -112,8 +144,8 @@ int AL_BehaviorSkill9(Task* task) {
     if (b.step == 0) {
         AL_SetMotion(task, 326);
         AL_FaceSetEye(task, 4, -1);
-        AL_StartPartMotion(task, kHandNode, 9);
-        AL_StartPartMotion(task, kPropNode, 9);
+        AL_StartPartMotion(task, kHandNode, kSkillPropBase + 9);
+        AL_StartPartMotion(task, kPropNode, kSkillPropBase + 9);
         b.timerA = 0;
         b.step = 1;
         return kBehaviorKeep;

@@ -33,6 +33,10 @@ enum : int {
     kBookClosing = 4,
 };
 void BookExecutor(Task* task);
+// The book's display: in the creature's hands (between its two hand points),
+// turned with it, grown by the book's scale, its page turned by the page
+// angle; nothing while closed or without the book's model.
+void AL_BookDisplay(Task* task);
 // The book's state, scale and page angle (entity action, scale x, scale y).
 int AL_BookState(const Task* book);
 void AL_BookSetState(Task* book, int state);

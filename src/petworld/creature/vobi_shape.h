@@ -9,7 +9,9 @@
 
 struct AlChunkCopy;
 struct qzObject;
+struct qzTexList;
 struct Task;
+struct VobiRecord;
 
 inline constexpr int kShapeNodes = 40;
 inline constexpr int kShapeSets = 6;   // S, K, Aneg, Apos, Bneg, Bpos
@@ -30,6 +32,18 @@ struct AlSoftness {
 struct AlSoftVertex {
     float velocity[3];
     float inertia, stiffness, damping;
+};
+
+// A model held at a node (a part motion's prop): drawn in the node's frame,
+// moved by its offset (when it has one), turned Z, Y, X by its angles and
+// scaled uniformly.
+struct AlHeldModel {
+    const qzObject* tree;  // null: nothing held
+    qzTexList* texList;    // made current before it is drawn; null keeps the current list
+    float scale;
+    std::int32_t hasOffset;
+    qzVector offset;
+    std::int32_t angle[3]; // about x, y and z
 };
 
 struct AlShapeNode {
@@ -129,11 +143,14 @@ void AL_SoftnessPass(VobiShape* shape);
 // attachment points and soft motion (soft motion only with `soft`), then its
 // model drawn (only with `draw`). `height` is the creature's height, used by
 // the points that lie on the ground while something touches the creature.
-// With a worn hat (`hat` its kind) the hat is drawn at its node and the parts
-// it covers are not. `posed`: each node's transform comes from the motion
-// cursor (AL_SetShapeMotion), else from its rest place and angles.
+// Each node's held model (its part motion's prop) is drawn in its frame. With a worn hat (`hat` its
+// kind) the hat is drawn at its node and the parts it covers are not; the
+// record's costume and jewel are drawn at theirs (no record: none).
+// `posed`: each node's transform comes from the motion cursor
+// (AL_SetShapeMotion), else from its rest place and angles.
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat = 0, bool posed = false);
+                  float height, bool soft, bool draw, int hat = 0, bool posed = false,
+                  const VobiRecord* record = nullptr);
 // Each node's world matrix under the placement, kept as the previous frame's.
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
 

@@ -244,6 +244,7 @@ struct WalkMode {
     bool evaluate; // keep each node's world matrix
     int hat;       // the worn hat's kind, 0 none
     bool posed;    // each node's transform from the motion cursor
+    const VobiRecord* record; // the costume and jewel are drawn from it (null: none)
 };
 
 void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bob, qzVector* anchor, float height,
@@ -267,12 +268,23 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
         if (mode.draw) {
             if (!qzMtxPush()) return;
             qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &local);
-            const VobiNodeDraw what = AL_VobiNodeDraw(n->walk, mode.hat);
+            // The model held at the node (its part motion's prop), then
+            // the hat in place of its node,
+            // else the costume at the body, the jewel at its node and the
+            // node's own model unless something worn covers it.
+            if (AlHeldModel prop; AL_PartPropHeld(*n, &prop)) AL_DrawHeldModel(prop);
+            const bool costume = AL_VobiWearsCostume(mode.record);
+            const VobiNodeDraw what = AL_VobiNodeDraw(n->walk, mode.hat, costume);
             if (what == VobiNodeDraw::Hat) {
                 AL_DrawWornHat(mode.hat);
-            } else if (what == VobiNodeDraw::Model && o->model.get()) {
-                if (n->vertexCount) std::memcpy(n->liveWords, n->live, sizeof(float) * 6 * n->vertexCount);
-                qzChunkModelDrawClipped(o->model.get());
+            } else {
+                if (costume && n->walk == kVobiCostumeNode)
+                    AL_DrawVobiCostume(mode.record, static_cast<const qzChunkModel*>(o->model.get()));
+                if (mode.record && n->walk == kVobiJewelNode) AL_DrawVobiJewel(mode.record->bytes[vobi::kJewel]);
+                if (what == VobiNodeDraw::Model && o->model.get()) {
+                    if (n->vertexCount) std::memcpy(n->liveWords, n->live, sizeof(float) * 6 * n->vertexCount);
+                    qzChunkModelDrawClipped(o->model.get());
+                }
             }
         }
         Walk(s, n->child, world, bob, anchor, height, mode);
@@ -426,12 +438,12 @@ void AL_SoftnessPass(VobiShape* shape) {
 }
 
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat, bool posed) {
-    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat, posed});
+                  float height, bool soft, bool draw, int hat, bool posed, const VobiRecord* record) {
+    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat, posed, record});
 }
 
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement) {
-    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false});
+    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false, nullptr});
 }
 
 int AL_CreateRootObject(Task* task) {
@@ -590,6 +602,8 @@ void AL_DrawVobi(Task* task) {
     // Posed by the main motion player as it stands this frame.
     AL_SetShapeMotion(task);
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kVobiFlagSoft) != 0, true, hat, true);
+                 (w->flags & kVobiFlagSoft) != 0, true, hat, true, w->record);
     qzMtxPop();
+    // The items in the hands, at the points this frame's walk captured.
+    AL_DrawVobiAttached(task);
 }

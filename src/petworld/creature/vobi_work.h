@@ -117,6 +117,14 @@ struct VobiRaceFields {
     Task* target;           // the tree or fruit it walks to
 };
 
+// An attached object tree (an item shown in a hand): drawn at its hand's
+// point, turned with the creature and scaled uniformly; null tree: none.
+struct VobiAttached {
+    const qzObject* tree;
+    qzTexList* texList; // made current before it is drawn; null keeps the current list
+    float scale;
+};
+
 struct VobiWork {
     EntityData head;
     std::uint32_t frame;
@@ -163,6 +171,9 @@ struct VobiWork {
     std::uint32_t flowerRingAlive;
     // The picture (0..15) the drawing behaviour puts on the ground.
     std::uint32_t doodleKind;
+    // The two attached object trees, the items shown in the first and the
+    // second hand (AL_HoldItem), drawn at their hand points.
+    VobiAttached attached[2];
 };
 
 // The work of a creature task (its entity data), null for another task.

@@ -205,3 +205,30 @@ const AL_EggModels& AL_GetEggModels() {
     static const AL_EggModels models = MakeEggModels();
     return models;
 }
+
+namespace {
+
+struct JewelModels {
+    qzObject* part[kJewelParts];
+};
+
+// A gem: a six-sided spindle 0.7 high of radius 0.3, in each part's colour
+// (ruby, sapphire, emerald, topaz, amethyst, aquamarine, pearl).
+JewelModels MakeJewels() {
+    constexpr std::uint32_t kColours[kJewelParts] = {0xFFE0203Cu, 0xFF2850E6u, 0xFF20B45Au, 0xFFF0C828u,
+                                                     0xFF9A3CD2u, 0xFF50D2E6u, 0xFFF0ECE6u};
+    JewelModels m{};
+    for (int i = 0; i < kJewelParts; ++i) {
+        const AL_TurnedShape gem{0.0f, 0.7f, 0.0f, 1.0f, 0.3f, 0.0f, 4, 6, kColours[i]};
+        if (qzChunkModel* model = AL_MakeTurnedModel(gem)) m.part[i] = AL_MakeNode(model, 0.0f, 0.0f, 0.0f);
+    }
+    return m;
+}
+
+} // namespace
+
+const qzObject* AL_JewelModel(int jewel) {
+    if (jewel < 1 || jewel > kJewelParts) return nullptr;
+    static const JewelModels models = MakeJewels();
+    return models.part[jewel - 1];
+}

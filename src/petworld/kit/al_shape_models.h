@@ -1,5 +1,6 @@
 // The placeholder models of the garden objects whose models are kept with
-// their code (the egg and its shells, fruit, seeds, trees): simple turned
+// their code (the egg and its shells, fruit, seeds, trees, the creature's
+// seven jewel parts): simple turned
 // shapes and boxes made by the program as chunk models, built once and kept
 // for the program's life.
 #pragma once
@@ -43,3 +44,9 @@ struct AL_EggModels {
 };
 // Built on first use; members are null when memory ran out.
 const AL_EggModels& AL_GetEggModels();
+
+// The creature's jewel parts 1..7: each a small six-sided gem of its own
+// colour standing on the node (null for any other number, or when memory ran
+// out). Built on first use.
+inline constexpr int kJewelParts = 7;
+const qzObject* AL_JewelModel(int jewel);

@@ -5,6 +5,7 @@
 // drawing and the crayons leaving the hands with it.
 #include "tests/game/petworld/behavior_rig.h"
 
+#include "src/petworld/al_toy/al_toy_models.h"
 #include "src/petworld/al_toy/alo_rakugaki.h"
 #include "src/petworld/behavior/al_doodle.h"
 #include "src/petworld/behavior/al_perform.h"
@@ -32,6 +33,8 @@ class DoodleBehaviorTest : public BehaviorRig {
         vobi::Set<std::uint32_t>(r, kDoodleFlagWord, word);
         r->bytes[vobi::kType] = static_cast<std::uint8_t>(type);
     }
+    // The item shown in a hand slot (null when none).
+    const qzObject* Held(int slot) { return W()->attached[slot == kCrayonSlotA ? 0 : 1].tree; }
     std::vector<Task*> doodles_;
 };
 
@@ -126,6 +129,8 @@ TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
     EXPECT_EQ(Row(), 323);
     EXPECT_EQ(W()->face.eye, 4);
     EXPECT_EQ(AL_DoodleCrayonsHeld(task_), 1) << "the first crayon in slot 4";
+    EXPECT_EQ(Held(kCrayonSlotA), AL_ToyModel(ToyModel::CrayonA)) << "the first hand shows it";
+    EXPECT_EQ(Held(kCrayonSlotB), nullptr);
     ASSERT_GT(task_->entity->colli->shapeCount, 1);
     EXPECT_EQ(task_->entity->colli->shapes[1].contact & 0x70, 0x70);
 
@@ -134,6 +139,9 @@ TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
     MotionFlags(kMotionCtrlEnd);
     AL_BehaviorDoodle(task_);
     EXPECT_EQ(AL_DoodleCrayonsHeld(task_), 3) << "the second crayon in slot 11";
+    EXPECT_EQ(Held(kCrayonSlotB), AL_ToyModel(ToyModel::CrayonB)) << "the second hand shows it";
+    ASSERT_NE(Held(kCrayonSlotB), nullptr);
+    EXPECT_FLOAT_EQ(W()->attached[1].scale, 1.0f) << "at its own size";
     EXPECT_EQ(AL_DoodleCount(), before) << "no doodle before the hold";
 
     MotionFlags(kMotionCtrlEnd);
@@ -173,6 +181,10 @@ TEST_F(DoodleBehaviorTest, TheCreatureTakesItsCrayonsDrawsAndLetsThemGo) {
     EXPECT_EQ(AL_BehaviorDoodle(task_), kBehaviorDone);
     AL_SetBehavior(task_, AL_BehaviorIdle, -1);
     EXPECT_EQ(AL_DoodleCrayonsHeld(task_), 0) << "the crayons leave with the behaviour";
+    // The crayons' task goes when the creature's children next run.
+    TaskRunChildren(task_);
+    EXPECT_EQ(Held(kCrayonSlotA), nullptr) << "the hands are empty again";
+    EXPECT_EQ(Held(kCrayonSlotB), nullptr);
     EXPECT_EQ(field->exec, AL_FieldExecutor) << "the field lives out its own life";
 }
 

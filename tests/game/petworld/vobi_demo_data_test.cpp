@@ -11,18 +11,22 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "src/petworld/kit/al_draw_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/behavior/al_skill_behavior.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/record_functions.h"
+#include "src/petworld/creature/vobi_accessories.h"
 #include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
+#include "src/petworld/kit/al_shape_models.h"
 #include "src/petworld/module/pet_world.h"
 #include "tests/graphics/dll_draw_fixture.h"
 #include "tests/graphics/draw_trace.h"
@@ -36,6 +40,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace vobi_demo_data_test {
 
@@ -58,6 +64,10 @@ class VobiDemoCreature : public dlltest::DllDrawTest {
     void TearDown() override {
         AL_FreeShapeTree(&work.shape);
         AL_CurrentKind() = AL_NextKind() = -1;
+        if (loaded_) {
+            DataLibraryUnload();
+            platform::fs::SetBaseDirectory(savedBase_);
+        }
         DllDrawTest::TearDown();
     }
     // The creature's tree and sets from the table, as the creation builds them.
@@ -79,10 +89,82 @@ class VobiDemoCreature : public dlltest::DllDrawTest {
             top = std::max(top, n->base[6 * i + 1]);
         return top;
     }
+    // The primitives one drawing of the creature gives, with a hat or jewel kind set first.
+    std::uint32_t Primitives() {
+        rec()->ClearCalls();
+        AL_DrawVobi(&task);
+        std::uint32_t n = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            n += d.primitives;
+        return n;
+    }
+    std::uint32_t Primitives(int hat) {
+        record.bytes[vobi::kHat] = static_cast<std::uint8_t>(hat);
+        const std::uint32_t n = Primitives();
+        record.bytes[vobi::kHat] = 0;
+        return n;
+    }
+    // The primitives in the costume's pale colour in one drawing.
+    std::uint32_t Sheets() {
+        // A colour of no model first, so that the sheet's own is written
+        // again in the recording (an unchanged register is not).
+        QXVLightSet(0, 0xFF010203u);
+        rec()->ClearCalls();
+        AL_DrawVobi(&task);
+        const std::array<float, 4> sheet = drawtrace::Rgba(0xFFF0F0FAu);
+        std::uint32_t n = 0;
+        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+            if (std::fabs(d.material[0] - sheet[0]) < 0.01f && std::fabs(d.material[1] - sheet[1]) < 0.01f &&
+                std::fabs(d.material[2] - sheet[2]) < 0.01f)
+                n += d.primitives;
+        return n;
+    }
+    // The points the device is given in one drawing for the draws in a
+    // colour (the pet drawing hands them over placed).
+    template <class Draw> std::vector<qzVector> PointsIn(std::uint32_t argb, Draw draw) {
+        QXVLightSet(0, 0xFF010203u);
+        rec()->ClearCalls();
+        draw();
+        const std::array<float, 4> want = drawtrace::Rgba(argb);
+        std::vector<qzVector> points;
+        std::array<float, 4> material{};
+        const platform::gpu::VertexDeclaration* declaration = nullptr;
+        for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+            using platform::gpu::Call;
+            if (c.call == Call::SetVertexShaderConstantF && c.args[0] <= drawtrace::kMaterialRegister &&
+                drawtrace::kMaterialRegister < c.args[0] + c.args[1])
+                std::memcpy(material.data(), c.data.data() + 4 * (drawtrace::kMaterialRegister - c.args[0]),
+                            sizeof material);
+            if (c.call == Call::SetVertexDeclaration)
+                declaration = static_cast<const platform::gpu::VertexDeclaration*>(c.object);
+            if (c.call != Call::DrawPrimitiveUP || drawtrace::CarriesMaterial(declaration)) continue;
+            if (std::fabs(material[0] - want[0]) > 0.01f || std::fabs(material[1] - want[1]) > 0.01f ||
+                std::fabs(material[2] - want[2]) > 0.01f)
+                continue;
+            const auto* bytes = static_cast<const std::uint8_t*>(c.object);
+            for (std::uint32_t v = 0; v < c.args[1] + 2; ++v) {
+                qzVector p;
+                std::memcpy(&p, bytes + v * c.args[2], sizeof p);
+                points.push_back(p);
+            }
+        }
+        return points;
+    }
+    // The data library of the demo set, unloaded by the tear-down.
+    void LoadLibrary() {
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        loaded_ = true;
+    }
     VobiRecord record;
     VobiWork work;
     Task task{};
     const Ptr32<qzObject> (*rows)[kShapeSets] = nullptr;
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    bool loaded_ = false;
 };
 
 TEST_F(VobiDemoCreature, EveryRowHoldsAFortyNodeTreeWithTheNodesTheBodyReads) {
@@ -384,35 +466,210 @@ TEST_F(VobiDemoCreature, TheWalkSwingsTheLimbsByItsAngleKeys) {
 }
 
 // A worn hat: the covered face and head parts are not drawn and the hat is,
-// at its node. Kind 1's worn model is not in the demo library, so it shows
-// the parts left out alone; kind 12's wool box is.
+// at its node. Before the library is there no hat model is found, so kind 1
+// shows the parts left out alone; with it every made hat is drawn.
 TEST_F(VobiDemoCreature, AWornHatCoversTheHeadAndIsDrawn) {
-    // The hats are looked up in the data library by name.
-    testsupport::TempDir dir;
-    const std::string savedBase = platform::fs::BaseDirectory();
-    platform::fs::SetBaseDirectory(dir.path());
-    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
-    ASSERT_EQ(DataLibraryLoad(), 1);
     Build();
     AL_MorphUpdate(&task);
     qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
     work.flags = 0x200 | 0x20;
-    auto primitives = [&](int hat) {
-        record.bytes[vobi::kHat] = static_cast<std::uint8_t>(hat);
-        rec()->ClearCalls();
-        AL_DrawVobi(&task);
-        std::uint32_t n = 0;
-        for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
-            n += d.primitives;
-        return n;
-    };
-    const std::uint32_t bare = primitives(0), covered = primitives(1), wool = primitives(12), skull = primitives(2);
-    EXPECT_GT(skull, covered) << "the skull is drawn";
+    const std::uint32_t bare = Primitives(), covered = Primitives(1);
     EXPECT_LT(covered, bare) << "the covered parts are left out";
-    EXPECT_GT(wool, covered) << "the hat is drawn";
-    EXPECT_EQ(primitives(0), bare) << "taken off, the head shows again";
-    DataLibraryUnload();
-    platform::fs::SetBaseDirectory(savedBase);
+    // The hats are looked up in the data library by name.
+    LoadLibrary();
+    for (int kind = 1; kind <= 15; ++kind) EXPECT_GT(Primitives(kind), covered) << "hat " << kind << " is drawn";
+    EXPECT_GT(Primitives(9), Primitives(10)) << "the stewpan's eye and jaw are drawn with it";
+    EXPECT_GT(Primitives(16 + 3), covered) << "an egg-shell hat";
+    EXPECT_EQ(Primitives(0), bare) << "taken off, the head shows again";
+}
+
+// The ghost costume and the jewel part, by the record's bytes 214 and 215:
+// the costume over the body for types below 20 (its covered feet and body
+// parts left out), none from type 20 on; jewels 1 to 7 drawn at their node,
+// 0 and anything past 7 not.
+TEST_F(VobiDemoCreature, TheCostumeAndTheJewelAreDrawnByTheRecord) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200 | 0x20;
+    record.bytes[vobi::kType] = 19;
+    const std::uint32_t bare = Primitives();
+    record.bytes[vobi::kCostume] = 1;
+    // The bare body is nine boxes of 64 primitives each as its walk draws
+    // them. Worn: the sheet and its hood on (two boxes of six faces, each face
+    // a strip of two triangles through the pet drawing: 24), the two feet
+    // (boxes at nodes 6 and 13) off.
+    ASSERT_EQ(bare, 9u * 64u);
+    const std::uint32_t worn = Primitives();
+    EXPECT_EQ(Sheets(), 2u * 24u) << "the sheet and its hood";
+    EXPECT_EQ(worn, bare - 2u * 64u + 2u * 24u) << "the feet left out";
+    record.bytes[vobi::kType] = 20;
+    EXPECT_EQ(Primitives(), bare) << "type 20 wears no costume";
+    EXPECT_EQ(Sheets(), 0u);
+    record.bytes[vobi::kCostume] = 0;
+    record.bytes[vobi::kType] = 19;
+    EXPECT_EQ(Sheets(), 0u) << "not worn";
+    EXPECT_EQ(Primitives(), bare);
+    record.bytes[vobi::kJewel] = 1;
+    const std::uint32_t gem = Primitives() - bare;
+    EXPECT_GT(gem, 0u) << "jewel 1";
+    struct Row {
+        int jewel;
+        bool drawn;
+    };
+    for (const Row r : {Row{0, false}, Row{1, true}, Row{4, true}, Row{7, true}, Row{8, false}, Row{255, false}}) {
+        record.bytes[vobi::kJewel] = static_cast<std::uint8_t>(r.jewel);
+        EXPECT_EQ(Primitives(), r.drawn ? bare + gem : bare) << "jewel " << r.jewel;
+    }
+}
+
+// An item shown in a hand is drawn at the hand's point, turned with the
+// creature and scaled: here jewel 1 (a gem standing 0.7 high, radius 0.3) in
+// the first hand at scale 2, the creature turned 90 degrees (yaw 0x4000) and
+// 40 before the view. By hand: the hand (node 4 at (-1.3, 1.2, 0.3)) turned
+// by Ry(90) = [[0,0,1],[0,1,0],[-1,0,0]] lies at (0.3, 1.2, 1.3), so a gem
+// point p goes to (0.3 + 2 p.z, 1.2 + 2 p.y, -38.7 - 2 p.x): its foot to
+// (0.3, 1.2, -38.7), its tip to (0.3, 2.6, -38.7). The other hand and the
+// slots that are no hand hold nothing.
+TEST_F(VobiDemoCreature, AnItemInTheHandIsDrawnAtItsPointTurnedWithTheCreature) {
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    work.head.rot.y = 0x4000;
+    const std::uint32_t bare = Primitives();
+    const VobiAttached item{AL_JewelModel(1), nullptr, 2.0f};
+    ASSERT_NE(item.tree, nullptr);
+    AL_HoldItem(&task, &item, 4);
+    EXPECT_EQ(work.attached[1].tree, nullptr) << "the second hand is empty";
+    const std::vector<qzVector> points = PointsIn(0xFFE0203Cu, [&] { AL_DrawVobi(&task); });
+    ASSERT_FALSE(points.empty()) << "the item is drawn";
+    auto near = [](const qzVector& p, float x, float y, float z) {
+        return std::fabs(p.x - x) < 1e-3f && std::fabs(p.y - y) < 1e-3f && std::fabs(p.z - z) < 1e-3f;
+    };
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, 0.3f, 1.2f, -38.7f); }))
+        << "the foot";
+    EXPECT_TRUE(std::any_of(points.begin(), points.end(), [&](const qzVector& p) { return near(p, 0.3f, 2.6f, -38.7f); }))
+        << "the tip";
+    float girth = 0.0f;
+    for (const qzVector& p : points) {
+        // Back into the gem's own frame.
+        const float gx = (-38.7f - p.z) / 2.0f, gy = (p.y - 1.2f) / 2.0f, gz = (p.x - 0.3f) / 2.0f;
+        EXPECT_GE(gy, -1e-3f);
+        EXPECT_LE(gy, 0.7f + 1e-3f);
+        girth = std::max(girth, std::sqrt(gx * gx + gz * gz));
+    }
+    EXPECT_NEAR(girth, 0.3f, 1e-3f);
+    // Emptied, the body alone again; a slot that is no hand changes nothing.
+    AL_HoldItem(&task, nullptr, 4);
+    EXPECT_EQ(Primitives(), bare);
+    AL_HoldItem(&task, &item, 5);
+    EXPECT_EQ(work.attached[0].tree, nullptr);
+    EXPECT_EQ(work.attached[1].tree, nullptr);
+    AL_HoldItem(&task, &item, 11);
+    EXPECT_EQ(work.attached[1].tree, item.tree) << "the second hand";
+}
+
+// A part motion's prop hangs at its node: prop 20 (the shovel, a box 0.4
+// wide, from 1.1 below to 0.1 above its place, 0.16 deep) at the second hand
+// (node 11 at (1.3, 1.2, 0.3), 40 before the view) placed 0.2 down and 0.1
+// forward, grown by the part motion's weight: at weight 1 it spans x 1.1 to
+// 1.5, y -0.1 to 1.1 and z -39.68 to -39.52; at weight 0.5 half of that about
+// its place (1.3, 1.0, -39.6). Stopped and faded out it is gone.
+TEST_F(VobiDemoCreature, APartMotionsPropHangsAtItsNodeGrownByItsWeight) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    AlShapeNode* hand = work.shape.byWalk[11];
+    hand->partMotion = 20;
+    hand->partMotionActive = 1;
+    hand->partMode = 1;
+    const float place[6] = {0.0f, -0.2f, 0.1f, 0.0f, 0.0f, 0.0f};
+    std::memcpy(hand->partPlace, place, sizeof place);
+    struct Row {
+        float weight;
+        float x0, x1, y0, y1, z0, z1;
+    };
+    for (const Row r : {Row{1.0f, 1.1f, 1.5f, -0.1f, 1.1f, -39.68f, -39.52f},
+                        Row{0.5f, 1.2f, 1.4f, 0.45f, 1.05f, -39.64f, -39.56f}}) {
+        hand->partWeight = r.weight;
+        const std::vector<qzVector> points = PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); });
+        ASSERT_FALSE(points.empty()) << "weight " << r.weight;
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+        for (const qzVector& p : points) {
+            const float v[3] = {p.x, p.y, p.z};
+            for (int i = 0; i < 3; ++i) lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+        }
+        EXPECT_NEAR(lo[0], r.x0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[0], r.x1, 1e-3f) << r.weight;
+        EXPECT_NEAR(lo[1], r.y0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[1], r.y1, 1e-3f) << r.weight;
+        EXPECT_NEAR(lo[2], r.z0, 1e-3f) << r.weight;
+        EXPECT_NEAR(hi[2], r.z1, 1e-3f) << r.weight;
+    }
+    hand->partMotionActive = 0;
+    hand->partWeight = 0.1f;
+    EXPECT_FALSE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty()) << "fading out";
+    hand->partWeight = 0.0f;
+    EXPECT_TRUE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty()) << "faded out";
+    hand->partMotionActive = 1;
+    hand->partMotion = 3; // no prop of that number
+    EXPECT_TRUE(PointsIn(0xFF8C6E46u, [&] { AL_DrawVobi(&task); }).empty());
+    // Skill 0's prop (part motion 40) shows as well.
+    hand->partMotion = 40;
+    hand->partWeight = 1.0f;
+    EXPECT_FALSE(PointsIn(0xFFE6C83Cu, [&] { AL_DrawVobi(&task); }).empty()) << "skill 0's prop";
+}
+
+// The book between the creature's hands (x -1.3 and 1.3 at height 1.2, 0.3
+// forward, 40 before the view: midway (0, 1.2, -39.7)), grown by its scale:
+// the page (0.84 wide from 0.02 to 0.86 beside the spine) lies on the right
+// half at frame 0 and has turned over to the left half by frame 23. Closed
+// (scale 0) nothing is drawn.
+TEST_F(VobiDemoCreature, TheBookLiesOpenInTheHandsAndItsPageTurnsOver) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    AL_DrawVobi(&task); // the hand points of this frame
+    EntityData bookData{};
+    Task book{};
+    book.entity = &bookData;
+    book.parent = &task;
+    bookData.scale.x = 1.0f;
+    constexpr std::uint32_t kPage = 0xFFF8F4E6u, kCover = 0xFF8C2828u;
+    auto span = [](const std::vector<qzVector>& points, float* lo, float* hi) {
+        *lo = 1e9f, *hi = -1e9f;
+        for (const qzVector& p : points) *lo = std::min(*lo, p.x), *hi = std::max(*hi, p.x);
+    };
+    float lo = 0, hi = 0;
+    bookData.scale.y = 0.0f;
+    std::vector<qzVector> cover = PointsIn(kCover, [&] { AL_BookDisplay(&book); });
+    ASSERT_FALSE(cover.empty());
+    span(cover, &lo, &hi);
+    EXPECT_NEAR(lo, -0.9f, 1e-3f);
+    EXPECT_NEAR(hi, 0.9f, 1e-3f);
+    for (const qzVector& p : cover) EXPECT_NEAR(p.z, -39.7f, 0.61f);
+    std::vector<qzVector> page = PointsIn(kPage, [&] { AL_BookDisplay(&book); });
+    ASSERT_FALSE(page.empty());
+    span(page, &lo, &hi);
+    EXPECT_NEAR(lo, 0.02f, 1e-3f) << "the right half";
+    EXPECT_NEAR(hi, 0.86f, 1e-3f);
+    bookData.scale.y = 23.0f;
+    page = PointsIn(kPage, [&] { AL_BookDisplay(&book); });
+    span(page, &lo, &hi);
+    EXPECT_LT(hi, 0.0f) << "turned over to the left half";
+    EXPECT_GT(lo, -0.9f);
+    bookData.scale.x = 0.5f;
+    bookData.scale.y = 0.0f;
+    span(PointsIn(kCover, [&] { AL_BookDisplay(&book); }), &lo, &hi);
+    EXPECT_NEAR(hi, 0.45f, 1e-3f) << "half grown";
+    bookData.scale.x = 0.0f;
+    EXPECT_TRUE(PointsIn(kCover, [&] { AL_BookDisplay(&book); }).empty()) << "closed";
 }
 
 } // namespace vobi_demo_data_test

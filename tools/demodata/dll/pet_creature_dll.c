@@ -5,7 +5,8 @@
  * is the node numbers. Nodes the shape tree reads carry a box: the body (1),
  * the hands (4, 11), the feet (6, 13), the head (15), the eyes (18, 21, each
  * with a texture chunk the face rewrites) and the mouth (28, with two);
- * node 33 is the head icon's anchor. Every row of the table uses the start
+ * node 33 is the head icon's anchor, node 16 (on the head's crown) the worn
+ * hat's place and node 35 (on the forehead) the jewel's. Every row of the table uses the start
  * tree as its start set and the grown tree as its other five sets. Included
  * by data_dll.c after the object boxes. */
 
@@ -38,7 +39,7 @@ EXPORT DemoChunkModel al_vobi_mouth = {al_vobi_mouth_box_vlist, al_vobi_mouth_pl
 #define AL_VOBI_TREE(tree, body, head) \
     AL_VOBI_NODE(tree, 39, 0, 0.0f, 1.0f, 0.0f, 0); \
     AL_VOBI_EMPTY(tree, 38, 39); AL_VOBI_EMPTY(tree, 37, 38); AL_VOBI_EMPTY(tree, 36, 37); \
-    AL_VOBI_EMPTY(tree, 35, 36); AL_VOBI_EMPTY(tree, 34, 35); \
+    AL_VOBI_NODE(tree, 35, 0, 0.0f, 3.9f, 0.9f, &al_vobi_##tree##_36); AL_VOBI_EMPTY(tree, 34, 35); \
     AL_VOBI_NODE(tree, 33, 0, 0.0f, 4.6f, 0.0f, &al_vobi_##tree##_34); \
     AL_VOBI_EMPTY(tree, 32, 33); AL_VOBI_EMPTY(tree, 31, 32); AL_VOBI_EMPTY(tree, 30, 31); \
     AL_VOBI_EMPTY(tree, 29, 30); \
@@ -48,7 +49,7 @@ EXPORT DemoChunkModel al_vobi_mouth = {al_vobi_mouth_box_vlist, al_vobi_mouth_pl
     AL_VOBI_NODE(tree, 21, &al_vobi_eye, 0.45f, 3.3f, 1.05f, &al_vobi_##tree##_22); \
     AL_VOBI_EMPTY(tree, 20, 21); AL_VOBI_EMPTY(tree, 19, 20); \
     AL_VOBI_NODE(tree, 18, &al_vobi_eye, -0.45f, 3.3f, 1.05f, &al_vobi_##tree##_19); \
-    AL_VOBI_EMPTY(tree, 17, 18); AL_VOBI_EMPTY(tree, 16, 17); \
+    AL_VOBI_EMPTY(tree, 17, 18); AL_VOBI_NODE(tree, 16, 0, 0.0f, 3.4f, 0.0f, &al_vobi_##tree##_17); \
     AL_VOBI_NODE(tree, 15, &head, 0.0f, 2.2f, 0.0f, &al_vobi_##tree##_16); \
     AL_VOBI_EMPTY(tree, 14, 15); \
     AL_VOBI_NODE(tree, 13, &al_vobi_foot, 0.6f, 0.0f, 0.2f, &al_vobi_##tree##_14); \
@@ -134,6 +135,21 @@ static DemoAlWalkNode al_nodes_walk[DEMO_AL_MOTION_NODES] = {
 EXPORT DemoMotion al_motion_walk = {(DemoMotionNode*)al_nodes_walk, 31, 0x3, 2};
 #undef AL_WALK_STILL
 #undef AL_WALK_STILL_8
+
+/* The book a reading creature holds, "object_al_book": the open cover (the
+ * root), the page's spine (its child) and the page (the spine's child), which
+ * "motion_al_book" turns over from the right half to the left about the
+ * spine in 23 frames. */
+PH_BOX(al_book_cover_box, 0xFF8C2828u, 0.9f, -0.06f, 0.0f, 0.6f);
+PH_BOX(al_book_page_box, 0xFFF8F4E6u, 0.42f, 0.0f, 0.03f, 0.55f);
+EXPORT DemoObject object_al_book_page = {0, &al_book_page_box, {0.44f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
+EXPORT DemoObject object_al_book_spine = {0, 0, {0.0f, 0.01f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                          &object_al_book_page, 0};
+EXPORT DemoObject object_al_book = {0, &al_book_cover_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
+                                    &object_al_book_spine, 0};
+static DemoAlKeyAng al_book_turn[2] = {{0, {0, 0, 0}}, {23, {0, 0, 0x7F00}}};
+static DemoAlWalkNode al_nodes_book[3] = {{{0, 0}, {0, 0}}, {{0, al_book_turn}, {0, 2}}, {{0, 0}, {0, 0}}};
+EXPORT DemoMotion motion_al_book = {(DemoMotionNode*)al_nodes_book, 24, 0x3, 2};
 
 #define AL_ROW {&al_motion_sway, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}
 #define AL_WALK {&al_motion_walk, 0, 0, -1, 15, 0.0f, 30.0f, 0.5f}

@@ -294,6 +294,75 @@ PET_NODE(object_al_mask_wool_b_mask_wool_b, al_hat_wool_box, 0.0f, 0.0f, 0.0f, 0
 PET_NODE(object_al_mask_wool_c_mask_wool_c, al_hat_wool_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_alo_mask_teethingring_mask_teethingring, al_hat_ring_box, 0.0f, 0.0f, 0.0f, 0, 0);
 
+/* The worn hats and masks: a box over the head's crown (the hat's node) in
+ * each one's colour, the stewpan and the egghead with an eye strip and a jaw
+ * of their own; the skull and the wool masks wear their lying models. */
+PH_BOX(al_worn_pumpkin_box, 0xFFF08C28u, 1.35f, -0.5f, 1.3f, 1.25f);
+PH_BOX(al_worn_apple_box, 0xFFDC2828u, 1.3f, -0.5f, 1.2f, 1.2f);
+PH_BOX(al_worn_metal_box, 0xFFA0A0B4u, 1.3f, -0.6f, 1.4f, 1.2f);
+PH_BOX(al_worn_cdbox_box, 0xFF50A0DCu, 1.4f, -0.2f, 0.6f, 1.3f);
+PH_BOX(al_worn_pot_box, 0xFFB45A28u, 1.3f, -0.5f, 1.3f, 1.2f);
+PH_BOX(al_worn_paper_box, 0xFFC8AA78u, 1.3f, -1.0f, 1.6f, 1.2f);
+PH_BOX(al_worn_stump_box, 0xFF8C6432u, 1.35f, -0.4f, 1.0f, 1.25f);
+PH_BOX(al_worn_melon_box, 0xFF288C28u, 1.4f, -0.6f, 1.3f, 1.3f);
+PH_BOX(al_worn_ring_box, 0xFFF0B4DCu, 1.5f, -0.1f, 0.3f, 1.5f);
+PH_BOX(al_worn_slit_box, 0xFF202020u, 0.9f, -0.1f, 0.1f, 0.05f);
+PH_BOX(al_worn_jaw_box, 0xFF909090u, 1.0f, -0.9f, -0.6f, 1.0f);
+PH_BOX(al_worn_egghead_box, 0xFFF4ECD8u, 1.3f, -0.6f, -0.4f, 1.2f);
+PET_NODE(object_al_pumpkinhead_pumpkinhead, al_worn_pumpkin_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_apple_mask_apple, al_worn_apple_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_bucket_mask_bucket, al_worn_metal_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_can_mask_can, al_worn_metal_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_cdbox_mask_cdbox, al_worn_cdbox_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_flowerpot_mask_flowerpot, al_worn_pot_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_paperbag_mask_paperbag, al_worn_paper_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_stewpan_mask_stewpan, al_worn_metal_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_stewpan_eye_mask_stewpan_eye, al_worn_slit_box, 0.0f, -0.2f, 1.25f, 0, 0);
+PET_NODE(object_al_mask_stewpan_jaw_mask_stewpan_jaw, al_worn_jaw_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_stump_mask_stump, al_worn_stump_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mask_wmelon_mask_wmelon, al_worn_melon_box, 0.0f, 0.0f, 0.0f, 0, 0);
+PET_NODE(object_al_mzsk_teethingring_mzsk_teethingring, al_worn_ring_box, 0.0f, 0.0f, 0.0f, 0, 0);
+/* The egghead: its root's height raises the shell onto the crown. */
+PET_NODE(object_al_egghead_egghead, al_worn_egghead_box, 0.0f, -0.4f, 0.0f, 0, 0);
+PET_NODE(object_al_egghead_eye_egghead_eye, al_worn_slit_box, 0.0f, -0.5f, 1.25f, 0, 0);
+PET_NODE(object_al_egghead_jaw_egghead_jaw, al_worn_jaw_box, 0.0f, 0.0f, 0.0f, 0, 0);
+
+/* The ghost costume, "ObakeBodyObjectList": one object a creature type below
+ * 20, each a pale sheet over the body (its node) a little wider than it,
+ * with a hood rising to the head. */
+PH_BOX(al_obake_sheet_box, 0xFFF0F0FAu, 1.3f, -0.1f, 2.4f, 1.2f);
+PH_BOX(al_obake_hood_box, 0xFFF0F0FAu, 1.0f, 0.0f, 0.6f, 0.9f);
+PET_NODE(object_al_obake_hood, al_obake_hood_box, 0.0f, 2.4f, 0.0f, 0, 0);
+PET_NODE(object_al_obake_body, al_obake_sheet_box, 0.0f, 0.0f, 0.0f, &object_al_obake_hood, 0);
+#define AL_OBAKE4 &object_al_obake_body, &object_al_obake_body, &object_al_obake_body, &object_al_obake_body
+EXPORT DemoObject* ObakeBodyObjectList[20] = {AL_OBAKE4, AL_OBAKE4, AL_OBAKE4, AL_OBAKE4, AL_OBAKE4};
+
+/* The props the creature's part motions hang on a hand, "object_al_prop_NN"
+ * by the part motion's number: the garden tools (20 shovel, 21 watering
+ * can), the eight instruments (24..31) and the skills' (40 + the skill:
+ * 40, 44, 45, 46, 47, 49),
+ * each a small box of its own colour held below the hand. */
+#define PET_PROP(nn, colour, hx, y0, y1, hz) \
+    PH_BOX(al_prop_##nn##_box, colour, hx, y0, y1, hz); \
+    PET_NODE(object_al_prop_##nn, al_prop_##nn##_box, 0.0f, 0.0f, 0.0f, 0, 0)
+PET_PROP(40, 0xFFE6C83Cu, 0.12f, -0.9f, 0.1f, 0.12f);
+PET_PROP(44, 0xFFE65AA0u, 0.5f, -0.4f, 0.0f, 0.05f);
+PET_PROP(45, 0xFF5AC8E6u, 0.1f, -1.0f, 0.2f, 0.1f);
+PET_PROP(46, 0xFFB45AE6u, 0.3f, -0.5f, 0.0f, 0.3f);
+PET_PROP(47, 0xFF3CB43Cu, 0.08f, -1.2f, 0.1f, 0.08f);
+PET_PROP(49, 0xFFC8F0FAu, 0.15f, -0.6f, 0.0f, 0.15f);
+PET_PROP(20, 0xFF8C6E46u, 0.2f, -1.1f, 0.1f, 0.08f);
+PET_PROP(21, 0xFF46A0C8u, 0.35f, -0.6f, 0.0f, 0.25f);
+PET_PROP(24, 0xFFD2A03Cu, 0.4f, -0.5f, 0.0f, 0.15f);
+PET_PROP(25, 0xFFC83C3Cu, 0.35f, -0.35f, 0.0f, 0.35f);
+PET_PROP(26, 0xFF3C3CC8u, 0.1f, -0.8f, 0.1f, 0.1f);
+PET_PROP(27, 0xFFE6E6E6u, 0.3f, -0.3f, 0.0f, 0.1f);
+PET_PROP(28, 0xFF3CC88Cu, 0.25f, -0.6f, 0.0f, 0.25f);
+PET_PROP(29, 0xFFF0DC64u, 0.45f, -0.25f, 0.0f, 0.2f);
+PET_PROP(30, 0xFF8C3CC8u, 0.12f, -0.9f, 0.1f, 0.12f);
+PET_PROP(31, 0xFFC8783Cu, 0.3f, -0.45f, 0.0f, 0.3f);
+#undef PET_PROP
+
 /* The skies: a ring of twelve walls round the camera, the horizon colour at
  * its foot fading to the zenith colour at its top, drawn unlit from both
  * sides (two strips, the second with each pair turned). The neutral garden's
