@@ -9,6 +9,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/text/pet_messages.h"
+#include "src/stage/pause_menu.h"
 #include "src/text/ef_message.h"
 
 #include <cstring>
@@ -74,6 +75,7 @@ void BarDisp(Task* task) {
 void BarDestructor(Task* task) {
     FreeText();
     if (AL_EntranceMenu && AL_EntranceMenu->msgBar == task) AL_EntranceMenu->msgBar = nullptr;
+    StageMenuSwitch = 1;
 }
 
 } // namespace
@@ -184,6 +186,11 @@ void AL_EntranceMsgBarCreate(Task* parent) {
     task->displayAfterSorted = BarDisp;
     task->destructor = BarDestructor;
     AL_EntranceMenu->msgBar = task;
+    StageMenuSwitch = 0;
+    // The bar shows the buttons' help from its first frame: a pet world
+    // entered before the front end's attract loop came round has no help
+    // picture yet, so the bar loads it (once; it stays for the run).
+    MenuButtonPictureLoad();
 }
 
 void AL_EntranceMsgBarSet(int message) {

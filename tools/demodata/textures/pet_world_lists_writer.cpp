@@ -370,6 +370,47 @@ Bytes KinderAdPicture(int n, int size) {
     return c.Dds();
 }
 
+// "AL_ENTRANCE_OBJ", the entrance hall's objects: 32 pictures of 32 x 32.
+// Textures 0 to 15 plain tiles; 16 to 31 the frames of the gate lamps' bulbs,
+// a lit disc that brightens and dims once over the sixteen frames, on a dark
+// amber glass. Ours: the lamp art is left to us.
+constexpr std::int32_t kEntranceObjFirstId = 49050; // to 49081; no other demo picture uses these ids
+constexpr int kEntranceObjPictures = 32;
+constexpr int kEntranceBulbFirst = 16;
+
+Bytes EntranceObjectPicture(int n) {
+    if (n < kEntranceBulbFirst) {
+        MenuCanvas c(32, 32, 0xFF505064u);
+        c.Fill(2, 2, 28, 28, 0xFF646478u);
+        return c.Dds();
+    }
+    const int f = n - kEntranceBulbFirst;
+    const float level = 0.5f + 0.5f * std::cos(static_cast<float>(f) * 6.2831853f / 16.0f);
+    MenuCanvas c(32, 32, 0xFF503C14u);
+    const auto channel = [&](float low, float high) {
+        return static_cast<std::uint32_t>(low + (high - low) * level) & 0xFFu;
+    };
+    const std::uint32_t lit = 0xFF000000u | channel(120.0f, 255.0f) << 16 | channel(90.0f, 240.0f) << 8 |
+                              channel(20.0f, 140.0f);
+    const float r = 8.0f + 6.0f * level;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 16.0f, dy = static_cast<float>(y) + 0.5f - 16.0f;
+            if (dx * dx + dy * dy <= r * r) c.Fill(x, y, 1, 1, lit);
+        }
+    return c.Dds();
+}
+
+bool WriteEntranceObjectList(const std::string& prs) {
+    std::vector<ReplacementPicture> pictures;
+    for (int n = 0; n < kEntranceObjPictures; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "AL_ENTRANCE_OBJ_%02d", n);
+        pictures.push_back(Picture(name, kEntranceObjFirstId + n, 32, 32, EntranceObjectPicture(n)));
+    }
+    return WriteReplacementPak(prs, "AL_ENTRANCE_OBJ", pictures);
+}
+
 } // namespace
 
 bool WritePetWorldLists(const std::string& dataFolder) {
@@ -393,7 +434,11 @@ bool WritePetWorldLists(const std::string& dataFolder) {
         const bool caveMenu = std::string(list).rfind("al_tex_cave_menu_", 0) == 0;
         const bool entrance = std::string(list).find("_ENT_") != std::string::npos ||
                               std::string(list) == "AL_RACE_MAP_TEX";
-        if (!caveMenu && !entrance) ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
+        // The entrance hall's object list holds the bulbs' frames (below).
+        if (std::string(list) == "AL_ENTRANCE_OBJ")
+            ok = ok && WriteEntranceObjectList(prs);
+        else if (!caveMenu && !entrance)
+            ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
     }
     ok = ok && WriteEntranceLists(prs);
