@@ -367,6 +367,21 @@ Bytes KinderAdPicture(int n, int size) {
         for (int band = 0; band < 6; ++band) c.Centred("ROOM", 48, band * 32 + 8, 3, 0xFFFFFFFFu);
     if (n == 3)
         for (int band = 0; band < 6; ++band) c.Centred(kNames[band], 128, band * 32 + 8, 3, 0xFFFFFFFFu);
+    // The fortune teller's name board: texture 1 holds the cursor's colour
+    // at texel (36, 44); textures 4 (Japanese) and 5 its captions in rows of
+    // 32: the title, end, cancel, then the two arrows side by side.
+    if (n == 1) c.Fill(32, 40, 8, 8, 0xFF30B0E0u);
+    if (n == 4 || n == 5) {
+        const bool japanese = n == 4;
+        c = MenuCanvas(size, size, 0x00000000u);
+        c.Centred(japanese ? "NAMAE" : "NAME", 64, 8, 3, 0xFFFFFFFFu);
+        c.Centred(japanese ? "OWARI" : "END", 64, 40, 3, 0xFFFFFFFFu);
+        c.Centred(japanese ? "YAMERU" : "CANCEL", 64, 72, 3, 0xFFFFFFFFu);
+        for (int i = 0; i < 12; ++i) {
+            c.Fill(26 + i, 112 - i, 1, 2 * i + 1, 0xFFFFFFFFu);
+            c.Fill(101 - i, 112 - i, 1, 2 * i + 1, 0xFFFFFFFFu);
+        }
+    }
     return c.Dds();
 }
 
@@ -451,7 +466,7 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     std::vector<ReplacementPicture> sheet;
     for (int n = 0; n < kKinderAdTextures; ++n) {
-        const int size = n <= 1 ? 128 : n <= 3 ? 256 : 16;
+        const int size = n <= 1 || n == 4 || n == 5 ? 128 : n <= 3 ? 256 : 16;
         sheet.push_back(Picture("al_stg_kinder_ad_" + std::to_string(n), id++, size, size, KinderAdPicture(n, size)));
     }
     ok = ok && WriteReplacementPak(prs, "al_stg_kinder_ad_tex", sheet);
