@@ -16,6 +16,7 @@
 #include "src/core/module.h"
 #include "src/core/pad.h"
 #include "src/core/texture.h"
+#include "src/frontend/advertise/advertise.h"
 #include "src/hud/ef_itempanel.h"
 #include "src/hud/hud.h"
 #include "src/object/murakdrive.h"
@@ -234,16 +235,6 @@ void StageResult(int result) {
         ModuleFinish();
         EmblemGetCheck();
     }
-}
-
-void MenuButtonPictureLoad() {
-    if (MenuButtonPicture) return;
-    char path[64];
-    const int language = TextLanguage;
-    const char* format = InputWay[0] != 0 ? "\\QXV\\menuButton%d\\menu_button_%d.png"
-                                          : "\\QXV\\menuButtonK%d\\menu_button_%d.png";
-    std::snprintf(path, sizeof path, format, language, language);
-    MenuButtonPicture = QXVTextureLoadFile(path);
 }
 
 // Step 3 of the front-end entry: switch the front end in.

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "src/core/game_state.h"
 #include "src/petworld/module/pet_world.h"
+#include "src/core/task.h"
+#include "src/petworld/stg_kinder/fortune_board.h"
 #include "src/petworld/stg_kinder/kinder_corridor.h"
+#include "src/petworld/stg_kinder/kinder_fortune.h"
+#include "src/petworld/stg_kinder/kinder_rooms.h"
 #include "src/petworld/stg_kinder/kinder_master.h"
 #include "src/world/land.h"
 #include "tools/testing/data_dll.h"
@@ -33,7 +38,8 @@ struct KinderRoomShot {
     testsupport::PngPicture picture;
 };
 
-KinderRoomShot ShootKinderRoom(testsupport::StageRunRig& rig, int room, const std::string& file, int frame) {
+KinderRoomShot ShootKinderRoom(testsupport::StageRunRig& rig, int room, const std::string& file, int frame,
+                               const std::function<void(int)>& inRoom = {}) {
     KinderRoomShot shot;
     std::filesystem::remove(file);
     int kinderAt = -1;
@@ -49,6 +55,7 @@ KinderRoomShot ShootKinderRoom(testsupport::StageRunRig& rig, int room, const st
             shot.toRoom = true;
         }
         if (shot.toRoom && shot.inRoom < 0 && AL_Kinder.room == room) shot.inRoom = at;
+        if (shot.inRoom >= 0 && inRoom) inRoom(at);
         if (at == frame) shot.lit = LandLitMode;
     });
     shot.report = rig.Run(kFortunePetWorld, kCharVexon, std::to_string(frame) + " shot " + file + "\n", frame + 5);
@@ -84,6 +91,104 @@ TEST(KinderFortuneRun, TheRoomsLitLandShowsItsFloor) {
             if ((c >> 16 & 0xFF) > 0x30 && (c >> 8 & 0xFF) > 0x30 && (c & 0xFF) > 0x20) ++coloured;
         }
     EXPECT_GT(coloured, total / 2) << "the floor shows in its colour";
+}
+
+// The fortune teller's room work, found among the master's children.
+AL_FortuneWork* FortuneWorkNow() {
+    if (!AL_Kinder.master || !AL_Kinder.master->firstChild) return nullptr;
+    Task* first = AL_Kinder.master->firstChild;
+    Task* t = first;
+    do {
+        if (t->exec == AL_KinderFortuneRoom && t->work4) return static_cast<AL_FortuneWork*>(t->work4);
+        t = t->next;
+    } while (t && t != first);
+    return nullptr;
+}
+
+// The width in pixels of the fortune teller's purple body along row y.
+int FigureWidth(const testsupport::PngPicture& p, int y) {
+    int n = 0;
+    for (int x = 0; x < p.width; ++x) {
+        const std::uint32_t c = p.At(x, y);
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        if (r > 0x60 && g < 0x50 && b > 0x70) ++n;
+    }
+    return n;
+}
+
+// The fortune teller posed by its divining motion at its widest frame: its
+// shape motion swells the body from 2.6 to 3.6 units across, so the figure
+// stands wider than in its idle pose ("kinder_fortune_divine.png").
+TEST(KinderFortuneRun, TheDiviningShapeSwellsTheFigure) {
+    auto rig = KinderRig();
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    bool posed = false;
+    const KinderRoomShot idle = ShootKinderRoom(*rig, kFortuneRoom, folder + "/kinder_fortune_idle.png", 880);
+    const KinderRoomShot divine =
+        ShootKinderRoom(*rig, kFortuneRoom, folder + "/kinder_fortune_divine.png", 880, [&](int at) {
+            AL_FortuneWork* w = at >= 820 ? FortuneWorkNow() : nullptr;
+            if (!w) return;
+            w->blending = false;
+            w->motion = 2;
+            w->frame = 6.0f;
+            posed = true;
+        });
+    ASSERT_TRUE(idle.picture.ok);
+    ASSERT_TRUE(divine.picture.ok);
+    ASSERT_TRUE(posed);
+    const int y = idle.picture.height * 330 / 480;
+    const int idleWidth = FigureWidth(idle.picture, y), divineWidth = FigureWidth(divine.picture, y);
+    EXPECT_GT(idleWidth, 30) << "the figure stands in the idle picture";
+    // 3.6 / 2.6 of the idle width, less a little for the rise of the pose.
+    EXPECT_GT(divineWidth, idleWidth * 13 / 10) << idleWidth;
+}
+
+// The fortune teller's room with its name board opened: the board is cut
+// from the kindergarten's sheet, a white frame round a ground of dark blue
+// tiles, with its title caption over the name box ("kinder_name_board.png").
+TEST(KinderNameBoardRun, TheBoardStandsInItsFrameOverItsGroundWithItsTitle) {
+    auto rig = KinderRig();
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    bool opened = false;
+    const KinderRoomShot shot = ShootKinderRoom(
+        *rig, kFortuneRoom, testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kinder_name_board.png", 880,
+        [&](int at) {
+            AL_FortuneWork* w = !opened && at >= 820 ? FortuneWorkNow() : nullptr;
+            if (!w) return;
+            const std::uint8_t empty[7] = {};
+            AL_FortuneBoardOpen(&w->board, empty);
+            opened = true;
+        });
+    ASSERT_TRUE(shot.report.entered);
+    ASSERT_GE(shot.inRoom, 0) << "the fortune teller's room was entered";
+    ASSERT_TRUE(opened) << "the room was found and its board opened";
+    const testsupport::PngPicture& p = shot.picture;
+    ASSERT_TRUE(p.ok);
+    const auto count = [&](int x0, int x1, int y0, int y1, auto&& test) {
+        int n = 0;
+        for (int y = p.height * y0 / 480; y < p.height * y1 / 480; ++y)
+            for (int x = p.width * x0 / 640; x < p.width * x1 / 640; ++x)
+                if (test(p.At(x, y))) ++n;
+        return n;
+    };
+    const auto white = [](std::uint32_t c) {
+        return (c >> 16 & 0xFF) > 0xE0 && (c >> 8 & 0xFF) > 0xE0 && (c & 0xFF) > 0xE0;
+    };
+    const auto darkBlue = [](std::uint32_t c) {
+        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return r < 0x50 && g < 0x60 && b > 0x50 && b > r + 0x20;
+    };
+    // The frame's top side (y 60..68) is white from x 40 to 616.
+    const int frame = count(60, 600, 61, 67, white);
+    EXPECT_GT(frame, 540 * 6 * 9 / 10) << "the frame's top side";
+    // Between the grid's glyphs the ground shows its dark blue.
+    EXPECT_GT(count(50, 410, 70, 410, darkBlue), 20000) << "the tiled ground";
+    // The title over the name box (444..572, 84..116): white letters, not a
+    // white block.
+    const int title = count(444, 572, 84, 116, white);
+    EXPECT_GT(title, 100) << "the title caption";
+    EXPECT_LT(title, 128 * 32 / 2) << "letters, not a block";
 }
 
 // The classroom's banner: the room's name from the kindergarten's sheet shows

@@ -8,6 +8,7 @@
 #include "src/frontend/advertise/kart_race.h"
 
 #include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qxv_texture_load.h"
 #include "port/app_shell.h"
 #include "port/input_way.h"
 #include "port/loading_jobs.h"
@@ -196,6 +197,16 @@ void FrontEndStart() {
     if (MenuWorkHeader* effect = MenuWorkTable[kRowScreenEffect]) effect->active = 0;
     FrontEndHelpShown = 1;
     if (FirstMenuMarker == 0) FirstMenuMarker = 1;
+}
+
+void MenuButtonPictureLoad() {
+    if (MenuButtonPicture) return;
+    char path[64];
+    const int language = TextLanguage;
+    const char* format = InputWay[0] != 0 ? "\\QXV\\menuButton%d\\menu_button_%d.png"
+                                          : "\\QXV\\menuButtonK%d\\menu_button_%d.png";
+    std::snprintf(path, sizeof path, format, language, language);
+    MenuButtonPicture = QXVTextureLoadFile(path);
 }
 
 void drawMenuHelpText(int show0, int show1, int show2, std::uint32_t rgba) {

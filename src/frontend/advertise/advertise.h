@@ -109,6 +109,9 @@ void MenuWorkSave();
 void MenuWorkRestore();
 void MenuWorkReset();
 
+// The button-help picture of the text language and the input way (pad or
+// keyboard), loaded once and kept for the rest of the run.
+void MenuButtonPictureLoad();
 // The three button-help pictures drawn at once, in `rgba`.
 void drawMenuHelpText(int show0, int show1, int show2, std::uint32_t rgba);
 

@@ -100,6 +100,14 @@ struct EntranceLampManager {
 bool ALO_EntranceLampStep(EntranceLampManager& m);
 // The bulbs' texture id as the manager last set it; -1 before it has.
 extern std::int32_t ALO_EntranceBulbTexId;
+// The lamps' tree while the manager lives: the manager's own copy of
+// "object_al_ent_lamp" (a base and, 6.8 above it, the bulb), drawn by all four
+// lamps; the manager writes its texture frame into every texture chunk of the
+// bulb's model. Freed with the manager.
+extern qzObject* ALO_EntranceLampTree;
+// The bulb node of a lamp tree (the root's child), null when there is none
+// or it has no model.
+qzObject* ALO_EntranceLampBulb(qzObject* lamp);
 
 // --- Leaving for the race ---
 // Sounds off, nothing carried, the garden packed, the next kind the race,

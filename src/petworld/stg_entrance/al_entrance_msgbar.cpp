@@ -9,6 +9,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/text/pet_messages.h"
+#include "src/stage/pause_menu.h"
 #include "src/text/ef_message.h"
 
 #include <cstring>
@@ -62,7 +63,11 @@ void BarExec(Task* task) {
 void BarDisp(Task* task) {
     const EntranceMsgBar* bar = BarOf(task);
     if (!bar) return;
-    AL_MenuDrawRect(static_cast<std::uint32_t>(bar->alpha) << 24, 0.0f, 413.0f, RightEdge(), 445.0f, -1.0f);
+    // The band spans the visible width: on a window wider than 4:3 the
+    // screen's left edge lies left of x 0 by half the extra width.
+    const float extra = RightEdge() - 640.0f;
+    AL_MenuDrawRect(static_cast<std::uint32_t>(bar->alpha) << 24, -0.5f * extra, 413.0f, 640.0f + 0.5f * extra,
+                    445.0f, -1.0f);
     if (g_text && bar->slot >= 0 && bar->hold == 0) {
         const std::uint32_t colour = static_cast<std::uint32_t>(bar->textAlpha) << 24 | 0xFFFFFFu;
         EfMsgTextDrawAt(g_text, &colour, bar->textX, 417.0f, 1.0f, 1.0f);
@@ -74,6 +79,7 @@ void BarDisp(Task* task) {
 void BarDestructor(Task* task) {
     FreeText();
     if (AL_EntranceMenu && AL_EntranceMenu->msgBar == task) AL_EntranceMenu->msgBar = nullptr;
+    StageMenuSwitch = 1;
 }
 
 } // namespace
@@ -184,6 +190,11 @@ void AL_EntranceMsgBarCreate(Task* parent) {
     task->displayAfterSorted = BarDisp;
     task->destructor = BarDestructor;
     AL_EntranceMenu->msgBar = task;
+    StageMenuSwitch = 0;
+    // The bar shows the buttons' help from its first frame: a pet world
+    // entered before the front end's attract loop came round has no help
+    // picture yet, so the bar loads it (once; it stays for the run).
+    MenuButtonPictureLoad();
 }
 
 void AL_EntranceMsgBarSet(int message) {

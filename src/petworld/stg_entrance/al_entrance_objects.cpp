@@ -18,8 +18,10 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/petworld/behavior/al_walk.h"
+#include "src/petworld/creature/model_copy.h"
 #include "src/petworld/creature/vobi.h"
 #include "src/petworld/creature/vobi_behavior.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_population.h"
@@ -36,6 +38,7 @@ Task* ALO_EntranceGateTask;
 Task* ALO_EntranceLampManagerTask;
 Task* ALO_EntranceElevatorEntrants[kEntranceSlots];
 std::int32_t ALO_EntranceBulbTexId = -1;
+qzObject* ALO_EntranceLampTree;
 
 namespace {
 
@@ -83,17 +86,34 @@ void ElevatorDestructor(Task* task) {
 
 void EmptyExec(Task*) {}
 
+// The lamps draw the manager's copy of the lamp tree, whose bulb takes the
+// manager's texture frame; the library's own tree as long as there is none.
 void LampDisp(Task* task) {
-    DrawAt("object_al_ent_lamp", task->entity->pos);
+    if (!ALO_EntranceLampTree) {
+        DrawAt("object_al_ent_lamp", task->entity->pos);
+        return;
+    }
+    UseObjectTexList();
+    if (!qzMtxPush()) return;
+    const qzVector& p = task->entity->pos;
+    qzMtxTranslateOrTop(nullptr, p.x, p.y, p.z);
+    qzObjectDraw(ALO_EntranceLampTree);
+    qzMtxPop();
 }
 
 void LampManagerExec(Task* task) {
     auto* m = reinterpret_cast<EntranceLampManager*>(&task->spare1);
-    if (ALO_EntranceLampStep(*m)) ALO_EntranceBulbTexId = m->frame;
+    if (!ALO_EntranceLampStep(*m)) return;
+    ALO_EntranceBulbTexId = m->frame;
+    if (qzObject* bulb = ALO_EntranceLampBulb(ALO_EntranceLampTree))
+        AL_SetChunkModelTexId(static_cast<AlChunkCopy*>(bulb->model.get()), m->frame);
 }
 
 void LampManagerDestructor(Task* task) {
-    if (ALO_EntranceLampManagerTask == task) ALO_EntranceLampManagerTask = nullptr;
+    if (ALO_EntranceLampManagerTask != task) return;
+    ALO_EntranceLampManagerTask = nullptr;
+    AL_FreeObjectTree(ALO_EntranceLampTree);
+    ALO_EntranceLampTree = nullptr;
 }
 
 // --- The gate ---
@@ -237,8 +257,18 @@ void ALO_CreateEntranceLamp(float x, float y, float z) {
     if (m) {
         m->spare1.u = 0;
         m->destructor = LampManagerDestructor;
+        // The four lamps share one tree, so their bulbs show one frame; it is
+        // a copy of the library's, whose words are never written.
+        AL_FreeObjectTree(ALO_EntranceLampTree);
+        ALO_EntranceLampTree = AL_CopyObjectTree(Model("object_al_ent_lamp"));
     }
     ALO_EntranceLampManagerTask = m;
+}
+
+qzObject* ALO_EntranceLampBulb(qzObject* lamp) {
+    if (!lamp) return nullptr;
+    qzObject* bulb = lamp->child.get();
+    return bulb && bulb->model.get() ? bulb : nullptr;
 }
 
 // --- The gate ---

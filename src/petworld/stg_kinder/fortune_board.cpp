@@ -206,34 +206,123 @@ bool AL_FortuneGlyphCell(int code, AL_GlyphCell* out) {
     return true;
 }
 
+namespace {
+
+// Our cuts of the sheet, in 1/4096 of a texture: a white stretch of texture
+// 1, the checked square of texture 0, and the caption rows of textures 4
+// and 5 (the title, end, cancel, then the two arrows side by side).
+constexpr std::int16_t kWhiteU0 = 2048, kWhiteU1 = 4064, kWhiteV0 = 2048, kWhiteV1 = 4064;
+constexpr std::int16_t kCheckU0 = 1408, kCheckU1 = 2432, kCheckV0 = 1920, kCheckV1 = 2944;
+constexpr int kCaptionRowV = 1024;
+// The cursor box's single texel of texture 1.
+constexpr std::int16_t kCursorTexelU = 1160, kCursorTexelV = 1416;
+
+// The frame: 12 pieces along each side of (40, 60)-(616, 420), 8 thick.
+constexpr int kFrameLeft = 40, kFrameRight = 616, kFrameTop = 60, kFrameBottom = 420, kFrameThick = 8;
+constexpr std::uint32_t kGroundColour = 0x303870FFu, kStripColour = 0x20204080u, kNameBoxColour = 0x101830F0u;
+constexpr std::uint32_t kButtonColour = 0x8090C0FFu, kButtonLitColour = 0xFFEE64FFu, kCaptionInk = 0x101830FFu;
+
+struct Pieces {
+    AL_FortuneBoardPiece* out;
+    int count = 0;
+    void Add(int texture, int x0, int x1, int y0, int y1, std::int16_t u0, std::int16_t u1, std::int16_t v0,
+             std::int16_t v1, std::uint32_t rgba, float depth) {
+        if (count >= kBoardPiecesMax) return;
+        out[count++] = {texture,
+                        {static_cast<std::int16_t>(x0), static_cast<std::int16_t>(x1), static_cast<std::int16_t>(y0),
+                         static_cast<std::int16_t>(y1), u0, u1, v0, v1},
+                        rgba,
+                        depth};
+    }
+    void White(int x0, int x1, int y0, int y1, std::uint32_t rgba, float depth) {
+        Add(1, x0, x1, y0, y1, kWhiteU0, kWhiteU1, kWhiteV0, kWhiteV1, rgba, depth);
+    }
+    void Caption(int texture, int row, int half, int x0, int x1, int y0, int y1, float depth) {
+        const auto u0 = static_cast<std::int16_t>(half < 0 ? 0 : 2048 * half);
+        const auto u1 = static_cast<std::int16_t>(half < 0 ? 4096 : 2048 * half + 2048);
+        Add(texture, x0, x1, y0, y1, u0, u1, static_cast<std::int16_t>(kCaptionRowV * row),
+            static_cast<std::int16_t>(kCaptionRowV * row + kCaptionRowV), kCaptionInk, depth);
+    }
+};
+
+} // namespace
+
+int AL_FortuneBoardPieces(const AL_FortuneBoard& b, int width, int height, int language,
+                          AL_FortuneBoardPiece out[kBoardPiecesMax]) {
+    if (!b.active) return 0;
+    Pieces p{out};
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float wide = h > 0.0f ? (w / 640.0f) / (h / 480.0f) : 1.0f;
+    const int left = static_cast<int>(-320.0f * (wide - 1.0f));
+    // The side strip from the left edge to the frame: three pieces on a
+    // window wider than 1.4 to 1, one on a narrower one.
+    if (h > 0.0f && w / h > 1.4f) {
+        for (int i = 0; i < 3; ++i)
+            p.White(left, kFrameLeft, kFrameTop + 120 * i, kFrameTop + 120 * i + 120, kStripColour, 0.52f);
+    } else {
+        p.White(left, kFrameLeft, kFrameTop, kFrameBottom, kStripColour, 0.52f);
+    }
+    // The ground: 16 x 8 checked tiles of 35 x 43 inside the frame.
+    for (int row = 0; row < 8; ++row)
+        for (int col = 0; col < 16; ++col) {
+            const int x = kFrameLeft + kFrameThick + 35 * col, y = kFrameTop + kFrameThick + 43 * row;
+            p.Add(0, x, x + 35, y, y + 43, kCheckU0, kCheckU1, kCheckV0, kCheckV1, kGroundColour, 0.52f);
+        }
+    // The frame, white.
+    for (int i = 0; i < 12; ++i) {
+        const int x = kFrameLeft + 48 * i, y = kFrameTop + 30 * i;
+        p.White(x, x + 48, kFrameTop, kFrameTop + kFrameThick, 0xFFFFFFFFu, 0.53f);
+        p.White(x, x + 48, kFrameBottom - kFrameThick, kFrameBottom, 0xFFFFFFFFu, 0.53f);
+        p.White(kFrameLeft, kFrameLeft + kFrameThick, y, y + 30, 0xFFFFFFFFu, 0.53f);
+        p.White(kFrameRight - kFrameThick, kFrameRight, y, y + 30, 0xFFFFFFFFu, 0.53f);
+    }
+    // The name box and its title.
+    p.White(424, 592, 120, 164, kNameBoxColour, 0.53f);
+    const int captions = language == 0 ? 4 : 5;
+    p.Add(captions, 444, 572, 84, 116, 0, 4096, 0, kCaptionRowV, 0xFFFFFFFFu, 0.55f);
+    // The cursor box over the grid.
+    const bool selected = b.cursorBlink < 20;
+    if (selected && b.gridColumn < 16) {
+        const int x = 57 + 22 * b.gridColumn, y = 76 + 22 * b.gridRow;
+        p.Add(1, x, x + 21, y, y + 21, kCursorTexelU, kCursorTexelU, kCursorTexelV, kCursorTexelV, 0xFFFFFFFFu,
+              0.54f);
+    }
+    // The buttons under the name: the two arrows side by side, end and
+    // cancel below, each lit while the cursor is on it.
+    constexpr int bx = 433;
+    for (int row = 0; row < 3; ++row) {
+        const int y = 184 + 48 * row;
+        const bool onRow = selected && b.gridColumn > 15 && b.buttonRow == row;
+        if (row == 0) {
+            for (int half = 0; half < 2; ++half) {
+                const bool on = onRow && b.gridColumn == 16 + half;
+                const int x = bx + 52 * half;
+                p.White(x, x + 48, y, y + 32, on ? kButtonLitColour : kButtonColour, 0.54f);
+                p.Caption(captions, 3, half, x, x + 48, y, y + 32, 0.55f);
+            }
+        } else {
+            p.White(bx, bx + 100, y, y + 32, onRow ? kButtonLitColour : kButtonColour, 0.54f);
+            p.Caption(captions, row, -1, bx, bx + 100, y + 4, y + 28, 0.55f);
+        }
+    }
+    return p.count;
+}
+
 void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
     if (!b->active) return;
-    const float w = static_cast<float>(ScreenWidth), h = static_cast<float>(ScreenHeight);
-    const float wide = h > 0.0f ? (w / 640.0f) / (h / 480.0f) : 1.0f;
-    const float left = -320.0f * (wide - 1.0f);
-    // The board: a dark ground under the grid and a strip along the left of
-    // a wide window.
-    AL_KinderDrawQuad(0x20204080u, left, 0.0f, 0.0f, 480.0f, 0.52f);
-    AL_KinderDrawQuad(0x303870E0u, 40.0f, 600.0f, 60.0f, 420.0f, 0.52f);
-    AL_KinderDrawQuad(0x101830F0u, 424.0f, 592.0f, 120.0f, 164.0f, 0.53f);
-    const bool selected = b->cursorBlink < 20;
-    if (selected && b->gridColumn < 16)
-        AL_KinderDrawQuad(0xFFFF80FFu, kGridX + kCell * b->gridColumn, kGridX + 21.0f + kCell * b->gridColumn,
-                          kGridY + kCell * b->gridRow, kGridY + 21.0f + kCell * b->gridRow, 0.54f);
-    // The buttons under the name: the two arrows side by side, end and
-    // cancel below.
-    const float bx = kNameX;
-    for (int row = 0; row < 3; ++row) {
-        const float y = 184.0f + 48.0f * row;
-        const bool on = selected && b->gridColumn > 15 && b->buttonRow == row;
-        const std::uint32_t colour = on ? 0xFFEE64FFu : 0x8090C0FFu;
-        if (row == 0) {
-            const bool leftArrow = b->gridColumn == 16;
-            AL_KinderDrawQuad(on && leftArrow ? colour : 0x8090C0FFu, bx, bx + 48.0f, y, y + 32.0f, 0.54f);
-            AL_KinderDrawQuad(on && !leftArrow ? colour : 0x8090C0FFu, bx + 52.0f, bx + 100.0f, y, y + 32.0f, 0.54f);
-        } else {
-            AL_KinderDrawQuad(colour, bx, bx + 100.0f, y, y + 32.0f, 0.54f);
-        }
+    static AL_FortuneBoardPiece pieces[kBoardPiecesMax];
+    const int count = AL_FortuneBoardPieces(*b, ScreenWidth, ScreenHeight, TextLanguage, pieces);
+    for (int i = 0; i < count; ++i) {
+        const AL_FortuneBoardPiece& q = pieces[i];
+        const KinderSpriteRect& r = q.rect;
+        const AL_MenuSprite s = {0,           static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top),
+                                 r.leftU / 16.0f, r.topV / 16.0f,
+                                 r.rightU / 16.0f, r.bottomV / 16.0f,
+                                 AL_KinderAdTex, q.texture};
+        const std::uint32_t saved = AL_MenuSpriteColour;
+        AL_MenuSpriteColour = AL_KinderRgbaToArgb(q.rgba);
+        AL_MenuDrawSpriteRect(&s, r.left, r.top, r.right, r.bottom, q.depth);
+        AL_MenuSpriteColour = saved;
     }
     for (int row = 0; row < kBoardRows; ++row)
         for (int column = 0; column < kBoardColumns; ++column) {
@@ -244,6 +333,14 @@ void AL_FortuneBoardDisp(const AL_FortuneBoard* b) {
     for (int i = 0; i < b->length; ++i)
         Glyph(static_cast<std::uint8_t>(b->name[i]), kNameX + kCell * i, kNameY, kNameX + 22.0f + kCell * i, kNameY + 22.0f,
               0xFFFFFFFFu);
-    if (b->caretBlink < 20)
-        AL_KinderDrawQuad(0xFFFFFFFFu, 431.0f + kCell * b->cursor, 435.0f + kCell * b->cursor, 130.0f, 156.0f, 0.61f);
+    // The caret: the cursor box's texel, over the name.
+    if (b->caretBlink < 20) {
+        const float x = 431.0f + kCell * b->cursor;
+        const AL_MenuSprite s = {0, 4.0f, 26.0f, kCursorTexelU / 16.0f, kCursorTexelV / 16.0f,
+                                 kCursorTexelU / 16.0f, kCursorTexelV / 16.0f, AL_KinderAdTex, 1};
+        const std::uint32_t saved = AL_MenuSpriteColour;
+        AL_MenuSpriteColour = 0xFFFFFFFFu;
+        AL_MenuDrawSpriteRect(&s, x, 130.0f, x + 4.0f, 156.0f, 0.61f);
+        AL_MenuSpriteColour = saved;
+    }
 }

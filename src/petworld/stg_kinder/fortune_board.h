@@ -2,6 +2,8 @@
 // and semi-voiced marks that change the character before the cursor, the
 // arrows, end and cancel buttons, and erasing; at most 7 characters.
 #pragma once
+#include "src/petworld/stg_kinder/kinder_draw.h"
+
 #include <cstdint>
 
 inline constexpr int kBoardRows = 15;
@@ -52,5 +54,22 @@ struct AL_GlyphCell {
     int u0, u1, v0, v1;
 };
 bool AL_FortuneGlyphCell(int code, AL_GlyphCell* out);
+// The board's pieces cut from the kindergarten sheet, back to front: the
+// side strip from the screen's left edge, the tiled ground, the frame of 48
+// pieces, the name box, the captions (texture 4 in Japanese, else 5), the
+// cursor box and the three buttons in their normal or selected look. The
+// glyphs and the caret come after them.
+struct AL_FortuneBoardPiece {
+    int texture;
+    KinderSpriteRect rect;
+    std::uint32_t rgba;
+    float depth;
+};
+inline constexpr int kBoardFramePieces = 48;
+inline constexpr int kBoardPiecesMax = 256;
+// The pieces for a window of width x height pixels and a text language;
+// their count. Nothing for a closed board.
+int AL_FortuneBoardPieces(const AL_FortuneBoard& b, int width, int height, int language,
+                          AL_FortuneBoardPiece out[kBoardPiecesMax]);
 // Draws the board (while it is active).
 void AL_FortuneBoardDisp(const AL_FortuneBoard* b);

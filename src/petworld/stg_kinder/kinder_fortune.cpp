@@ -41,6 +41,9 @@ constexpr int kSeCursor = 0x8000, kSeConfirm = 0x1007;
 constexpr const char* kObject = "object_al_kinder_fortune";
 constexpr const char* kMotions[4] = {"motion_al_kinder_fortune_idle", "motion_al_kinder_fortune_a",
                                      "motion_al_kinder_fortune_divine", "motion_al_kinder_fortune_show"};
+// Each motion's shape motion, which morphs the figure's models as it moves.
+constexpr const char* kShapes[4] = {"shape_al_kinder_fortune_idle", "shape_al_kinder_fortune_a",
+                                    "shape_al_kinder_fortune_divine", "shape_al_kinder_fortune_show"};
 // The prop beside the figure: its eight frames are a motion of ours.
 constexpr const char* kProp = "object_al_kinder_fortune_prop";
 constexpr const char* kPropMotion = "motion_al_kinder_fortune_prop";
@@ -409,14 +412,31 @@ void FortuneRelease(Task* task) {
     task->work4 = nullptr;
 }
 
+const qzMotion* MotionOf(const char* const* names, int n) {
+    return n >= 0 && n < 4 ? static_cast<const qzMotion*>(StageSymbol(names[n])) : nullptr;
+}
+
+// The figure posed by its motion and morphed by that motion's shape motion,
+// or, while two motions blend, by both mixed by the blend weight.
 void FigureDisp(Task* task) {
     const auto* w = static_cast<const AL_FortuneWork*>(task->work4);
-    if (!w || w->motion < 0 || w->motion > 3) return;
+    if (!w) return;
+    const AL_FortunePose pose = AL_FortunePoseOf(*w);
     const auto* object = static_cast<const qzObject*>(StageSymbol(kObject));
-    const auto* motion = static_cast<const qzMotion*>(StageSymbol(kMotions[static_cast<int>(w->motion)]));
+    const qzMotion* motion = MotionOf(kMotions, pose.a);
     if (!object || !motion || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, 0.0f, 3.61f, -6.0f);
-    qzObjectDrawMotion(object, motion, w->frame);
+    const qzMotion* shape = MotionOf(kShapes, pose.a);
+    const qzMotion* previous = pose.blend ? MotionOf(kMotions, pose.b) : nullptr;
+    if (previous) {
+        const qzMotionBlend blend = {motion, previous, pose.frameA, pose.frameB};
+        const qzMotion* previousShape = MotionOf(kShapes, pose.b);
+        const qzShapeBlend shapes = {shape, previousShape, pose.frameA, pose.frameB};
+        qzObjectDrawMotionBlendShape(object, &blend, shape && previousShape ? &shapes : nullptr, pose.factor,
+                                     qzChunkModelDrawClipped, 0);
+    } else {
+        qzObjectDrawShapeMotion(motion, shape, object, pose.frameA, qzChunkModelDrawClipped, 0);
+    }
     qzMtxPop();
 }
 
@@ -500,6 +520,18 @@ void AL_FortuneCameraStep(AL_FortuneWork* w) {
     w->distanceStep = step;
     w->distance += step;
     AL_KinderCamera = {true, {0.0f, 6.0f, w->distance}, 0, 0};
+}
+
+AL_FortunePose AL_FortunePoseOf(const AL_FortuneWork& w) {
+    const auto valid = [](int m) { return m >= 0 && m <= 3 ? m : -1; };
+    AL_FortunePose pose{};
+    pose.a = valid(w.motion);
+    pose.frameA = w.frame;
+    pose.b = valid(w.previousMotion);
+    pose.frameB = w.previousFrame;
+    pose.blend = w.blending && pose.b >= 0;
+    pose.factor = pose.blend ? w.weight : 0.0f;
+    return pose;
 }
 
 void AL_FortuneMotionStep(AL_FortuneWork* w) {

@@ -65,3 +65,14 @@ void AL_FortuneStoreNameIn(std::uint8_t* record18, const char* name);
 void AL_FortuneCameraStep(AL_FortuneWork* w);
 // The fortune teller's motions one frame on.
 void AL_FortuneMotionStep(AL_FortuneWork* w);
+// How the figure is posed this frame: motion a (with its shape motion) at
+// frame a, and while the motions blend motion b at frame b mixed in by the
+// factor (0 = a alone, 1 = b alone): a is the current motion, b the one it
+// leaves, the factor the blend weight. -1 for a motion outside 0 to 3.
+struct AL_FortunePose {
+    bool blend;
+    int a, b;
+    float frameA, frameB;
+    float factor;
+};
+AL_FortunePose AL_FortunePoseOf(const AL_FortuneWork& w);

@@ -6,6 +6,7 @@
 #include "src/petworld/stg_entrance/al_entrance.h"
 #include "src/petworld/stg_entrance/al_entrance_menu.h"
 #include "src/petworld/stg_race/al_race.h"
+#include "src/stage/pause_menu.h"
 #include "tests/game/petworld/creature_rig.h"
 
 #include <gtest/gtest.h>
@@ -407,6 +408,26 @@ TEST_F(EntranceMenuManagerTest, OneManagerAndTheRaceStartsOnlyAfterThirtyOneFram
     EndReason = kEndNone;
     manager->exec(manager);
     EXPECT_EQ(EndReason, kEndNone);
+}
+
+TEST_F(EntranceMenuManagerTest, TheMessageBarHoldsTheStageMenuSwitchOffForItsLife) {
+    const std::int32_t saved = StageMenuSwitch;
+    StageMenuSwitch = 1;
+    AL_EntranceMenuManagerCreate();
+    ASSERT_NE(AL_EntranceMenu, nullptr);
+    EXPECT_EQ(StageMenuSwitch, 1); // nothing of the bar yet
+    Task* manager = AL_EntranceMenu->manager;
+    manager->exec(manager);
+    Task* bar = AL_EntranceMenu->msgBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(StageMenuSwitch, 0);
+    // A second call while the bar lives makes no second bar.
+    AL_EntranceMsgBarCreate(manager);
+    EXPECT_EQ(AL_EntranceMenu->msgBar, bar);
+    TaskDelete(bar);
+    EXPECT_EQ(AL_EntranceMenu->msgBar, nullptr);
+    EXPECT_EQ(StageMenuSwitch, 1);
+    StageMenuSwitch = saved;
 }
 
 TEST_F(EntranceMenuManagerTest, BackFromTheCourseSelectReopensTheCreatureSelect) {

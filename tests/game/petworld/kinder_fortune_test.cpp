@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -554,6 +555,213 @@ TEST(FortuneMotions, BlendsFallByThePairAndTheDiviningSwings) {
     AL_FortuneMotionStep(&w);
     EXPECT_EQ(w.motion, 3);
     EXPECT_FLOAT_EQ(w.frame, 12.0f);
+}
+
+TEST(FortuneMotions, TheFigureIsPosedByItsMotionAndMixesInTheOneItLeavesByTheWeight) {
+    struct Row {
+        const char* what;
+        bool blending;
+        int previous, motion;
+        float weight;
+        bool blend;
+        int a, b;
+        float factor;
+    };
+    const Row rows[] = {
+        {"alone", false, 0, 1, 0.6f, false, 1, 0, 0.0f},
+        {"blending", true, 0, 2, 0.6f, true, 2, 0, 0.6f},
+        {"just begun", true, 2, 3, 1.0f, true, 3, 2, 1.0f},
+        {"nothing left to mix", true, -1, 0, 0.6f, false, 0, -1, 0.0f},
+        {"no such motion", false, 0, 4, 0.0f, false, -1, 0, 0.0f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        AL_FortuneWork w{};
+        w.blending = r.blending;
+        w.previousMotion = static_cast<std::int8_t>(r.previous);
+        w.motion = static_cast<std::int8_t>(r.motion);
+        w.weight = r.weight;
+        w.frame = 4.5f;
+        w.previousFrame = 9.25f;
+        const AL_FortunePose pose = AL_FortunePoseOf(w);
+        EXPECT_EQ(pose.blend, r.blend);
+        EXPECT_EQ(pose.a, r.a);
+        EXPECT_FLOAT_EQ(pose.frameA, 4.5f);
+        if (r.blend) {
+            EXPECT_EQ(pose.b, r.b);
+            EXPECT_FLOAT_EQ(pose.frameB, 9.25f);
+        }
+        EXPECT_FLOAT_EQ(pose.factor, r.factor);
+    }
+    // Into the divining from the idle motion at frame 7: the idle pose is
+    // mixed in at 0.8 after the first fall, and once the weight is spent the
+    // divining motion is drawn alone.
+    AL_FortuneWork w{};
+    w.state = 5;
+    w.frame = 7.0f;
+    AL_FortuneMotionStep(&w);
+    AL_FortuneMotionStep(&w);
+    AL_FortunePose pose = AL_FortunePoseOf(w);
+    EXPECT_TRUE(pose.blend);
+    EXPECT_EQ(pose.a, 2);
+    EXPECT_EQ(pose.b, 0);
+    EXPECT_FLOAT_EQ(pose.frameB, 7.0f);
+    EXPECT_FLOAT_EQ(pose.factor, 0.8f);
+    for (int n = 0; n < 5; ++n) AL_FortuneMotionStep(&w);
+    pose = AL_FortunePoseOf(w);
+    EXPECT_FALSE(pose.blend);
+    EXPECT_EQ(pose.a, 2);
+    EXPECT_FLOAT_EQ(pose.factor, 0.0f);
+}
+
+// --- The board's pieces ---
+
+struct BoardPieces {
+    AL_FortuneBoardPiece pieces[kBoardPiecesMax];
+    int count;
+    int Count(int texture, std::uint32_t rgba, float depth) const {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            if (pieces[i].texture == texture && pieces[i].rgba == rgba && pieces[i].depth == depth) ++n;
+        return n;
+    }
+    int CountTexture(int texture) const {
+        int n = 0;
+        for (int i = 0; i < count; ++i)
+            if (pieces[i].texture == texture) ++n;
+        return n;
+    }
+    const AL_FortuneBoardPiece* First(int texture, std::uint32_t rgba, float depth) const {
+        for (int i = 0; i < count; ++i)
+            if (pieces[i].texture == texture && pieces[i].rgba == rgba && pieces[i].depth == depth) return &pieces[i];
+        return nullptr;
+    }
+    // The piece whose rectangle starts at (left, top), or null.
+    const AL_FortuneBoardPiece* At(int left, int top, float depth) const {
+        for (int i = 0; i < count; ++i)
+            if (pieces[i].rect.left == left && pieces[i].rect.top == top && pieces[i].depth == depth) return &pieces[i];
+        return nullptr;
+    }
+};
+
+BoardPieces PiecesOf(const AL_FortuneBoard& b, int width, int height, int language) {
+    BoardPieces p{};
+    p.count = AL_FortuneBoardPieces(b, width, height, language, p.pieces);
+    return p;
+}
+
+AL_FortuneBoard OpenBoard() {
+    AL_FortuneBoard b{};
+    const std::uint8_t empty[7] = {};
+    AL_FortuneBoardOpen(&b, empty);
+    return b;
+}
+
+TEST(FortuneBoardPieces, TheFrameGroundAndSideStripByTheWindowsShape) {
+    AL_FortuneBoard closed{};
+    EXPECT_EQ(PiecesOf(closed, 640, 480, 1).count, 0);
+
+    const AL_FortuneBoard b = OpenBoard();
+    struct Row {
+        int width, height;
+        int strips;
+        int left;
+    };
+    // The strip is cut in three above 1.4 to 1; it starts at the screen's
+    // left edge, -320 x (aspect / (4 / 3) - 1).
+    const Row rows[] = {{640, 480, 1, 0}, {700, 500, 1, -16}, {701, 500, 3, -16}, {1280, 720, 3, -106}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.width * 10000 + r.height);
+        const BoardPieces p = PiecesOf(b, r.width, r.height, 1);
+        EXPECT_EQ(p.Count(1, 0x20204080u, 0.52f), r.strips);
+        const AL_FortuneBoardPiece* strip = p.First(1, 0x20204080u, 0.52f);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_NEAR(strip->rect.left, r.left, 1);
+        EXPECT_EQ(strip->rect.top, 60);
+        EXPECT_EQ(strip->rect.right, 40);
+        EXPECT_EQ(strip->rect.bottom, r.strips == 1 ? 420 : 180);
+        // The frame: 48 white pieces round (40, 60)-(616, 420), 8 thick.
+        EXPECT_EQ(p.Count(1, 0xFFFFFFFFu, 0.53f), kBoardFramePieces);
+        int x0 = 1000, x1 = -1000, y0 = 1000, y1 = -1000, area = 0;
+        for (int i = 0; i < p.count; ++i) {
+            const AL_FortuneBoardPiece& q = p.pieces[i];
+            if (q.texture != 1 || q.rgba != 0xFFFFFFFFu || q.depth != 0.53f) continue;
+            x0 = std::min<int>(x0, q.rect.left);
+            x1 = std::max<int>(x1, q.rect.right);
+            y0 = std::min<int>(y0, q.rect.top);
+            y1 = std::max<int>(y1, q.rect.bottom);
+            area += (q.rect.right - q.rect.left) * (q.rect.bottom - q.rect.top);
+        }
+        EXPECT_EQ(x0, 40);
+        EXPECT_EQ(x1, 616);
+        EXPECT_EQ(y0, 60);
+        EXPECT_EQ(y1, 420);
+        // Two long sides of 576 x 8 and two short ones of 8 x 360.
+        EXPECT_EQ(area, 2 * 576 * 8 + 2 * 8 * 360);
+        // The ground: 16 x 8 checked tiles of texture 0 inside the frame.
+        EXPECT_EQ(p.CountTexture(0), 128);
+        EXPECT_NE(p.At(48, 68, 0.52f), nullptr);
+        const AL_FortuneBoardPiece* last = p.At(48 + 35 * 15, 68 + 43 * 7, 0.52f);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->rect.right, 608);
+        EXPECT_EQ(last->rect.bottom, 412);
+    }
+}
+
+TEST(FortuneBoardPieces, CaptionsByLanguageCursorBoxAndLitButtons) {
+    AL_FortuneBoard b = OpenBoard();
+    // The captions: the title, two arrows, end and cancel; texture 4 in
+    // Japanese, 5 in the others.
+    for (const int language : {0, 1, 5}) {
+        SCOPED_TRACE(language);
+        const BoardPieces p = PiecesOf(b, 640, 480, language);
+        EXPECT_EQ(p.CountTexture(language == 0 ? 4 : 5), 5);
+        EXPECT_EQ(p.CountTexture(language == 0 ? 5 : 4), 0);
+    }
+    // The cursor box on the grid: the single texel (1160, 1416) of texture 1
+    // over cell (column 5, row 3), while the blink counter is below 20.
+    b.gridRow = 3;
+    b.gridColumn = 5;
+    for (const int blink : {19, 20}) {
+        b.cursorBlink = static_cast<std::int16_t>(blink);
+        const BoardPieces p = PiecesOf(b, 640, 480, 1);
+        const AL_FortuneBoardPiece* box = p.At(57 + 22 * 5, 76 + 22 * 3, 0.54f);
+        if (blink == 20) {
+            EXPECT_EQ(box, nullptr);
+            continue;
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->texture, 1);
+        EXPECT_EQ(box->rect.right, 57 + 22 * 5 + 21);
+        EXPECT_EQ(box->rect.bottom, 76 + 22 * 3 + 21);
+        EXPECT_EQ(box->rect.leftU, 1160);
+        EXPECT_EQ(box->rect.rightU, 1160);
+        EXPECT_EQ(box->rect.topV, 1416);
+        EXPECT_EQ(box->rect.bottomV, 1416);
+    }
+    // The buttons: the one under the cursor lit, the others not; in the
+    // button column no cursor box is drawn.
+    struct Row {
+        int column, buttonRow;
+        int litLeft, litTop; // -1: none lit
+    };
+    const Row rows[] = {{16, 0, 433, 184}, {17, 0, 485, 184}, {16, 1, 433, 232}, {17, 2, 433, 280}, {15, 1, -1, -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.column * 10 + r.buttonRow);
+        b.gridColumn = static_cast<std::int16_t>(r.column);
+        b.buttonRow = static_cast<std::int16_t>(r.buttonRow);
+        b.gridRow = 0;
+        b.cursorBlink = 0;
+        const BoardPieces p = PiecesOf(b, 640, 480, 1);
+        EXPECT_EQ(p.Count(1, 0xFFEE64FFu, 0.54f), r.litLeft < 0 ? 0 : 1);
+        EXPECT_EQ(p.Count(1, 0x8090C0FFu, 0.54f), r.litLeft < 0 ? 4 : 3);
+        if (r.litLeft >= 0) {
+            const AL_FortuneBoardPiece* lit = p.At(r.litLeft, r.litTop, 0.54f);
+            ASSERT_NE(lit, nullptr);
+            EXPECT_EQ(lit->rgba, 0xFFEE64FFu);
+            EXPECT_EQ(p.At(57 + 22 * (r.column % 16), 76, 0.54f), nullptr);
+        }
+    }
 }
 
 TEST(FortuneCamera, ClosesInWhileDivining) {

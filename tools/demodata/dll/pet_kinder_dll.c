@@ -32,10 +32,33 @@ KINDER_MOTION(motion_al_kinder_buyer_b);
 KINDER_MOTION(motion_al_kinder_hangyo_0);
 KINDER_MOTION(motion_al_kinder_hangyo_1);
 KINDER_MOTION(motion_al_kinder_hangyo_2);
-KINDER_MOTION(motion_al_kinder_fortune_idle);
-KINDER_MOTION(motion_al_kinder_fortune_a);
-KINDER_MOTION(motion_al_kinder_fortune_divine);
-KINDER_MOTION(motion_al_kinder_fortune_show);
+/* The fortune teller's four motions, each over the frames its room plays:
+ * the idle bob (0 to 12), the sway to the side (0 to 20), the rise while it
+ * divines (0 to 11) and the lean forward as it shows the name (12 to 19);
+ * and each motion's shape motion, which swells the figure's box: a little
+ * while idle and swaying, most while it divines. */
+static DemoMotionKeyVec fortune_keys_idle[3] = {{0, {0.0f, 0.0f, 0.0f}}, {6, {0.0f, 0.25f, 0.0f}},
+                                                {12, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionKeyVec fortune_keys_a[3] = {{0, {0.0f, 0.0f, 0.0f}}, {10, {0.5f, 0.0f, 0.0f}},
+                                             {20, {0.0f, 0.0f, 0.0f}}};
+static DemoMotionKeyVec fortune_keys_divine[2] = {{0, {0.0f, 0.0f, 0.0f}}, {11, {0.0f, 0.8f, 0.0f}}};
+static DemoMotionKeyVec fortune_keys_show[3] = {{0, {0.0f, 0.0f, 0.0f}}, {12, {0.0f, 0.3f, 0.6f}},
+                                                {19, {0.0f, 0.0f, 0.0f}}};
+#define FORTUNE_MOTION(part, keys, frames) \
+    static DemoMotionNode fortune_nodes_##part[1] = {{fortune_keys_##part, keys}}; \
+    EXPORT DemoMotion motion_al_kinder_fortune_##part = {fortune_nodes_##part, frames, 0x1, 1}
+FORTUNE_MOTION(idle, 3, 13);
+FORTUNE_MOTION(a, 3, 21);
+FORTUNE_MOTION(divine, 2, 12);
+FORTUNE_MOTION(show, 3, 20);
+#define FORTUNE_SHAPE(part, frames, hx, y1, hz) \
+    PH_SHAPE_KEYS(fortune_shape_##part, frames, 1.3f, -3.61f, 0.9f, 1.0f, hx, -3.61f, y1, hz); \
+    static DemoShapeNode fortune_shape_nodes_##part[1] = {{fortune_shape_##part##_keys, 3}}; \
+    EXPORT DemoShapeMotion shape_al_kinder_fortune_##part = {fortune_shape_nodes_##part, frames, 0x10u, 1u}
+FORTUNE_SHAPE(idle, 13, 1.4f, 0.9f, 1.1f);
+FORTUNE_SHAPE(a, 21, 1.3f, 1.2f, 1.0f);
+FORTUNE_SHAPE(divine, 12, 1.8f, 1.4f, 1.4f);
+FORTUNE_SHAPE(show, 20, 1.5f, 1.0f, 1.2f);
 KINDER_MOTION(motion_al_kinder_fortune_prop);
 KINDER_MOTION(motion_al_kinder_prop1_0);
 KINDER_MOTION(motion_al_kinder_prop1_1);

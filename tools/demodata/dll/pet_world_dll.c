@@ -201,14 +201,40 @@ PH_BOX(al_ent_elevator_wall_box, 0xFF5A5A6Eu, 12.0f, -20.0f, 0.0f, 1.0f);
 PH_BOX(al_ent_elevator_roof_box, 0xFF46465Au, 12.0f, -21.0f, -20.0f, 12.0f);
 PH_BOX(al_ent_door_box, 0xFFC8B478u, 6.0f, -0.2f, 0.2f, 12.0f);
 PH_BOX(al_ent_lamp_post_box, 0xFF3C3C46u, 0.6f, 0.0f, 6.8f, 0.6f);
-PH_BOX(al_ent_lamp_bulb_box, 0xFFFFE68Cu, 1.5f, 0.0f, 3.0f, 1.5f);
 PH_BOX(al_ent_gate_post_box, 0xFF8C6E46u, 2.0f, 0.0f, 28.0f, 2.0f);
 PH_BOX(al_ent_gate_panel_box, 0xFFD25A3Cu, 34.0f, 0.0f, 24.0f, 0.5f);
 PET_NODE(object_al_ent_elevator_roof, al_ent_elevator_roof_box, 0.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_ent_elevator, al_ent_elevator_wall_box, 0.0f, 0.0f, -12.0f, 0, &object_al_ent_elevator_roof);
 PET_NODE(object_al_ent_door_l, al_ent_door_box, -6.0f, 0.0f, 12.0f, 0, 0);
 PET_NODE(object_al_ent_door_r, al_ent_door_box, 6.0f, 0.0f, 12.0f, 0, 0);
-PET_NODE(object_al_ent_lamp_bulb, al_ent_lamp_bulb_box, 0.0f, 6.8f, 0.0f, 0, 0);
+/* The bulb: a white box 3 across and 3 high (positions and colours, type 35)
+ * whose five outer faces show a picture of the entrance's object list, each
+ * face one textured strip (type 65: index, u, v) drawn both ways, after one
+ * texture chunk (word 1) of picture 16: the lamp manager writes its frame,
+ * 16 to 31, into that word of its copy. */
+#define AL_ENT_BULB_VTX(x, y, z) W(x), W(y), W(z), {.u = 0xFFFFFFFFu}
+static DemoWord al_ent_lamp_bulb_vlist[2 + 8 * 4 + 1] = {
+    {.u = 35u | (1u + 8u * 4u) << 16}, {.u = 0u | 8u << 16},
+    AL_ENT_BULB_VTX(-1.5f, 0.0f, -1.5f), AL_ENT_BULB_VTX(1.5f, 0.0f, -1.5f),
+    AL_ENT_BULB_VTX(-1.5f, 0.0f, 1.5f),  AL_ENT_BULB_VTX(1.5f, 0.0f, 1.5f),
+    AL_ENT_BULB_VTX(-1.5f, 3.0f, -1.5f), AL_ENT_BULB_VTX(1.5f, 3.0f, -1.5f),
+    AL_ENT_BULB_VTX(-1.5f, 3.0f, 1.5f),  AL_ENT_BULB_VTX(1.5f, 3.0f, 1.5f),
+    {.u = 255u},
+};
+/* A face from its top-left, bottom-left, top-right and bottom-right corners,
+ * then the same turned the other way. */
+#define AL_ENT_BULB_FACE(tl, bl, tr, br) \
+    4u, tl, 0u, 0u, bl, 0u, 255u, tr, 255u, 0u, br, 255u, 255u, \
+    4u, bl, 0u, 255u, tl, 0u, 0u, br, 255u, 255u, tr, 255u, 0u
+EXPORT uint16_t al_ent_lamp_bulb_plist[] = {
+    8u, 16u, 65u | 0x01u << 8, 1u + 10u * 13u, 10u,
+    AL_ENT_BULB_FACE(6u, 2u, 7u, 3u), AL_ENT_BULB_FACE(5u, 1u, 4u, 0u), AL_ENT_BULB_FACE(7u, 3u, 5u, 1u),
+    AL_ENT_BULB_FACE(4u, 0u, 6u, 2u), AL_ENT_BULB_FACE(4u, 6u, 5u, 7u),
+    255u,
+};
+EXPORT DemoChunkModel al_ent_lamp_bulb_model = {al_ent_lamp_bulb_vlist, al_ent_lamp_bulb_plist,
+                                                {0.0f, 1.5f, 0.0f}, 2.7f};
+PET_NODE(object_al_ent_lamp_bulb, al_ent_lamp_bulb_model, 0.0f, 6.8f, 0.0f, 0, 0);
 PET_NODE(object_al_ent_lamp, al_ent_lamp_post_box, 0.0f, 0.0f, 0.0f, &object_al_ent_lamp_bulb, 0);
 PET_NODE(object_al_ent_gate_post_r, al_ent_gate_post_box, 36.0f, 0.0f, 0.0f, 0, 0);
 PET_NODE(object_al_ent_gate, al_ent_gate_post_box, -36.0f, 0.0f, 0.0f, 0, &object_al_ent_gate_post_r);

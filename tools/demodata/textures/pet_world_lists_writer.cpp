@@ -421,7 +421,63 @@ Bytes KinderAdPicture(int n, int size) {
         for (int band = 0; band < 6; ++band) c.Centred("ROOM", 48, band * 32 + 8, 3, 0xFFFFFFFFu);
     if (n == 3)
         for (int band = 0; band < 6; ++band) c.Centred(kNames[band], 128, band * 32 + 8, 3, 0xFFFFFFFFu);
+    // The fortune teller's name board: texture 1 holds the cursor's colour
+    // at texel (36, 44); textures 4 (Japanese) and 5 its captions in rows of
+    // 32: the title, end, cancel, then the two arrows side by side.
+    if (n == 1) c.Fill(32, 40, 8, 8, 0xFF30B0E0u);
+    if (n == 4 || n == 5) {
+        const bool japanese = n == 4;
+        c = MenuCanvas(size, size, 0x00000000u);
+        c.Centred(japanese ? "NAMAE" : "NAME", 64, 8, 3, 0xFFFFFFFFu);
+        c.Centred(japanese ? "OWARI" : "END", 64, 40, 3, 0xFFFFFFFFu);
+        c.Centred(japanese ? "YAMERU" : "CANCEL", 64, 72, 3, 0xFFFFFFFFu);
+        for (int i = 0; i < 12; ++i) {
+            c.Fill(26 + i, 112 - i, 1, 2 * i + 1, 0xFFFFFFFFu);
+            c.Fill(101 - i, 112 - i, 1, 2 * i + 1, 0xFFFFFFFFu);
+        }
+    }
     return c.Dds();
+}
+
+// "AL_ENTRANCE_OBJ", the entrance hall's objects: 32 pictures of 32 x 32.
+// Textures 0 to 15 plain tiles; 16 to 31 the frames of the gate lamps' bulbs,
+// a lit disc that brightens and dims once over the sixteen frames, on a dark
+// amber glass. Ours: the lamp art is left to us.
+constexpr std::int32_t kEntranceObjFirstId = 49120; // to 49151; no other demo picture uses these ids
+constexpr int kEntranceObjPictures = 32;
+constexpr int kEntranceBulbFirst = 16;
+
+Bytes EntranceObjectPicture(int n) {
+    if (n < kEntranceBulbFirst) {
+        MenuCanvas c(32, 32, 0xFF505064u);
+        c.Fill(2, 2, 28, 28, 0xFF646478u);
+        return c.Dds();
+    }
+    const int f = n - kEntranceBulbFirst;
+    const float level = 0.5f + 0.5f * std::cos(static_cast<float>(f) * 6.2831853f / 16.0f);
+    MenuCanvas c(32, 32, 0xFF503C14u);
+    const auto channel = [&](float low, float high) {
+        return static_cast<std::uint32_t>(low + (high - low) * level) & 0xFFu;
+    };
+    const std::uint32_t lit = 0xFF000000u | channel(120.0f, 255.0f) << 16 | channel(90.0f, 240.0f) << 8 |
+                              channel(20.0f, 140.0f);
+    const float r = 8.0f + 6.0f * level;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 16.0f, dy = static_cast<float>(y) + 0.5f - 16.0f;
+            if (dx * dx + dy * dy <= r * r) c.Fill(x, y, 1, 1, lit);
+        }
+    return c.Dds();
+}
+
+bool WriteEntranceObjectList(const std::string& prs) {
+    std::vector<ReplacementPicture> pictures;
+    for (int n = 0; n < kEntranceObjPictures; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "AL_ENTRANCE_OBJ_%02d", n);
+        pictures.push_back(Picture(name, kEntranceObjFirstId + n, 32, 32, EntranceObjectPicture(n)));
+    }
+    return WriteReplacementPak(prs, "AL_ENTRANCE_OBJ", pictures);
 }
 
 } // namespace
@@ -449,6 +505,9 @@ bool WritePetWorldLists(const std::string& dataFolder) {
                               std::string(list) == "AL_RACE_MAP_TEX";
         if (std::string(list) == "AL_LOBBY_OBJ_TEX")
             ok = ok && LobbyList(prs, id);
+        // The entrance hall's object list holds the bulbs' frames (below).
+        else if (std::string(list) == "AL_ENTRANCE_OBJ")
+            ok = ok && WriteEntranceObjectList(prs);
         else if (!caveMenu && !entrance)
             ok = ok && WritePlaceholderList(prs, list, std::string(list) + "_", 1, id);
         id += 1;
@@ -464,7 +523,7 @@ bool WritePetWorldLists(const std::string& dataFolder) {
     }
     std::vector<ReplacementPicture> sheet;
     for (int n = 0; n < kKinderAdTextures; ++n) {
-        const int size = n <= 1 ? 128 : n <= 3 ? 256 : 16;
+        const int size = n <= 1 || n == 4 || n == 5 ? 128 : n <= 3 ? 256 : 16;
         sheet.push_back(Picture("al_stg_kinder_ad_" + std::to_string(n), id++, size, size, KinderAdPicture(n, size)));
     }
     ok = ok && WriteReplacementPak(prs, "al_stg_kinder_ad_tex", sheet);
