@@ -109,4 +109,42 @@ TEST_F(CePressDrawTest, HighwayPressQueuesItsBodyAndItsPulsingGlow) {
     }
 }
 
+// The streets' platform draws its chunk body straight away and queues only
+// its glow part, lit black to white as the highway's.
+TEST_F(CePressDrawTest, StreetsPlatformQueuesItsGlowPartAfterItsChunkBody) {
+    StageNumber = 17;
+    const qzModel* glow = Queued("ms_hammer_glow");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(DataLibGetSymbol("ms_hammer_body"), nullptr);
+    Task* press = Press();
+    ASSERT_NE(press, nullptr);
+    SortedQueueCreate(8);
+    for (const std::uint32_t frame : {0u, 32u, 16u}) {
+        FrameCounter = frame;
+        qzControlFlags = 0x1u;
+        material_.attr = 0x08000000u | 0x123u;
+        press->display(press);
+        ASSERT_EQ(SortedQueue.count, 1) << frame;
+        EXPECT_EQ(SortedQueue.items[0].model, glow) << frame;
+        EXPECT_EQ(static_cast<std::uint32_t>(SortedQueue.items[0].kind), CePressGlowColour(frame)) << frame;
+        EXPECT_EQ(qzControlFlags, 0x1u) << frame;
+        EXPECT_EQ(material_.attr, kMaterialBlendAlpha | 0x123u) << frame;
+        SortedQueue.count = 0;
+    }
+}
+
+// The shade disc: the platform's half width of 25 times its width factor,
+// shrinking linearly with the height above the ground to nothing at 250.
+TEST(CePressShade, DiscRadiusByWidthAndHeight) {
+    struct Row {
+        float width, height, radius;
+    };
+    const Row rows[] = {
+        {1.0f, 0.0f, 25.0f},  {1.0f, 125.0f, 12.5f}, {2.0f, 50.0f, 40.0f}, {3.0f, 200.0f, 15.0f},
+        {1.0f, 249.0f, 0.1f}, {1.0f, 250.0f, 0.0f},  {2.0f, 400.0f, 0.0f}, {1.0f, -1.0f, 0.0f},
+    };
+    for (const Row& r : rows)
+        EXPECT_NEAR(CePressShadeRadius(r.width, r.height), r.radius, 1e-4f) << r.width << " " << r.height;
+}
+
 } // namespace o_ce_hammer_draw_test
