@@ -51,7 +51,6 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_bgTable[] = {{"bgtex17", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
 constexpr SeBankEntry kSounds[kStage39SoundRows] = {E(0), E(1), E(2),  E(3),  E(4),  E(5),  E(6),  E(7), E(8),
@@ -141,7 +140,8 @@ void Stage39Load() {
     SkySetUp();
     LandLoad();
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx39"));
-    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Stage39ModelGroupsGather();
+    Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), Stage39ModelGroups.data());
     Run(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
@@ -176,7 +176,8 @@ void Stage39Free() {
     FogOffUnlessLocked();
     for (const int slot : kHookRows) Run(Services().hookClear, slot);
     Run(Services().particlesFree);
-    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Run(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), Stage39ModelGroups.data());
+    Stage39ModelGroupsForget();
     Run(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     Run(Services().setObjectDelete);

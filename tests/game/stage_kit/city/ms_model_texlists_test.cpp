@@ -31,6 +31,7 @@
 #include "src/stage_kit/city/o_ms_sobj.h"
 #include "src/stage_kit/city/o_rh_shakelane.h"
 #include "src/stg17_Mission/stg17.h"
+#include "src/stg39_Mission2P/stg39.h"
 #include "src/world/set.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/data_dll.h"
@@ -57,6 +58,7 @@ protected:
     void TearDown() override {
         TaskDeleteAll();
         Stage17ModelGroupsForget();
+        Stage39ModelGroupsForget();
         PlayerEntities[0] = nullptr;
         CameraViews[0] = savedCamera_;
         StageNumber = savedStage_;
@@ -85,7 +87,8 @@ protected:
     // Draws each look with another list current beforehand; each reaches the
     // device, and the list current after the draw is the one it was made
     // with.
-    void DrawEach(bool bound);
+    // With `unbound`, that one list is not among the bound ones.
+    void DrawEach(bool bound, const char* unbound = nullptr);
 
     SetEntry row_{};
     PlacementEntry placement_{};
@@ -161,7 +164,7 @@ const Look kLooks[] = {
     {"paper sheet", "texlist_ms_paper", [](MsModelTexLists&) { Sheet(); }},
 };
 
-void MsModelTexLists::DrawEach(bool bound) {
+void MsModelTexLists::DrawEach(bool bound, const char* unbound) {
     qzTexList other{};
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.what);
@@ -170,7 +173,9 @@ void MsModelTexLists::DrawEach(bool bound) {
         look.draw(*this);
         EXPECT_FALSE(Draws().empty());
         const qzTexList* expected =
-            bound && look.list ? static_cast<const qzTexList*>(DataLibGetSymbol(look.list)) : &Stage17ObjTex;
+            bound && look.list && !(unbound && std::strcmp(look.list, unbound) == 0)
+                ? static_cast<const qzTexList*>(DataLibGetSymbol(look.list))
+                : &Stage17ObjTex;
         EXPECT_NE(expected, nullptr);
         EXPECT_EQ(qzCurrentMaterial->texList, expected);
         TaskDeleteAll();
@@ -182,8 +187,16 @@ TEST_F(MsModelTexLists, EachObjectDrawsWithTheListItsModelIsBoundTo) {
     DrawEach(true);
 }
 
+// The two-player streets bind the lists of the objects they place: every
+// look but the tree's, which their list does not place.
+TEST_F(MsModelTexLists, TheTwoPlayerStreetsBindTheListsOfTheObjectsTheyPlace) {
+    StageNumber = 39;
+    Stage39ModelGroupsGather();
+    DrawEach(true, "texlist_ms_treest");
+}
+
 TEST_F(MsModelTexLists, UnboundOrMissingListsFallBackToTheStreetsObjectList) {
-    // The data holds the lists, but nothing bound them: stage 39's case.
+    // The data holds the lists, but nothing bound them: the boss arena's case.
     DrawEach(false);
 
     Stage17ModelGroupsGather();
