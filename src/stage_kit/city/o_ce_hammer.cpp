@@ -2,6 +2,8 @@
 // and its display; the stages' rows of differences.
 #include "src/stage_kit/city/o_ce_hammer.h"
 
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -9,7 +11,6 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
-#include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/city/city_objects.h"
@@ -18,6 +19,7 @@
 #include "src/world/set.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -50,24 +52,53 @@ bool Upward(const EntityData* e) { return (e->rot.x & 0xFF00) != 0; }
 
 bool Shaded(const EntityData* e, const CePressStage* row) { return row && (e->rot.z & row->shadeMask) != 0; }
 
-// The ground under a shaded press, probed from just below its body.
+// The ground under a shaded press, probed from just above the foot of its
+// body (a platform standing on the ground finds that ground).
 void ProbeGround(Task* task, CeHammerWork* w) {
     const EntityData* e = task->entity;
     w->ground = kCePressNoGround;
     if (!Shaded(e, CePressStageOf(StageNumber))) return;
-    w->ground = GroundHeightAt(e->pos.x, e->pos.y + w->offset - 1.0f, e->pos.z, nullptr);
+    w->ground = GroundHeightAt(e->pos.x, e->pos.y + w->offset + 1.0f, e->pos.z, nullptr);
 }
 
 // The round shade on the ground under the platform, sized by how high the
-// platform stands (drawn at the press's position, not turned or scaled with
-// it).
+// platform stands: a flat fan about the press's position (not turned or
+// scaled with it), untextured and alpha-blended, dark in its middle and
+// fading to nothing at its rim.
+struct ShadeVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
+
 void ShadeDiscDraw(const EntityData* e, const CeHammerWork* w) {
     if (w->ground == kCePressNoGround) return;
     const float radius = CePressShadeRadius(e->scale.x + 1.0f, e->pos.y + w->offset - w->ground);
     if (radius <= 0.0f || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, w->ground + 0.2f, e->pos.z);
-    qzMtxScale(radius, 1.0f, radius);
-    RoundShadeDraw();
+    BillboardStateSet(0);
+    qzSetBlendPreset(0, 0);
+    qzMaterialApply();
+    qzPolyStateUntextured();
+    constexpr int kRim = 16;
+    const std::size_t bytes = offsetof(ShadeVertex, s);
+    QXVPrimBegin(kPrimTriangleFan, kRim + 2);
+    for (int i = 0; i < kRim + 2; ++i) {
+        qzVector local = {0.0f, 0.0f, 0.0f};
+        std::uint32_t colour = kCePressShadeColour;
+        if (i > 0) {
+            const std::int32_t angle = -(i - 1) * 0x10000 / kRim;
+            local = {radius * qzSinAng(angle), 0.0f, radius * qzCosAng(angle)};
+            colour = 0x00000000u;
+        }
+        ShadeVertex v{{}, colour, 0.0f, 0.0f};
+        qzPointTransformTop(&local, &v.pos);
+        if (QXVImmStream.buffer && QXVImmStream.write + static_cast<std::int32_t>(bytes) <= kQXVImmStreamBytes) {
+            std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &v, bytes);
+            QXVImmStream.write += static_cast<std::int32_t>(bytes);
+        }
+    }
+    QXVPrimEnd();
     qzMtxPop();
 }
 

@@ -61,6 +61,8 @@ struct CeHammerWork {
     float ground;    // the ground under a press with a shade (kCePressNoGround: none found)
 };
 inline constexpr float kCePressNoGround = -1000000.0f;
+// The shade disc's colour in its middle (translucent black).
+inline constexpr std::uint32_t kCePressShadeColour = 0x70000000u;
 // The shade disc's radius under a platform of width factor `width`
 // (parameter 1 + 1) standing `height` above the ground: the platform's half
 // width of 25, shrinking with the height to nothing at 250; 0 from 250 up
