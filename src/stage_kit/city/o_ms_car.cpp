@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -327,7 +328,12 @@ void MsCarShadeDraw(const EntityData* e, const CeCarKind& row) {
     qzPointTransform(&unyaw, &world, &local, 0);
     qzVector corners[4];
     MsCarShadeCorners(row, local.x, local.z, corners);
+    // Untextured and alpha-blended over the ground, with the translucent
+    // depth state.
     BillboardStateSet(0);
+    qzSetBlendPreset(0, 0);
+    qzMaterialApply();
+    qzPolyStateUntextured();
     const std::size_t bytes = offsetof(ShadeVertex, s);
     QXVPrimBegin(kPrimTriangleStrip, 4);
     for (const qzVector& c : corners) {
