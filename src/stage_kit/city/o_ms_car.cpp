@@ -2,7 +2,8 @@
 // sideways or through its ends, whichever way is shorter; from its 21st
 // frame on, a player's attack knocks it away: score, a flash, the player's
 // recoil, the city cars' wreck thrown off with a crash sound, and a quake. The
-// placed car is retired for good.
+// placed car is retired for good. A car draws with a shade quad on its
+// ground and its head and tail lights, each seen only from the way it faces.
 #include "src/stage_kit/city/o_ms_car.h"
 
 #include <cmath>
