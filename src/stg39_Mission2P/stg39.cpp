@@ -47,7 +47,6 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_bgTable[] = {{"bgtex17", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
 constexpr SeBankEntry kSounds[kStage39SoundRows] = {E(0), E(1), E(2),  E(3),  E(4),  E(5),  E(6),  E(7), E(8),
@@ -137,7 +136,9 @@ void Stage39Load() {
     SkySetUp();
     LandLoad();
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx39"));
-    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    Stage39ModelGroupsGather();
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable),
+                    Stage39ModelGroups.data());
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     g_slots.placement = Services().placementLoad ? Services().placementLoad() : nullptr;
@@ -172,7 +173,9 @@ void Stage39Free() {
     FogOffUnlessLocked();
     for (const int slot : kHookRows) StageServiceRun(Services().hookClear, slot);
     StageServiceRun(Services().particlesFree);
-    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable),
+                    Stage39ModelGroups.data());
+    Stage39ModelGroupsForget();
     StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     StageServiceRun(Services().setObjectDelete);

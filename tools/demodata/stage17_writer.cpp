@@ -41,7 +41,10 @@ std::vector<SetRow> StreetsStageRows() {
     for (const std::uint16_t id : own) {
         const float x = -40.0f + 25.0f * static_cast<float>(n / 2);
         const float z = (n % 2) ? -100.0f : 100.0f;
-        rows.push_back(Row(id, x, 0.0f, z, 1.0f, 1.0f, 0.0f));
+        // The piston platform asks for its shade disc (rotation z's top bits)
+        // and moves at step 0x100.
+        const std::int16_t rz = id == 58 ? 0x1100 : 0;
+        rows.push_back(Row(id, x, 0.0f, z, 1.0f, 1.0f, 0.0f, 0, rz));
         ++n;
     }
     return rows;

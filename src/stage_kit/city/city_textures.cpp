@@ -10,19 +10,31 @@ qzTexList Stage17ObjTex;
 
 namespace {
 
-qzTexList* const* const* g_boundGroups;
+qzTexList* const* const* g_boundTables[kStreetsBindingTables];
 
 bool Bound(const qzTexList* list) {
-    if (!g_boundGroups) return false;
-    for (qzTexList* const* const* group = g_boundGroups; *group; ++group)
-        for (qzTexList* const* bound = *group; *bound; ++bound)
-            if (*bound == list) return true;
+    for (qzTexList* const* const* table : g_boundTables) {
+        if (!table) continue;
+        for (qzTexList* const* const* group = table; *group; ++group)
+            for (qzTexList* const* bound = *group; *bound; ++bound)
+                if (*bound == list) return true;
+    }
     return false;
 }
 
 } // namespace
 
-void Stage17BoundGroupsRegister(qzTexList* const* const* groups) { g_boundGroups = groups; }
+// A table registered twice takes one place; one past the last place is
+// refused (the tables are the modules' fixed ones).
+void Stage17BoundGroupsRegister(qzTexList* const* const* groups) {
+    for (auto& table : g_boundTables) {
+        if (table == groups) return;
+        if (!table) {
+            table = groups;
+            return;
+        }
+    }
+}
 
 qzTexList* Stage17BoundTexList(const char* listName, qzTexList* fallback) {
     auto* list = static_cast<qzTexList*>(listName ? DataLibGetSymbol(listName) : nullptr);

@@ -12,14 +12,16 @@ extern qzTexList Stage13ObjTex;
 extern qzTexList Stage14ObjTex;
 extern qzTexList Stage17ObjTex;
 
-// The streets' model-binding table (null-ended groups of null-ended lists),
-// registered by the streets' module; its groups are empty while the streets
-// are not loaded.
+// The model-binding tables of the stages that play the streets' objects
+// (null-ended groups of null-ended lists): the streets' own and the
+// two-player streets', each registered by its module; a table's groups are
+// empty while its stage is not loaded. At most kStreetsBindingTables.
+inline constexpr int kStreetsBindingTables = 2;
 void Stage17BoundGroupsRegister(qzTexList* const* const* groups);
-// The data library's list `listName` when the streets' load bound it (it
-// stands in a group of the table above), else `fallback`. Stage 39 and the
-// boss arena run the streets' objects without binding their lists, so there
-// every one of them keeps the fallback.
+// The data library's list `listName` when the current stage's load bound it
+// (it stands in a group of a table above), else `fallback`. The boss arena
+// runs the streets' objects without binding their lists, so there every one
+// of them keeps the fallback.
 qzTexList* Stage17BoundTexList(const char* listName, qzTexList* fallback);
 // A streets' model drawn with its own texture list: the bound list of that
 // name, else the streets' object list (Stage17ObjTex).

@@ -2,6 +2,7 @@
 // so that it comes down on its roof, bouncing on the ground where the car
 // stood, settling and fading out after its life.
 #include "src/stage_kit/city/o_ce_carcrash.h"
+#include "src/stage_kit/city/o_ms_car.h"
 
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_model.h"
@@ -307,6 +308,9 @@ void CeCarCrashDisplay(Task* task) {
                                                 : Stage17BoundTexList(row->nearTexList, nullptr);
         if (list) qzTexListSetCurrent(list);
         ModelDrawSorted(static_cast<const qzModel*>(body->model.get()));
+        // A streets' wreck carries its car's lights until it fades.
+        if (row->wreckIsFar)
+            MsCarLightsDraw(*row, MsCarLightHeight(static_cast<const qzModel*>(body->model.get())));
     } else {
         ModelDrawSortedFlag(static_cast<const qzModel*>(body->model.get()), colour);
         CeCarWheelsDraw(body, static_cast<std::uint16_t>(240u * FrameCounter), colour);

@@ -2,6 +2,8 @@
 // and its display; the stages' rows of differences.
 #include "src/stage_kit/city/o_ce_hammer.h"
 
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -17,6 +19,7 @@
 #include "src/world/set.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -32,8 +35,13 @@ constexpr int kTwoPlayerStreets = 39;
 const CePressStage kStages[] = {
     {13, "ce_hammer_land", "ce_hammer_body", &Stage13ObjTex, nullptr},
     {14, "rh_hammer_land", "rh_hammer_body", &Stage14ObjTex, nullptr, 0xFFFF, "rh_hammer_glow"},
-    // The streets keep a shade switch in rotation z's top four bits.
-    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF, nullptr, "texlist_ms_hammer_body"},
+    // The streets keep a shade switch in rotation z's top four bits. Their
+    // platform's glow part is lit between the stage's glow colour and white;
+    // the streets' other glowing press part, the wall slab's, runs from black
+    // to white, so black is the streets' glow colour as it is the
+    // highway's, and the pulse is the one CePressGlowColour gives.
+    {17, "ms_hammer_land", "ms_hammer_body", &Stage17ObjTex, nullptr, 0x0FFF, "ms_hammer_glow", "texlist_ms_hammer_body",
+     true, 0xF000},
 };
 
 CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4); }
@@ -41,6 +49,58 @@ CeHammerWork* WorkOf(Task* task) { return static_cast<CeHammerWork*>(task->work4
 std::int32_t StepOf(const EntityData* e) { return CePressStep(e->rot.z, CePressStageOf(StageNumber)); }
 std::int32_t WaitOf(const EntityData* e) { return e->rot.x & 0xFF; }
 bool Upward(const EntityData* e) { return (e->rot.x & 0xFF00) != 0; }
+
+bool Shaded(const EntityData* e, const CePressStage* row) { return row && (e->rot.z & row->shadeMask) != 0; }
+
+// The ground under a shaded press, probed from just above the foot of its
+// body (a platform standing on the ground finds that ground).
+void ProbeGround(Task* task, CeHammerWork* w) {
+    const EntityData* e = task->entity;
+    w->ground = kCePressNoGround;
+    if (!Shaded(e, CePressStageOf(StageNumber))) return;
+    w->ground = GroundHeightAt(e->pos.x, e->pos.y + w->offset + 1.0f, e->pos.z, nullptr);
+}
+
+// The round shade on the ground under the platform, sized by how high the
+// platform stands: a flat fan about the press's position (not turned or
+// scaled with it), untextured and alpha-blended, dark in its middle and
+// fading to nothing at its rim.
+struct ShadeVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
+
+void ShadeDiscDraw(const EntityData* e, const CeHammerWork* w) {
+    if (w->ground == kCePressNoGround) return;
+    const float radius = CePressShadeRadius(e->scale.x + 1.0f, e->pos.y + w->offset - w->ground);
+    if (radius <= 0.0f || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, w->ground + 0.2f, e->pos.z);
+    BillboardStateSet(0);
+    qzSetBlendPreset(0, 0);
+    qzMaterialApply();
+    qzPolyStateUntextured();
+    constexpr int kRim = 16;
+    const std::size_t bytes = offsetof(ShadeVertex, s);
+    QXVPrimBegin(kPrimTriangleFan, kRim + 2);
+    for (int i = 0; i < kRim + 2; ++i) {
+        qzVector local = {0.0f, 0.0f, 0.0f};
+        std::uint32_t colour = kCePressShadeColour;
+        if (i > 0) {
+            const std::int32_t angle = -(i - 1) * 0x10000 / kRim;
+            local = {radius * qzSinAng(angle), 0.0f, radius * qzCosAng(angle)};
+            colour = 0x00000000u;
+        }
+        ShadeVertex v{{}, colour, 0.0f, 0.0f};
+        qzPointTransformTop(&local, &v.pos);
+        if (QXVImmStream.buffer && QXVImmStream.write + static_cast<std::int32_t>(bytes) <= kQXVImmStreamBytes) {
+            std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &v, bytes);
+            QXVImmStream.write += static_cast<std::int32_t>(bytes);
+        }
+    }
+    QXVPrimEnd();
+    qzMtxPop();
+}
 
 void Cycle(Task* task) {
     EntityData* e = task->entity;
@@ -122,6 +182,7 @@ int CeHammerStart(Task* task, const LandObjectRecord* templ) {
     Cycle(task);
     w->offset = 0.0f;
     EntityData* e = task->entity;
+    ProbeGround(task, w);
     const float sx = e->scale.x + 1.0f, sy = e->scale.y + 1.0f;
     const float reach = 50.0f * sy;
     w->radius = std::sqrt(reach * reach + 625.0f);
@@ -151,6 +212,7 @@ void CeHammerExec(Task* task) {
         Cycle(task);
         w->offset = CePressOffset({e->counter, e->action}, StepOf(e), e->scale.z, Upward(e));
     }
+    ProbeGround(task, w);
     if (!w->land) return;
     const float y = w->offset + e->pos.y;
     const float dy = y - w->land->pos[1];
@@ -159,6 +221,13 @@ void CeHammerExec(Task* task) {
     const qzVector at{w->land->pos[0], w->land->pos[1], w->land->pos[2]};
     if (PlayerWithinRadius(&at, w->radius + 10.0f)) e->flags |= kMovingLandActive;
     else e->flags &= static_cast<std::uint16_t>(~kMovingLandActive);
+}
+
+float CePressShadeRadius(float width, float height) {
+    constexpr float kHalfWidth = 25.0f;
+    constexpr float kShadeHeight = 250.0f;
+    if (!(height >= 0.0f) || height >= kShadeHeight) return 0.0f;
+    return kHalfWidth * width * (1.0f - height / kShadeHeight);
 }
 
 std::uint32_t CePressGlowColour(std::uint32_t frame) {
@@ -179,10 +248,9 @@ void CeHammerDisplay(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y & 0xFF00);
         qzMtxScale(e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.x + 1.0f);
         if (qzTexList* list = Stage17BoundTexList(row->texList, row->textures)) qzTexListSetCurrent(list);
-        if (!row->glow) {
-            qzChunkModelDrawCached(body);
-        } else {
-            ModelDrawSorted(static_cast<const qzModel*>(body));
+        if (!row->glow || row->chunkBody) qzChunkModelDrawCached(body);
+        else ModelDrawSorted(static_cast<const qzModel*>(body));
+        if (row->glow) {
             if (const auto* glow = static_cast<const qzModel*>(DataLibGetSymbol(row->glow)))
                 ModelDrawSortedFlag(glow, CePressGlowColour(FrameCounter));
         }
@@ -194,6 +262,7 @@ void CeHammerDisplay(Task* task) {
         qzMtxPop();
     }
     qzControlFlags = saved;
+    ShadeDiscDraw(e, w);
 }
 
 void CeHammerDestroy(Task* task) {

@@ -21,13 +21,18 @@ struct CePressStage {
     qzTexList* textures;      // the body's texture list
     bool (*frozen)();         // null: never frozen
     std::int32_t stepMask = 0xFFFF; // the bits of rotation z that hold the step
-    // A press with a glow model (a basic model, as its body then is) draws
-    // both depth-sorted, the glow pulsing; null: the body is a chunk model
-    // drawn alone.
+    // A press with a glow model draws it depth-sorted after its body, pulsing
+    // (the body then a basic model unless chunkBody says otherwise); null:
+    // the body is a chunk model drawn alone.
     const char* glow = nullptr;
     // The body's own texture list, made current while the streets' load has
     // it bound (null, or not bound: textures).
     const char* texList = nullptr;
+    // A chunk-model body drawn before its glow (the streets' platform).
+    bool chunkBody = false;
+    // The rotation z bits that ask for a shade disc on the ground below (0:
+    // the stage's press draws none).
+    std::int32_t shadeMask = 0;
 };
 // The press's step of a placement for its stage's row (null: all 16 bits).
 std::int32_t CePressStep(std::int32_t rotationZ, const CePressStage* row);
@@ -53,7 +58,16 @@ struct CeHammerWork {
     float radius;    // bounding radius
     qzObject* land;  // the moving-land record; null when the pool was empty
     bool ownBlock;   // made by the press (else the task's own work area 4, released with it)
+    float ground;    // the ground under a press with a shade (kCePressNoGround: none found)
 };
+inline constexpr float kCePressNoGround = -1000000.0f;
+// The shade disc's colour in its middle (translucent black).
+inline constexpr std::uint32_t kCePressShadeColour = 0x70000000u;
+// The shade disc's radius under a platform of width factor `width`
+// (parameter 1 + 1) standing `height` above the ground: the platform's half
+// width of 25, shrinking with the height to nothing at 250; 0 from 250 up
+// and below the ground.
+float CePressShadeRadius(float width, float height);
 
 // Sets the press up from its land template (null: no land); 0 when its work
 // cannot be had. A task made with work area 4 (the streets' row) keeps its

@@ -2,11 +2,16 @@
 // sideways or through its ends, whichever way is shorter; from its 21st
 // frame on, a player's attack knocks it away: score, a flash, the player's
 // recoil, the city cars' wreck thrown off with a crash sound, and a quake. The
-// placed car is retired for good.
+// placed car is retired for good. A car draws with a shade quad on its
+// ground and its head and tail lights, each seen only from the way it faces.
 #include "src/stage_kit/city/o_ms_car.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
+#include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -30,6 +35,7 @@
 #include "src/stage_kit/city/city_textures.h"
 #include "src/stage_kit/city/o_ce_carcrash.h"
 #include "src/world/set.h"
+#include "src/world/stage_light.h"
 
 namespace {
 
@@ -69,6 +75,13 @@ constexpr CeCarKind K(const char* name, const Car& car, float hx, float hz, std:
 
 using platform::crt::Rand01;
 int Trunc(float v) { return static_cast<int>(v); }
+
+// A vertex of the shade quad: position, colour (the texture pair unused).
+struct ShadeVertex {
+    qzVector pos;
+    std::uint32_t colour;
+    float s, t;
+};
 
 MsCarWork* WorkOf(Task* task) { return static_cast<MsCarWork*>(task->work2); }
 const CeCarKind& RowOf(Task* task) { return MsCarKindTable[WorkOf(task)->kind]; }
@@ -262,18 +275,98 @@ void MsCarExec(Task* task) {
     CollisionListAdd(task);
 }
 
+void MsCarShadeCorners(const CeCarKind& row, float lightX, float lightZ, qzVector out[4]) {
+    const float hx = row.half[0], hz = row.half[2];
+    const float len = std::sqrt(lightX * lightX + lightZ * lightZ);
+    const float lx = len > 0.0f ? lightX / len : 0.0f, lz = len > 0.0f ? lightZ / len : 0.0f;
+    const float xs[4] = {-hx, hx, -hx, hx}, zs[4] = {-hz, -hz, hz, hz};
+    for (int i = 0; i < 4; ++i) {
+        out[i] = {xs[i], 0.0f, zs[i]};
+        const float d = xs[i] * lx + zs[i] * lz;
+        if (d <= 0.0f) continue;
+        const float pull = 0.12f * d + kMsCarShadePull;
+        out[i].x += lx * pull;
+        out[i].z += lz * pull;
+    }
+}
+
+void MsCarLights(const CeCarKind& row, float height, MsCarLight out[4]) {
+    const float x = kMsCarLightSpread * row.half[0], z = row.half[2];
+    out[0] = {{-x, height, z}, {0.0f, 0.0f, 1.0f}};
+    out[1] = {{x, height, z}, {0.0f, 0.0f, 1.0f}};
+    out[2] = {{-x, height, -z}, {0.0f, 0.0f, -1.0f}};
+    out[3] = {{x, height, -z}, {0.0f, 0.0f, -1.0f}};
+}
+
+std::uint32_t MsCarLightColour(int light, std::uint32_t faded) {
+    return light < 2 ? faded : (faded & 0xFF000000u) | kMsCarTailRgb;
+}
+
+void MsCarLightsDraw(const CeCarKind& row, float height) {
+    MsCarLight lights[4];
+    MsCarLights(row, height, lights);
+    BillboardStateSet(0);
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t faded = 0;
+        CarLightFade(&lights[i].facing, &faded);
+        if ((faded >> 24) == 0) continue;
+        BillboardDraw3D(&lights[i].at, 0.0f, kMsCarLightSize, kMsCarLightSize, 0, MsCarLightColour(i, faded), 0);
+    }
+}
+
+// The shade quad lies on the car's ground, translucent black and unlit, the
+// far corners pulled out along the stage's main light (its first light
+// slot's direction, the way the light travels, turned into the car's frame).
+void MsCarShadeDraw(const EntityData* e, const CeCarKind& row) {
+    LightSlot light{};
+    std::memcpy(&light, StageLightBasic[0], sizeof light);
+    qzMatrix yaw, unyaw;
+    qzMtxTranslationMake(&yaw, 0.0f, 0.0f, 0.0f);
+    qzMtxRotY(&yaw, e->rot.y);
+    qzMtxInvert(&unyaw, &yaw);
+    const qzVector world = {light.direction[0], light.direction[1], light.direction[2]};
+    qzVector local;
+    qzPointTransform(&unyaw, &world, &local, 0);
+    qzVector corners[4];
+    MsCarShadeCorners(row, local.x, local.z, corners);
+    // Untextured and alpha-blended over the ground, with the translucent
+    // depth state.
+    BillboardStateSet(0);
+    qzSetBlendPreset(0, 0);
+    qzMaterialApply();
+    qzPolyStateUntextured();
+    const std::size_t bytes = offsetof(ShadeVertex, s);
+    QXVPrimBegin(kPrimTriangleStrip, 4);
+    for (const qzVector& c : corners) {
+        ShadeVertex v{{}, kMsCarShadeColour, 0.0f, 0.0f};
+        const qzVector lifted = {c.x, kMsCarShadeLift, c.z};
+        qzPointTransformTop(&lifted, &v.pos);
+        if (QXVImmStream.buffer && QXVImmStream.write + static_cast<std::int32_t>(bytes) <= kQXVImmStreamBytes) {
+            std::memcpy(QXVImmStream.buffer + QXVImmStream.write, &v, bytes);
+            QXVImmStream.write += static_cast<std::int32_t>(bytes);
+        }
+    }
+    QXVPrimEnd();
+}
+
 void MsCarDisplay(Task* task) {
     const MsCarWork* w = WorkOf(task);
     if (!w) return;
-    const auto* car = static_cast<const qzObject*>(DataLibGetSymbol(MsCarKindTable[w->kind].nearBody));
+    const CeCarKind& row = MsCarKindTable[w->kind];
+    const auto* car = static_cast<const qzObject*>(DataLibGetSymbol(row.nearBody));
     if (!car || !car->model.raw || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(Stage17ModelTexList(MsCarKindTable[w->kind].nearTexList));
+    qzTexListSetCurrent(Stage17ModelTexList(row.nearTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(static_cast<const qzModel*>(car->model.get()));
+    const auto* body = static_cast<const qzModel*>(car->model.get());
+    ModelDrawSorted(body);
+    MsCarShadeDraw(e, row);
+    MsCarLightsDraw(row, MsCarLightHeight(body));
     qzMtxPop();
 }
+
+float MsCarLightHeight(const qzModel* body) { return body ? body->center[1] : 0.0f; }
 
 void MsCarDestroy(Task* task) {
     if (task->work2) MemFreeTagged(task->work2, kSource, __LINE__);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "port/sound/se_manager.h"
 #include "src/core/texture.h"
 #include "src/effect/ef_ground.h"
+#include "src/effect/ef_particle.h"
+#include "src/stage_kit/city/o_ms_robj.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/world/stage_light.h"
 #include "tests/game/task_fixture.h"
@@ -386,6 +390,90 @@ TEST_F(Stage39Module, TheStreetObjectsListIsFilledByTheLoadAndFreedByTheRelease)
     Stage39Free();
     EXPECT_EQ(Stage17ObjTex.count, 0u) << "freed by the release";
     Stage17ObjTex = saved;
+}
+
+// The load binds the 25 groups: the common effects' lists, then the streets'
+// models the stage places by their rows' order; a list the data lacks is
+// left out, and the release empties the groups again.
+qzTexList g_named[64];
+std::vector<std::string> g_names;
+qzTexList* const* const* g_bound39;
+constexpr const char* kLacking = "texlist_ms_robj16";
+
+TEST_F(Stage39Module, TheLoadBindsItsTwentyFiveGroupsAndTheReleaseEmptiesThem) {
+    g_names.clear();
+    services_.symbol = [](const char* name) -> void* {
+        const std::string n = name;
+        if (n.rfind("texlist_ms_", 0) != 0 || n == kLacking) return nullptr;
+        for (std::size_t i = 0; i < g_names.size(); ++i)
+            if (g_names[i] == n) return &g_named[i];
+        if (g_names.size() >= std::size(g_named)) return nullptr;
+        g_names.push_back(n);
+        return &g_named[g_names.size() - 1];
+    };
+    services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const* models) {
+        if (std::strcmp(t[0].name, "objtex_stg39") == 0) g_bound39 = models;
+    };
+    g_bound39 = nullptr;
+    Stage39Load();
+    ASSERT_EQ(g_bound39, Stage39ModelGroups.data());
+    EXPECT_EQ(g_bound39[0], EffCommonTexLists);
+    EXPECT_EQ(g_bound39[kStage39ModelGroups], nullptr);
+    auto group = [](int g) {
+        std::vector<std::string> got;
+        for (qzTexList* const* l = g_bound39[g]; *l; ++l) got.push_back(g_names[static_cast<std::size_t>(*l - g_named)]);
+        return got;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(group(1), V{"texlist_ms_hammer_body"});
+    EXPECT_EQ(group(2), V{"texlist_ms_hammer3"});
+    EXPECT_EQ(group(3), (V{"texlist_ms_car_taxi", "texlist_ms_car_taxi_crash"}));
+    EXPECT_EQ(group(9), (V{"texlist_ms_car_dpt", "texlist_ms_car_dpt_crash"}));
+    EXPECT_EQ(group(10), (V{"texlist_ms_slane", "texlist_ms_slane_damaged"}));
+    // The glowing props, less the one the data lacks.
+    EXPECT_EQ(group(12), (V{"texlist_ms_robj0", "texlist_ms_robj1", "texlist_ms_robj2", "texlist_ms_robj3",
+                            "texlist_ms_robj5", "texlist_ms_robj6", "texlist_ms_robj15", "texlist_ms_robj17"}));
+    EXPECT_EQ(group(16), V{"texlist_ms_robj19"});
+    EXPECT_EQ(group(17), V{"texlist_ms_paper"});
+    EXPECT_EQ(group(23), (V{"texlist_ms_poletop", "texlist_ms_poletop_broken"}));
+    EXPECT_EQ(group(24), V{"texlist_ms_rlight"});
+    // Each list in one group only; the tree, which the stage does not place,
+    // in none.
+    std::set<std::string> seen;
+    int lists = 0;
+    for (int g = 1; g < kStage39ModelGroups; ++g)
+        for (const std::string& n : group(g)) {
+            ++lists;
+            EXPECT_TRUE(seen.insert(n).second) << n;
+        }
+    EXPECT_EQ(lists, 55 - 1); // the streets' 56 less the tree, and the one the data lacks
+    EXPECT_EQ(seen.count("texlist_ms_treest"), 0u);
+    EXPECT_EQ(Stage39ModelGroupName(12, 8), std::string("texlist_ms_robj17"));
+    EXPECT_EQ(Stage39ModelGroupName(12, 9), nullptr);
+    EXPECT_EQ(Stage39ModelGroupName(0, 0), nullptr);
+    EXPECT_EQ(Stage39ModelGroupName(25, 0), nullptr);
+
+    Stage39Free();
+    for (int g = 1; g < kStage39ModelGroups; ++g) EXPECT_EQ(g_bound39[g][0], nullptr) << "group " << g;
+    EXPECT_EQ(g_bound39[0], EffCommonTexLists);
+}
+
+// Every look of the props, poles and the pole's top part that the stage's
+// list places is among its groups.
+TEST(Stage39ObjectList, ThePropsListsAreAmongTheBoundGroups) {
+    std::set<std::string> bound;
+    for (int g = 1; g <= kStage39OwnModelGroups; ++g)
+        for (int l = 0; l < kStage39GroupListsMax; ++l)
+            if (const char* name = Stage39ModelGroupName(g, l)) bound.insert(name);
+    int looks = 0;
+    for (const PropTable* table : {&MsRobjTable, &MsPoleTable, &MsPoleTopTable})
+        for (int i = 0; i < table->count; ++i)
+            for (const char* list : {table->rows[i].texList, table->rows[i].brokenTexList})
+                if (list) {
+                    ++looks;
+                    EXPECT_EQ(bound.count(list), 1u) << list;
+                }
+    EXPECT_EQ(looks, 25 + 4);
 }
 
 } // namespace stg39_test

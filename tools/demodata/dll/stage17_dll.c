@@ -95,7 +95,7 @@ DEMO_OBJECT_TEXLIST(texlist_ms_paper, "ms_paper");
 /* Placeholder models of the stage's own objects, flat-coloured boxes under
  * the names the objects look up: the cars and their crash bodies (object
  * trees of display-list boxes), the shaking lane's two looks, the press's
- * body (a chunk box), the wall slab with its glow part, the sand barrel and its sand pile, the
+ * body (a chunk box) with its glow part on top, the wall slab with its glow part, the sand barrel and its sand pile, the
  * lamp, the fan (a base with its blade as child), the three signs (chunk
  * boxes, the small one on a tree node), the tree (a trunk with its crown as
  * child) and the paper sheet. */
@@ -115,6 +115,7 @@ MS_CAR(ms_car_dpt, 0xFF40A040u);
 PH_MESH_BOX(ms_slane, 0xFF8090A0u, 48.0f, -20.0f, -5.0f, 48.0f);
 PH_MESH_BOX(ms_slane_damaged, 0xFF605040u, 48.0f, -20.0f, -5.0f, 48.0f);
 PH_BOX(ms_hammer_body, 0xFF707880u, 25.0f, 0.0f, 20.0f, 25.0f);
+PH_MESH_BOX(ms_hammer_glow, 0xFFFFE080u, 22.0f, 20.0f, 20.6f, 22.0f);
 PH_MESH_BOX(ms_hammer3, 0xFFA08060u, 12.5f, -50.0f, 50.0f, 5.0f);
 PH_MESH_BOX(ms_hammer3_glow, 0xFFFFE080u, 10.0f, -5.0f, 5.0f, 5.5f);
 PH_MESH_BOX(ms_buffer, 0xFFE08020u, 10.0f, 0.0f, 25.0f, 10.0f);

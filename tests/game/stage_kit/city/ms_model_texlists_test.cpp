@@ -31,7 +31,10 @@
 #include "src/stage_kit/city/o_ms_sobj.h"
 #include "src/stage_kit/city/o_rh_shakelane.h"
 #include "src/stg17_Mission/stg17.h"
+#include "src/stg39_Mission2P/stg39.h"
 #include "src/world/set.h"
+#include "src/world/stage_light.h"
+#include "platform/gpu/gpu_types.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
@@ -57,6 +60,7 @@ protected:
     void TearDown() override {
         TaskDeleteAll();
         Stage17ModelGroupsForget();
+        Stage39ModelGroupsForget();
         PlayerEntities[0] = nullptr;
         CameraViews[0] = savedCamera_;
         StageNumber = savedStage_;
@@ -85,7 +89,8 @@ protected:
     // Draws each look with another list current beforehand; each reaches the
     // device, and the list current after the draw is the one it was made
     // with.
-    void DrawEach(bool bound);
+    // With `unbound`, that one list is not among the bound ones.
+    void DrawEach(bool bound, const char* unbound = nullptr);
 
     SetEntry row_{};
     PlacementEntry placement_{};
@@ -161,7 +166,7 @@ const Look kLooks[] = {
     {"paper sheet", "texlist_ms_paper", [](MsModelTexLists&) { Sheet(); }},
 };
 
-void MsModelTexLists::DrawEach(bool bound) {
+void MsModelTexLists::DrawEach(bool bound, const char* unbound) {
     qzTexList other{};
     for (const Look& look : kLooks) {
         SCOPED_TRACE(look.what);
@@ -170,7 +175,9 @@ void MsModelTexLists::DrawEach(bool bound) {
         look.draw(*this);
         EXPECT_FALSE(Draws().empty());
         const qzTexList* expected =
-            bound && look.list ? static_cast<const qzTexList*>(DataLibGetSymbol(look.list)) : &Stage17ObjTex;
+            bound && look.list && !(unbound && std::strcmp(look.list, unbound) == 0)
+                ? static_cast<const qzTexList*>(DataLibGetSymbol(look.list))
+                : &Stage17ObjTex;
         EXPECT_NE(expected, nullptr);
         EXPECT_EQ(qzCurrentMaterial->texList, expected);
         TaskDeleteAll();
@@ -182,8 +189,16 @@ TEST_F(MsModelTexLists, EachObjectDrawsWithTheListItsModelIsBoundTo) {
     DrawEach(true);
 }
 
+// The two-player streets bind the lists of the objects they place: every
+// look but the tree's, which their list does not place.
+TEST_F(MsModelTexLists, TheTwoPlayerStreetsBindTheListsOfTheObjectsTheyPlace) {
+    StageNumber = 39;
+    Stage39ModelGroupsGather();
+    DrawEach(true, "texlist_ms_treest");
+}
+
 TEST_F(MsModelTexLists, UnboundOrMissingListsFallBackToTheStreetsObjectList) {
-    // The data holds the lists, but nothing bound them: stage 39's case.
+    // The data holds the lists, but nothing bound them: the boss arena's case.
     DrawEach(false);
 
     Stage17ModelGroupsGather();
@@ -195,6 +210,71 @@ TEST_F(MsModelTexLists, UnboundOrMissingListsFallBackToTheStreetsObjectList) {
     EXPECT_EQ(Stage17BoundTexList("texlist_landtx17", &own), &own);
     EXPECT_EQ(Stage17BoundTexList("texlist_ms_fun", &own), DataLibGetSymbol("texlist_ms_fun"));
     EXPECT_EQ(Stage17BoundTexList("texlist_ms_no_such_model", nullptr), nullptr);
+}
+
+// A parked car's lesser draws, on the view's own frame (the matrix stack
+// starts bare): its shade quad on its ground, pulled out along the stage's
+// first light, and the lights that face the view. The taxi (12.6 x 26.4)
+// stands 40 ahead; the light shines along +z, so the front corners move
+// 26.4 x 0.12 + 70 = 73.168 further out: -40 + 26.4 + 73.168 = 59.568.
+TEST_F(MsModelTexLists, AParkedCarDrawsItsShadeAndTheLightsThatFaceTheView) {
+    std::uint8_t saved[32];
+    std::memcpy(saved, StageLightBasic[0], sizeof saved);
+    LightSlot light{{0.0f, 0.0f, 1.0f}, 1.0f, 0.5f, {1.0f, 1.0f, 1.0f}};
+    std::memcpy(StageLightBasic[0], &light, sizeof light);
+    struct Row {
+        const char* what;
+        std::int16_t heading;
+        int white, red;        // light spots drawn
+        float nearZ, farZ;     // the shade's back and front edges in the view
+    };
+    // Facing the view (+z) the head lights show; turned half round the tail
+    // lights; turned a quarter neither. The light turns with the car's frame
+    // taken back out, so the shade stretches along +z whichever way it faces
+    // (a quarter turn: the box's sides, -40 + 12.6 + 1.512 + 70 = 44.112).
+    const Row rows[] = {
+        {"facing the view", 0, 2, 0, -66.4f, 59.568f},
+        {"facing away", static_cast<std::int16_t>(0x8000), 0, 2, -66.4f, 59.568f},
+        {"side on", 0x4000, 0, 0, -52.6f, 44.112f},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Task* t = Placed(CarKazEntry, kTaskEntity, 0.0f, 2.0f);
+        ASSERT_NE(t, nullptr);
+        t->exec(t);
+        ASSERT_NE(t->display, nullptr);
+        t->entity->rot.y = r.heading;
+        rec()->ClearCalls();
+        t->display(t);
+        int white = 0, red = 0, shades = 0;
+        for (const auto& d : Draws()) {
+            if (d.args[0] != static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleStrip)) continue;
+            const auto* f = Vertices<float>(d);
+            const std::size_t stride = d.args[2] / sizeof(float);
+            std::uint32_t colour;
+            std::memcpy(&colour, &f[3], sizeof colour);
+            if (colour == kMsCarShadeColour) {
+                ++shades;
+                float lo = 1e9f, hi = -1e9f;
+                for (int v = 0; v < 4; ++v) {
+                    EXPECT_NEAR(f[v * stride + 1], kMsCarShadeLift, 1e-4f) << "on the car's ground";
+                    lo = std::min(lo, f[v * stride + 2]);
+                    hi = std::max(hi, f[v * stride + 2]);
+                }
+                EXPECT_NEAR(lo, r.nearZ, 1e-3f);
+                EXPECT_NEAR(hi, r.farZ, 1e-3f);
+            } else if (colour == 0xFFFFFFFFu) {
+                ++white;
+            } else if (colour == 0xFFFF2020u) {
+                ++red;
+            }
+        }
+        EXPECT_EQ(shades, 1);
+        EXPECT_EQ(white, r.white);
+        EXPECT_EQ(red, r.red);
+        TaskDeleteAll();
+    }
+    std::memcpy(StageLightBasic[0], saved, sizeof saved);
 }
 
 // A knocked car's wreck shows the car's crash body (the demo's crash boxes

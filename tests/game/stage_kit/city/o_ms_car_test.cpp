@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -70,6 +71,70 @@ TEST(MsCar, LightFadeByDepth) {
     const Row rows[] = {{-0.01f, 0x00FFFFFFu}, {-1.0f, 0x00FFFFFFu}, {0.0f, 0x00FFFFFFu}, {0.5f, 0x7FFFFFFFu},
                         {1.0f, 0xFFFFFFFFu},   {1.5f, 0xFFFFFFFFu}};
     for (const Row& r : rows) EXPECT_EQ(CarLightFadeOf(r.z), r.colour) << r.z;
+}
+
+// The shade quad: the push box's corners, those beyond the box's middle
+// along the light pulled out along it by 0.12 of that offset plus 70.
+TEST(MsCar, ShadeCornersPulledAwayFromTheLight) {
+    struct Row {
+        int kind;
+        float lx, lz;
+        qzVector corners[4];
+    };
+    const Row rows[] = {
+        // Light along +z on the taxi (12.6 x 26.4): the front pair moves
+        // 26.4 x 0.12 + 70 = 73.168 further.
+        {2, 0.0f, 1.0f, {{-12.6f, 0, -26.4f}, {12.6f, 0, -26.4f}, {-12.6f, 0, 99.568f}, {12.6f, 0, 99.568f}}},
+        // Along -z, at any length: the back pair instead.
+        {2, 0.0f, -2.0f, {{-12.6f, 0, -99.568f}, {12.6f, 0, -99.568f}, {-12.6f, 0, 26.4f}, {12.6f, 0, 26.4f}}},
+        // Along +x on the truck (15 x 20): the right pair, 15 x 0.12 + 70 = 71.8.
+        {8, 3.0f, 0.0f, {{-15.0f, 0, -20.0f}, {86.8f, 0, -20.0f}, {-15.0f, 0, 20.0f}, {86.8f, 0, 20.0f}}},
+        // (3, 4) is (0.6, 0.8): (12.6, 26.4) lies 28.68 along, pulled 73.4416;
+        // (-12.6, 26.4) 13.56 along, pulled 71.6272; the back pair lies behind.
+        {2, 3.0f, 4.0f, {{-12.6f, 0, -26.4f}, {12.6f, 0, -26.4f}, {30.37632f, 0, 83.70176f},
+                         {56.66496f, 0, 85.15328f}}},
+        // Straight down: the box itself.
+        {7, 0.0f, 0.0f, {{-15.0f, 0, -30.0f}, {15.0f, 0, -30.0f}, {-15.0f, 0, 30.0f}, {15.0f, 0, 30.0f}}},
+    };
+    for (const Row& r : rows) {
+        qzVector out[4];
+        MsCarShadeCorners(MsCarKindTable[r.kind], r.lx, r.lz, out);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(out[i].x, r.corners[i].x, 1e-3f) << r.kind << " " << r.lx << "," << r.lz << " corner " << i;
+            EXPECT_EQ(out[i].y, 0.0f);
+            EXPECT_NEAR(out[i].z, r.corners[i].z, 1e-3f) << r.kind << " " << r.lx << "," << r.lz << " corner " << i;
+        }
+    }
+}
+
+// Head lights on the front end facing +z, tail lights on the back facing
+// -z, 0.7 of the half width out, at the body's middle; the tail lights red.
+TEST(MsCar, LightsOnTheBoxEnds) {
+    MsCarLight lights[4];
+    MsCarLights(MsCarKindTable[4], 7.0f, lights); // 12.6 x 26.8: 8.82 out
+    const qzVector at[4] = {{-8.82f, 7.0f, 26.8f}, {8.82f, 7.0f, 26.8f}, {-8.82f, 7.0f, -26.8f}, {8.82f, 7.0f, -26.8f}};
+    const float facing[4] = {1.0f, 1.0f, -1.0f, -1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(lights[i].at.x, at[i].x, 1e-4f) << i;
+        EXPECT_EQ(lights[i].at.y, at[i].y) << i;
+        EXPECT_EQ(lights[i].at.z, at[i].z) << i;
+        EXPECT_EQ(lights[i].facing.x, 0.0f) << i;
+        EXPECT_EQ(lights[i].facing.z, facing[i]) << i;
+    }
+    MsCarLights(MsCarKindTable[8], 3.5f, lights); // the truck: 15 x 20
+    EXPECT_NEAR(lights[3].at.x, 10.5f, 1e-4f);
+    EXPECT_EQ(lights[3].at.y, 3.5f);
+    EXPECT_EQ(lights[3].at.z, -20.0f);
+
+    struct Colour {
+        int light;
+        std::uint32_t faded, colour;
+    };
+    const Colour colours[] = {
+        {0, 0x80FFFFFFu, 0x80FFFFFFu}, {1, 0xFFFFFFFFu, 0xFFFFFFFFu}, {2, 0x80FFFFFFu, 0x80FF2020u},
+        {3, 0xFFFFFFFFu, 0xFFFF2020u}, {3, 0x00FFFFFFu, 0x00FF2020u},
+    };
+    for (const Colour& c : colours) EXPECT_EQ(MsCarLightColour(c.light, c.faded), c.colour) << c.light;
 }
 
 TEST(MsCar, StillCarsAndTheKnockAge) {
