@@ -357,7 +357,7 @@ TEST_F(ObjectModelsDrawTest, TheWaterRippleShowsItsOwnPicture) {
     qzTexListSetCurrent(nullptr);
     qzTextureBindTiny(0, 0);
     WaterRippleTexList = savedRipple;
-    qzTextureTableInit(savedTable);
+    if (qzCurrentMaterial) qzCurrentMaterial->texDesc = nullptr; // it may point into the stand-in table
     qzTextureTable = savedTable;
     qzTextureMemList = savedMemList;
 }
