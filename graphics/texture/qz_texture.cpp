@@ -33,7 +33,11 @@ bool TableRecordFree(const qzTextureRecord& q) {
     return q.id == -1 && q.refCount <= 0;
 }
 
+// A record's description stops being the current material's once the record
+// is cleared: the record may be claimed for another picture next, and a
+// drawer must not take that picture's format for the texture it had.
 void TableRecordClear(qzTextureRecord& q) {
+    if (qzCurrentMaterial && qzCurrentMaterial->texDesc == &q.desc) qzCurrentMaterial->texDesc = nullptr;
     q.id = -1;
     q.desc = {};
     q.refCount = 0;
@@ -95,6 +99,8 @@ void qzTextureDestroy(qzTextureDesc* desc) {
 }
 
 void qzTextureTableInit(qzTextureRecord* block) {
+    // Every description lived in the block the table had before.
+    if (qzCurrentMaterial) qzCurrentMaterial->texDesc = nullptr;
     qzTextureTable = block;
     if (!block) return;
     for (int i = 0; i < kTextureTableRecords; ++i) {

@@ -1,12 +1,14 @@
 // Water ripples and columns. The drop count of a column is trunc(size x 16):
 // a small column has no whole drop, and then no drops are thrown (the step
 // between them would divide by zero). Both draw the program's own water
-// models: the ripple a plain shape, the column one textured from the splash
-// list, whose picture its display sets from the cycle.
+// models: the ripple with its picture "watercolumn01", the column posed by
+// its motion at its motion frame and textured from the splash list, whose
+// picture its display sets from the cycle.
 #include "src/effect/ef_water.h"
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -22,7 +24,7 @@
 namespace {
 
 constexpr const char* kSource = "OBJECT/ef_water";
-constexpr float kColumnLastFrame = 10.0f;
+constexpr float kColumnLastFrame = kWaterColumnFrames - 1;
 
 using platform::crt::Rand01;
 
@@ -44,6 +46,8 @@ qzTexName g_splashNames[10] = {{"pasha01", 0, nullptr}, {"pasha03", 0, nullptr},
                                {"water05", 0, nullptr}, {"water06", 0, nullptr}, {"water07", 0, nullptr},
                                {"water08", 0, nullptr}};
 
+qzTexName g_rippleNames[1] = {{"watercolumn01", 0, nullptr}};
+
 } // namespace
 
 void WaterRippleHook(const qzVector* point, const qzVector* parameters, float size) {
@@ -51,6 +55,7 @@ void WaterRippleHook(const qzVector* point, const qzVector* parameters, float si
 }
 
 qzTexList SplashTexList = {g_splashNames, 10};
+qzTexList WaterRippleTexList = {g_rippleNames, 1};
 WaterModelSet WaterModels;
 
 const char* SplashArchiveForStage(int stage) {
@@ -64,9 +69,18 @@ const char* SplashArchiveForStage(int stage) {
     }
 }
 
-int SplashLoadTextures() { return TexlistLoad(SplashArchiveForStage(StageNumber), &SplashTexList); }
+// The ripple's picture belongs to the water models, which come with the
+// splash set: it is loaded and released with the splash list. A missing
+// picture leaves the ripple drawn in its own colour.
+int SplashLoadTextures() {
+    qzTexListLoad(&WaterRippleTexList);
+    return TexlistLoad(SplashArchiveForStage(StageNumber), &SplashTexList);
+}
 
-void SplashReleaseTextures() { qzTexListRelease(&SplashTexList); }
+void SplashReleaseTextures() {
+    qzTexListRelease(&SplashTexList);
+    qzTexListRelease(&WaterRippleTexList);
+}
 
 void WaterHooksInstall() {
     StageRippleHook = WaterRippleHook;
@@ -194,6 +208,7 @@ void ObjectWaterrippleDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
     qzMtxScale(w->size, 1.0f, w->size);
     const float k = RippleShade(StageNumber);
+    qzTexListSetCurrent(&WaterRippleTexList);
     EffectColourOffsetBegin(w->fade - 1.0f, k, k, k);
     qzChunkModelDrawCached(WaterModels.ripple);
     EffectColourOffsetEnd();
@@ -202,7 +217,7 @@ void ObjectWaterrippleDisplay(Task* task) {
 
 void WaterColumnDisplay(Task* task) {
     const auto* w = static_cast<const WaterColumnWork*>(task->work2);
-    if (!w || !WaterModels.column || !qzMtxPush()) return;
+    if (!w || !WaterModels.column || !WaterModels.columnTree || !qzMtxPush()) return;
     qzTexListSetCurrent(&SplashTexList);
     std::uint16_t& picture = static_cast<qzChunkModel*>(WaterModels.column)->plist.get()[kWaterColumnTextureWord];
     picture = static_cast<std::uint16_t>((picture & ~0x1FFF) | (w->cycle / 4 & 0x1FFF));
@@ -212,9 +227,11 @@ void WaterColumnDisplay(Task* task) {
     qzMtxRotXOrTop(nullptr, w->angles.x);
     qzMtxRotYOrTop(nullptr, w->angles.y);
     qzMtxScale(w->size, w->height, w->size);
-    qzChunkModelDrawCached(WaterModels.column);
+    qzObjectDrawShapeMotion(WaterModels.columnMotion, nullptr, WaterModels.columnTree, w->frame,
+                            qzChunkModelDrawCached, 0);
     qzMtxScale(1.3f, 0.3f, 1.3f);
-    qzChunkModelDrawCached(WaterModels.column);
+    qzObjectDrawShapeMotion(WaterModels.columnMotion, nullptr, WaterModels.columnTree, w->frame,
+                            qzChunkModelDrawCached, 0);
     EffectColourOffsetEnd();
     qzMtxPop();
 }

@@ -7,6 +7,8 @@
 
 struct Task;
 struct qzTexList;
+struct qzObject;
+struct qzMotion;
 
 struct RippleWork {
     qzVector position;
@@ -27,12 +29,19 @@ struct WaterColumnWork {
 };
 
 // The ripple's and the column's models (carried with the common objects'
-// models); null ones are not drawn.
+// models); null ones are not drawn. Both polygon lists open with their
+// texture chunk: the ripple shows picture 0 of WaterRippleTexList, the column
+// the picture of the splash list its display picks.
 struct WaterModelSet {
     void* ripple;
-    void* column; // a chunk model whose polygon list opens with its texture chunk
+    void* column;
+    // The column drawn posed: a one-node tree holding `column`, and its motion
+    // of kWaterColumnFrames frames (the node's scale at each frame).
+    const qzObject* columnTree;
+    const qzMotion* columnMotion;
 };
 extern WaterModelSet WaterModels;
+inline constexpr int kWaterColumnFrames = 11;
 // The word of the column model's polygon list that holds, in bits 0-12, the
 // picture of the current texture list it shows.
 constexpr int kWaterColumnTextureWord = 1;
@@ -45,6 +54,9 @@ void SplashColourSet(int stage);
 // stage's archive: "BSPLASHDL" in stage 18, "BSPLASHLB1" in 34, 37, 38 and 65,
 // "BSPLASH" elsewhere. 1 when loaded, -1 when not.
 extern qzTexList SplashTexList;
+// The ripple's texture "watercolumn01", loaded by its name beside the splash
+// list and released with it.
+extern qzTexList WaterRippleTexList;
 const char* SplashArchiveForStage(int stage);
 int SplashLoadTextures();
 // The splash watcher of player slot 0 or 1 (task level 1, "SplashExec"):
@@ -78,7 +90,8 @@ float RippleShade(int stage);
 Task* WaterColumnStart(const qzVector* position, const qzAngle3* angles, float size, float strength);
 void WaterColumnExec(Task* task);
 // The column turned by its angles and scaled (size, height, size), then a
-// low wide copy of it (1.3, 0.3, 1.3 more), both showing picture cycle / 4 of
+// low wide copy of it (1.3, 0.3, 1.3 more), both posed by the column's motion
+// at the work's motion frame and showing picture cycle / 4 of
 // the splash list; see-through by its alpha once its cycle passes 3. Drawn in
 // the task's late pass.
 void WaterColumnDisplay(Task* task);

@@ -1,7 +1,8 @@
 // The common objects' models that the program carries itself: boxes, square
 // rings, slabs and the water's ripple and column in the objects' colours,
-// unlit and untextured but for the water's column (which shows a picture of
-// the current texture list), written as chunk models (and, where an object
+// unlit and untextured but for the water's ripple and column (which show a
+// picture of the current texture list; the column with its tree and its
+// eleven-frame motion), written as chunk models (and, where an object
 // draws a display-list model, as one of those) into game-allocator blocks, so
 // their 32-bit pointer fields hold low-arena addresses. Every strip goes in
 // with both windings: the shapes show from any side whatever the cull mode.
@@ -9,6 +10,9 @@
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
@@ -277,6 +281,7 @@ void AddBand(Shape& s, float r0, float y0, float r1, float y1, int segments, std
 // showing the picture its display picks (its texture chunk leads the list).
 Shape Ripple() {
     Shape s;
+    s.textured = true;
     AddBand(s, 1.0f, 0.0f, 0.85f, 0.0f, 24, kFoam);
     return s;
 }
@@ -285,6 +290,31 @@ Shape WaterColumn() {
     s.textured = true;
     AddBand(s, 1.0f, 0.0f, 0.6f, 1.0f, 16, kFoam);
     return s;
+}
+
+// The column's one-node tree and its motion: one scale channel, linear, keyed
+// at frames 0, 4 and 10 of its 11. The crown shoots up narrow, stands at its
+// full height at frame 4, then spreads and sinks back as it fades.
+constexpr qzMotionKeyVec kColumnScaleKeys[3] = {
+    {0, {0.6f, 0.3f, 0.6f}}, {4, {1.0f, 1.0f, 1.0f}}, {10, {1.3f, 0.5f, 1.3f}}};
+
+void ColumnPosed(void* model) {
+    auto* tree = static_cast<qzObject*>(Block(sizeof(qzObject)));
+    auto* keys = static_cast<qzMotionKeyVec*>(Block(sizeof kColumnScaleKeys));
+    auto* table = static_cast<std::uint32_t*>(Block(2 * sizeof(std::uint32_t)));
+    auto* motion = static_cast<qzMotion*>(Block(sizeof(qzMotion)));
+    if (!model || !tree || !keys || !table || !motion) return;
+    tree->model = model;
+    for (float& v : tree->scl) v = 1.0f;
+    std::memcpy(keys, kColumnScaleKeys, sizeof kColumnScaleKeys);
+    table[0] = platform::ToPtr32(keys);
+    table[1] = 3;
+    motion->keyData = table;
+    motion->frameCount = kWaterColumnFrames;
+    motion->channelFlags = kQzMotionScl;
+    motion->elementInfo = 1; // one channel, linear
+    WaterModels.columnTree = tree;
+    WaterModels.columnMotion = motion;
 }
 
 void FillSets() {
@@ -335,6 +365,7 @@ void FillSets() {
 
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
+    ColumnPosed(WaterModels.column);
 }
 
 void ClearSets() {

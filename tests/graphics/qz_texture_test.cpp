@@ -4,6 +4,7 @@
 #include "graphics/texture/qz_texture.h"
 
 #include "engine/RenderCore/Texture.h"
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qxv_tex_binding.h"
 #include "tests/graphics/texture_fixture.h"
@@ -144,6 +145,64 @@ TEST_F(TextureTable, ReleaseAllKeepsNothingButTexturesTheirOwnersKeep) {
     // Every record is free again.
     EXPECT_GE(qzTextureAlloc(5), 0);
     delete kept;
+}
+
+// The current description is dropped exactly when its record is cleared:
+// kept while another list still shares the record, forgotten when the last
+// holder lets go, so a record claimed afterwards for another picture is never
+// taken for the texture that was current.
+TEST_F(TextureTable, ReleasedRecordsStopBeingTheCurrentDescription) {
+    qzTexList* alpha = List({"cut"});
+    qzTexList* other = List({"other"});
+    qzTexList* first = List({"shared"});
+    qzTexList* second = List({"shared"});
+    Load(alpha, 0, 30);
+    Load(other, 0, 31);
+    Load(first, 0, 32);
+    Load(second, 0, 32);
+    const auto current = [](qzTexList* list) {
+        qzTexListSetCurrent(list);
+        qzTextureSetCurrent(0);
+        return qzCurrentMaterial->texDesc;
+    };
+
+    const void* shared = current(first);
+    ASSERT_EQ(shared, qzTextureDescGet(32));
+    EXPECT_EQ(qzTexListRelease(first), 1);
+    EXPECT_EQ(qzCurrentMaterial->texDesc, shared); // the second list still holds it
+    EXPECT_EQ(qzTexListRelease(other), 1);
+    EXPECT_EQ(qzCurrentMaterial->texDesc, shared); // another record went
+    EXPECT_EQ(qzTexListRelease(second), 1);
+    EXPECT_EQ(qzCurrentMaterial->texDesc, nullptr);
+
+    qzTextureDescGet(30)->format = 14; // a cut-out picture
+    ASSERT_NE(current(alpha), nullptr);
+    EXPECT_EQ(qzTexListRelease(alpha), 1);
+    EXPECT_EQ(qzCurrentMaterial->texDesc, nullptr);
+    // The freed record takes the next picture, also a cut-out one: the
+    // material's depth state must not follow a texture nobody made current.
+    qzTexList* next = List({"next"});
+    Load(next, 0, 40);
+    qzTextureDescGet(40)->format = 14;
+    qzCurrentMaterial->attr = 0;
+    qzMaterialApply();
+    EXPECT_EQ(qzDepthStateGet(), kDepthTranslucent);
+    EXPECT_EQ(qzCurrentMaterial->texDesc, nullptr);
+
+    ASSERT_NE(current(next), nullptr);
+    qzTextureReleaseAll();
+    EXPECT_EQ(qzCurrentMaterial->texDesc, nullptr);
+
+    // A table moved to another block leaves no description in the old one.
+    qzTexList* last = List({"last"});
+    Load(last, 0, 50);
+    ASSERT_NE(current(last), nullptr);
+    EXPECT_EQ(qzTexListRelease(last), 1);
+    ASSERT_GE(qzTextureAlloc(51), 0);
+    qzCurrentMaterial->texDesc = qzTextureDescGet(51);
+    qzTextureTableInit(static_cast<qzTextureRecord*>(Low(sizeof(qzTextureRecord) * kTextureTableRecords)));
+    EXPECT_EQ(qzCurrentMaterial->texDesc, nullptr);
+    qzTextureListInit(qzTextureMemList); // the memory records pointed into the old block
 }
 
 TEST_F(TextureTable, CurrentTextureAndStageBinds) {

@@ -210,8 +210,18 @@ TEST_F(SplashPictures, TheDemoSetGivesTheSplashListItsTenPictures) {
     for (std::uint32_t i = 0; i < SplashTexList.count; ++i)
         EXPECT_NE(SplashTexList.textures.get()[i].texture.get(), nullptr)
             << SplashTexList.textures.get()[i].name.get();
+    // The ripple's picture comes by its own name, with its own id.
+    ASSERT_EQ(WaterRippleTexList.count, 1u);
+    EXPECT_STREQ(WaterRippleTexList.textures.get()[0].name.get(), "watercolumn01");
+    const auto* ripple = WaterRippleTexList.textures.get()[0].texture.get();
+    ASSERT_NE(ripple, nullptr);
+    ASSERT_NE(ripple->record, nullptr);
+    EXPECT_EQ(ripple->record->id, 9920);
+    EXPECT_NE(ripple->record->desc.texture, nullptr);
+    EXPECT_EQ(qzTexturesInUse, 11);
     SplashReleaseTextures();
     EXPECT_EQ(qzTexturesInUse, 0);
+    EXPECT_EQ(WaterRippleTexList.textures.get()[0].texture.get(), nullptr);
     StageNumber = saved;
 }
 

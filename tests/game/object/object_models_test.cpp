@@ -10,6 +10,8 @@
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
@@ -286,6 +288,80 @@ TEST_F(ObjectModelsDrawTest, TheWaterColumnShowsPictureCycleOverFourOfTheSplashL
     qzTextureMemList = savedMemList;
 }
 
+// The column's motion: eleven frames, its scale keyed (0.6, 0.3, 0.6) at
+// frame 0, 1 at frame 4 and (1.3, 0.5, 1.3) at frame 10, linear between; the
+// node's matrix at each frame is that scale alone.
+TEST_F(ObjectModelsDrawTest, TheWaterColumnIsPosedByItsElevenFrameMotion) {
+    ASSERT_NE(WaterModels.columnTree, nullptr);
+    ASSERT_NE(WaterModels.columnMotion, nullptr);
+    EXPECT_EQ(WaterModels.columnTree->model.get(), WaterModels.column);
+    EXPECT_EQ(WaterModels.columnMotion->frameCount, 11);
+    const struct {
+        float frame, across, up;
+    } rows[] = {{0.0f, 0.6f, 0.3f}, {2.0f, 0.8f, 0.65f}, {4.0f, 1.0f, 1.0f},
+                {7.0f, 1.15f, 0.75f}, {9.0f, 1.25f, 0.5833333f}, {10.0f, 1.3f, 0.5f}};
+    qzMtxIdentityTop();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.frame);
+        qzMatrix m{};
+        ASSERT_EQ(qzObjectNodeMatrixMotion(WaterModels.columnTree, WaterModels.columnMotion, r.frame, 0, &m), 1);
+        const float expected[12] = {r.across, 0, 0, 0, 0, r.up, 0, 0, 0, 0, r.across, 0};
+        for (int i = 0; i < 12; ++i) EXPECT_NEAR(m.m[i], expected[i], 1e-5f) << i;
+    }
+}
+
+// The ripple shows its own picture "watercolumn01", whatever list was
+// current before it.
+TEST_F(ObjectModelsDrawTest, TheWaterRippleShowsItsOwnPicture) {
+    qzTextureRecord* const savedTable = qzTextureTable;
+    qzTextureMemRecord* const savedMemList = qzTextureMemList;
+    const qzTexList savedRipple = WaterRippleTexList;
+    std::vector<qzTextureRecord> table(kTextureTableRecords);
+    qzTextureTableInit(table.data());
+    qzTextureListInit(Low<qzTextureMemRecord>(kTextureTableRecords));
+    std::unique_ptr<Magic::RenderCore::Texture> pictures[2];
+    auto* names = Low<qzTexName>(2);
+    for (int i = 0; i < 2; ++i) {
+        pictures[i] = std::make_unique<Magic::RenderCore::Texture>();
+        ASSERT_TRUE(pictures[i]->Create(Magic::RenderCore::kTextureKind2D, 4, 4, 1,
+                                        Magic::RenderCore::PixelFormat::A8R8G8B8, 1,
+                                        Magic::RenderCore::ResourcePool::Managed, 0));
+        table[i].desc.texture = pictures[i].get();
+        qzTextureMemList[i].record = &table[i];
+        names[i].texture = &qzTextureMemList[i];
+    }
+    WaterRippleTexList.textures = names + 1;
+    WaterRippleTexList.count = 1;
+    qzTexList other = {names, 1};
+    qzTexListSetCurrent(&other);
+
+    RippleWork ripple{};
+    ripple.position = {0.0f, -5.0f, -40.0f};
+    ripple.size = 2.0f;
+    ripple.fade = 0.5f;
+    Task task{};
+    task.work2 = &ripple;
+    rec()->ClearCalls();
+    qzModelDrawSetup();
+    ObjectWaterrippleDisplay(&task);
+    const void* bound = nullptr;
+    int draws = 0;
+    for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+        if (c.call == platform::gpu::Call::SetTexture && c.args[0] == 0) bound = c.object;
+        if (c.call != platform::gpu::Call::DrawPrimitiveUP) continue;
+        ++draws;
+        EXPECT_EQ(bound, pictures[1]->GetGpuTexture());
+    }
+    EXPECT_EQ(draws, 1);
+
+    qzTexListSetCurrent(nullptr);
+    qzTextureBindTiny(0, 0);
+    WaterRippleTexList = savedRipple;
+    if (qzCurrentMaterial) qzCurrentMaterial->texDesc = nullptr; // it may point into the stand-in table
+    qzTextureTable = savedTable;
+    qzTextureMemList = savedMemList;
+}
+
 // --- Drawn for real ---
 
 constexpr int kWidth = 160;
@@ -443,7 +519,8 @@ TEST_F(ObjectModelsGlTest, ARingAndAnItemBoxDrawWhereTheCameraPutsThem) {
     });
 }
 
-// A column of size 16 and height 16 standing at (0, -10, -60): its crown
+// A column of size 16 and height 16 standing at (0, -10, -60), at motion
+// frame 4 where its motion leaves it at its full size: its crown
 // narrows from radius 16 to 9.6 up to y 6, and its low wide copy from 20.8
 // to 12.48 up to y -5.2. Row 60 meets the crown's front 48 away; row 40 is
 // above it. At y -8 the crown's silhouette is at column 108 and the wide
@@ -457,6 +534,7 @@ TEST_F(ObjectModelsGlTest, AWaterColumnAndARippleDrawWhereTheCameraPutsThem) {
     column.size = 16.0f;
     column.height = 16.0f;
     column.alpha = 1.0f;
+    column.frame = 4.0f;
     Task columnTask{};
     columnTask.work2 = &column;
     RippleWork ripple{};
@@ -482,6 +560,27 @@ TEST_F(ObjectModelsGlTest, AWaterColumnAndARippleDrawWhereTheCameraPutsThem) {
         {"far right", 150, 71, Look::Background},
         {"the ripple's near band", 45, 91, Look::Drawn},
         {"the ripple's middle", 53, 84, Look::Background},
+    });
+}
+
+// At motion frame 0 the same column is 0.3 of its height and 0.6 of its
+// width: its crown stands from y -10 to -5.2 and narrows from radius 9.6 to
+// 5.76, so row 60 (y 0) passes above it, while y -8 on its front (50.4 away)
+// lands on row 73 of column 80.
+TEST_F(ObjectModelsGlTest, AWaterColumnStartsLowAndNarrowAtItsFirstFrame) {
+    WaterColumnWork column{};
+    column.position = {0.0f, -10.0f, -60.0f};
+    column.size = 16.0f;
+    column.height = 16.0f;
+    column.alpha = 1.0f;
+    Task columnTask{};
+    columnTask.work2 = &column;
+    qzModelDrawSetup();
+    WaterColumnDisplay(&columnTask);
+    ExpectLooks(Pixels(), {
+        {"above the low crown", 80, 60, Look::Background},
+        {"the low crown's front", 80, 73, Look::Drawn},
+        {"beside the narrow crown", 112, 73, Look::Background},
     });
 }
 

@@ -20,7 +20,8 @@ bool WriteEffectLists(const std::string& dataFolder) {
            WritePlaceholderList(prs, kSplashList,
                                 {"pasha01", "pasha03", "water01", "water02", "water03", "water04", "water05",
                                  "water06", "water07", "water08"},
-                                9910);
+                                9910) &&
+           WritePlaceholderList(prs, kWaterRipplePicture, {kWaterRipplePicture}, 9920);
 }
 
 } // namespace demodata

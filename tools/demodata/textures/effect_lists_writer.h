@@ -1,7 +1,9 @@
 // Placeholder effect picture lists: the speed family's effect archives
 // "V_EFFTEX", "UM_EFFTEX" and "YUZ_EFFTEX", the common effect archive
-// "efftex_common" with the common effects' pictures, and the water's splash
-// pictures "BSPLASH", as replacement archives "prs\<list>.pak".
+// "efftex_common" with the common effects' pictures, the water's splash
+// pictures "BSPLASH" and the ripple's picture "watercolumn01" (an archive of
+// its own, loaded by the picture's name), as replacement archives
+// "prs\<list>.pak".
 #pragma once
 #include <string>
 
@@ -15,6 +17,7 @@ inline constexpr const char* kCommonEffectList = "efftex_common";
 // loads with them.
 inline constexpr int kCommonEffectFirstId = 10000;
 inline constexpr const char* kSplashList = "BSPLASH";
+inline constexpr const char* kWaterRipplePicture = "watercolumn01";
 
 // Writes them under `dataFolder` (gd_PC/). False on failure.
 bool WriteEffectLists(const std::string& dataFolder);
