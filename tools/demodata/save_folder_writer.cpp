@@ -150,6 +150,19 @@ Bytes SaveRecordSecondYardAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondDuelAhead() {
+    Bytes r = SaveRecordSecondYardAhead();
+    // The weapons yard played too (Gorvak's walker), its scene behind.
+    const int row = kStageRows + kStageRowSize * 12;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveDuelStoryStep;
+    r[kLastStage] = 12;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -252,6 +265,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondBossAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondBossAhead()));
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
+    case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

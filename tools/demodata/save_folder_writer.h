@@ -92,6 +92,12 @@ Bytes SaveRecordSecondHuntAhead();
 inline constexpr int kSaveYardStoryStep = 15;
 Bytes SaveRecordSecondYardAhead();
 
+// As SaveRecordSecondYardAhead, with the weapons yard and the scene after it
+// behind: the second story goes on with its eighteenth step, the walkers'
+// duel (stage 20, Gorvak's walker against the fox's).
+inline constexpr int kSaveDuelStoryStep = 17;
+Bytes SaveRecordSecondDuelAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -110,7 +116,8 @@ enum class SaveFolder {
     kFirstBossAhead,
     kSecondBossAhead,
     kSecondHuntAhead,
-    kSecondYardAhead
+    kSecondYardAhead,
+    kSecondDuelAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

@@ -76,6 +76,35 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
             << "stage 42 comes once, at step " << progress;
 }
 
+// The prepared files of the second story each resume it at a stage step
+// (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
+// with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
+// walker; the first story is left unbegun, and the file's last stage is the
+// one cleared before.
+TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
+    struct Case {
+        demodata::Bytes record;
+        int step, stage, character, lastStage;
+    } const cases[] = {
+        {demodata::SaveRecordSecondBossAhead(), 3, 61, 1, 11},
+        {demodata::SaveRecordSecondHuntAhead(), 5, 18, 5, 61},
+        {demodata::SaveRecordSecondYardAhead(), 15, 12, 7, 27},
+        {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);
+        const int progress = c.record[kSaveRecordStoryProgress + 1];
+        EXPECT_EQ(progress, c.step);
+        EXPECT_EQ(c.record[kSaveRecordStoryProgress], 0) << "the first story not begun, step " << c.step;
+        const StoryStepRecord* step = StoryScriptStep(2, progress);
+        ASSERT_NE(step, nullptr) << c.step;
+        EXPECT_EQ(step->kind, kStoryStage) << c.step;
+        EXPECT_EQ(step->stage, c.stage) << c.step;
+        EXPECT_EQ(step->character, c.character) << c.step;
+        EXPECT_EQ(c.record[kSaveRecordLastStage], c.lastStage) << c.step;
+    }
+}
+
 TEST_F(StoryTest, EachStepKindSetsTheModeThatFollows) {
     struct Case {
         int kind, step;

@@ -36,12 +36,34 @@ PH_TEXLIST(texlist_stg42_fireball_piece1);
 static DemoVec land0020_floor_vertices[4] = {{-175, -150, -320}, {-175, -150, 280}, {205, -150, -320}, {205, -150, 280}};
 LAND_QUAD(land0020_floor, 15.0f, -150.0f, -20.0f, 355.0f);
 DRAWN_QUAD(drawn0020_floor, 0xFF50606Eu, P(-175, -150, -320), P(-175, -150, 280), P(205, -150, -320), P(205, -150, 280));
-EXPORT DemoLandEntry objLandTable0020_entries[2] = {
-    {{15.0f, -150.0f, -20.0f}, 355.0f, &object_drawn0020_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
-    {{15.0f, -150.0f, -20.0f}, 355.0f, &object_land0020_floor, 0, 0, 0x1u},
+/* The yard is closed: a wall 80 high on each edge of the floor (the faces of
+ * the box the rival control holds the rival in), each facing inward, so that
+ * a walker walked to the edge stops there instead of falling off the land
+ * (stage 20 has no kill zones to end such a fall). */
+static DemoVec land0020_wall_north_vertices[4] = {{-175, -150, -320}, {205, -150, -320}, {-175, -70, -320}, {205, -70, -320}};
+static DemoVec land0020_wall_south_vertices[4] = {{205, -150, 280}, {-175, -150, 280}, {205, -70, 280}, {-175, -70, 280}};
+static DemoVec land0020_wall_west_vertices[4] = {{-175, -150, 280}, {-175, -150, -320}, {-175, -70, 280}, {-175, -70, -320}};
+static DemoVec land0020_wall_east_vertices[4] = {{205, -150, -320}, {205, -150, 280}, {205, -70, -320}, {205, -70, 280}};
+LAND_QUAD(land0020_wall_north, 15.0f, -110.0f, -320.0f, 194.2f);
+LAND_QUAD(land0020_wall_south, 15.0f, -110.0f, 280.0f, 194.2f);
+LAND_QUAD(land0020_wall_west, -175.0f, -110.0f, -20.0f, 302.7f);
+LAND_QUAD(land0020_wall_east, 205.0f, -110.0f, -20.0f, 302.7f);
+DRAWN_QUAD(drawn0020_wall_north, 0xFF6E7C8Cu, P(-175, -150, -320), P(205, -150, -320), P(-175, -70, -320), P(205, -70, -320));
+DRAWN_QUAD(drawn0020_wall_south, 0xFF6E7C8Cu, P(205, -150, 280), P(-175, -150, 280), P(205, -70, 280), P(-175, -70, 280));
+DRAWN_QUAD(drawn0020_wall_west, 0xFF64707Eu, P(-175, -150, 280), P(-175, -150, -320), P(-175, -70, 280), P(-175, -70, -320));
+DRAWN_QUAD(drawn0020_wall_east, 0xFF64707Eu, P(205, -150, -320), P(205, -150, 280), P(205, -70, -320), P(205, -70, 280));
+#define YARD_PIECES(kind, flags) \
+    {{15.0f, -150.0f, -20.0f}, 355.0f, &object_##kind##0020_floor, 0, 0, flags}, \
+    {{15.0f, -110.0f, -320.0f}, 194.2f, &object_##kind##0020_wall_north, 0, 0, flags}, \
+    {{15.0f, -110.0f, 280.0f}, 194.2f, &object_##kind##0020_wall_south, 0, 0, flags}, \
+    {{-175.0f, -110.0f, -20.0f}, 302.7f, &object_##kind##0020_wall_west, 0, 0, flags}, \
+    {{205.0f, -110.0f, -20.0f}, 302.7f, &object_##kind##0020_wall_east, 0, 0, flags}
+EXPORT DemoLandEntry objLandTable0020_entries[10] = {
+    YARD_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS),
+    YARD_PIECES(land, 0x1u),
 };
 EXPORT DemoLandTable objLandTable0020 = {
-    2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0020_entries, 0, "landtx20", &texlist_landtx00,
+    10, 5, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0020_entries, 0, "landtx20", &texlist_landtx00,
 };
 EXPORT DemoTexList texlist_landtx20 = {texlist_landtx00_names, 2};
 
