@@ -725,6 +725,30 @@ TEST_F(FrontObjectTest, ClassesAgainstTheFacedObject) {
     }
 }
 
+// A deleted object is forgotten as the faced and touched object of every
+// character; another object stays.
+TEST_F(FrontObjectTest, ADeletedObjectIsNoLongerFacedOrTouched) {
+    PlayerWork* const saved = PlayerWorks[1];
+    PlayerWorks[1] = work_;
+    Task* gone = TaskCreateWithWork(kTaskEntity, 7, nullptr, "gone");
+    ASSERT_NE(gone, nullptr);
+    work_->facedTask = gone;
+    work_->touchedTask = gone;
+    TaskDelete(gone);
+    EXPECT_EQ(work_->facedTask, nullptr);
+    EXPECT_EQ(work_->touchedTask, nullptr);
+    Task* other = TaskCreateWithWork(kTaskEntity, 7, nullptr, "other");
+    ASSERT_NE(other, nullptr);
+    work_->facedTask = &object_;
+    work_->touchedTask = &object_;
+    TaskDelete(other);
+    EXPECT_EQ(work_->facedTask, &object_);
+    EXPECT_EQ(work_->touchedTask, &object_);
+    work_->facedTask = nullptr;
+    work_->touchedTask = nullptr;
+    PlayerWorks[1] = saved;
+}
+
 // Aligning turns toward the object wherever it lies, so the facing class
 // then finds it ahead (the lifts align first and take at class 4).
 TEST_F(FrontObjectTest, AligningTurnsTowardTheObjectOnEitherAxis) {
