@@ -12,6 +12,7 @@ TaskFunc TaskCurrentFunc;
 
 void (*TaskEntityCollisionFree)(EntityData* entity);
 void (*TaskPlacementRelease)(PlacementEntry* entry);
+void (*TaskForgetReferences)(Task* task);
 
 namespace {
 
@@ -97,6 +98,7 @@ void TaskSetDeleted(Task* task) { task->exec = TaskDelete; }
 void TaskDelete(Task* task) {
     TaskCurrentFunc = task->destructor;
     if (task->destructor) task->destructor(task);
+    if (TaskForgetReferences) TaskForgetReferences(task);
 
     Task* next = task->next;
     Task* prev = task->prev;

@@ -126,6 +126,9 @@ void TaskDelete(Task* task);
 // row a task came from as free again. Null: nothing to do.
 extern void (*TaskEntityCollisionFree)(EntityData* entity);
 extern void (*TaskPlacementRelease)(PlacementEntry* entry);
+// Called with every task that is deleted, before it is freed: the player
+// code forgets it as the object in front of or touched by a character.
+extern void (*TaskForgetReferences)(Task* task);
 // Called directly: deletes every child now. Run as an exec: waits until the
 // children are gone, then deletes the task on the following step.
 void TaskDeleteChildren(Task* task);

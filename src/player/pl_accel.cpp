@@ -720,10 +720,10 @@ void PlayerCalcRideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* w
 void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     if (entity->flags & kPlayerNoControl) return;
     const PlayerPhysics& p = work->physics;
-    // Pushing into the object (stick against the direction from it) drives
-    // forward, pulling away from it backward.
+    // Pushing into the object (class 4) drives forward, pulling away from it
+    // (class 1) backward.
     const int cls = PlayerClassifyInputOnSlope(entity, work);
-    const float sign = cls == 1 ? 1.0f : cls == 4 ? -1.0f : 0.0f;
+    const float sign = cls == 4 ? 1.0f : cls == 1 ? -1.0f : 0.0f;
     qzVector d{};
     if (!PlayerDirFromFrontObject(work, entity, &d) && entity->colli) d = entity->colli->push;
     if (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f) {

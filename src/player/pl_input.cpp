@@ -373,12 +373,20 @@ void PlayerAlignUpInAir(EntityData* entity, PlayerWork* work) {
 
 namespace {
 
-// The direction from the faced object (else the collision push vector) that
-// the slope and object classes compare with.
+// The direction into the faced object (else against the collision push
+// vector, which points out of what was touched) that the slope and object
+// classes compare with: class 4 is facing or pushing into the object, as the
+// push entry (facing against the contact normal), the lifts (which align the
+// character toward the object first) and the carry push expect.
 bool FrontDirection(const PlayerWork* work, const EntityData* entity, qzVector* out) {
-    if (PlayerDirFromFrontObject(const_cast<PlayerWork*>(work), const_cast<EntityData*>(entity), out)) return true;
+    qzVector d;
+    if (PlayerDirFromFrontObject(const_cast<PlayerWork*>(work), const_cast<EntityData*>(entity), &d)) {
+        *out = {-d.x, -d.y, -d.z};
+        return true;
+    }
     if (!entity->colli) return false;
-    *out = entity->colli->push;
+    const qzVector& push = entity->colli->push;
+    *out = {-push.x, -push.y, -push.z};
     return !IsZero(*out);
 }
 
@@ -511,7 +519,9 @@ void PlayerPushFrontObject(EntityData* entity, PlayerWork* work) {
 int PlayerAlignToFrontObject(PlayerMoveWork* move, EntityData* entity, PlayerWork* work) {
     qzVector d;
     if (!PlayerDirFromFrontObject(work, entity, &d) || !work->facedTask) return 0;
-    move->wantedRotation.y = AngleApproach(static_cast<std::int32_t>(std::atan2(-d.z, -d.x) * kRadiansToAngle), 2048,
+    // The wanted yaw faces the object: the yaw of -d (a yaw y faces
+    // (cos y, 0, -sin y)), so the lifts' facing class finds it ahead.
+    move->wantedRotation.y = AngleApproach(static_cast<std::int32_t>(std::atan2(d.z, -d.x) * kRadiansToAngle), 2048,
                                            move->wantedRotation.y);
     entity->rot.y = AngleApproach(move->wantedRotation.y, 3072, entity->rot.y);
     float size;

@@ -21,6 +21,19 @@
 
 namespace {
 
+// A deleted object is no longer the one in front of or touched by a
+// character (an eaten fruit, a broken box): the references would dangle.
+const bool g_forgetHookSet = [] {
+    TaskForgetReferences = [](Task* task) {
+        for (PlayerWork* work : PlayerWorks) {
+            if (!work) continue;
+            if (work->facedTask == task) work->facedTask = nullptr;
+            if (work->touchedTask == task) work->touchedTask = nullptr;
+        }
+    };
+    return true;
+}();
+
 constexpr const char* kSource = "player";
 constexpr std::uint32_t kBreathTaskFrames = 1140;
 constexpr std::uint32_t kWaterFlags = 0x2002;

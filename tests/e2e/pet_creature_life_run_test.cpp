@@ -5,6 +5,9 @@
 // exit, and the garden file keeps the child's record as the garden left it.
 // Pictures before it, of the sleeper, of the pond and of the swim
 // ("pet_life_before.png", "_sleep", "_pond", "_swim" in the build folder).
+// A hungry creature takes a fruit the player lifted and holds out, and eats
+// it up; the fruit is gone from the garden and from its file
+// ("pet_eat_held.png", "pet_eat.png").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
+#include "src/petworld/behavior/al_fruit.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/behavior/al_water.h"
 #include "src/petworld/creature/vobi_behavior.h"
@@ -35,7 +39,9 @@
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/module/pet_world.h"
+#include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/player/player.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
@@ -233,6 +239,170 @@ TEST(PetCreatureLifeRun, AWornOutChildSleepsThenSwimsInThePondAndTheGardenSaveKe
     };
     EXPECT_LT(body(empty), 5);
     EXPECT_GT(body(asleep), 40) << "the creature lies before the player";
+}
+
+// Fruit lying in the garden now.
+int FruitInGarden() {
+    int n = 0;
+    for (const WorldEntity& e : WorldEntities.entries[kAlwFruit])
+        n += e.owner != nullptr;
+    return n;
+}
+
+TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSaveKeepsItEaten) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[2] = {folder + "/pet_eat_held.png", folder + "/pet_eat.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
+    std::filesystem::remove(gardenFile);
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        before.insert(entry.path());
+    const std::int32_t savedSlot = GardenCopyFlag;
+    GardenCopyFlag = 0;
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs[2] = {timer->currentMs, timer->previousMs};
+
+    // The fruit is set 2.5 before the player (a yaw y faces (cos y, 0,
+    // -sin y)), where walking up to it would bring the player.
+    constexpr int kFruitAt = 260, kLiftAt = 300, kOfferAt = 340;
+    constexpr int kHungry = 9000;
+    // The bite comes after the eater's first pause: about 1,300 frames here.
+    constexpr int kEatFrames = 2000;
+    constexpr int kRunFrames = kOfferAt + kEatFrames + 400;
+    int child = -1, slot = -1, liftedAt = -1, takenAt = -1, goneAt = -1, leaveAt = -1;
+    int fruitBefore = -1, fruitAfter = -1, lifeMaxBefore = -1, lifeMaxAfter = -1;
+    float heldHeight = -1.0f;
+    Task* creature = nullptr;
+    Task* fruit = nullptr;
+    ItemSaveEntry* entry = nullptr;
+    VobiRecord record{};
+    bool changed = false;
+    rig->Watch([&](int frame) {
+        timer->previousMs = timer->currentMs;
+        timer->currentMs += 1000.0 / 60.0;
+        if (!changed && frame >= kLifeChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            child = PutChild();
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (leaveAt >= 0) {
+            static constexpr const char* kPresses[5] = {"press START", "press UP", "press A", "press LEFT", "press A"};
+            const int step = frame - leaveAt;
+            if (step % 30 == 0 && step / 30 < 5) testsupport::ScriptNextFrame(kPresses[step / 30]);
+            return;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0] || !PlayerWorks[0] || child < 0) return;
+        if (!creature) creature = CreatureOf(&AL_GetGardenBlock()->records[child]);
+        if (!creature) return;
+        VobiWork* w = AL_GetVobiWork(creature);
+        const EntityData& p = *PlayerEntities[0];
+        if (frame == kFruitAt) {
+            fruitBefore = FruitInGarden();
+            const float yaw = static_cast<float>(p.rot.y) / 10430.38f;
+            const qzVector at = {p.pos.x + 2.5f * std::cos(yaw), p.pos.y + 0.5f, p.pos.z - 2.5f * std::sin(yaw)};
+            const qzVector still = {0.0f, 0.0f, 0.0f};
+            entry = AL_FindFreeItemSaveSlot(kAlwFruit);
+            slot = entry ? static_cast<int>(entry - AL_GetGardenBlock()->fruit) : -1;
+            fruit = ALO_CreateFruit(0, &at, 0, &still, entry);
+            // Bitten three times already, as a saved fruit may be, so that
+            // one bite finishes it: the eater's pauses between bites run to
+            // about 500 frames each.
+            if (fruit && fruit->entity) fruit->entity->rot.z = 1;
+            if (entry) entry->value = 1;
+            // Away behind the player meanwhile, so it does not come for the
+            // fruit lying there.
+            w->head.pos = {p.pos.x - 20.0f * std::cos(yaw), p.pos.y, p.pos.z + 20.0f * std::sin(yaw)};
+        }
+        // The player lifts it with the action button.
+        if (frame == kLiftAt) testsupport::ScriptNextFrame("press B");
+        if (frame > kLiftAt && liftedAt < 0 && fruit && PlayerWorks[0]->carriedTask == fruit &&
+            (p.flags & kEntityCarrying)) {
+            liftedAt = frame;
+            heldHeight = fruit->entity->pos.y - p.pos.y;
+        }
+        // Held out: the hungry child set down just beyond the fruit.
+        if (frame == kOfferAt && liftedAt >= 0) {
+            const float fx = fruit->entity->pos.x - p.pos.x, fz = fruit->entity->pos.z - p.pos.z;
+            const float l = std::max(0.01f, std::sqrt(fx * fx + fz * fz));
+            w->head.pos = {fruit->entity->pos.x + 2.0f * fx / l, p.pos.y, fruit->entity->pos.z + 2.0f * fz / l};
+            albehavior::SetCondition(creature, 10, kHungry);
+            lifeMaxBefore = vobi::Get<std::uint16_t>(w->record, vobi::kLifeMax);
+            testsupport::ScriptNextFrame("shot " + shots[0]);
+        }
+        if (frame > kOfferAt && takenAt < 0 && AL_CurrentBehavior(creature) == AL_BehaviorEat) {
+            takenAt = frame;
+            testsupport::ScriptNextFrame("shot " + shots[1]);
+        }
+        // Eaten up: the fruit's save entry freed and the fruit ended.
+        if (takenAt >= 0 && goneAt < 0 && entry && entry->kind == -1) {
+            goneAt = frame;
+            fruit = nullptr;
+        }
+        if ((goneAt >= 0 && frame == goneAt + 30) || (frame > kOfferAt + kEatFrames && goneAt < 0)) {
+            fruitAfter = FruitInGarden();
+            lifeMaxAfter = vobi::Get<std::uint16_t>(w->record, vobi::kLifeMax);
+            record = AL_GetGardenBlock()->records[child];
+            leaveAt = frame + 1;
+        }
+    });
+    const testsupport::StageRunReport report = rig->Run(kLifePetWorld, kCharVexon, "", kRunFrames);
+    rig->Watch({});
+    const std::vector<char> file = LifeFileBytes(gardenFile);
+    timer->currentMs = savedMs[0];
+    timer->previousMs = savedMs[1];
+    GardenCopyFlag = savedSlot;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        if (!before.count(entry.path())) std::filesystem::remove(entry.path());
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    ASSERT_NE(creature, nullptr) << "the child came to life in the garden";
+    ASSERT_GE(slot, 0) << "a free fruit entry";
+    // Lifted at the lift motion's frame 2, facing it, and held out before
+    // the player, above the ground.
+    ASSERT_GE(liftedAt, 0) << "the player lifted the fruit before it";
+    EXPECT_LT(liftedAt - kLiftAt, 30);
+    EXPECT_GT(heldHeight, 2.0f);
+    // The hungry child noticed the fruit held out, took it and ate it up.
+    ASSERT_GE(takenAt, 0) << "the child took the fruit";
+    EXPECT_LT(takenAt - kOfferAt, 120);
+    ASSERT_GE(goneAt, 0) << "and ate it up";
+    EXPECT_EQ(fruitAfter, fruitBefore) << "the eaten fruit is gone from the garden";
+    // A bite raises a child's life maximum by 5.
+    ASSERT_GE(lifeMaxBefore, 0);
+    EXPECT_EQ(lifeMaxAfter, lifeMaxBefore + 5) << "the last bite fed the child";
+    EXPECT_LT(report.frames, kRunFrames) << "the pet world saved and ended the play itself";
+
+    // The garden file: the fruit's entry free, the child's record as left.
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize)) << "the leave wrote the garden file";
+    GardenSaveBlock block;
+    std::memcpy(&block, file.data() + kGardenFileBlockAt, sizeof block);
+    EXPECT_EQ(AL_CheckGardenCrc(&block), 1);
+    EXPECT_EQ(block.fruit[slot].kind, -1) << "the eaten fruit is not saved";
+    EXPECT_EQ(std::memcmp(block.records[child].bytes, record.bytes, sizeof record.bytes), 0)
+        << "the record saved as it was when the garden was left";
+    EXPECT_EQ(vobi::Get<std::uint16_t>(&block.records[child], vobi::kLifeMax), lifeMaxBefore + 5);
+
+    // The pictures: the fruit held out before the player in the first, the
+    // child at the fruit in the second (the children's light blue).
+    const testsupport::PngPicture held = testsupport::PngRead(shots[0]), eating = testsupport::PngRead(shots[1]);
+    ASSERT_TRUE(held.ok && eating.ok);
+    auto body = [](const testsupport::PngPicture& p) {
+        int n = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = p.At(x, y);
+                const int red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
+                n += red < 140 && green > 160 && green < 215 && blue > 230;
+            }
+        return n;
+    };
+    EXPECT_GT(body(eating), 40) << "the child shows at the fruit";
 }
 
 } // namespace

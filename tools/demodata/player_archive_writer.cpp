@@ -237,6 +237,8 @@ bool WritePlayerArchives(const std::string& dataFolder) {
     // deformer the first child of slot 21. The drawing records the body's
     // point and up axis at slot 1 and the feet at slots 10 (left) and 9.
     // Slot 29 is the time-stop special's ring (a flame cube, drawn flat).
+    // The figure has no arms: the hands (slots 16 and 15), where a carried
+    // object hangs, are the hips, so a lifted object is held before the waist.
     const Bytes models = PlayerModelArchive({{0, kFigureHips},
                                              {1, kFigureHips},
                                              {3, kFigureTorso},
@@ -244,6 +246,8 @@ bool WritePlayerArchives(const std::string& dataFolder) {
                                              {5, kFigureLeftLeg},
                                              {9, kFigureRightLeg},
                                              {10, kFigureLeftLeg},
+                                             {15, kFigureHips},
+                                             {16, kFigureHips},
                                              {21, kFigureHips},
                                              {29, kFigureFlame}});
     const std::vector<FigureMotion> motions = {

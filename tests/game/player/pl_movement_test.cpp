@@ -684,22 +684,86 @@ TEST_F(FrontObjectTest, TheObjectInFrontIsFoundByBearingAndGivesItsKind) {
     EXPECT_EQ(PlayerFindFrontObject(work_, entity_), 0);
 }
 
-// The stick and the facing against the direction from the object (here -x,
-// whose yaw is 0x8000).
+// The stick and the facing against the direction into the object: class 4 is
+// pushing or facing into it, class 1 turned away. The object lies ahead along
+// +x (yaw 0) and, in a second round, along -z (yaw 0x4000), so a mirrored
+// axis shows; the collision push vector, which points out of what was
+// touched, is the fallback with the same meaning.
 TEST_F(FrontObjectTest, ClassesAgainstTheFacedObject) {
-    At(0, 13);
+    for (const std::int32_t toward : {0, 0x4000}) {
+        SCOPED_TRACE(toward);
+        At(toward, 13);
+        work_->facedTask = &object_;
+        Stick(toward, 1.0f);
+        EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 4);
+        Stick(toward + 5120, 1.0f);
+        EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 4);
+        Stick(toward - 5121, 1.0f);
+        EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 3);
+        Stick(toward + 0x8000, 1.0f);
+        EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 1);
+        entity_->rot.y = toward + 0x8000;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 1);
+        entity_->rot.y = toward + 7169;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 3);
+        entity_->rot.y = toward - 7168;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+        entity_->rot.y = toward + 13313;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 2);
+        // No faced object: the push vector out of a wall ahead.
+        work_->facedTask = nullptr;
+        const float r = static_cast<float>(toward) / 10430.38f;
+        ownInfo_.push = {-std::cos(r), 0.0f, std::sin(r)};
+        ownInfo_.hits[0] = {0xFF, 0xFF, 0, nullptr};
+        entity_->rot.y = toward;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+        entity_->rot.y = toward + 0x8000;
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 1);
+        ownInfo_.push = {};
+        ownInfo_.hits[0] = {0, 0, 0, &object_};
+        entity_->rot.y = 0;
+    }
+}
+
+// A deleted object is forgotten as the faced and touched object of every
+// character; another object stays.
+TEST_F(FrontObjectTest, ADeletedObjectIsNoLongerFacedOrTouched) {
+    PlayerWork* const saved = PlayerWorks[1];
+    PlayerWorks[1] = work_;
+    Task* gone = TaskCreateWithWork(kTaskEntity, 7, nullptr, "gone");
+    ASSERT_NE(gone, nullptr);
+    work_->facedTask = gone;
+    work_->touchedTask = gone;
+    TaskDelete(gone);
+    EXPECT_EQ(work_->facedTask, nullptr);
+    EXPECT_EQ(work_->touchedTask, nullptr);
+    Task* other = TaskCreateWithWork(kTaskEntity, 7, nullptr, "other");
+    ASSERT_NE(other, nullptr);
     work_->facedTask = &object_;
-    Stick(0, 1.0f);
-    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 1);
-    Stick(0x8000, 1.0f);
-    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 4);
-    Stick(0x8000 - 5121, 1.0f);
-    EXPECT_EQ(PlayerClassifyInputOnSlope(entity_, work_), 3);
-    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 1);
-    entity_->rot.y = 0x8000 - 7169;
-    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 3);
-    entity_->rot.y = 0x8000 - 7168;
-    EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+    work_->touchedTask = &object_;
+    TaskDelete(other);
+    EXPECT_EQ(work_->facedTask, &object_);
+    EXPECT_EQ(work_->touchedTask, &object_);
+    work_->facedTask = nullptr;
+    work_->touchedTask = nullptr;
+    PlayerWorks[1] = saved;
+}
+
+// Aligning turns toward the object wherever it lies, so the facing class
+// then finds it ahead (the lifts align first and take at class 4).
+TEST_F(FrontObjectTest, AligningTurnsTowardTheObjectOnEitherAxis) {
+    for (const std::int32_t toward : {0x4000, -0x4000, 0x6000}) {
+        SCOPED_TRACE(toward);
+        At(toward, 10);
+        work_->facedTask = &object_;
+        entity_->pos = {};
+        entity_->rot.y = toward;
+        move_->wantedRotation.y = toward;
+        EXPECT_EQ(PlayerAlignToFrontObject(move_, entity_, work_), 1);
+        EXPECT_NEAR(static_cast<std::int16_t>(move_->wantedRotation.y - toward), 0, 2);
+        EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y - toward), 0, 2);
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+    }
 }
 
 // Reach = own radius 3 + the kind's half size; a character inside it steps

@@ -559,8 +559,8 @@ TEST_F(ObjectStepTest, TheLiftTakesAThrowableObjectInFrontFromFrame2) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Where the player layer's facing test finds the object ahead.
-        Task* object = Object(c.kind, {-4, 0, 0});
+        // Ahead of the character (yaw 0 faces +x).
+        Task* object = Object(c.kind, {4, 0, 0});
         e_->action = 19;
         e_->flags = 0x8;
         e_->rot = {0, 0, 0};
