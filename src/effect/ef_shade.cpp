@@ -37,6 +37,11 @@ const qzModel* RoundShadeModel = nullptr;
 qzTexList* RoundShadeTexList = nullptr;
 float ShadeScale = 1.0f;
 
+namespace {
+qzTexName g_commonShadeNames[1] = {{"kyotu32_marukage", 0, nullptr}};
+} // namespace
+qzTexList CommonShadeTexList = {g_commonShadeNames, 1};
+
 int ShadowTexCreate(ShadeTexture* shade, int size, int tag) {
     *shade = {};
     shade->size = static_cast<std::uint32_t>(size);

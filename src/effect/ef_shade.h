@@ -38,3 +38,8 @@ void ShadowTexRenderEnd();
 extern const qzModel* RoundShadeModel;
 extern qzTexList* RoundShadeTexList;
 extern float ShadeScale;
+
+// The list the round shade and the rings' shades draw with: the one picture
+// "kyotu32_marukage", loaded by its name with each stage's textures and
+// released with them (the stage services do both).
+extern qzTexList CommonShadeTexList;

@@ -2,7 +2,8 @@
 // rings, slabs and the water's ripple and column in the objects' colours,
 // unlit and untextured but for the water's ripple and column (which show a
 // picture of the current texture list; the column with its tree and its
-// eleven-frame motion), written as chunk models (and, where an object
+// eleven-frame motion) and the round and ring shade discs (the shade
+// picture, blended over the ground), written as chunk models (and, where an object
 // draws a display-list model, as one of those) into game-allocator blocks, so
 // their 32-bit pointer fields hold low-arena addresses. Every strip goes in
 // with both windings: the shapes show from any side whatever the cull mode.
@@ -14,6 +15,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
@@ -317,11 +319,90 @@ void ColumnPosed(void* model) {
     WaterModels.columnMotion = motion;
 }
 
+// A flat shade disc of `radius` about the y axis at y 0, seen from above and
+// below (a triangle list of each winding), showing picture 0 of the current
+// list stretched over it: texture coordinates run 0 to 1 across the disc, so
+// the round picture's soft edge lies on the rim. One translucent mesh, unlit,
+// in white so the picture gives the shade its darkness, blended by the
+// picture's alpha (source alpha, inverse source alpha) over what lies below.
+// Each vertex names a position, the one up normal and a texture coordinate
+// (16-bit, 255 = 1), as the display lists' replay takes them.
+const qzModel* ShadeDisc(float radius) {
+    constexpr int kRim = 16;
+    constexpr float kTurn = 6.28318530718f;
+    std::vector<float> positions = {0.0f, 0.0f, 0.0f};
+    std::vector<std::int16_t> uvs = {128, 128};
+    for (int i = 0; i < kRim; ++i) {
+        const float a = kTurn * static_cast<float>(i) / static_cast<float>(kRim);
+        const float c = std::cos(a), sn = std::sin(a);
+        positions.insert(positions.end(), {radius * c, 0.0f, radius * sn});
+        uvs.push_back(static_cast<std::int16_t>(std::lround(127.5f + 127.5f * c)));
+        uvs.push_back(static_cast<std::int16_t>(std::lround(127.5f + 127.5f * sn)));
+    }
+    const std::vector<float> normal = {0.0f, 1.0f, 0.0f};
+    std::vector<std::uint8_t> list;
+    for (int winding = 0; winding < 2; ++winding) {
+        list.push_back(0x90); // triangles
+        list.push_back(0);
+        list.push_back(3 * kRim);
+        for (int i = 0; i < kRim; ++i) {
+            const int a = i + 1, b = (i + 1) % kRim + 1;
+            const int corners[3] = {0, winding == 0 ? b : a, winding == 0 ? a : b};
+            for (int v : corners) list.insert(list.end(), {static_cast<std::uint8_t>(v), 0, static_cast<std::uint8_t>(v)});
+        }
+    }
+    float* posData = CopyToBlock(positions);
+    float* normalData = CopyToBlock(normal);
+    std::int16_t* uvData = CopyToBlock(uvs);
+    auto* attrs = static_cast<qzVertexAttr*>(Block(4 * sizeof(qzVertexAttr)));
+    auto* mesh = static_cast<qzMesh*>(Block(sizeof(qzMesh)));
+    auto* model = static_cast<qzModel*>(Block(sizeof(qzModel)));
+    if (!posData || !normalData || !uvData || !attrs || !mesh || !model) return nullptr;
+    attrs[0] = {1, 12, static_cast<std::uint16_t>(positions.size() * sizeof(float)), 0, posData, 0};
+    attrs[1] = {2, 12, static_cast<std::uint16_t>(normal.size() * sizeof(float)), 0, normalData, 0};
+    attrs[2] = {5, 4, static_cast<std::uint16_t>(uvs.size() * sizeof(std::int16_t)), 0, uvData, 0};
+    attrs[3].kind = kQzVertexAttrEnd;
+    const std::vector<qzMeshParam> params = {
+        {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8},  // positions: three floats
+        {0, {0, 0, 0}, 10u << 16 | 0u << 12 | 4u << 8}, // normals: three floats
+        {0, {0, 0, 0}, 13u << 16 | 1u << 12 | 3u << 8}, // texture coordinates: two 16-bit words
+        {1, {0, 0, 0}, 2u << 2 | 2u << 4 | 2u << 10},   // all from 8-bit indices
+        {2, {0, 0, 0}, 0},                              // lighting off
+        {4, {0, 0, 0}, 1u << 14 | 4u << 11 | 5u << 8},  // blend: source alpha, inverse source alpha
+        {5, {0, 0, 0}, 0xFFFFFFFFu},
+        {8, {0, 0, 0}, 0}, // picture 0, clamped
+    };
+    qzMeshParam* p = CopyToBlock(params);
+    std::uint8_t* dl = CopyToBlock(list);
+    if (!p || !dl) return nullptr;
+    mesh->params = p;
+    mesh->paramCount = static_cast<std::uint32_t>(params.size());
+    mesh->displayList = dl;
+    mesh->displayListSize = static_cast<std::uint32_t>(list.size());
+    model->vertexAttrs = attrs;
+    model->translucentMeshes = mesh;
+    model->translucentCount = 1;
+    model->radius = radius;
+    return model;
+}
+
+// The round ground shade is a disc of radius 1: its callers scale it to the
+// shade's radius (5 under an iron ball's pivot, 10 under its balls, 3.6 under
+// a reel). The rings' shade is drawn scaled by (0.8, 1, 0.4) with no size of
+// its own, so its disc is about the ring's: radius 5 against the ring's outer
+// 4.5 makes an ellipse 8 across the ring's face and 4 deep.
+constexpr float kRoundShadeRadius = 1.0f;
+constexpr float kRingShadeRadius = 5.0f;
+
 void FillSets() {
     // Rings: a finer ring near, coarser farther.
     const int ringSteps[3] = {16, 12, 8};
     for (int i = 0; i < 3; ++i) RingModels.detail[i] = DisplayListModel(Ring(ringSteps[i]));
     RingModels.chunk = ChunkModel(Ring(16));
+    RingModels.shade = ShadeDisc(kRingShadeRadius);
+    RingModels.shadeTexList = &CommonShadeTexList;
+    RoundShadeModel = ShadeDisc(kRoundShadeRadius);
+    RoundShadeTexList = &CommonShadeTexList;
 
     const std::uint32_t boxColour[2] = {kBlue, kRed}, postColour[2] = {kSilver, kGold};
     for (int look = 0; look < 2; ++look) {
@@ -370,6 +451,8 @@ void FillSets() {
 
 void ClearSets() {
     RingModels = {};
+    RoundShadeModel = nullptr;
+    RoundShadeTexList = nullptr;
     ItemBoxModels = {};
     BalloonModels = {};
     LauncherModels = {};

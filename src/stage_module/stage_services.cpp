@@ -10,6 +10,7 @@
 #include "port/sound/se_manager.h"
 
 #include "graphics/shader/qxv_shader.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "src/camera/camera_file.h"
 #include "src/core/common_hooks.h"
@@ -22,6 +23,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_ground.h"
 #include "src/effect/ef_objlight.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/ef_trail.h"
 #include "src/effect/ef_water.h"
 #include "src/effect/particlecore.h"
@@ -66,8 +68,19 @@ void LandMapLoadFrom(const char* picture, const StageLandMap* map) {
     LandMapLoad(picture, map->colours, map->colourCount, map->origin, map->cell);
 }
 
+// The common shade list is no stage's own: it is loaded by its entry's name
+// (the picture's own archive) with every stage's textures and released with
+// them. A list still holding its picture is released first, so a second load
+// takes no second reference.
 void TexturesLoad(const TexlistPair* table, qzTexList* const* const* models) {
     TexlistTableLoad(table, models);
+    if (CommonShadeTexList.textures.get()[0].texture) qzTexListRelease(&CommonShadeTexList);
+    qzTexListLoad(&CommonShadeTexList);
+}
+
+void TexturesFree(const TexlistPair* table, qzTexList* const* const* models) {
+    if (CommonShadeTexList.textures.get()[0].texture) qzTexListRelease(&CommonShadeTexList);
+    TexlistTableFree(table, models);
 }
 
 void* PlacementLoad() { return SetFilesLoad(nullptr, 2048); }
@@ -200,7 +213,7 @@ const StageServices StageServicesDefault = {
     .landMapLoad = LandMapLoadFrom,
     .landMapFree = LandMapFree,
     .texturesLoad = TexturesLoad,
-    .texturesFree = TexlistTableFree,
+    .texturesFree = TexturesFree,
     .placementLoad = PlacementLoad,
     .placementSet = PlacementSet,
     .placementFree = PlacementFree,

@@ -98,6 +98,7 @@
 #include "tools/demodata/textures/help_screens_writer.h"
 #include "tools/demodata/textures/loading_tips_writer.h"
 #include "tools/demodata/textures/title_screen_writer.h"
+#include "tools/demodata/textures/round_shade_writer.h"
 #include "tools/demodata/textures/kart_aura_writer.h"
 #include "tools/demodata/textures/rival_stage_lists_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
@@ -177,7 +178,8 @@ int main(int argc, char** argv) {
         !demodata::WriteEnemyRobotLists(root) || !demodata::WritePodCarrierLists(root) ||
         !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root) ||
         !demodata::WriteGroboLibLists(root) || !demodata::WriteBossLastLists(root) ||
-        !demodata::WriteRivalStageLists(root) || !demodata::WriteKartAuraList(root)) {
+        !demodata::WriteRivalStageLists(root) || !demodata::WriteKartAuraList(root) ||
+        !demodata::WriteRoundShadePicture(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;
     }

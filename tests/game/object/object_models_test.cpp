@@ -19,6 +19,9 @@
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/gpu_objects.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/game_state.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_shade.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
@@ -36,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -86,7 +91,8 @@ std::vector<Slot> ChunkSlots() {
 std::vector<Slot> DisplayListSlots() {
     return {{"ring near", RingModels.detail[0]},  {"ring middle", RingModels.detail[1]},
             {"ring far", RingModels.detail[2]},   {"wooden box", ContainerModels.box[0]},
-            {"iron box", ContainerModels.box[1]}, {"cage", ContainerModels.box[2]}};
+            {"iron box", ContainerModels.box[1]}, {"cage", ContainerModels.box[2]},
+            {"ring shade", RingModels.shade},     {"round shade", RoundShadeModel}};
 }
 std::vector<Slot> AllSlots() {
     std::vector<Slot> all = ChunkSlots();
@@ -121,11 +127,15 @@ TEST_F(ObjectModelsTest, LoadFillsEverySlotAndReleaseEmptiesAndFreesThemTwice) {
         }
         // Shapes the objects can do without stay empty; no land for the launcher.
         EXPECT_EQ(ItemBoxModels.glass, nullptr);
-        EXPECT_EQ(RingModels.shade, nullptr);
         EXPECT_EQ(LauncherModels.landTemplate, nullptr);
+        // Both shades draw with the common shade list.
+        EXPECT_EQ(RingModels.shadeTexList, &CommonShadeTexList);
+        EXPECT_EQ(RoundShadeTexList, &CommonShadeTexList);
 
         ObjectModelsRelease();
         EXPECT_FALSE(ObjectModelsLoaded());
+        EXPECT_EQ(RingModels.shadeTexList, nullptr);
+        EXPECT_EQ(RoundShadeTexList, nullptr);
         for (const Slot& s : AllSlots()) EXPECT_EQ(s.model, nullptr) << s.name;
         // Freed blocks stay readable until the deferred release runs.
         for (const Slot& s : loaded) EXPECT_EQ(MemBlockMark(s.model), kBlockMarkFreed) << s.name;
@@ -213,6 +223,78 @@ TEST_F(ObjectModelsDrawTest, EveryModelSendsTriangles) {
         qzModelDraw(static_cast<const qzModel*>(s.model));
         EXPECT_FALSE(Draws().empty()) << s.name;
     }
+}
+
+// Both shades are discs about their origin (radius 1 for the round shade,
+// which its callers scale; 5 for the rings' shade, which is drawn at the
+// ring's own size) lying flat, sent as two lists of 16 triangles (one of each
+// winding, so no cull mode hides them), the picture spread over the disc (u
+// and v 0.5 in the middle, 0 and 1 on the rim), blended by the picture's
+// alpha. The round shade's draw and the rings' shade pass both draw them with
+// the common shade list; after the release neither draws.
+TEST_F(ObjectModelsDrawTest, TheShadesAreFlatDiscsBlendedWithTheShadeListUntilTheRelease) {
+    const struct {
+        const char* name;
+        const qzModel* model;
+        float radius;
+    } rows[] = {{"round shade", RoundShadeModel, 1.0f}, {"ring shade", RingModels.shade, 5.0f}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_NE(r.model, nullptr);
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        qzTexListSetCurrent(&CommonShadeTexList);
+        qzModelDraw(r.model);
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), 2u);
+        for (const auto& d : draws) {
+            EXPECT_EQ(d.args[0], static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleList));
+            EXPECT_EQ(d.args[1], 16u);
+        }
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateAlphaBlend), 1u);
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateSrcBlend), static_cast<std::uint32_t>(QXVBlendFactorCode(4)));
+        EXPECT_EQ(QXVRenderStateGet(kRenderStateDestBlend), static_cast<std::uint32_t>(QXVBlendFactorCode(5)));
+
+        // The last list's vertices: position, normal, texture coordinate;
+        // each triangle the middle and two neighbours on the rim.
+        ASSERT_EQ(draws.back().args[2], 32u);
+        const float* v = Vertices<float>(draws.back());
+        for (int k = 0; k < 48; ++k) {
+            SCOPED_TRACE(k);
+            const float* p = v + k * 8;
+            EXPECT_FLOAT_EQ(p[1], 0.0f);
+            EXPECT_NEAR(std::hypot(p[0], p[2]), k % 3 == 0 ? 0.0f : r.radius, 1e-4f);
+            EXPECT_NEAR(p[6], 0.5f + 0.5f * p[0] / r.radius, 1.0f / 255.0f);
+            EXPECT_NEAR(p[7], 0.5f + 0.5f * p[2] / r.radius, 1.0f / 255.0f);
+        }
+        // Neighbours on the rim: a sixteenth of a turn apart.
+        EXPECT_NEAR(std::hypot(v[8] - v[16], v[10] - v[18]), 2.0f * r.radius * std::sin(3.14159265f / 16.0f), 1e-4f);
+    }
+
+    DisplayPause = 0;
+    RingDrawRecord ring{};
+    ring.position = {3.0f, 2.0f, -1.0f};
+    ring.shadeHeight = -4.0f;
+    RingDrawList = &ring;
+    const auto drawsOfBothShades = [&] {
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        qzTexListSetCurrent(nullptr);
+        RoundShadeDraw();
+        const std::size_t round = Draws().size();
+        const bool roundList = qzCurrentMaterial->texList == &CommonShadeTexList;
+        qzTexListSetCurrent(nullptr);
+        RingShadeDisp(nullptr);
+        const bool ringList = qzCurrentMaterial->texList == &CommonShadeTexList;
+        return std::array<std::size_t, 4>{round, Draws().size() - round, roundList ? 1u : 0u, ringList ? 1u : 0u};
+    };
+    EXPECT_EQ(drawsOfBothShades(), (std::array<std::size_t, 4>{2, 2, 1, 1}));
+    ring.shadeHeight = kRingNoGround;
+    EXPECT_EQ(drawsOfBothShades()[1], 0u) << "a ring without ground has no shade";
+    ring.shadeHeight = -4.0f;
+    ObjectModelsRelease();
+    EXPECT_EQ(drawsOfBothShades(), (std::array<std::size_t, 4>{0, 0, 0, 0}));
+    RingDrawList = nullptr;
 }
 
 // The column shows picture cycle / 4 of the splash list in both its draws

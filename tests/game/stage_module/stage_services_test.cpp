@@ -1,16 +1,25 @@
 // The program's own stage services that the stage loads and releases call
-// for the hook table, the billboard combine flag and the fog colour: what
+// for the hook table, the billboard combine flag, the fog colour and the
+// common shade list's picture: what
 // each leaves behind, run through the frame's steps where a frame stage
 // calls it.
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_shade.h"
 #include "src/core/common_hooks.h"
 #include "src/object/o_emerald.h"
+#include "src/effect/ef_particle.h"
 #include "src/effect/ef_trail.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/text/ef_message.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/demodata/textures/round_shade_writer.h"
+#include "tools/demodata/textures/effect_lists_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +151,39 @@ TEST_F(StageServicesTest, StageNinesFogColourGoesToItsPrisonLightAndBackToBlack)
     qzFog.colour = 0x12345678u;
     StageReleaseStep(Frame(11), kFreeStageEnd, 0);
     EXPECT_EQ(qzFog.colour, 0x12345678u);
+}
+
+// The common shade list is loaded by its picture's name with the stage's
+// textures and released with them: nothing while the picture's archive is
+// missing; with it, a texture until the release, a load over a load taking
+// no second reference, and every texture gone after each release.
+class StageShadeListTest : public textest::TextureTest {};
+
+TEST_F(StageShadeListTest, TheShadeListHoldsItsPictureFromTheTexturesLoadToTheirRelease) {
+    ASSERT_TRUE(demodata::WriteEffectLists(DataPath("")));
+    const TexlistPair table[] = {{demodata::kCommonEffectList, &EffCommonTexList}, {nullptr, nullptr}};
+    const TexlistPair noLists[] = {{nullptr, nullptr}};
+    ASSERT_EQ(CommonShadeTexList.count, 1u);
+    const qzTexName& shade = CommonShadeTexList.textures.get()[0];
+    EXPECT_STREQ(shade.name.get(), demodata::kRoundShadePicture);
+
+    StageServicesDefault.texturesLoad(table, nullptr);
+    EXPECT_EQ(shade.texture.get(), nullptr) << "no archive of the picture";
+    StageServicesDefault.texturesFree(table, nullptr);
+    EXPECT_EQ(qzTexturesInUse, 0);
+
+    ASSERT_TRUE(demodata::WriteRoundShadePicture(DataPath("")));
+    for (int loads = 1; loads <= 2; ++loads) {
+        SCOPED_TRACE(loads);
+        StageServicesDefault.texturesLoad(table, nullptr);
+        // A second load (of no lists of the stage's own) over the first.
+        if (loads == 2) StageServicesDefault.texturesLoad(noLists, nullptr);
+        ASSERT_NE(shade.texture.get(), nullptr);
+        EXPECT_EQ(shade.texture.get()->useCount, 1);
+        StageServicesDefault.texturesFree(table, nullptr);
+        EXPECT_EQ(shade.texture.get(), nullptr);
+        EXPECT_EQ(qzTexturesInUse, 0);
+    }
 }
 
 } // namespace
