@@ -192,7 +192,7 @@ bool LinkStages(const Functions& gl, GLuint vertexShader, GLuint pixelShader, Li
     // Samplers are named after their registers: s0-s15 in the pixel program,
     // vs0-vs3 in the vertex program.
     gl.UseProgram(program);
-    char name[8];
+    char name[16];
     for (int i = 0; i < static_cast<int>(kPixelSamplers); ++i) {
         std::snprintf(name, sizeof name, "s%d", i);
         const GLint location = gl.GetUniformLocation(program, name);

@@ -158,7 +158,7 @@ std::array<StaffRollGlyph, kStaffRollGlyphCount> g_glyphs = BuildGlyphs();
 
 constexpr int kHeroShots = 38;
 constexpr int kDarkShots = 47;
-char g_shotNameText[kHeroShots + kDarkShots][16];
+char g_shotNameText[kHeroShots + kDarkShots][24];
 qzTexName g_heroNames[kHeroShots];
 qzTexName g_darkNames[kDarkShots];
 qzTexList g_heroList = {g_heroNames, kHeroShots};

@@ -32,7 +32,7 @@ public:
 private:
     static constexpr int kStages = 60;
     std::string folder_;
-    char names_[kStages][8] = {};
+    char names_[kStages][16] = {};
     ModuleEntry rows_[kStages] = {};
 };
 

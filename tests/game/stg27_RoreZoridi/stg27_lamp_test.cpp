@@ -156,7 +156,7 @@ TEST_F(Stage27LampTest, TheLampIsLitEvenWhereTheBackgroundIsLeftOut) {
 TEST_F(Stage27LampTest, SparkAndRedLampsDrawFromTheirOwnLists) {
     ASSERT_EQ(Stage27SparkTexList.count, 12u);
     for (int i = 0; i < 12; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "tx_spark%03d", i + 1);
         EXPECT_STREQ(Stage27SparkTexList.textures.get()[i].name.get(), name);
     }

@@ -116,7 +116,7 @@ bool WriteLoadingTipsPictures(const std::string& root) {
     for (const bool pad : {true, false}) {
         const Bytes tips = LoadingTipsPicture(pad);
         for (int language = 0; language < 6; ++language) {
-            char folder[16];
+            char folder[24];
             std::snprintf(folder, sizeof folder, "%s%d", pad ? "tips" : "tipsK", language);
             const std::string name = folder;
             if (!WritePicturePak(root + "QXV/" + name + ".pak",

@@ -32,7 +32,7 @@ std::vector<std::string> Stage33BackgroundPictureNames() {
                                       "space32_4",   "space32_7",   "space512_1",  "space512_2", "space64_18",
                                       "space64_19",  "space64_20",  "space64_9",   "spacenbg128", "spacenbg64"};
     for (int n = 1; n <= 13; ++n) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "tx_danger%03d", n);
         names.push_back(name);
     }

@@ -97,7 +97,7 @@ bool WriteStaffRollData(const std::string& root) {
         roll.push_back(Picture(RollPicture(words[p], colours[p]), "staffroll_pic" + std::to_string(p + 3),
                                kRollFirstId + 2 + p));
     std::vector<ReplacementPicture> hero, dark;
-    char name[16];
+    char name[24];
     for (int n = 0; n < kHeroShots; ++n) {
         std::snprintf(name, sizeof name, "shot_hero_%02d", n);
         hero.push_back(Picture(Shot(true, n), name, kHeroFirstId + n));
