@@ -18,6 +18,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z) { return {id, {0, 0, 0},
 
 // Stage 15's list ends at row 82: the yard's rows beyond it are left out.
 constexpr std::uint16_t kStage15Rows = 83;
+// The yard's goal ring ends the story's stage 12; the two-player stages that
+// share its rows end by their own rules, so they leave it out.
+constexpr std::uint16_t kGoalRingRow = 14;
 
 // Stage 39 places the streets' demo rows under its own list's types; the
 // streets' rows it has no row for are left out.
@@ -76,7 +79,7 @@ std::vector<SetRow> SetOnlyStageRows(int stage) {
     std::vector<SetRow> rows;
     if (stage == 15 || stage == 51) {
         for (const SetRow& row : YardStageRows())
-            if (stage == 51 || row.id < kStage15Rows) rows.push_back(row);
+            if (row.id != kGoalRingRow && (stage == 51 || row.id < kStage15Rows)) rows.push_back(row);
         return rows;
     }
     if (stage == 39) return StreetsTwoPlayerRows();

@@ -325,6 +325,8 @@ TEST_F(CarryableTest, PickUpCarryThrowAndLand) {
     EXPECT_GT(t->entity->pos.x, 5.0f);
     EXPECT_NEAR(t->entity->pos.y, 0.0f, 1.0f);
     EXPECT_EQ(t->firstChild->entity->pos.x, t->entity->pos.x);
+    // The placement row is this test's own: its task goes before it does.
+    TaskDeleteAll();
 }
 
 } // namespace
