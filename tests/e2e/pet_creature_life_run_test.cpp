@@ -94,7 +94,7 @@ TEST(PetCreatureLifeRun, AWornOutChildSleepsThenSwimsInThePondAndTheGardenSaveKe
                                   folder + "/pet_life_sleep.png", folder + "/pet_life_before.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
-    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(gardenFile);
     std::set<std::filesystem::path> before;
@@ -257,7 +257,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
     const std::string shots[2] = {folder + "/pet_eat_held.png", folder + "/pet_eat.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
-    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(gardenFile);
     std::set<std::filesystem::path> before;

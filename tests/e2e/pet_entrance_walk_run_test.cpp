@@ -49,7 +49,7 @@ TEST(PetEntranceWalkRun, FromTheGardenOnFootToTheRaceEntranceAndBack) {
     const std::string shots[2] = {folder + "/pet_walk_entrance.png", folder + "/pet_walk_back.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
-    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(gardenFile);
     std::set<std::filesystem::path> before;

@@ -103,7 +103,7 @@ TEST(PetGardenTreeRun, ASeedGrowsIntoATreeThatBearsFruitAndTheGardenSaveKeepsThe
         std::filesystem::remove(shot);
     // A new garden (no file): the three own trees and four empty spots. What
     // the plays add to the save folder is removed afterwards.
-    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(gardenFile);
     std::set<std::filesystem::path> before;

@@ -131,11 +131,10 @@ TEST(PetWorldRun, EachGardenIsEnteredWalkedAndLeftCleanly) {
 TEST(PetWorldRun, ThePauseMenusExitSavesBehindItsNoticeAndLeaves) {
     auto rig = PetRig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
-    // The save slot's files land in the build folder's save folder (the
+    // The save slot's files land in the run's save folder (the
     // garden file made by the entry's load and written again by the exit, the
     // main save written after it): whatever the runs add is removed afterwards.
-    const std::filesystem::path saveFolder =
-        testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     std::filesystem::remove(saveFolder / "ZENTHRA__ALF");
     std::set<std::filesystem::path> before;
     for (const auto& entry : std::filesystem::directory_iterator(saveFolder))

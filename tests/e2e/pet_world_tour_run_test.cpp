@@ -200,10 +200,9 @@ TEST(PetWorldTourRun, EveryPetStageIsVisitedAndTheGardenSaveKeepsWhatNothingChan
     auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
                                                           platform::gpu::Backend::Recording);
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
-    // The garden file lands in the build folder's save folder: whatever the
+    // The garden file lands in the run's save folder: whatever the
     // plays add is removed afterwards.
-    const std::filesystem::path saveFolder =
-        testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path garden = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(garden);
     std::set<std::filesystem::path> before;

@@ -181,7 +181,7 @@ TEST(RaceRun, TheCreaturesRunTheCourseToTheGoalAndStandOnThePodium) {
     std::filesystem::remove(result);
     // A new garden (no file), so no course has a record yet. What the plays
     // add to the save folder is removed afterwards.
-    const std::filesystem::path saveFolder = folder + "/resource/gd_PC/SAVEDATA";
+    const std::filesystem::path saveFolder = rig->saveFolder();
     const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
     std::filesystem::remove(gardenFile);
     std::set<std::filesystem::path> before;

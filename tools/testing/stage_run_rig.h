@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +40,8 @@
 #include "src/app/shell_services.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
@@ -121,12 +125,23 @@ inline void ScriptNextFrame(const std::string& what) {
 
 class StageRunRig {
   public:
-    // `dataFolder` holds "resource/gd_PC" (the build folder).
+    // `dataFolder` holds "resource/gd_PC" (the build folder). The build
+    // folder's save folder is shared by every test program that runs beside
+    // this one, so a run given the build folder plays in a folder of its own:
+    // the build folder's data linked in, and a private copy of its save
+    // folder (`saveFolder()`), removed with the rig. A run given a folder of
+    // its own plays there.
     StageRunRig(const std::string& dataFolder, platform::gpu::Backend backend, int width = 160, int height = 120) {
+        dataFolder_ = dataFolder;
+        if (dataFolder == BuildFolderOf(DataDllPath())) {
+            own_ = std::make_unique<TempDir>();
+            dataFolder_ = own_->path();
+            LinkDataExceptSaves(dataFolder, dataFolder_);
+        }
         savedBackend_ = platform::gpu::DefaultBackend();
         platform::gpu::SetDefaultBackend(backend);
         savedBase_ = platform::fs::BaseDirectory();
-        platform::fs::SetBaseDirectory(dataFolder);
+        platform::fs::SetBaseDirectory(dataFolder_);
         savedWidth_ = ScreenWidth;
         savedHeight_ = ScreenHeight;
         ScreenWidth = static_cast<float>(width);
@@ -159,6 +174,9 @@ class StageRunRig {
     StageRunRig& operator=(const StageRunRig&) = delete;
 
     bool started() const { return started_; }
+    // The folder the run plays in, and its save folder.
+    const std::string& dataFolder() const { return dataFolder_; }
+    std::string saveFolder() const { return dataFolder_ + "/resource/gd_PC/SAVEDATA"; }
 
     // Called after every frame of stage play with the frame's number (from
     // 1), before the stage is left: a test watches the play as it goes. An
@@ -313,6 +331,26 @@ class StageRunRig {
     }
     static constexpr AllocatorTable kCountingTable = {CountedAlloc, CountedFree, CountedCalloc, CountedRealloc};
 
+    // The data of `from` linked into `to`, but for the save folder, which is
+    // copied.
+    static void LinkDataExceptSaves(const std::string& from, const std::string& to) {
+        namespace fs = std::filesystem;
+        const fs::path source = fs::path(from) / "resource/gd_PC";
+        const fs::path target = fs::path(to) / "resource/gd_PC";
+        fs::create_directories(target / "SAVEDATA");
+        std::error_code ec;
+        for (const fs::directory_entry& entry : fs::directory_iterator(source, ec)) {
+            if (entry.path().filename() == "SAVEDATA") {
+                for (const fs::directory_entry& save : fs::directory_iterator(entry.path(), ec))
+                    if (save.is_regular_file(ec)) fs::copy_file(save.path(), target / "SAVEDATA" / save.path().filename(), ec);
+            } else {
+                fs::create_symlink(entry.path(), target / entry.path().filename(), ec);
+            }
+        }
+    }
+
+    std::unique_ptr<TempDir> own_;
+    std::string dataFolder_;
     SDL_Window* window_ = nullptr;
     bool started_ = false;
     std::function<void(int)> watcher_;
