@@ -10,6 +10,8 @@
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/player/player.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -42,6 +44,31 @@ TEST(Stage21Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+}
+
+// The run of the demo set lies open: Gorvak's walker, right held from its
+// start, walks the run's line (z 0) past the scenery that stands beside it
+// to the goal ring at its end, and the stage is cleared.
+TEST(Stage21Run, RightHeldFromTheStartWalksTheRunToTheGoalRing) {
+    auto rig = Stage21Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    bool cleared = false;
+    float farthest = 0.0f, farthestZ = 0.0f;
+    rig->Watch([&](int) {
+        if (StageClearGuard[0]) cleared = true;
+        if (const EntityData* e = PlayerEntities[0]; e && e->pos.x > farthest) {
+            farthest = e->pos.x;
+            farthestZ = e->pos.z;
+        }
+    });
+    const testsupport::StageRunReport run = rig->Run(21, kCharGorvakWalker, "0 hold 400 RIGHT\n", 300);
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    // The goal ring stands at x 90 on the line; its touch comes some 15
+    // short of it.
+    EXPECT_GT(farthest, 70.0f) << "the walker stopped on the run";
+    EXPECT_NEAR(farthestZ, 0.0f, 1.0f) << "the walker was pushed off the run's line";
+    EXPECT_TRUE(cleared) << "the goal ring did not clear the stage";
 }
 
 TEST(Stage21Run, PictureOnTheOpenGlDevice) {

@@ -35,13 +35,18 @@ std::vector<SetRow> DesertStageRows() {
         // A torch light of range 80.
         Row(84, 0.0f, 30.0f, 60.0f, 80.0f),
     };
-    // The stage's own rows, in two lines beside the run.
-    const std::uint16_t own[] = {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 77, 78, 79, 80, 81, 82, 83};
+    // The stage's own rows, in two lines beside the run, each at twice its
+    // size (parameter 1), but the grave (row 73) at its own: twice as large
+    // its block (100 by 200) would reach from z 100 across the run's line,
+    // and a walker walking the run would stop against it two units from its
+    // start.
+    constexpr std::uint16_t kGrave = 73;
+    const std::uint16_t own[] = {65, 66, 67, 68, 69, 70, 71, 72, kGrave, 74, 75, 77, 78, 79, 80, 81, 82, 83};
     int n = 0;
     for (const std::uint16_t id : own) {
         const float x = -40.0f + 25.0f * static_cast<float>(n / 2);
         const float z = (n % 2) ? -100.0f : 100.0f;
-        rows.push_back(Row(id, x, 0.0f, z, 1.0f, 1.0f, 0.0f));
+        rows.push_back(Row(id, x, 0.0f, z, id == kGrave ? 0.0f : 1.0f, 1.0f, 0.0f));
         ++n;
     }
     return rows;
