@@ -672,6 +672,10 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
     EXPECT_EQ(std::memcmp(saved.bytes, record.bytes, sizeof saved.bytes), 0)
         << "the record saved as it was when the garden was left";
     EXPECT_GE(saved.bytes[relation + 1], fearAfter) << "the throw's wariness kept";
+    // The like byte moves with every mood change: +1 when first taken up
+    // (its petting warmth, condition 6, still below 10), nothing when taken
+    // up again (the arms left it at 200), -5 for the throw.
+    EXPECT_EQ(static_cast<std::int8_t>(saved.bytes[relation]), kLike + 1 - 5);
 
     // The pictures: the child at the player's waist in the first; gone
     // from there, far off where it landed, in the second; by the ball in
