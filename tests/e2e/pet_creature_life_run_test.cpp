@@ -8,6 +8,11 @@
 // A hungry creature takes a fruit the player lifted and holds out, and eats
 // it up; the fruit is gone from the garden and from its file
 // ("pet_eat_held.png", "pet_eat.png").
+// A child the player takes up rests in its arms; set down with the action
+// button it stands again, and the player with it; thrown from a run it
+// lands in a heap some way off, warier of the player; a ball thrown before
+// it sets it running after the toy. The garden file keeps the throw's mark
+// on its record ("pet_handle_held.png", "_thrown", "_ball").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,10 +34,13 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/behavior/al_behavior_kit.h"
 #include "src/petworld/behavior/al_fruit.h"
+#include "src/petworld/behavior/al_handling.h"
+#include "src/petworld/behavior/al_walk.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/behavior/al_water.h"
 #include "src/petworld/creature/vobi_behavior.h"
 #include "src/petworld/creature/vobi_genes.h"
+#include "src/petworld/creature/vobi_memory.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_work.h"
 #include "src/petworld/garden_save/garden_block.h"
@@ -41,6 +49,7 @@
 #include "src/petworld/module/pet_world.h"
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
@@ -403,6 +412,281 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
         return n;
     };
     EXPECT_GT(body(eating), 40) << "the child shows at the fruit";
+}
+
+} // namespace
+
+namespace {
+
+// The light blue of the demo set's children in a picture, within the part
+// [x0, x1) x [y0, y1) given in hundredths of its width and height.
+int ChildPixels(const testsupport::PngPicture& p, int x0 = 0, int y0 = 0, int x1 = 100, int y1 = 100) {
+    int n = 0;
+    for (int y = p.height * y0 / 100; y < p.height * y1 / 100; ++y)
+        for (int x = p.width * x0 / 100; x < p.width * x1 / 100; ++x) {
+            const std::uint32_t v = p.At(x, y);
+            const int red = v >> 16 & 0xFF, green = v >> 8 & 0xFF, blue = v & 0xFF;
+            n += red < 140 && green > 160 && green < 215 && blue > 230;
+        }
+    return n;
+}
+
+float Apart(const qzVector& a, const qzVector& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool HeldBehaviour(VobiBehavior b) {
+    return b == AL_BehaviorHeldStart || b == AL_BehaviorHeldCalm || b == AL_BehaviorHeldWorried ||
+           b == AL_BehaviorHeldStruggle || b == AL_BehaviorHeldAsleep;
+}
+
+TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSaveKeepsTheThrow) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::OpenGL);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
+    const std::string shots[3] = {folder + "/pet_handle_held.png", folder + "/pet_handle_thrown.png",
+                                  folder + "/pet_handle_ball.png"};
+    for (const std::string& shot : shots)
+        std::filesystem::remove(shot);
+    const std::filesystem::path saveFolder = rig->saveFolder();
+    const std::filesystem::path gardenFile = saveFolder / "ZENTHRA__ALF";
+    std::filesystem::remove(gardenFile);
+    std::set<std::filesystem::path> before;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        before.insert(entry.path());
+    const std::int32_t savedSlot = GardenCopyFlag;
+    GardenCopyFlag = 0;
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs[2] = {timer->currentMs, timer->previousMs};
+
+    // The child likes the player (like byte 60, calm in its arms from 51 on).
+    constexpr int kLike = 60;
+    enum Phase { kTakeUp, kHold, kSetDown, kTakeAgain, kThrow, kLanding, kBall, kChase, kLeave, kDone };
+    Phase phase = kTakeUp;
+    int child = -1, phaseAt = -1, leaveAt = -1;
+    int heldAt = -1, setDownAt = -1, standAt = -1, throwAt = -1, letGoAt = -1, landedAt = -1, chaseAt = -1;
+    int actionAfterPress = -1, throwAction = -1, ballAt = -1, ballThrownAt = -1;
+    // The like and fear bytes of the child's entry for the player's character.
+    int relation = kRelationEntries;
+    VobiBehavior heldAs = nullptr, setDownAs = nullptr, thrownAs = nullptr;
+    float heldHeight = -100.0f, landedOff = -1.0f, landedHeight = 100.0f;
+    int fearBefore = -1, fearAfter = -1, moodBefore = 0, moodAfter = 0;
+    qzVector letGoFrom{};
+    VobiRecord record{};
+    Task* creature = nullptr;
+    bool changed = false;
+    rig->Watch([&](int frame) {
+        timer->previousMs = timer->currentMs;
+        timer->currentMs += 1000.0 / 60.0;
+        if (!changed && frame >= kLifeChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            child = PutChild();
+            relation = kRelationEntries + 6 * AL_GetPlayerCharIndex();
+            if (child >= 0) AL_GetGardenBlock()->records[child].bytes[relation] = kLike;
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (leaveAt >= 0) {
+            static constexpr const char* kPresses[5] = {"press START", "press UP", "press A", "press LEFT", "press A"};
+            const int step = frame - leaveAt;
+            if (step % 30 == 0 && step / 30 < 5) testsupport::ScriptNextFrame(kPresses[step / 30]);
+            return;
+        }
+        if (!changed || AL_GetStageKind() != 1 || !PlayerEntities[0] || !PlayerWorks[0] || child < 0) return;
+        if (!creature) creature = CreatureOf(&AL_GetGardenBlock()->records[child]);
+        if (!creature) return;
+        VobiWork* w = AL_GetVobiWork(creature);
+        EntityData& p = *PlayerEntities[0];
+        PlayerWork& pw = *PlayerWorks[0];
+        const VobiBehavior now = AL_CurrentBehavior(creature);
+        const bool carried = static_cast<std::int16_t>(w->head.flags) < 0;
+        const int in = phaseAt >= 0 ? frame - phaseAt : 0;
+        auto next = [&](Phase to) {
+            phase = to;
+            phaseAt = frame;
+        };
+        switch (phase) {
+        case kTakeUp:
+            if (frame < 260) return;
+            // Beside the player, then taken up (the pick-up the pet world
+            // hands a creature to the player with).
+            w->head.pos = {p.pos.x + 3.0f, p.pos.y, p.pos.z};
+            PlayerHoldObject(0, creature);
+            next(kHold);
+            break;
+        case kHold:
+            if (heldAt < 0 && carried && pw.carriedTask == creature && (p.flags & kEntityCarrying) &&
+                HeldBehaviour(now) && now != AL_BehaviorHeldStart) {
+                heldAt = frame;
+                heldAs = now;
+            }
+            if (heldAt >= 0 && frame == heldAt + 60) {
+                heldHeight = w->head.pos.y - p.pos.y;
+                testsupport::ScriptNextFrame("shot " + shots[0]);
+            }
+            // Standing still, the action button sets it down.
+            if (heldAt >= 0 && frame == heldAt + 70) testsupport::ScriptNextFrame("press B");
+            if (heldAt >= 0 && frame == heldAt + 72) {
+                actionAfterPress = p.action;
+                next(kSetDown);
+            }
+            if (in > 200) next(kLeave);
+            break;
+        case kSetDown:
+            if (setDownAt < 0 && !carried && !pw.carriedTask) {
+                setDownAt = frame;
+                setDownAs = now;
+            }
+            if (setDownAt >= 0 && standAt < 0 && p.action == 0) standAt = frame;
+            if (standAt >= 0 || in > 300) next(kTakeAgain);
+            break;
+        case kTakeAgain:
+            if (in == 30) {
+                w->head.pos = {p.pos.x + 3.0f, p.pos.y, p.pos.z};
+                PlayerHoldObject(0, creature);
+            }
+            if (in > 30 && carried && HeldBehaviour(now) && now != AL_BehaviorHeldStart) {
+                fearBefore = w->record->bytes[relation + 1];
+                moodBefore = vobi::Get<std::int16_t>(w->record, vobi::kMood);
+                // Running with it, the action button throws it.
+                testsupport::ScriptNextFrame("hold 40 DOWN");
+                next(kThrow);
+            }
+            if (in > 200) next(kLeave);
+            break;
+        case kThrow:
+            if (in == 25) testsupport::ScriptNextFrame("press B");
+            if (in > 25 && throwAt < 0 && (p.action == 26 || p.action == 20)) {
+                throwAt = frame;
+                throwAction = p.action;
+            }
+            if (in > 25 && letGoAt < 0 && !carried) {
+                letGoAt = frame;
+                letGoFrom = w->head.pos;
+            }
+            if (letGoAt >= 0 && frame == letGoAt + 2) {
+                thrownAs = now;
+                next(kLanding);
+            }
+            if (in > 200) next(kLeave);
+            break;
+        case kLanding:
+            // On the ground again it sits in a heap (the landing's last step).
+            if (landedAt < 0 && now == AL_BehaviorThrownLanding && w->behavior.step == 3) {
+                landedAt = frame;
+                landedOff = Apart(w->head.pos, letGoFrom);
+                landedHeight = w->head.pos.y - p.pos.y;
+                fearAfter = w->record->bytes[relation + 1];
+                moodAfter = vobi::Get<std::int16_t>(w->record, vobi::kMood);
+            }
+            if (landedAt >= 0 && frame == landedAt + 20) testsupport::ScriptNextFrame("shot " + shots[1]);
+            if ((landedAt >= 0 && frame > landedAt + 25) || in > 300) next(kBall);
+            break;
+        case kBall: {
+            // Over the throw (back on its feet), the child keen to play
+            // (condition 12) gets a ball: the player takes it up (on its
+            // second frame: the first completes it) and throws it from a run.
+            if (ballAt < 0) {
+                if (now == AL_BehaviorThrownLanding && in < 400) return;
+                ballAt = frame;
+                albehavior::SetCondition(creature, 12, 9000);
+                const qzVector at = {p.pos.x + 3.0f, p.pos.y + 2.0f, p.pos.z};
+                const qzVector still = {0.0f, 0.0f, 0.0f};
+                ALO_CreateBall(&at, &still);
+            }
+            Task* ball = ALO_BallTask();
+            const int b = frame - ballAt;
+            if (b == 2 && ball) PlayerHoldObject(0, ball);
+            if (b == 30) testsupport::ScriptNextFrame("hold 40 UP");
+            if (b == 55) testsupport::ScriptNextFrame("press B");
+            if (b > 55 && ball && ball->entity && ballThrownAt < 0 && pw.carriedTask != ball) {
+                ballThrownAt = frame;
+                // The child stands by, 8 to the side of where the ball leaves.
+                w->head.pos = {ball->entity->pos.x + 8.0f, p.pos.y, ball->entity->pos.z};
+            }
+            if (ballThrownAt >= 0 && chaseAt < 0 && now == AL_BehaviorChaseBall) chaseAt = frame;
+            if (chaseAt >= 0 && frame == chaseAt + 20) testsupport::ScriptNextFrame("shot " + shots[2]);
+            if ((chaseAt >= 0 && frame > chaseAt + 25) || b > 300) next(kLeave);
+            break;
+        }
+        case kLeave:
+            record = AL_GetGardenBlock()->records[child];
+            leaveAt = frame + 1;
+            phase = kDone;
+            break;
+        default:
+            break;
+        }
+    });
+    const testsupport::StageRunReport report = rig->Run(kLifePetWorld, kCharVexon, "", 2400);
+    rig->Watch({});
+    const std::vector<char> file = LifeFileBytes(gardenFile);
+    timer->currentMs = savedMs[0];
+    timer->previousMs = savedMs[1];
+    GardenCopyFlag = savedSlot;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder))
+        if (!before.count(entry.path())) std::filesystem::remove(entry.path());
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    ASSERT_NE(creature, nullptr) << "the child came to life in the garden";
+    // Taken up, it rests calmly in the arms of a player it likes (51 or
+    // more), held at the waist above the ground.
+    ASSERT_GE(heldAt, 0) << "the child was taken up";
+    EXPECT_EQ(heldAs, AL_BehaviorHeldCalm);
+    EXPECT_GT(heldHeight, 2.0f);
+    // Standing still, the action button sets it down (the put-down, action
+    // 20): the child stands idle, and the player stands again once the
+    // put-down's row has played (blended in over 4 frames, 30 frames
+    // played), not left in the put-down for good.
+    EXPECT_EQ(actionAfterPress, 20);
+    ASSERT_GE(setDownAt, 0) << "the child was let go";
+    EXPECT_EQ(setDownAs, AL_BehaviorIdle) << "set down, not thrown";
+    ASSERT_GE(standAt, 0) << "the player stood again";
+    EXPECT_GE(standAt - (heldAt + 70), 30);
+    EXPECT_LE(standAt - (heldAt + 70), 40);
+    // From a run the button throws it (action 26): it flies, lands some way
+    // off on the ground and sits there in a heap; the throw costs 5 of its
+    // mood and makes it warier of the player.
+    EXPECT_EQ(throwAction, 26);
+    ASSERT_GE(letGoAt, 0) << "the child left the arms";
+    EXPECT_EQ(thrownAs, AL_BehaviorThrownLanding);
+    ASSERT_GE(landedAt, 0) << "the thrown child landed";
+    EXPECT_GT(landedOff, 10.0f);
+    EXPECT_LT(std::fabs(landedHeight), 1.0f) << "on the ground";
+    EXPECT_EQ(moodAfter, moodBefore - 5);
+    EXPECT_GT(fearAfter, fearBefore);
+    // The ball thrown by it sets it running after the toy.
+    ASSERT_GE(ballThrownAt, 0) << "the player threw the ball";
+    ASSERT_GE(chaseAt, 0) << "the child ran after the ball";
+    EXPECT_LT(chaseAt - ballThrownAt, 60);
+    EXPECT_LT(report.frames, 2400) << "the pet world saved and ended the play itself";
+
+    // The garden file: the child's record as the garden left it, warier of
+    // the player than before the throw.
+    ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize)) << "the leave wrote the garden file";
+    GardenSaveBlock block;
+    std::memcpy(&block, file.data() + kGardenFileBlockAt, sizeof block);
+    EXPECT_EQ(AL_CheckGardenCrc(&block), 1);
+    const VobiRecord& saved = block.records[child];
+    EXPECT_EQ(std::memcmp(saved.bytes, record.bytes, sizeof saved.bytes), 0)
+        << "the record saved as it was when the garden was left";
+    EXPECT_GE(saved.bytes[relation + 1], fearAfter) << "the throw's wariness kept";
+    // The like byte moves with every mood change: +1 when first taken up
+    // (its petting warmth, condition 6, still below 10), nothing when taken
+    // up again (the arms left it at 200), -5 for the throw.
+    EXPECT_EQ(static_cast<std::int8_t>(saved.bytes[relation]), kLike + 1 - 5);
+
+    // The pictures: the child at the player's waist in the first; gone
+    // from there, far off where it landed, in the second; by the ball in
+    // the third (the children's light blue).
+    const testsupport::PngPicture held = testsupport::PngRead(shots[0]), thrown = testsupport::PngRead(shots[1]),
+                                  ball = testsupport::PngRead(shots[2]);
+    ASSERT_TRUE(held.ok && thrown.ok && ball.ok);
+    EXPECT_GT(ChildPixels(held, 38, 25, 56, 55), 40) << "held at the player's side";
+    EXPECT_EQ(ChildPixels(thrown, 38, 25, 56, 55), 0) << "no longer in the arms";
+    EXPECT_GT(ChildPixels(thrown), 5) << "landed in sight";
+    EXPECT_GT(ChildPixels(ball), 40) << "the child by the ball";
 }
 
 } // namespace

@@ -11,6 +11,15 @@ constexpr QuotedMotionRow RunRow(int row, std::int16_t motion, std::int16_t skel
     return {row, {motion, skeleton, 11, static_cast<std::uint8_t>(row), 0.25f, 3.4f}};
 }
 
+// The throws and the put-down (49 aimed, 50 plain, 51 and 52 in the air, 53
+// setting down) play once: the object leaves on their first frames and the
+// machine waits in the throw while one of them is requested. Their ends lead
+// to the stand (on the ground) and the fall (in the air). A looping
+// placeholder never ends: the character stayed in the throw for good.
+constexpr QuotedMotionRow ThrowRow(int row, std::int16_t motion, std::int16_t skeleton) {
+    return {row, {motion, skeleton, 4, static_cast<std::uint8_t>(row == 51 || row == 52 ? 15 : 0), 0.25f, 1.0f}};
+}
+
 } // namespace
 
 const std::array<PlayerMotionEntry, kVexonMotionRows> VexonMotionTable =
@@ -39,16 +48,26 @@ const std::array<PlayerMotionEntry, kVexonMotionRows> VexonMotionTable =
                                        {91, {0, 0, 4, 91, 0.25f, 1.0f}},
                                        {94, {0, 0, 4, 0, 0.25f, 1.0f}},
                                        {95, {0, 0, 4, 0, 0.25f, 1.0f}},
-                                       {96, {0, 0, 4, 96, 0.25f, 1.0f}}});
+                                       {96, {0, 0, 4, 96, 0.25f, 1.0f}},
+                                       ThrowRow(49, 0, 0),
+                                       ThrowRow(50, 0, 0),
+                                       ThrowRow(51, 0, 0),
+                                       ThrowRow(52, 0, 0),
+                                       ThrowRow(53, 0, 0)});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> UmbrixMotionTable =
     MotionTableMake<kUmbrixMotionRows>(65, 169, {},
                                        {{0, {169, 65, 3, 0, 0.0625f, 0.1f}}, RunRow(6, 169, 65), RunRow(7, 169, 65),
-                                        RunRow(8, 169, 65), RunRow(9, 169, 65), RunRow(10, 169, 65)});
+                                        RunRow(8, 169, 65), RunRow(9, 169, 65), RunRow(10, 169, 65),
+                                        ThrowRow(49, 169, 65), ThrowRow(50, 169, 65), ThrowRow(51, 169, 65),
+                                        ThrowRow(52, 169, 65), ThrowRow(53, 169, 65)});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> YuzMotionTable =
     MotionTableMake<kUmbrixMotionRows>(395, 0, {},
                                        {RunRow(6, 204, 395), RunRow(7, 204, 395), RunRow(8, 204, 395),
-                                        RunRow(9, 204, 395), RunRow(10, 204, 395)});
+                                        RunRow(9, 204, 395), RunRow(10, 204, 395), ThrowRow(49, 0, 395),
+                                        ThrowRow(50, 0, 395), ThrowRow(51, 0, 395), ThrowRow(52, 0, 395),
+                                        ThrowRow(53, 0, 395)});
 const std::array<PlayerMotionEntry, kUmbrixMotionRows> MetalvMotionTable =
     MotionTableMake<kUmbrixMotionRows>(418, 0, {},
                                        {RunRow(6, 0, 418), RunRow(7, 0, 418), RunRow(8, 0, 418), RunRow(9, 0, 418),
-                                        RunRow(10, 0, 418)});
+                                        RunRow(10, 0, 418), ThrowRow(49, 0, 418), ThrowRow(50, 0, 418),
+                                        ThrowRow(51, 0, 418), ThrowRow(52, 0, 418), ThrowRow(53, 0, 418)});

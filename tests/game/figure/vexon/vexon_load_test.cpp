@@ -10,6 +10,7 @@
 #include "src/core/game_state.h"
 #include "src/effect/model_deformer.h"
 #include "src/figure/characters.h"
+#include "src/player/pl_action.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_motion.h"
 #include "src/stage/stage_game.h"
@@ -129,6 +130,79 @@ TEST_F(VexonLoadTest, TheGroundAttacksRowsEndOnTheDemoSet) {
         EXPECT_GT(frames, 10);  // played, not skipped
         m.requestedEntry = 0;
         for (int frame = 0; frame < 8; ++frame) PlayerMotionControl(&m);
+    }
+}
+
+// Set down (action 20, row 53) or thrown from a run (action 26, row 50),
+// the carried object leaves on the row's first frames, and once the row has
+// played the character stands again, the lead hero and the rival alike on
+// the demo set. A row that loops never ends: the character stayed in the
+// throw for good, with nothing in its hands.
+TEST_F(VexonLoadTest, AThrowOrAPutDownEndsInTheStandOnTheDemoSet) {
+    WriteDemoSet();
+    ASSERT_TRUE(demodata::WriteSpeedRivalAndHunterArchives(dir_.path() + "/resource/gd_PC/"));
+    struct Case {
+        const char* what;
+        void (*load)(int);
+        int action, row;
+        bool thrown;
+    };
+    const Case cases[] = {
+        {"the lead hero sets it down", VexonLoad, 20, 53, false},
+        {"the lead hero throws it", VexonLoad, 26, 50, true},
+        {"the rival sets it down", UmbrixLoad, 20, 53, false},
+        {"the rival throws it", UmbrixLoad, 26, 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.load(0);
+        Task* task = PlayerTasks[0];
+        ASSERT_NE(task, nullptr);
+        PlayerWork* w = PlayerWorks[0];
+        EntityData* e = task->entity;
+        auto* move = static_cast<PlayerMoveWork*>(task->work2);
+        // Standing on open ground, settled in the stand.
+        e->flags = kEntityOnGround;
+        w->groundCos = 1.0f;
+        w->groundNormal = {0.0f, 1.0f, 0.0f};
+        w->footProbe.aboveHeight = 1000000.0f;
+        w->footProbe.floorHeight = 0.0f;
+        for (int frame = 0; frame < 30; ++frame) PlayerMotionControl(&w->motion);
+        Task* object = TaskCreateWithWork(kTaskEntity | kTaskWork2, 2, nullptr, "carried");
+        ASSERT_NE(object, nullptr);
+        object->entity->mode = 10;
+        object->entity->flags = 0x8000;
+        object->entity->pos = {3.0f, 2.0f, 0.0f};
+        w->carriedTask = object;
+        e->flags |= kEntityCarrying;
+        if (c.action == 20) PlayerEnterAction20(e, move, w);
+        else PlayerEnterAction26(e, w);
+        ASSERT_EQ(e->action, c.action);
+        ASSERT_EQ(w->motion.requestedEntry, c.row);
+        int letGo = -1, stood = -1;
+        for (int frame = 0; frame < 240 && stood < 0; ++frame) {
+            VexonActionControl(e, move, w);
+            PlayerMotionControl(&w->motion);
+            if (letGo < 0 && !w->carriedTask) letGo = frame;
+            if (e->action != c.action) stood = frame;
+        }
+        // The row blends in over four frames (step 0.25) and then plays the
+        // demo set's 31-frame stand once, one frame a frame. The put-down
+        // lets go on its first look at row 53 (the machine's second frame,
+        // the blend at 0.25); the throw once the row's frame passes 3 (four
+        // blend frames and four played: the ninth); the stand comes when the
+        // row reaches its last frame 30 (4 + 30 frames).
+        ASSERT_GE(letGo, 0) << "the object left the hands";
+        EXPECT_EQ(letGo, c.thrown ? 8 : 1);
+        EXPECT_EQ(object->entity->flags & 0x8000, 0);
+        EXPECT_EQ(e->flags & kEntityCarrying, 0);
+        const qzVector v = static_cast<PlayerMoveWork*>(object->work2)->velocity;
+        EXPECT_EQ(v.x != 0.0f || v.y != 0.0f || v.z != 0.0f, c.thrown) << "a throw gives it speed";
+        ASSERT_GE(stood, 0) << "the throw ended";
+        EXPECT_EQ(stood, 34) << "after the row played";
+        EXPECT_EQ(e->action, 0);
+        TaskDelete(object);
+        TaskDelete(task);
     }
 }
 
