@@ -211,6 +211,7 @@ void AL_GardenConstructor(Task* task) {
     QXVLog("%s Constructor\n", d.row);
     g_built = {};
     if (const auto* land = static_cast<const LandTable*>(StageSymbol(d.land))) {
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
         LandDrawEnabled = 1;
     } else {

@@ -89,6 +89,7 @@ void AL_LobbyConstructor(Task* task) {
     const int variant = AL_LobbyVariant(flags);
     AL_LoadPetStage(AL_LobbyVariantRow(variant), 2);
     if (const auto* land = static_cast<const LandTable*>(StageSymbol(AL_LobbyVariantLand(variant)))) {
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
         LandDrawEnabled = 1;
     }

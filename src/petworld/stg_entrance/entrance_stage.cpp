@@ -64,6 +64,7 @@ void EntranceDestructor(Task*) {
 void EntranceConstructor(Task* task) {
     QXVLog("VobiStgEntrance Constructor\n");
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableEntrance"))) {
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
         LandDrawEnabled = 1;
     }

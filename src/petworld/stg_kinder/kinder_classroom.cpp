@@ -608,6 +608,7 @@ Task* AL_ClassroomSetup(Task* room) {
     task->destructor = AL_ClassroomRelease;
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderCl"))) {
         LandDrawEnabled = 1;
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
     }
     AL_KinderCamera = {true, {0.0f, 10.0f, 45.0f}, 0, 0};

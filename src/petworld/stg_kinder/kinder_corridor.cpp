@@ -196,6 +196,7 @@ void SetUp(Task* task, KinderCorridor* c) {
     AL_ItemIconRowShown = 1;
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderCo"))) {
         LandDrawEnabled = 1;
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
     }
     // The camera back to its first mode.

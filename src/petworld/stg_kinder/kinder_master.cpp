@@ -159,6 +159,7 @@ void HallStart(Task* task, KinderHall* h) {
     task->destructor = HallRelease;
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableKinderHo"))) {
         LandDrawEnabled = 1;
+        LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
         LandManager(land);
     }
     const KinderHallEntry& e = AL_KinderHallEntries[AL_Kinder.entry == 1 ? 1 : 0];

@@ -132,6 +132,7 @@ void AL_RaceMasterSetUp(Task* task) {
     if (land) {
         AL_LoadPetStage(land->stageRow, 2);
         if (const auto* table = static_cast<const LandTable*>(StageSymbol(land->landTable))) {
+            LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
             LandManager(table);
             LandDrawEnabled = 1;
         } else {

@@ -54,6 +54,7 @@ void StadiumDestructor(Task*) {
 
 void StadiumConstructor(Task* task) {
     QXVLog("VobiStgStadium Constructor\n");
+    LandLitMode = 0; // a lit hall before (karate, a kindergarten room) leaves the flag set
     if (const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTableStadium")))
         LandManager(land);
     AL_LoadTexList(1, "AL_TEX_STADIUM_OBJ");
