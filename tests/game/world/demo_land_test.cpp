@@ -1,5 +1,6 @@
 // The demo stage's land from the data library: ground heights, walls, the
-// step and the water, with exact heights and normals.
+// step and the water, with exact heights and normals; the pet lobby's land
+// under its gates.
 #include <gtest/gtest.h>
 
 #include "platform/fs/host_path.h"
@@ -92,6 +93,74 @@ TEST_F(DemoLandTest, MovingLandCarriesItsHeightShift) {
     static_cast<TaskWork3*>(lift->work3)->w[5].f = 2.5f;
     LandDynamicAdd(0x1, Object({landtest::Floor(0, -10, 10, -10, 10)}, {50, 30, 50}), lift);
     EXPECT_FLOAT_EQ(Ground(50, 40, 50), 32.5f);
+}
+
+// The lobby sets its hero gate at height 51 and its dark gate at -51 (and
+// players back from those gardens beside them): its land holds a terrace and
+// a pit there, each reached by a ramp, with walls that keep a player on the
+// floor out from under the terrace and a player in the pit inside it.
+TEST_F(DemoLandTest, TheLobbyGatesStandOnGroundThatRampsReach) {
+    table_ = static_cast<const LandTable*>(DataLibGetSymbol("objLandTableLobbyhdk"));
+    ASSERT_NE(table_, nullptr);
+    for (const char* variant : {"objLandTableLobby000", "objLandTableLobby00k", "objLandTableLobbyh0k",
+                                "objLandTableLobby0dk"})
+        EXPECT_EQ(DataLibGetSymbol(variant) ? static_cast<const LandTable*>(DataLibGetSymbol(variant))->entries.get()
+                                            : nullptr,
+                  table_->entries.get())
+            << variant;
+    LandCurrentTable = table_;
+    LandPolygonCacheInit();
+    struct Row {
+        float x, y, z; // y: where the query starts
+        float ground;
+        const char* what;
+    };
+    const Row rows[] = {
+        {0.0f, 20.0f, 0.0f, 0.0f, "the exit"},
+        {99.0f, 20.0f, 99.0f, 0.0f, "the neutral gate"},
+        {-104.0f, 20.0f, -104.0f, 0.0f, "the kindergarten gate"},
+        {0.9f, 70.0f, -121.0f, 51.0f, "the hero gate"},
+        {22.0f, 70.0f, -120.0f, 51.0f, "back from the hero garden"},
+        {0.0f, 70.0f, -96.0f, 51.0f, "the terrace's edge"},
+        {0.0f, 70.0f, -94.0f, 0.0f, "the floor beside it"},
+        {90.0f, 70.0f, -122.0f, 25.5f, "halfway up the ramp"},
+        {139.0f, 70.0f, -122.0f, 0.51f, "the ramp's foot"},
+        {160.0f, 70.0f, -122.0f, 0.0f, "the floor before it"},
+        {1.1f, -30.0f, 122.0f, -51.0f, "the dark gate"},
+        {-33.0f, -30.0f, 115.0f, -51.0f, "back from the dark garden"},
+        {0.0f, 20.0f, 94.0f, 0.0f, "the floor beside the pit"},
+        {0.0f, 20.0f, 96.0f, -51.0f, "the pit's edge"},
+        {-100.0f, 20.0f, 122.0f, -25.5f, "halfway down the ramp"},
+        {-160.0f, 20.0f, 122.0f, 0.0f, "the floor above it"},
+    };
+    for (const Row& r : rows) EXPECT_NEAR(Ground(r.x, r.y, r.z), r.ground, 1e-3f) << r.what;
+
+    // The walls face the side they keep a player on.
+    struct Wall {
+        qzVector at;
+        int axis;
+        float coordinate;
+        qzVector normal;
+        const char* what;
+    };
+    const Wall walls[] = {
+        {{0.0f, 20.0f, -90.0f}, kLandAxisNegZ, -95.0f, {0.0f, 0.0f, 1.0f}, "the terrace's side"},
+        {{100.0f, 20.0f, -90.0f}, kLandAxisNegZ, -95.0f, {0.0f, 0.0f, 1.0f}, "the ramp's side"},
+        {{-45.0f, 20.0f, -120.0f}, kLandAxisPosX, -40.0f, {-1.0f, 0.0f, 0.0f}, "the terrace's end"},
+        {{0.0f, -30.0f, 100.0f}, kLandAxisNegZ, 95.0f, {0.0f, 0.0f, 1.0f}, "the pit's side"},
+        {{35.0f, -30.0f, 120.0f}, kLandAxisPosX, 40.0f, {-1.0f, 0.0f, 0.0f}, "the pit's end"},
+    };
+    for (const Wall& w : walls) {
+        Refresh(w.at);
+        LandSixAxisQuery q{};
+        q.point = w.at;
+        LandProbeSixWays(&q);
+        const LandSurfaceHit& hit = q.hits[w.axis];
+        ASSERT_TRUE(hit.found) << w.what;
+        EXPECT_FLOAT_EQ(hit.coordinate, w.coordinate) << w.what;
+        EXPECT_NEAR(hit.normal.x, w.normal.x, 1e-5f) << w.what;
+        EXPECT_NEAR(hit.normal.z, w.normal.z, 1e-5f) << w.what;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-/* The pet world's demo lands, included by data_dll.c: each garden, the lobby
- * variants, the entrance and the stadium a flat floor at 0 in a colour of its
- * own, drawn by a chunk model of one unlit strip and colliding through a quad
+/* The pet world's demo lands, included by data_dll.c: each garden, the
+ * entrance and the stadium a flat floor at 0 in a colour of its own (the
+ * lobby a floor with a terrace and a pit, below), drawn by a chunk model of one unlit strip and colliding through a quad
  * land entry after it. The gardens cover the area map (x -160..160,
  * z -200..200) and a little more, with a darker patch where the map has its
  * water (code 9). The neutral garden and the entrance have a sky each.
@@ -63,12 +63,114 @@ PET_GARDEN(objLandTableNeut, pet_neut, 0xFF3C8C3Cu, 0xFF2C5CA8u, -70.0f, -170.0f
 PET_GARDEN(objLandTableHero, pet_hero, 0xFF7CB4D8u, 0xFF3C70C8u, 0.0f, 0.0f, 50.0f, 30.0f);
 PET_GARDEN(objLandTableDark, pet_dark, 0xFF5A3C6Eu, 0xFF8C2C2Cu, -40.0f, 60.0f, 20.0f, 110.0f);
 
-PET_FLOOR(pet_lobby, -150.0f, -150.0f, 150.0f, 150.0f, 0.0f, 0xFFB49C6Cu, 0.0f, 0.0f, 220.0f);
-PET_LAND(objLandTableLobby000, pet_lobby);
-PET_LAND(objLandTableLobby00k, pet_lobby);
-PET_LAND(objLandTableLobbyh0k, pet_lobby);
-PET_LAND(objLandTableLobby0dk, pet_lobby);
-PET_LAND(objLandTableLobbyhdk, pet_lobby);
+/* A piece of land over the parallelogram from corner o along du and dv (each a
+ * parenthesised x, y, z): a 4 x 4 grid of quads that collides, and one unlit
+ * strip in a flat colour that draws it. Its face is the side dv x du points to,
+ * which for a wall is the side a player is kept on. */
+#define PET_FX(x, y, z) (x)
+#define PET_FY(x, y, z) (y)
+#define PET_FZ(x, y, z) (z)
+#define PET_PAT(o, u, v, i, j)                                                                                   \
+    PET_FX o + PET_FX u * (i) / 4.0f + PET_FX v * (j) / 4.0f, PET_FY o + PET_FY u * (i) / 4.0f + PET_FY v * (j) / 4.0f, \
+        PET_FZ o + PET_FZ u * (i) / 4.0f + PET_FZ v * (j) / 4.0f
+#define PET_PROW(o, u, v, i)                                                                                     \
+    {PET_PAT(o, u, v, i, 0)}, {PET_PAT(o, u, v, i, 1)}, {PET_PAT(o, u, v, i, 2)}, {PET_PAT(o, u, v, i, 3)},      \
+        {PET_PAT(o, u, v, i, 4)}
+#define PET_PIECE(name, o, du, dv, colour, cx, cy, cz, radius)                                                     \
+    static DemoVec land_##name##_vertices[25] = {PET_PROW(o, du, dv, 0), PET_PROW(o, du, dv, 1), PET_PROW(o, du, dv, 2), \
+                                                 PET_PROW(o, du, dv, 3), PET_PROW(o, du, dv, 4)};                      \
+    EXPORT DemoBasicModel land_##name = {                                                                        \
+        land_##name##_vertices, {0, 25}, &pet_grid_quads, &land0007_material, 1, 0, {cx, cy, cz}, radius};        \
+    EXPORT DemoObject object_land_##name = {0x17, &land_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
+                                            0, 0};                                                               \
+    EXPORT DemoWord drawn_##name##_vlist[2 + 4 * 4 + 1] = {                                                      \
+        {.u = 35u | (1u + 4u * 4u) << 16}, {.u = 0u | 4u << 16},                                                 \
+        PET_VTX(PET_FX o, PET_FY o, PET_FZ o, colour),                                                           \
+        PET_VTX(PET_FX o + PET_FX dv, PET_FY o + PET_FY dv, PET_FZ o + PET_FZ dv, colour),                          \
+        PET_VTX(PET_FX o + PET_FX du, PET_FY o + PET_FY du, PET_FZ o + PET_FZ du, colour),                          \
+        PET_VTX(PET_FX o + PET_FX du + PET_FX dv, PET_FY o + PET_FY du + PET_FY dv, PET_FZ o + PET_FZ du + PET_FZ dv, colour), \
+        {.u = 255u},                                                                                             \
+    };                                                                                                           \
+    EXPORT uint16_t drawn_##name##_plist[] = {64u | 0x01u << 8, 1u + 1u * 5u, 1u, 4u, 0u, 1u, 2u, 3u, 255u};     \
+    EXPORT DemoChunkModel drawn_##name = {drawn_##name##_vlist, drawn_##name##_plist, {cx, cy, cz}, radius};     \
+    EXPORT DemoObject object_drawn_##name = {0x17, &drawn_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
+                                             0, 0}
+
+/* The lobby: a floor at 0 (x -200..200, z -150..150) with, at its north end
+ * (z below -95), the hero gate's terrace raised to 51 and at its south end
+ * (z above 95) the dark gate's pit sunk to -51, so that both gates stand on
+ * ground where the lobby sets them and a player walks into each. The terrace
+ * (x -40..40) is climbed by a ramp from the floor at x 140 (51 over 100);
+ * the pit (x -50..40) is reached by a ramp down from the floor at x -150.
+ * Walls keep a player on the floor from walking under the terrace and its
+ * ramp, and a player in the pit and its ramp from walking out of their sides;
+ * stepping off the terrace or into the pit is a drop. */
+#define PET_LOBBY_FLOOR 0xFFB49C6Cu
+#define PET_LOBBY_RAISED 0xFFD2BE8Cu
+#define PET_LOBBY_SUNK 0xFF7C6450u
+#define PET_LOBBY_WALL 0xFF968264u
+PET_PIECE(pet_lobby_nw, (-200.0f, 0.0f, -150.0f), (160.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_FLOOR,
+          -120.0f, 0.0f, -122.5f, 85.0f);
+PET_PIECE(pet_lobby_terrace, (-40.0f, 51.0f, -150.0f), (80.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_RAISED,
+          0.0f, 51.0f, -122.5f, 49.0f);
+PET_PIECE(pet_lobby_up, (40.0f, 51.0f, -150.0f), (100.0f, -51.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_RAISED,
+          90.0f, 25.5f, -122.5f, 63.0f);
+PET_PIECE(pet_lobby_ne, (140.0f, 0.0f, -150.0f), (60.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_FLOOR, 170.0f,
+          0.0f, -122.5f, 41.0f);
+PET_PIECE(pet_lobby_mid, (-200.0f, 0.0f, -95.0f), (400.0f, 0.0f, 0.0f), (0.0f, 0.0f, 190.0f), PET_LOBBY_FLOOR, 0.0f,
+          0.0f, 0.0f, 222.0f);
+PET_PIECE(pet_lobby_sw, (-200.0f, 0.0f, 95.0f), (50.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_FLOOR, -175.0f,
+          0.0f, 122.5f, 38.0f);
+PET_PIECE(pet_lobby_down, (-150.0f, 0.0f, 95.0f), (100.0f, -51.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_SUNK,
+          -100.0f, -25.5f, 122.5f, 63.0f);
+PET_PIECE(pet_lobby_pit, (-50.0f, -51.0f, 95.0f), (90.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_SUNK, -5.0f,
+          -51.0f, 122.5f, 53.0f);
+PET_PIECE(pet_lobby_se, (40.0f, 0.0f, 95.0f), (160.0f, 0.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_FLOOR, 120.0f,
+          0.0f, 122.5f, 85.0f);
+/* The terrace's and its ramp's side toward the middle (facing +z), the
+ * terrace's west side (facing -x); the pit's and its ramp's north side
+ * (facing +z, into them) and the pit's east end (facing -x). */
+PET_PIECE(pet_lobby_wall_terrace, (-40.0f, 0.0f, -95.0f), (0.0f, 51.0f, 0.0f), (180.0f, 0.0f, 0.0f), PET_LOBBY_WALL,
+          50.0f, 25.5f, -95.0f, 94.0f);
+PET_PIECE(pet_lobby_wall_terrace_w, (-40.0f, 0.0f, -150.0f), (0.0f, 51.0f, 0.0f), (0.0f, 0.0f, 55.0f),
+          PET_LOBBY_WALL, -40.0f, 25.5f, -122.5f, 38.0f);
+PET_PIECE(pet_lobby_wall_pit, (-150.0f, -51.0f, 95.0f), (0.0f, 51.0f, 0.0f), (190.0f, 0.0f, 0.0f), PET_LOBBY_WALL,
+          -55.0f, -25.5f, 95.0f, 99.0f);
+PET_PIECE(pet_lobby_wall_pit_e, (40.0f, -51.0f, 95.0f), (0.0f, 51.0f, 0.0f), (0.0f, 0.0f, 55.0f), PET_LOBBY_WALL,
+          40.0f, -25.5f, 122.5f, 38.0f);
+#define PET_LOBBY_PIECES(kind, flags, reach)                                                                            \
+    {{-120.0f, 0.0f, -122.5f}, reach(85.0f), &object_##kind##_pet_lobby_nw, 0, 0, flags},                               \
+        {{0.0f, 51.0f, -122.5f}, reach(49.0f), &object_##kind##_pet_lobby_terrace, 0, 0, flags},                        \
+        {{90.0f, 25.5f, -122.5f}, reach(63.0f), &object_##kind##_pet_lobby_up, 0, 0, flags},                            \
+        {{170.0f, 0.0f, -122.5f}, reach(41.0f), &object_##kind##_pet_lobby_ne, 0, 0, flags},                            \
+        {{0.0f, 0.0f, 0.0f}, reach(222.0f), &object_##kind##_pet_lobby_mid, 0, 0, flags},                               \
+        {{-175.0f, 0.0f, 122.5f}, reach(38.0f), &object_##kind##_pet_lobby_sw, 0, 0, flags},                            \
+        {{-100.0f, -25.5f, 122.5f}, reach(63.0f), &object_##kind##_pet_lobby_down, 0, 0, flags},                        \
+        {{-5.0f, -51.0f, 122.5f}, reach(53.0f), &object_##kind##_pet_lobby_pit, 0, 0, flags},                           \
+        {{120.0f, 0.0f, 122.5f}, reach(85.0f), &object_##kind##_pet_lobby_se, 0, 0, flags},                             \
+        {{50.0f, 25.5f, -95.0f}, reach(94.0f), &object_##kind##_pet_lobby_wall_terrace, 0, 0, flags},                   \
+        {{-40.0f, 25.5f, -122.5f}, reach(38.0f), &object_##kind##_pet_lobby_wall_terrace_w, 0, 0, flags},               \
+        {{-55.0f, -25.5f, 95.0f}, reach(99.0f), &object_##kind##_pet_lobby_wall_pit, 0, 0, flags},                      \
+        {{40.0f, -25.5f, 122.5f}, reach(38.0f), &object_##kind##_pet_lobby_wall_pit_e, 0, 0, flags}
+#define PET_LOBBY_PIECE_COUNT 13
+/* Each piece is drawn while its own sphere is in sight, and collides while a
+ * player is anywhere in the lobby (as the flat lobby did), so that a probe
+ * from high above a small piece still finds it. */
+#define PET_LOBBY_OWN(radius) (radius)
+#define PET_LOBBY_WHOLE(radius) 300.0f
+EXPORT DemoLandEntry pet_lobby_entries[2 * PET_LOBBY_PIECE_COUNT] = {
+    PET_LOBBY_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, PET_LOBBY_OWN),
+    PET_LOBBY_PIECES(land, 0x1u, PET_LOBBY_WHOLE),
+};
+/* Every variant of the lobby stands on the same land; only its gates differ. */
+#define PET_LOBBY_LAND(table)                                                                                    \
+    EXPORT DemoLandTable table = {2 * PET_LOBBY_PIECE_COUNT, PET_LOBBY_PIECE_COUNT, 0, 0, 0, 0, 0,                 \
+                                  DEMO_LAND_DRAW_DISTANCE, pet_lobby_entries, 0, "landtx00", &texlist_landtx00}
+PET_LOBBY_LAND(objLandTableLobby000);
+PET_LOBBY_LAND(objLandTableLobby00k);
+PET_LOBBY_LAND(objLandTableLobbyh0k);
+PET_LOBBY_LAND(objLandTableLobby0dk);
+PET_LOBBY_LAND(objLandTableLobbyhdk);
 PET_FLOOR(pet_entrance, -60.0f, -120.0f, 60.0f, 130.0f, 0.0f, 0xFF8C8C96u, 0.0f, 5.0f, 140.0f);
 PET_LAND(objLandTableEntrance, pet_entrance);
 PET_FLOOR(pet_stadium, -80.0f, -80.0f, 80.0f, 80.0f, 0.0f, 0xFF6C5A46u, 0.0f, 0.0f, 120.0f);
