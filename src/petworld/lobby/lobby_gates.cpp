@@ -26,6 +26,7 @@
 #include "src/petworld/world/pet_state.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
+#include "src/stage/pause_menu.h"
 #include "src/stage_module/stage_services.h"
 
 #include <algorithm>
@@ -393,6 +394,7 @@ void ExitExec(Task* task) {
     if (act & kLobbyExitClose) {
         AL_OdekakeYesNoClose();
         AL_MsgWarnWinClose();
+        StageMenuSwitch = 1;
     }
     if (act & kLobbyExitResume) {
         PauseBlock = 0;
