@@ -460,6 +460,12 @@ void AL_RaceStaminaExec(Task* task) {
         EndBoost(racer);
         AL_FaceSetEye(racer, platform::crt::Rand01() < 0.5f ? 1 : 3, -1);
         AL_IconSetEmotion(racer, 5, -1);
+    } else if (wasBoosted && w->race.stamina == w->race.staminaFloor) {
+        // A boost ends where the stamina meets its floor. Ending one that is
+        // not on would only put the default eye and mouth back every frame a
+        // racer rests at its floor (every racer until its first cheer), and
+        // after the exhaustion above (stamina 0 on a floor of 0) it would undo
+        // the tired eye the same frame.
+        EndBoost(racer);
     }
-    if (wasBoosted && w->race.stamina == w->race.staminaFloor) EndBoost(racer);
 }

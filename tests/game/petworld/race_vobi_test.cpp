@@ -139,6 +139,38 @@ TEST_F(RaceVobiTest, ACheerTradesStaminaForABoostUntilTheFloor) {
     EXPECT_FALSE(W()->flags & kRaceFlagBoost) << "the boost ends on the floor";
 }
 
+TEST_F(RaceVobiTest, AnExhaustedRacerKeepsItsTiredEyeOnAFloorOfNothing) {
+    // Cheered down to a floor of 0, boosted, and 15 left: out at once. Its
+    // eye goes to 1 or 3 with the tired icon, and stays so on the next frames.
+    struct Row {
+        std::int32_t stamina, floor;
+        bool exhausted;
+    };
+    const Row rows[] = {{15, 0, true}, {30, 20, false}, {15, 10, true}};
+    Task* cheer = Cheering(0);
+    Block().state = 3;
+    Press(0);
+    for (const Row& r : rows) {
+        W()->race.stamina = r.stamina;
+        W()->race.staminaFloor = r.floor;
+        W()->flags |= kRaceFlagBoost;
+        W()->face.defaultEye = 0;
+        AL_FaceSetEye(task_, 0, -1);
+        cheer->exec(cheer);
+        EXPECT_FALSE(W()->flags & kRaceFlagBoost) << r.stamina << "/" << r.floor;
+        if (r.exhausted) {
+            EXPECT_EQ(W()->race.stamina, 0) << r.stamina << "/" << r.floor;
+            EXPECT_TRUE(W()->face.eye == 1 || W()->face.eye == 3) << r.stamina << "/" << r.floor;
+            for (int i = 0; i < 3; ++i)
+                cheer->exec(cheer);
+            EXPECT_TRUE(W()->face.eye == 1 || W()->face.eye == 3) << "still, " << r.stamina << "/" << r.floor;
+        } else {
+            EXPECT_EQ(W()->race.stamina, 20);
+            EXPECT_EQ(W()->face.eye, 0) << "a boost that ends on the floor puts the default eye back";
+        }
+    }
+}
+
 TEST_F(RaceVobiTest, CheersCountOnlyWhileTheRaceRunsAndNotAtTheGoal) {
     struct Row {
         int state;
