@@ -21,14 +21,14 @@ namespace vobi_pose_test {
 // A motion of one node in the low arena: position keys (x at frames 0 and
 // 10) and angle keys (the same angles at frames 0 and 10).
 struct OneNodeMotion {
-    OneNodeMotion(float x10, float y10, std::int32_t angY) {
+    OneNodeMotion(float x10, float y10, std::int32_t angY, std::int32_t angX10 = 0) {
         pos = static_cast<qzMotionKeyVec*>(platform::LowCalloc(2, sizeof(qzMotionKeyVec)));
         ang = static_cast<qzMotionKeyAng*>(platform::LowCalloc(2, sizeof(qzMotionKeyAng)));
         table = static_cast<std::uint32_t*>(platform::LowCalloc(4, sizeof(std::uint32_t)));
         motion = static_cast<qzMotion*>(platform::LowCalloc(1, sizeof(qzMotion)));
         pos[1] = {10, {x10, y10, 0.0f}};
         ang[0] = {0, {0, angY, 0}};
-        ang[1] = {10, {0, angY, 0}};
+        ang[1] = {10, {angX10, angY, 0}};
         table[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(pos));
         table[1] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(ang));
         table[2] = table[3] = 2;
@@ -56,6 +56,7 @@ struct PoseRow {
     std::uint32_t flags; // the node's
     float blend;         // < 0: motion A alone
     float m[12];
+    bool tilted = false; // motion C in place of A
 };
 
 TEST(VobiPose, ANodesTransformComesFromItsMotionsAgainstFramesWorkedByHand) {
@@ -63,6 +64,8 @@ TEST(VobiPose, ANodesTransformComesFromItsMotionsAgainstFramesWorkedByHand) {
     // 10, turned three eighths.
     OneNodeMotion a(1.0f, 0.0f, 0x4000);
     OneNodeMotion b(0.0f, 1.0f, 0x6000);
+    // C: in place, tilted 101 units about x by frame 10.
+    OneNodeMotion tilt(0.0f, 0.0f, 0, 101);
     auto work = std::make_unique<VobiWork>();
     Task task{};
     task.entity = &work->head;
@@ -74,7 +77,10 @@ TEST(VobiPose, ANodesTransformComesFromItsMotionsAgainstFramesWorkedByHand) {
     // takes x to -z and z to x. Mixed by 0.25: the place (1.375, 2.125, 3),
     // the angle 90 + 0.25 x 45 = 101.25 degrees (c -0.19509, s 0.98079).
     const float c = -0.19509032f, s = 0.98078528f;
+    // C at frame 5: 50.5 units about x, truncated to 50 (0.0047937 radians).
+    const float tc = 0.99998851f, ts = 0.00479367f;
     const PoseRow rows[] = {
+        {"C, half-way between its angle keys", 0x4, -1.0f, {1, 0, 0, 1, 0, tc, -ts, 2, 0, ts, tc, 3}, true},
         {"A, scaled", 0, -1.0f, {0, 0, 2, 1.5f, 0, 2, 0, 2, -2, 0, 0, 3}},
         {"A, flag 4 keeps unit scale", 0x4, -1.0f, {0, 0, 1, 1.5f, 0, 1, 0, 2, -1, 0, 0, 3}},
         {"a quarter of the way to B", 0x4, 0.25f, {c, 0, s, 1.375f, 0, 1, 0, 2.125f, -s, 0, c, 3}},
@@ -83,7 +89,7 @@ TEST(VobiPose, ANodesTransformComesFromItsMotionsAgainstFramesWorkedByHand) {
         node.evalFlags = r.flags;
         MotionCtrl& m = work->motion;
         m = {};
-        m.current.motion = a.motion;
+        m.current.motion = r.tilted ? tilt.motion : a.motion;
         m.current.frame = 5.0f;
         if (r.blend >= 0.0f) {
             m.flags = kMotionCtrlBlending;
