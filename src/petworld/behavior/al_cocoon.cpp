@@ -115,7 +115,9 @@ void AL_CocoonDisplay(Task* cocoon) {
     const bool translucent = w->alpha < 1.0f;
     const float savedAlpha = ConstantColor[0];
     if (translucent) {
-        ConstantColor[0] = w->alpha;
+        // The pet drawing raises each material's alpha by this offset: 0
+        // keeps the model as it is, -1 takes it out.
+        ConstantColor[0] = w->alpha - 1.0f;
         qzDepthStateTranslucent();
     }
     AL_ApplyObjectLight();

@@ -10,6 +10,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/arena/ptr32.h"
 #include "src/core/data_library.h"
+#include "src/petworld/creature/vobi_face.h"
 #include "src/petworld/creature/vobi_record.h"
 #include "src/petworld/creature/vobi_shape.h"
 #include "src/petworld/creature/vobi_work.h"
@@ -72,6 +73,63 @@ VobiNodeDraw AL_VobiNodeDraw(int walk, int hat, bool costume) {
     if (hat != 0 && Among(kCoveredByHat, walk)) return VobiNodeDraw::Hidden;
     if (costume && Among(kCoveredByCostume, walk)) return VobiNodeDraw::Hidden;
     return VobiNodeDraw::Model;
+}
+
+VobiNodeLook AL_VobiNodeLook(int walk, const VobiFace& face) {
+    VobiNodeLook look{"AL_BODY", true, true, {}};
+    qzMtxTranslationMake(&look.move, 0.0f, 0.0f, 0.0f);
+    if (walk == kShapeEyeNodes[0] || walk == kShapeEyeNodes[1]) {
+        // The eye offset (the face's two offset floats): x mirrored on the
+        // second eye.
+        look.texList = "AL_EYE";
+        look.recordColours = false;
+        const float x = walk == kShapeEyeNodes[0] ? face.blend[0] : -face.blend[0];
+        qzMtxTranslationMake(&look.move, x, face.blend[1], 0.0f);
+    } else if (walk == kShapeMouthNode) {
+        look.texList = "AL_MOUTH";
+        look.recordColours = false;
+    } else if (walk == kVobiLidNodes[0] || walk == kVobiLidNodes[1]) {
+        // A lid hangs over its eye by the eyelid and blink angles together
+        // (0x8000 shut, 0 wide open and then not drawn), rolled by the eye
+        // angle, the other way on the second eye.
+        const std::int32_t lid = face.eyelidAngle + face.blinkAngle;
+        look.shown = lid != 0;
+        qzMtxRotZ(&look.move, walk == kVobiLidNodes[0] ? face.eyeAngle : -face.eyeAngle);
+        qzMtxRotX(&look.move, lid - 0x4000);
+    } else if (walk == kVobiPaletteOnlyNodes[0] || walk == kVobiPaletteOnlyNodes[1]) {
+        look.recordColours = false;
+    }
+    return look;
+}
+
+const qzObject* AL_VobiPartModel(int partTexture) {
+    if (partTexture <= 0) return nullptr;
+    const auto* list = static_cast<const Ptr32<qzObject>*>(DataLibGetSymbol("AL_PartObjectList"));
+    if (!list || static_cast<std::size_t>(partTexture) >= DataLibRoom(list) / sizeof(Ptr32<qzObject>))
+        return nullptr;
+    return list[partTexture].get();
+}
+
+void AL_DrawVobiNodeModel(const qzChunkModel* model, const VobiNodeLook& look, const VobiRecord* record) {
+    if (!model || !look.shown || !qzMtxPush()) return;
+    if (qzTexList* list = AL_FindTexList(look.texList)) qzTexListSetCurrent(list);
+    qzMtxMul(qzMatrixStack.top, qzMatrixStack.top, &look.move);
+    // The colour fields as the costume reads them: the second colour is the
+    // jewel and its flag the shine, the colour's flag the monotone.
+    if (look.recordColours && record)
+        AL_SetColorByRecord(record->bytes[vobi::kSecondColour], record->bytes[vobi::kColour],
+                            record->bytes[vobi::kSecondColourFlag], record->bytes[vobi::kColourFlag], model);
+    else
+        AL_ClearColorMode();
+    AL_DrawModel(model);
+    AL_ClearColorMode();
+    qzMtxPop();
+}
+
+void AL_DrawVobiPartModel(const qzObject* part) {
+    if (!part) return;
+    if (qzTexList* list = AL_FindTexList("AL_MINI_PARTS_TEX")) qzTexListSetCurrent(list);
+    AL_DrawObject(part);
 }
 
 bool AL_VobiWearsCostume(const VobiRecord* record) {

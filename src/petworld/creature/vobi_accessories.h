@@ -25,6 +25,36 @@ inline constexpr int kVobiCostumeTypeEnd = 20;
 
 enum class VobiNodeDraw { Model, Hat, Hidden };
 
+// The lids' nodes (walk indices; the eyes' and the mouth's are the face's,
+// vobi_shape.h) and the two body nodes drawn in their palette's colours
+// alone.
+inline constexpr int kVobiLidNodes[2] = {19, 22};
+inline constexpr int kVobiPaletteOnlyNodes[2] = {37, 39};
+
+// How the drawing walk draws a node's own model: from which texture list,
+// whether in the record's colours, and the face's move of the model in the
+// node's frame (the eyes moved by the eye offset, the lids turned by the
+// eyelid roll and the lid angles; the node's children do not follow it).
+struct VobiNodeLook {
+    const char* texList;  // "AL_EYE", "AL_MOUTH" or "AL_BODY"
+    bool recordColours;   // the record's colour fields as the colour mode
+    bool shown;           // false: a lid while the eye is wide open
+    qzMatrix move;        // in the node's frame
+};
+struct VobiFace;
+VobiNodeLook AL_VobiNodeLook(int walk, const VobiFace& face);
+// The body-part model (its part texture number) that a node shows in place
+// of its own: the data library's list "AL_PartObjectList" by number; null
+// for none, or when the list is shorter.
+const qzObject* AL_VobiPartModel(int partTexture);
+// Draws a node's own model at the current matrix as its look says, the
+// record's colours from `record` (none without one); the colour mode is off
+// again after.
+void AL_DrawVobiNodeModel(const qzChunkModel* model, const VobiNodeLook& look, const VobiRecord* record);
+// Draws a body-part model in place of a node's own, with the parts' texture
+// list.
+void AL_DrawVobiPartModel(const qzObject* part);
+
 // What the drawing walk does at a node with hat kind `hat` (0 no hat) and the
 // costume worn or not: its own model, the hat instead, or nothing.
 VobiNodeDraw AL_VobiNodeDraw(int walk, int hat, bool costume = false);

@@ -18,7 +18,7 @@ struct VobiFace {
     std::int32_t mouthTime;
     std::uint16_t mouth;
     std::uint16_t defaultMouth;
-    float blend[2];
+    float blend[2];       // the eye offset (x, y) the drawing moves the eyes by
     float scale[2];
     AlChunkCopy* eyeModel[2]; // left, right; null when the tree has none
     AlChunkCopy* mouthModel;

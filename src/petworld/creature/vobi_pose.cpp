@@ -31,7 +31,7 @@ void Load(qzMotionContext* ctx, std::size_t* left, const qzMotion* motion, float
     qzMotionContext* was = qzMotionCurrent;
     qzMotionCurrent = ctx;
     qzMotionContextSet(motion, frame);
-    if (ctx->channelFlags & kQzMotionAng) ctx->rotInterp = AL_AngleKeyCallback;
+    if (ctx->channelFlags & kQzMotionAng) ctx->rotInterp = AL_ShapeAngleKeys;
     qzMotionCurrent = was;
     // A library motion of fewer nodes than the tree is read no further than
     // the library holds; the nodes past it keep their rest transform.
@@ -72,6 +72,24 @@ Pose Read(qzMotionContext* ctx, std::size_t* left, const qzObject* node) {
 }
 
 } // namespace
+
+void AL_ShapeAngleKeys(const void* keys, std::uint32_t count, float frame, qzAngle3* out) {
+    if (!keys || count == 0) return;
+    const auto* k = static_cast<const qzMotionKeyAng*>(keys);
+    int lower = 0, upper = 0;
+    AL_FindAngleKeys(k, static_cast<int>(count), frame, &lower, &upper);
+    const float from = static_cast<float>(k[lower].frame), to = static_cast<float>(k[upper].frame);
+    const float t = to > from ? (frame - from) / (to - from) : frame - from;
+    std::int32_t a[3], b[3], mixed[3];
+    for (int i = 0; i < 3; ++i) {
+        a[i] = static_cast<std::int16_t>(k[lower].ang[i]);
+        b[i] = static_cast<std::int16_t>(k[upper].ang[i]);
+    }
+    AL_LerpAngles(a, b, mixed, t);
+    out->x = mixed[0];
+    out->y = mixed[1];
+    out->z = mixed[2];
+}
 
 const MotionCtrl* AL_SetShapeMotion(Task* task) {
     VobiWork* w = AL_GetVobiWork(task);

@@ -4,10 +4,17 @@
 #pragma once
 #include "graphics/math/qz_matrix.h"
 
+#include <cstdint>
+
 struct MotionCtrl;
+struct qzAngle3;
 struct qzObject;
 struct Task;
 
+// The shape nodes' angle interpolator over a motion's angle keys: the key
+// pair as the angle-key callback finds it, each angle (its signed 16-bit
+// value) taken the short way in degrees and truncated (AL_LerpAngles).
+void AL_ShapeAngleKeys(const void* keys, std::uint32_t count, float frame, qzAngle3* out);
 // Loads the cursor from the creature's main motion player: its current
 // motion at its frame and, while it blends, the next one at its frame with
 // the blend as the ratio. Returns the player (null without a creature work;

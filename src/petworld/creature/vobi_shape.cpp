@@ -73,11 +73,13 @@ int AL_PlaceHeldObject(Task* task) {
     WorldEntity* partner = ALW_GetMutualPartner(task);
     if (!w || !partner || !partner->owner || !partner->owner->entity) return 0;
     EntityData* held = partner->owner->entity;
-    float radius = 0.0f, heightOffset = 0.0f;
-    if (held->colli && held->colli->shapes && held->colli->shapeCount > 0) {
-        radius = held->colli->shapes[0].a;
+    // The object sits its own size (its world entity's) in front of the
+    // hands; its first shape's centre is how far its body stands above its
+    // position.
+    const float radius = partner->size;
+    float heightOffset = 0.0f;
+    if (held->colli && held->colli->shapes && held->colli->shapeCount > 0)
         heightOffset = held->colli->shapes[0].centre.y;
-    }
     const qzVector& h1 = w->shape.hand[0];
     const qzVector& h2 = w->shape.hand[1];
     const float dx = h2.x - h1.x, dy = h2.y - h1.y, dz = h2.z - h1.z;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct AlChunkCopy;
+struct VobiFace;
 struct qzObject;
 struct qzTexList;
 struct Task;
@@ -124,7 +125,7 @@ void AL_SoftVertexStep(AlSoftVertex* v, const float moved[3], const float base[3
 // the tree is too small to have them).
 void AL_ShapeFaceNodes(const VobiShape* shape, const AlShapeNode* eyes[2], const AlShapeNode** mouth);
 inline constexpr int kShapeEyeNodes[2] = {18, 21};
-inline constexpr int kShapeMouthNode = 28;
+inline constexpr int kShapeMouthNode = 27;
 
 // Builds the shape tree from a start tree: a private copy of it, one shape
 // node a copied node numbered in walk order, each model's vertices found.
@@ -147,10 +148,12 @@ void AL_SoftnessPass(VobiShape* shape);
 // kind) the hat is drawn at its node and the parts it covers are not; the
 // record's costume and jewel are drawn at theirs (no record: none).
 // `posed`: each node's transform comes from the motion cursor
-// (AL_SetShapeMotion), else from its rest place and angles.
+// (AL_SetShapeMotion), else from its rest place and angles. Each node's own
+// model is drawn as AL_VobiNodeLook says (its texture list, the record's
+// colours, the eyes and lids moved by `face`), or a body part in its place.
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
                   float height, bool soft, bool draw, int hat = 0, bool posed = false,
-                  const VobiRecord* record = nullptr);
+                  const VobiRecord* record = nullptr, const VobiFace* face = nullptr);
 // Each node's world matrix under the placement, kept as the previous frame's.
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement);
 

@@ -245,6 +245,7 @@ struct WalkMode {
     int hat;       // the worn hat's kind, 0 none
     bool posed;    // each node's transform from the motion cursor
     const VobiRecord* record; // the costume and jewel are drawn from it (null: none)
+    const VobiFace* face;     // moves the eyes and lids (null: they stay)
 };
 
 void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bob, qzVector* anchor, float height,
@@ -281,9 +282,19 @@ void Walk(VobiShape* s, AlShapeNode* n, const qzMatrix& parent, std::int32_t* bo
                 if (costume && n->walk == kVobiCostumeNode)
                     AL_DrawVobiCostume(mode.record, static_cast<const qzChunkModel*>(o->model.get()));
                 if (mode.record && n->walk == kVobiJewelNode) AL_DrawVobiJewel(mode.record->bytes[vobi::kJewel]);
-                if (what == VobiNodeDraw::Model && o->model.get()) {
+                // A body part in place of the node's own model (creature
+                // types below 20 show them), else the model as its node
+                // draws it.
+                const bool parts = mode.record && mode.record->bytes[vobi::kType] < kVobiCostumeTypeEnd;
+                const qzObject* part = parts ? AL_VobiPartModel(n->partTexture) : nullptr;
+                const auto* model = static_cast<const qzChunkModel*>(o->model.get());
+                if (what == VobiNodeDraw::Model && part) {
+                    AL_DrawVobiPartModel(part);
+                } else if (what == VobiNodeDraw::Model && model) {
                     if (n->vertexCount) std::memcpy(n->liveWords, n->live, sizeof(float) * 6 * n->vertexCount);
-                    qzChunkModelDrawClipped(o->model.get());
+                    static const VobiFace kStill{};
+                    AL_DrawVobiNodeModel(model, AL_VobiNodeLook(n->walk, mode.face ? *mode.face : kStill),
+                                         mode.record);
                 }
             }
         }
@@ -438,12 +449,14 @@ void AL_SoftnessPass(VobiShape* shape) {
 }
 
 void AL_ShapeWalk(VobiShape* shape, const qzMatrix* placement, std::int32_t* iconBob, qzVector* iconAnchor,
-                  float height, bool soft, bool draw, int hat, bool posed, const VobiRecord* record) {
-    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height, {soft, draw, false, hat, posed, record});
+                  float height, bool soft, bool draw, int hat, bool posed, const VobiRecord* record,
+                  const VobiFace* face) {
+    Walk(shape, shape->root, *placement, iconBob, iconAnchor, height,
+         {soft, draw, false, hat, posed, record, face});
 }
 
 void AL_EvaluateShapeMatrices(VobiShape* shape, const qzMatrix* placement) {
-    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false, nullptr});
+    Walk(shape, shape->root, *placement, nullptr, nullptr, 0.0f, {false, false, true, 0, false, nullptr, nullptr});
 }
 
 int AL_CreateRootObject(Task* task) {
@@ -602,7 +615,7 @@ void AL_DrawVobi(Task* task) {
     // Posed by the main motion player as it stands this frame.
     AL_SetShapeMotion(task);
     AL_ShapeWalk(&w->shape, &placement, &w->icon.bob, &w->icon.anchor, w->head.pos.y,
-                 (w->flags & kVobiFlagSoft) != 0, true, hat, true, w->record);
+                 (w->flags & kVobiFlagSoft) != 0, true, hat, true, w->record, &w->face);
     qzMtxPop();
     // The items in the hands, at the points this frame's walk captured.
     AL_DrawVobiAttached(task);

@@ -74,8 +74,10 @@ void EnvMatrixTo(int slot) {
 
 void Emit(int member, const std::uint16_t* p, int flags, const AL_StripArrays& arrays) {
     const std::size_t words = p[1] >= 1 ? static_cast<std::size_t>(p[1]) - 1 : 0;
+    // A caller fading the model out (a negative alpha offset) has its strips
+    // drawn as a fading chunk.
     AL_ChunkStripEmit(member, reinterpret_cast<const std::int16_t*>(p + 3), words, p[2],
-                      (flags & kStripDoubleSided) != 0, false, arrays);
+                      (flags & kStripDoubleSided) != 0, ConstantColor[0] < 0.0f, arrays);
 }
 
 // One strip chunk of the plain walk.
@@ -146,7 +148,8 @@ void WalkPolygons(const std::uint16_t* list, std::size_t words, bool coloured, c
             at += 2;
         } else if (type < 32) {
             if (at + 2 > words || at + 2 + p[1] > words) return;
-            if ((!coloured || !(bits & kColorConstant)) && ((type - 16) & 1)) qzMaterialColorSet(p[0], p + 2);
+            if ((!coloured || !(bits & kColorConstant)) && ((type - 16) & 1))
+                QXVLightSet(4, ShaderColour(AL_MaterialChunkColour(p + 2, ConstantColor[0])));
             at += 2 + p[1];
         } else if (type < 64) {
             at += 1;
@@ -173,6 +176,14 @@ void EndEntry(bool coloured) {
 }
 
 } // namespace
+
+std::uint32_t AL_MaterialChunkColour(const std::uint16_t* words, float alphaOffset) {
+    const std::uint32_t d0 = words[0], d1 = words[1];
+    const std::uint32_t rgb = (d0 & 0xFF) << 16 | (d0 >> 8) << 8 | (d1 & 0xFF);
+    const float raised = static_cast<float>(d1 >> 8) + alphaOffset * 255.0f;
+    const int alpha = raised <= 0.0f ? 0 : raised >= 255.0f ? 255 : static_cast<int>(raised);
+    return static_cast<std::uint32_t>(alpha) << 24 | rgb;
+}
 
 int AL_ChunkModelTexId(const qzChunkModel* model) {
     if (!model || !model->plist) return 0;
@@ -241,7 +252,10 @@ void AL_WalkObjectTree(const qzObject* node, qzModelCallback step) {
         }
         int drawn = 1;
         if (!(f & kQzEvalHide) && node->model) drawn = step(node->model.get());
-        const bool walkChildren = !(f & kQzEvalBreak) && (!(f & kQzEvalUseCull) || drawn == 0);
+        // The cull flag gates the children only on a node that moves nothing:
+        // such a node stands for its children, drawn when its model is not.
+        const bool culls = !pushes && (f & kQzEvalUseCull);
+        const bool walkChildren = !(f & kQzEvalBreak) && (!culls || drawn == 0);
         if (walkChildren && node->child) AL_WalkObjectTree(node->child.get(), step);
         if (qzMatrixStack.top != base) qzMtxPop();
     }
@@ -284,9 +298,13 @@ void AL_DrawMotion(const qzObject* root, const qzMotion* motion, float frame) {
 }
 
 void AL_DrawModelColored(const qzChunkModel* model, int kind) {
+    // Drawn lit whatever combine the caller had, which it gets back after.
+    const int combine = QXVCombineModeGet();
+    QXVSetCombineMode(kCombineLit);
     AL_SetColorKind(model, kind);
     AL_DrawModel(model);
     EndEntry(true);
+    QXVSetCombineMode(combine);
 }
 
 void AL_DrawObjectColored(const qzObject* root, int kind) {

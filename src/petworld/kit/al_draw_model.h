@@ -16,6 +16,10 @@ using qzModelCallback = int (*)(void* model);
 // The colour mode in force for the model or tree being drawn.
 extern AL_ColorMode AL_DrawColorMode;
 
+// A material chunk's diffuse colour (its two words: red, green | blue,
+// alpha) as ARGB, its alpha raised by the library's material alpha offset
+// times 255 and held within 0..255.
+std::uint32_t AL_MaterialChunkColour(const std::uint16_t* words, float alphaOffset);
 // The model's own texture id (the first texture chunk of its polygon list);
 // 0 when none, or when the model or its list is missing.
 int AL_ChunkModelTexId(const qzChunkModel* model);
@@ -32,9 +36,9 @@ void AL_ClearColorMode();
 // drawn and 1.
 int AL_DrawChunkModel(void* model);
 // The walk itself, each model handed to `step`: a node with all of flags 1, 2
-// and 4 pushes no matrix; flag 8 hides its model, 0x10 stops at it, and with
-// 0x100 its children are walked only when its model step gave 0 (a node
-// without a model counts as 1).
+// and 4 pushes no matrix, and with 0x100 its children are walked only when
+// its model step gave 0 (a node without a model counts as 1); on any node
+// flag 8 hides its model and 0x10 stops at it.
 void AL_WalkObjectTree(const qzObject* root, qzModelCallback step);
 void AL_DrawObjectTree(const qzObject* root);
 // Before each draw entry: the vertex passes, the constant colour of a
@@ -47,6 +51,7 @@ void AL_ResetDrawState();
 void AL_DrawModel(const qzChunkModel* model);
 void AL_DrawObject(const qzObject* root);
 void AL_DrawMotion(const qzObject* root, const qzMotion* motion, float frame);
+// Drawn with combine mode 1 (lit); the caller's mode is set again after.
 void AL_DrawModelColored(const qzChunkModel* model, int kind);
 // The tree's colour comes from its root's model; a root without a model
 // draws without a colour mode.

@@ -3,9 +3,13 @@
 // modes the kinds set.
 #include "src/petworld/kit/al_draw_model.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
+#include "tests/graphics/dll_draw_fixture.h"
+#include "tests/graphics/draw_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +75,14 @@ TEST_F(PetTreeWalkTest, NodeFlagsChooseWhatIsDrawnAndWalked) {
         {"plain node: its model, its child, then its sibling", 0, 0, 0, {0, 1, 2}},
         {"hidden model: the children still walked", kQzEvalHide, 0, 0, {1, 2}},
         {"break: the children not walked", kQzEvalBreak, 0, 0, {0, 2}},
-        {"cull flag, model step gave 0: children walked", kQzEvalUseCull, 0, 0, {0, 1, 2}},
-        {"cull flag, model drawn (1): children not walked", kQzEvalUseCull, 0, 1, {0, 2}},
-        {"cull flag, no model counts as drawn", kQzEvalUseCull, -1, 0, {2}},
+        {"still node, cull flag, model step gave 0: children walked", still | kQzEvalUseCull, 0, 0, {0, 1, 2}},
+        {"still node, cull flag, model drawn (1): children not walked", still | kQzEvalUseCull, 0, 1, {0, 2}},
+        {"still node, cull flag, no model counts as drawn", still | kQzEvalUseCull, -1, 0, {2}},
+        // A node that moves anything walks its children whatever its model gave.
+        {"moving node, cull flag, model drawn (1): children walked", kQzEvalUseCull, 0, 1, {0, 1, 2}},
+        {"moving node, cull flag, no model: children walked", kQzEvalUseCull, -1, 0, {1, 2}},
+        {"scaling only, cull flag, model drawn: children walked",
+         kQzEvalNoTranslate | kQzEvalNoRotate | kQzEvalUseCull, 0, 1, {0, 1, 2}},
         {"no transform: drawn all the same", still, 0, 0, {0, 1, 2}},
     };
     for (const WalkRow& row : rows) {
@@ -137,6 +146,129 @@ TEST(PetColorModeTest, KindsSetTheirModeAndKindsPast68ChangeNothing) {
     EXPECT_EQ(AL_DrawColorMode.bits, kColorConstant | kColorMonotone);
     AL_ClearColorMode();
     EXPECT_FALSE(AL_DrawColorMode.on);
+}
+
+// A material chunk's colour words (red, green | blue, alpha) with the alpha
+// raised by the offset times 255, truncated and held within 0..255.
+TEST(PetMaterialChunkTest, TheAlphaIsRaisedByTheOffsetAndHeldWithinAByte) {
+    struct Row {
+        std::uint16_t alpha;
+        float offset;
+        std::uint32_t argb;
+    };
+    const Row rows[] = {
+        {255, 0.0f, 0xFF123456u},  {255, -0.5f, 0x7F123456u}, // 127.5 -> 127
+        {255, -1.0f, 0x00123456u}, {255, -1.5f, 0x00123456u}, // below 0: 0
+        {100, 0.2f, 0x97123456u},                              // 100 + 51
+        {100, 1.0f, 0xFF123456u},  {254, 0.002f, 0xFE123456u}, // 254.51 -> 254
+        {0, 0.0f, 0x00123456u},
+    };
+    for (const Row& r : rows) {
+        const std::uint16_t words[2] = {0x3412, static_cast<std::uint16_t>(r.alpha << 8 | 0x56)};
+        EXPECT_EQ(AL_MaterialChunkColour(words, r.offset), r.argb) << r.alpha << " " << r.offset;
+    }
+}
+
+// The walker on the recording device, with the demo library's eye model and
+// a strip model of its own.
+class PetModelDrawn : public dlltest::DllDrawTest {
+  protected:
+    void TearDown() override {
+        ConstantColor[0] = 0.0f;
+        QXVSetCombineMode(kCombineLit);
+        DllDrawTest::TearDown();
+    }
+};
+
+// The material colour the device gets carries the caller's alpha offset (the
+// eye's own alpha is 255).
+TEST_F(PetModelDrawn, TheMaterialAlphaFollowsTheAlphaOffset) {
+    const auto* eye = Find<qzChunkModel>("al_vobi_eye");
+    ASSERT_NE(eye, nullptr);
+    const float rows[][2] = {{0.0f, 1.0f}, {-0.5f, 127.0f / 255.0f}, {-1.0f, 0.0f}, {0.5f, 1.0f}};
+    for (const auto& r : rows) {
+        ConstantColor[0] = r[0];
+        QXVLightSet(4, 0x01020304u); // so that the model's colour is written again
+        rec()->ClearCalls();
+        AL_DrawModel(eye);
+        const std::vector<drawtrace::Draw> draws = drawtrace::Draws(*rec());
+        ASSERT_FALSE(draws.empty()) << r[0];
+        EXPECT_NEAR(draws.back().material[3], r[1], 1e-3f) << r[0];
+    }
+}
+
+// A textured strip of a position-and-normal model is drawn as a fading chunk
+// (translucent, back faces first) while the alpha offset is below 0.
+std::uint32_t g_fadeVertices[] = {
+    41u | 19u << 16, 3u << 16,
+    0, 0, 0, 0, 0, 1, // position, normal
+    1, 0, 0, 0, 0, 1,
+    0, 1, 0, 0, 0, 1,
+    255u,
+};
+std::uint16_t g_fadeStrips[] = {65, 11, 1, 3, 0, 0, 0, 1, 255, 0, 2, 0, 255, 255};
+
+TEST_F(PetModelDrawn, ANegativeAlphaOffsetDrawsTexturedStripsAsFading) {
+    // The three vertices' floats written as their bits.
+    const float xyz[3][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int v = 0; v < 3; ++v)
+        for (int a = 0; a < 3; ++a) {
+            std::memcpy(&g_fadeVertices[2 + 6 * v + a], &xyz[v][a], 4);
+            const float n = a == 2 ? 1.0f : 0.0f;
+            std::memcpy(&g_fadeVertices[2 + 6 * v + 3 + a], &n, 4);
+        }
+    qzChunkModel model{};
+    model.vlist = g_fadeVertices;
+    model.plist = g_fadeStrips;
+    struct Row {
+        float offset;
+        int depth;
+        std::size_t draws;
+    };
+    const Row rows[] = {{0.0f, kDepthAlphaTest, 1}, {-0.25f, kDepthTranslucent, 2}, {0.25f, kDepthAlphaTest, 1}};
+    for (const Row& r : rows) {
+        ConstantColor[0] = r.offset;
+        qzDepthStateOpaque();
+        rec()->ClearCalls();
+        AL_DrawModel(&model);
+        EXPECT_EQ(qzDepthStateGet(), r.depth) << r.offset;
+        EXPECT_EQ(drawtrace::Draws(*rec()).size(), r.draws) << r.offset;
+    }
+}
+
+// A coloured model is drawn with the lit combine whatever the caller had set,
+// and the caller's combine is bound again after.
+TEST_F(PetModelDrawn, AColouredModelIsDrawnLitAndTheCallersCombineComesBack) {
+    const auto* eye = Find<qzChunkModel>("al_vobi_eye");
+    ASSERT_NE(eye, nullptr);
+    // The device's vertex programs of the two combines, as the recording
+    // sees them bound.
+    const auto boundBy = [&](int mode) {
+        rec()->ClearCalls();
+        QXVSetCombineMode(mode);
+        const void* object = nullptr;
+        for (const platform::gpu::RecordedCall& c : rec()->Calls())
+            if (c.call == platform::gpu::Call::SetVertexShader) object = c.object;
+        return object;
+    };
+    const void* lit = boundBy(kCombineLit);
+    const void* simple = boundBy(kCombineSimple);
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(simple, nullptr);
+    ASSERT_NE(lit, simple);
+    rec()->ClearCalls();
+    AL_DrawModelColored(eye, 5);
+    const void* bound = simple;
+    int drawsLit = 0, drawsOther = 0;
+    for (const platform::gpu::RecordedCall& c : rec()->Calls()) {
+        if (c.call == platform::gpu::Call::SetVertexShader) bound = c.object;
+        if (c.call != platform::gpu::Call::DrawPrimitiveUP) continue;
+        (bound == lit ? drawsLit : drawsOther)++;
+    }
+    EXPECT_GT(drawsLit, 0);
+    EXPECT_EQ(drawsOther, 0);
+    EXPECT_EQ(QXVCombineModeGet(), kCombineSimple);
+    EXPECT_EQ(bound, simple);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/data_library.h"
 #include "src/core/task.h"
+#include "src/petworld/behavior/al_body_parts.h"
 #include "src/petworld/behavior/al_skill_behavior.h"
 #include "src/petworld/creature/al_shadow.h"
 #include "src/petworld/creature/model_copy.h"
@@ -173,7 +174,7 @@ TEST_F(VobiDemoCreature, EveryRowHoldsAFortyNodeTreeWithTheNodesTheBodyReads) {
             ASSERT_NE(rows[row][t].get(), nullptr) << row << " " << t;
     Build();
     EXPECT_EQ(work.shape.nodes, kShapeNodes);
-    for (int walk : {1, 4, 6, 11, 13, 15, 18, 21, 28})
+    for (int walk : {1, 4, 6, 11, 13, 15, 18, 19, 21, 22, 27})
         EXPECT_GT(work.shape.byWalk[walk]->vertexCount, 0) << walk;
     for (int t = 0; t < kShapeSets; ++t)
         EXPECT_EQ(work.shape.sets->count[0][t], kShapeNodes);
@@ -243,7 +244,7 @@ TEST_F(VobiDemoCreature, TheBodyColourIsWrittenIntoTheBodyNodesMaterials) {
     ASSERT_NE(body->colourWords, nullptr);
     ASSERT_NE(eye->colourWords, nullptr);
     const std::uint16_t blended[2] = {body->colourWords[0], body->colourWords[1]};
-    const AlShapeNode* own = work.shape.byWalk[28]; // the mouth
+    const AlShapeNode* own = work.shape.byWalk[27]; // the mouth
     ASSERT_NE(own->colourWords, nullptr);
     const std::uint16_t eyeWords[2] = {eye->colourWords[0], eye->colourWords[1]};
     const std::uint16_t ownWords[2] = {own->colourWords[0], own->colourWords[1]};
@@ -483,6 +484,60 @@ TEST_F(VobiDemoCreature, AWornHatCoversTheHeadAndIsDrawn) {
     EXPECT_EQ(Primitives(0), bare) << "taken off, the head shows again";
 }
 
+// The lids (nodes 19 and 22) are drawn while the eyelid and blink angles
+// leave them anything but wide open: a blink half shut or an eyelid set by
+// the eye adds the two lid plates; wide open they are not drawn.
+TEST_F(VobiDemoCreature, TheLidsAreDrawnUnlessWideOpen) {
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    const auto* lid = Find<qzChunkModel>("al_vobi_lid");
+    ASSERT_NE(lid, nullptr);
+    rec()->ClearCalls();
+    AL_DrawModel(lid);
+    std::uint32_t plate = 0;
+    for (const drawtrace::Draw& d : drawtrace::Draws(*rec()))
+        plate += d.primitives;
+    ASSERT_GT(plate, 0u);
+    const std::uint32_t open = Primitives();
+    struct Row {
+        std::int32_t eyelid, blink;
+        std::uint32_t lids;
+    };
+    for (const Row r : {Row{0, 0x4000, 2}, Row{0x3555, 0, 2}, Row{0x4000, 0x4000, 2}, Row{0, 0, 0}}) {
+        work.face.eyelidAngle = r.eyelid;
+        work.face.blinkAngle = r.blink;
+        EXPECT_EQ(Primitives(), open + r.lids * plate) << r.eyelid << " " << r.blink;
+    }
+}
+
+// A body part taken over from a small animal is drawn in place of its
+// node's own model: the child's part 8 of kind 0 (the second foot's, a
+// brown foot 0.9 wide) at node 13 (the foot at x 0.6), not from type 20 on.
+TEST_F(VobiDemoCreature, ABodyPartIsDrawnInPlaceOfItsNodesModel) {
+    LoadLibrary();
+    Build();
+    AL_MorphUpdate(&task);
+    qzMtxTranslate(qzMatrixStack.top, 0, 0, -40);
+    work.flags = 0x200;
+    const std::uint32_t bare = Primitives();
+    work.shape.byWalk[13]->partTexture = AL_PartTexture(true, 0, 8);
+    ASSERT_NE(AL_VobiPartModel(work.shape.byWalk[13]->partTexture), nullptr);
+    const std::vector<qzVector> points = PointsIn(0xFFC8783Cu, [&] { AL_DrawVobi(&task); });
+    ASSERT_FALSE(points.empty());
+    for (const qzVector& p : points) {
+        EXPECT_NEAR(p.x, 0.6f, 0.45f + 1e-3f);
+        EXPECT_NEAR(p.z, -39.8f, 0.6f + 1e-3f);
+    }
+    EXPECT_EQ(Primitives(), bare) << "the part's box in place of the foot's";
+    record.bytes[vobi::kType] = 20;
+    EXPECT_TRUE(PointsIn(0xFFC8783Cu, [&] { AL_DrawVobi(&task); }).empty()) << "type 20 shows no parts";
+    record.bytes[vobi::kType] = 2;
+    work.shape.byWalk[13]->partTexture = 0;
+    EXPECT_TRUE(PointsIn(0xFFC8783Cu, [&] { AL_DrawVobi(&task); }).empty()) << "no part";
+}
+
 // The ghost costume and the jewel part, by the record's bytes 214 and 215:
 // the costume over the body for types below 20 (its covered feet and body
 // parts left out), none from type 20 on; jewels 1 to 7 drawn at their node,
@@ -496,14 +551,14 @@ TEST_F(VobiDemoCreature, TheCostumeAndTheJewelAreDrawnByTheRecord) {
     record.bytes[vobi::kType] = 19;
     const std::uint32_t bare = Primitives();
     record.bytes[vobi::kCostume] = 1;
-    // The bare body is nine boxes of 64 primitives each as its walk draws
-    // them. Worn: the sheet and its hood on (two boxes of six faces, each face
-    // a strip of two triangles through the pet drawing: 24), the two feet
+    // The bare body is nine boxes (the lids wide open are not drawn) of six
+    // faces, each face a strip of two triangles through the pet drawing: 24
+    // a box. Worn: the sheet and its hood on (two boxes), the two feet
     // (boxes at nodes 6 and 13) off.
-    ASSERT_EQ(bare, 9u * 64u);
+    ASSERT_EQ(bare, 9u * 24u);
     const std::uint32_t worn = Primitives();
     EXPECT_EQ(Sheets(), 2u * 24u) << "the sheet and its hood";
-    EXPECT_EQ(worn, bare - 2u * 64u + 2u * 24u) << "the feet left out";
+    EXPECT_EQ(worn, bare - 2u * 24u + 2u * 24u) << "the feet left out";
     record.bytes[vobi::kType] = 20;
     EXPECT_EQ(Primitives(), bare) << "type 20 wears no costume";
     EXPECT_EQ(Sheets(), 0u);

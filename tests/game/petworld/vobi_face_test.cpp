@@ -123,7 +123,7 @@ class FaceTest : public ::testing::Test {
         }
         work.shape.byWalk[18] = &nodes[0];
         work.shape.byWalk[21] = &nodes[1];
-        work.shape.byWalk[28] = &nodes[2];
+        work.shape.byWalk[27] = &nodes[2];
     }
     void TearDown() override {
         for (int i = 0; i < 3; ++i) {

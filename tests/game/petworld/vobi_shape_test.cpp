@@ -105,12 +105,15 @@ class HoldTest : public tasktest::TaskTest {
         creature = TaskCreateWithWork(0, 2, nullptr, "creature");
         creature->entity = &work.head;
         held = TaskCreateWithWork(kTaskEntity, 2, nullptr, "fruit");
+        // The item's notice field (its first shape) reaches far wider than
+        // the item: the item's size is its world entity's.
         CollisionShape shape{};
-        shape.a = 3.0f;
+        shape.a = 15.0f;
         shape.centre = {0.0f, 0.5f, 0.0f};
         ASSERT_EQ(CollisionInit(held, &shape, 1, 4), 1);
         ASSERT_GE(ALW_RegisterEntity(kAlwCreature, creature, 0, nullptr), 0);
         ASSERT_GE(ALW_RegisterEntity(kAlwFruit, held, 0, nullptr), 0);
+        ALW_EntryOf(held)->size = 3.0f;
         // Hands 8 apart across the creature, which faces +z.
         work.shape.hand[0] = {-4.0f, 2.0f, 1.0f};
         work.shape.hand[1] = {4.0f, 2.0f, 1.0f};
@@ -137,6 +140,11 @@ TEST_F(HoldTest, BothHandsHoldInFrontOfTheirMidpoint) {
     EXPECT_TRUE(e->linkBits & kAlwHeldThisFrame);
     // The object is not moved by the creature: it follows in its own frame.
     EXPECT_FLOAT_EQ(held->entity->pos.z, 0.0f);
+    // An object of no size (an egg registers none) sits half the hands'
+    // span ahead: d = sqrt(0 + 4^2).
+    ALW_EntryOf(held)->size = 0.0f;
+    EXPECT_EQ(AL_PlaceHeldObject(creature), 1);
+    EXPECT_NEAR(e->hold[2], 5.0f, 1e-5f);
 }
 
 TEST_F(HoldTest, OneHandHoldsInFrontOfThatHandAlongTheFacing) {

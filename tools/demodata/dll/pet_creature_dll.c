@@ -4,9 +4,12 @@
  * root's child the body and the other nodes its siblings, so the walk order
  * is the node numbers. Nodes the shape tree reads carry a box: the body (1),
  * the hands (4, 11), the feet (6, 13), the head (15), the eyes (18, 21, each
- * with a texture chunk the face rewrites) and the mouth (28, with two);
- * node 33 is the head icon's anchor, node 16 (on the head's crown) the worn
- * hat's place and node 35 (on the forehead) the jewel's. Every row of the table uses the start
+ * with a texture chunk the face rewrites), the lids over them (19, 22: flat
+ * plates in the body's colour that the face turns shut) and the mouth (27,
+ * with two); node 28 is the mouth point, 33 the head icon's anchor, node 16
+ * (on the head's crown) the worn hat's place and node 35 (on the forehead)
+ * the jewel's. The nodes that show body parts stand where their parts go.
+ * Every row of the table uses the start
  * tree as its start set and the grown tree as its other five sets. Included
  * by data_dll.c after the object boxes. */
 
@@ -21,6 +24,9 @@ PH_BOX(al_vobi_hand, AL_VOBI_BLUE, 0.3f, -0.3f, 0.3f, 0.3f);
 PH_BOX(al_vobi_foot, AL_VOBI_BLUE, 0.4f, 0.0f, 0.4f, 0.5f);
 PH_BOX(al_vobi_eye_box, AL_VOBI_DARK, 0.18f, -0.25f, 0.25f, 0.05f);
 PH_BOX(al_vobi_mouth_box, AL_VOBI_DARK, 0.35f, -0.08f, 0.08f, 0.05f);
+/* A lid: a plate as wide and as tall as the eye, lying flat when the lid is
+ * half shut and standing in front of the eye when it is shut. */
+PH_BOX(al_vobi_lid, AL_VOBI_BLUE, 0.2f, -0.012f, 0.012f, 0.27f);
 
 /* The eye and mouth: the box's strips after texture chunks of texture 0. */
 #define AL_VOBI_FACE_STRIPS(argb) \
@@ -37,17 +43,22 @@ EXPORT DemoChunkModel al_vobi_mouth = {al_vobi_mouth_box_vlist, al_vobi_mouth_pl
 
 /* Nodes from the last to the first, each the sibling of the one before. */
 #define AL_VOBI_TREE(tree, body, head) \
-    AL_VOBI_NODE(tree, 39, 0, 0.0f, 1.0f, 0.0f, 0); \
-    AL_VOBI_EMPTY(tree, 38, 39); AL_VOBI_EMPTY(tree, 37, 38); AL_VOBI_EMPTY(tree, 36, 37); \
+    AL_VOBI_NODE(tree, 39, 0, 0.7f, 0.5f, 0.5f, 0); \
+    AL_VOBI_EMPTY(tree, 38, 39); AL_VOBI_NODE(tree, 37, 0, -0.7f, 0.5f, 0.5f, &al_vobi_##tree##_38); \
+    AL_VOBI_EMPTY(tree, 36, 37); \
     AL_VOBI_NODE(tree, 35, 0, 0.0f, 3.9f, 0.9f, &al_vobi_##tree##_36); AL_VOBI_EMPTY(tree, 34, 35); \
     AL_VOBI_NODE(tree, 33, 0, 0.0f, 4.6f, 0.0f, &al_vobi_##tree##_34); \
-    AL_VOBI_EMPTY(tree, 32, 33); AL_VOBI_EMPTY(tree, 31, 32); AL_VOBI_EMPTY(tree, 30, 31); \
-    AL_VOBI_EMPTY(tree, 29, 30); \
-    AL_VOBI_NODE(tree, 28, &al_vobi_mouth, 0.0f, 2.8f, 1.05f, &al_vobi_##tree##_29); \
-    AL_VOBI_EMPTY(tree, 27, 28); AL_VOBI_EMPTY(tree, 26, 27); AL_VOBI_EMPTY(tree, 25, 26); \
-    AL_VOBI_EMPTY(tree, 24, 25); AL_VOBI_EMPTY(tree, 23, 24); AL_VOBI_EMPTY(tree, 22, 23); \
+    AL_VOBI_EMPTY(tree, 32, 33); AL_VOBI_NODE(tree, 31, 0, 0.4f, 4.0f, 0.2f, &al_vobi_##tree##_32); \
+    AL_VOBI_NODE(tree, 30, 0, -0.4f, 4.0f, 0.2f, &al_vobi_##tree##_31); \
+    AL_VOBI_NODE(tree, 29, 0, 0.0f, 4.0f, 0.6f, &al_vobi_##tree##_30); \
+    AL_VOBI_NODE(tree, 28, 0, 0.0f, 2.8f, 1.05f, &al_vobi_##tree##_29); \
+    AL_VOBI_NODE(tree, 27, &al_vobi_mouth, 0.0f, 2.8f, 1.05f, &al_vobi_##tree##_28); \
+    AL_VOBI_NODE(tree, 26, 0, 1.0f, 3.5f, 0.0f, &al_vobi_##tree##_27); AL_VOBI_EMPTY(tree, 25, 26); \
+    AL_VOBI_NODE(tree, 24, 0, -1.0f, 3.5f, 0.0f, &al_vobi_##tree##_25); AL_VOBI_EMPTY(tree, 23, 24); \
+    AL_VOBI_NODE(tree, 22, &al_vobi_lid, 0.45f, 3.3f, 1.14f, &al_vobi_##tree##_23); \
     AL_VOBI_NODE(tree, 21, &al_vobi_eye, 0.45f, 3.3f, 1.05f, &al_vobi_##tree##_22); \
-    AL_VOBI_EMPTY(tree, 20, 21); AL_VOBI_EMPTY(tree, 19, 20); \
+    AL_VOBI_EMPTY(tree, 20, 21); \
+    AL_VOBI_NODE(tree, 19, &al_vobi_lid, -0.45f, 3.3f, 1.14f, &al_vobi_##tree##_20); \
     AL_VOBI_NODE(tree, 18, &al_vobi_eye, -0.45f, 3.3f, 1.05f, &al_vobi_##tree##_19); \
     AL_VOBI_EMPTY(tree, 17, 18); AL_VOBI_NODE(tree, 16, 0, 0.0f, 3.4f, 0.0f, &al_vobi_##tree##_17); \
     AL_VOBI_NODE(tree, 15, &head, 0.0f, 2.2f, 0.0f, &al_vobi_##tree##_16); \
@@ -55,18 +66,42 @@ EXPORT DemoChunkModel al_vobi_mouth = {al_vobi_mouth_box_vlist, al_vobi_mouth_pl
     AL_VOBI_NODE(tree, 13, &al_vobi_foot, 0.6f, 0.0f, 0.2f, &al_vobi_##tree##_14); \
     AL_VOBI_EMPTY(tree, 12, 13); \
     AL_VOBI_NODE(tree, 11, &al_vobi_hand, 1.3f, 1.2f, 0.3f, &al_vobi_##tree##_12); \
-    AL_VOBI_EMPTY(tree, 10, 11); AL_VOBI_EMPTY(tree, 9, 10); AL_VOBI_EMPTY(tree, 8, 9); \
+    AL_VOBI_NODE(tree, 10, 0, 0.8f, 2.0f, -0.8f, &al_vobi_##tree##_11); AL_VOBI_EMPTY(tree, 9, 10); \
+    AL_VOBI_NODE(tree, 8, 0, 0.0f, 0.6f, -1.0f, &al_vobi_##tree##_9); \
     AL_VOBI_EMPTY(tree, 7, 8); \
     AL_VOBI_NODE(tree, 6, &al_vobi_foot, -0.6f, 0.0f, 0.2f, &al_vobi_##tree##_7); \
     AL_VOBI_EMPTY(tree, 5, 6); \
     AL_VOBI_NODE(tree, 4, &al_vobi_hand, -1.3f, 1.2f, 0.3f, &al_vobi_##tree##_5); \
-    AL_VOBI_EMPTY(tree, 3, 4); AL_VOBI_EMPTY(tree, 2, 3); \
+    AL_VOBI_NODE(tree, 3, 0, -0.8f, 2.0f, -0.8f, &al_vobi_##tree##_4); AL_VOBI_EMPTY(tree, 2, 3); \
     AL_VOBI_NODE(tree, 1, &body, 0.0f, 0.0f, 0.0f, &al_vobi_##tree##_2); \
     EXPORT DemoObject al_vobi_##tree##_0 = {0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
                                             &al_vobi_##tree##_1, 0}
 
 AL_VOBI_TREE(s, al_vobi_body_s, al_vobi_head_s);
 AL_VOBI_TREE(k, al_vobi_body_k, al_vobi_head_k);
+
+/* The body parts a creature takes over from the small animals,
+ * "AL_PartObjectList" by part number: 0 none, then for each of the 21 animal
+ * kinds (adults, then children) its 13 parts by texture index (the index's
+ * part slot in brackets): wings (0: 0, 1), ears (1: 2, 3), a horn (2: 4),
+ * feelers (3: 5, 6), feet (4: 7, 8), a tail (5: 9), legs (6: 10, 11) and a
+ * beak (7: 12). Every kind shows the same placeholder shapes. */
+#define AL_PART(n, colour, hx, y0, y1, hz) \
+    PH_BOX(al_part_box_##n, colour, hx, y0, y1, hz); \
+    EXPORT DemoObject al_part_##n = {0, &al_part_box_##n, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+AL_PART(wing, 0xFFF0F0F0u, 0.6f, -0.5f, 0.5f, 0.08f);
+AL_PART(ear, 0xFFE6A05Au, 0.12f, 0.0f, 0.7f, 0.12f);
+AL_PART(horn, 0xFFF0E6C8u, 0.1f, 0.0f, 0.6f, 0.1f);
+AL_PART(feeler, 0xFF5A5A5Au, 0.05f, 0.0f, 0.8f, 0.05f);
+AL_PART(foot, 0xFFC8783Cu, 0.45f, 0.0f, 0.3f, 0.6f);
+AL_PART(tail, 0xFFE6A05Au, 0.15f, -0.15f, 0.15f, 0.6f);
+AL_PART(leg, 0xFFC8783Cu, 0.15f, -0.5f, 0.0f, 0.15f);
+AL_PART(beak, 0xFFF0C83Cu, 0.25f, -0.1f, 0.1f, 0.35f);
+#define AL_PARTS13 &al_part_wing, &al_part_wing, &al_part_ear, &al_part_ear, &al_part_horn, &al_part_feeler, \
+    &al_part_feeler, &al_part_foot, &al_part_foot, &al_part_tail, &al_part_leg, &al_part_leg, &al_part_beak
+#define AL_PARTS7 AL_PARTS13, AL_PARTS13, AL_PARTS13, AL_PARTS13, AL_PARTS13, AL_PARTS13, AL_PARTS13
+EXPORT DemoObject* AL_PartObjectList[1 + 2 * 21 * 13] = {0, AL_PARTS7, AL_PARTS7, AL_PARTS7,
+                                                           AL_PARTS7, AL_PARTS7, AL_PARTS7};
 
 /* Rows 0 to 23 for types 2 to 25: start S, then K, A-, A+, B-, B+. */
 #define AL_VOBI_ROW &al_vobi_s_0, &al_vobi_k_0, &al_vobi_k_0, &al_vobi_k_0, &al_vobi_k_0, &al_vobi_k_0
