@@ -163,6 +163,23 @@ Bytes SaveRecordSecondDuelAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondKartAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // Each stage played once on the way, mission 1 at rank A: the duel, the
+    // vault hall, the fog jungle and the rival fight on stage 19 (Blazer's
+    // second fight has no stage row).
+    for (const int stage : {20, 8, 4, 19}) {
+        const int row = kStageRows + kStageRowSize * stage;
+        r[row + 0] = 5;       // mission 1: rank A
+        Put16(r, row + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveSecondKartStoryStep;
+    r[kLastStage] = 19;
+    r[kLastCharacter] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -266,6 +283,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
+    case SaveFolder::kSecondKartAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondKartAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));
