@@ -105,6 +105,12 @@ Bytes SaveRecordSecondDuelAhead();
 inline constexpr int kSaveSecondKartStoryStep = 25;
 Bytes SaveRecordSecondKartAhead();
 
+// As SaveRecordSecondKartAhead, with the kart race, the mountain, the golem
+// and the events between them behind: the second story goes on with its
+// thirty-first step, the space hunt (stage 44, Sorla).
+inline constexpr int kSaveSpaceHuntStoryStep = 30;
+Bytes SaveRecordSecondSpaceHuntAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -125,7 +131,8 @@ enum class SaveFolder {
     kSecondHuntAhead,
     kSecondYardAhead,
     kSecondDuelAhead,
-    kSecondKartAhead
+    kSecondKartAhead,
+    kSecondSpaceHuntAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
