@@ -444,11 +444,11 @@ EventSceneFiles EventDemoScene(const std::vector<int>& lengths, const std::vecto
     return {img.bytes, m.bytes};
 }
 
-Bytes MiniEventDataFile(int frames) {
+Bytes MiniEventDataFile(int frames, int character) {
     SceneImage img;
     img.base = kMiniEventFileAddress;
     img.Reserve(44);
-    img.W32(0, 1); // character 0 takes part
+    img.W32(0, 1u << character); // the one character that takes part
     const std::size_t camera =
         PutMotionInFile(img, {frames, {-45, 22, 55}, {45, 16, 55}, {}, {}, true, {0, 8, 0}, {0, 8, 0}});
     img.W32(4, img.At(camera));
@@ -460,7 +460,7 @@ Bytes MiniEventDataFile(int frames) {
     const std::size_t part = img.Reserve(52);
     img.W32(part + 4, img.At(box));
     img.W32(part + 8, img.At(bob));
-    img.W32(8, img.At(part));
+    img.W32(8 + 4 * static_cast<std::size_t>(character), img.At(part));
     return img.bytes;
 }
 

@@ -101,10 +101,10 @@ EventSceneFiles EventDemoScene(const std::vector<int>& lengths, const std::vecto
                                std::uint32_t accent);
 
 constexpr std::uint32_t kMiniEventFileAddress = 0x816DFE60u;
-// A mini event's data file (not compressed, built for 0x816DFE60): character
-// 0 takes part and wears a box over his head, turning and bobbing over
-// `frames` frames; the camera motion (`frames` long) sweeps past in front of
-// the start position and looks at it.
-Bytes MiniEventDataFile(int frames);
+// A mini event's data file (not compressed, built for 0x816DFE60): the
+// character `character` takes part and wears a box over its head, turning
+// and bobbing over `frames` frames; the camera motion (`frames` long) sweeps
+// past in front of the start position and looks at it.
+Bytes MiniEventDataFile(int frames, int character = 0);
 
 } // namespace demodata

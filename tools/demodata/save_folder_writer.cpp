@@ -37,6 +37,8 @@ constexpr int kTotalRings = 48;
 constexpr int kPetKeys = 12841;
 // The story kart race's results row (the fox mechanic's).
 constexpr int kKartStoryRow = 60;
+// The bat's story race row.
+constexpr int kBatKartRow = 61;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -163,6 +165,38 @@ Bytes SaveRecordSecondDuelAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondKartAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // Each stage played once on the way, mission 1 at rank A: the duel, the
+    // vault hall, the fog jungle and the rival fight on stage 19 (Blazer's
+    // second fight has no stage row).
+    for (const int stage : {20, 8, 4, 19}) {
+        const int row = kStageRows + kStageRowSize * stage;
+        r[row + 0] = 5;       // mission 1: rank A
+        Put16(r, row + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveSecondKartStoryStep;
+    r[kLastStage] = 19;
+    r[kLastCharacter] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
+Bytes SaveRecordSecondSpaceHuntAhead() {
+    Bytes r = SaveRecordSecondKartAhead();
+    // The bat's story race won at rank A and the mountain played once
+    // (Umbrix); the golem's fight has no stage row.
+    r[kStageRows + kStageRowSize * kBatKartRow] = 5;
+    const int row = kStageRows + kStageRowSize * 6;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveSpaceHuntStoryStep;
+    r[kLastStage] = 67;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -266,6 +300,8 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
+    case SaveFolder::kSecondKartAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondKartAhead()));
+    case SaveFolder::kSecondSpaceHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceHuntAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -98,6 +98,19 @@ Bytes SaveRecordSecondYardAhead();
 inline constexpr int kSaveDuelStoryStep = 17;
 Bytes SaveRecordSecondDuelAhead();
 
+// As SaveRecordSecondDuelAhead, with the story played on through the duel,
+// the vault hall, Blazer's second fight, the fog jungle, the rival fight on
+// stage 19 and the events after it: the second story goes on with its
+// twenty-sixth step, the kart race (stage 70, Sorla).
+inline constexpr int kSaveSecondKartStoryStep = 25;
+Bytes SaveRecordSecondKartAhead();
+
+// As SaveRecordSecondKartAhead, with the kart race, the mountain, the golem
+// and the events between them behind: the second story goes on with its
+// thirty-first step, the space hunt (stage 44, Sorla).
+inline constexpr int kSaveSpaceHuntStoryStep = 30;
+Bytes SaveRecordSecondSpaceHuntAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -117,7 +130,9 @@ enum class SaveFolder {
     kSecondBossAhead,
     kSecondHuntAhead,
     kSecondYardAhead,
-    kSecondDuelAhead
+    kSecondDuelAhead,
+    kSecondKartAhead,
+    kSecondSpaceHuntAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

@@ -17,13 +17,14 @@ constexpr std::uint16_t kRingRow = 0, kGoalRow = 14, kPropellerRow = 38, kWheelR
 std::vector<SetRow> Stage06StartRows() {
     std::vector<SetRow> rows;
     for (std::uint16_t id = 0; id < kRows; ++id) {
-        if (id == kPropellerRow || id == kWheelRow || id == kFlockRow) continue;
+        if (id == kGoalRow || id == kPropellerRow || id == kWheelRow || id == kFlockRow) continue;
         const float x = -40.0f + 4.5f * id;
         const float z = id % 2 ? -70.0f : -110.0f;
-        // The goal ring stands high above its place: the demo never ends the stage.
-        const float y = id == kGoalRow ? 40.0f : 0.0f;
-        rows.push_back({id, {0, 0, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
+        rows.push_back({id, {0, 0, 0}, {x, 0.0f, z}, {1.0f, 2.0f, 0.0f}});
     }
+    // The goal ring 120 toward +z from the start, off the line of objects
+    // and off the run along x: a player who walks that way clears the stage.
+    rows.push_back({kGoalRow, {0, 0, 0}, {0.0f, 12.0f, 120.0f}, {1.0f, 2.0f, 0.0f}});
     // The propeller with 10 more of travel, a wheel turning 3 degrees a
     // frame, and a flock of four birds in a box 60 wide and 20 high.
     rows.push_back({kPropellerRow, {0, 0, 0}, {150.0f, 0.0f, 120.0f}, {10.0f, 0.0f, 0.0f}});

@@ -79,7 +79,7 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // The prepared files of the second story each resume it at a stage step
 // (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
 // with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
-// walker; the first story is left unbegun, and the file's last stage is the
+// walker, the kart race 70 and the space hunt 44 with Sorla; the first story is left unbegun, and the file's last stage is the
 // one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
@@ -90,6 +90,8 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondHuntAhead(), 5, 18, 5, 61},
         {demodata::SaveRecordSecondYardAhead(), 15, 12, 7, 27},
         {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
+        {demodata::SaveRecordSecondKartAhead(), 25, 70, 5, 19},
+        {demodata::SaveRecordSecondSpaceHuntAhead(), 30, 44, 5, 67},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);

@@ -176,6 +176,18 @@ const std::vector<StoryEvent>& SecondStoryEvents() {
     return events;
 }
 
+// The mini events of the second story's stages that have a scene here, by
+// (event, character): the mountain's with Umbrix and the hunters' battle's
+// with Sorla; each has a line in the story's message file.
+struct MiniEventPlan {
+    int event, character;
+    const char* line;
+};
+constexpr MiniEventPlan kSecondStoryMiniEvents[] = {
+    {121, 1, "Up the mountain."},
+    {125, 5, "He is here already."},
+};
+
 // A scene colour for each event not in the table above: hue steps over the
 // event number so that neighbouring events differ.
 EventLook LookOf(int event) {
@@ -240,6 +252,7 @@ bool WriteDemoEvents(const std::string& dataFolder) {
         ok = ok && EventSet(dataFolder, e.event, {120, 60}, static_cast<int>(e.lines.size()));
         secondStory.push_back({e.event, e.lines});
     }
+    for (const MiniEventPlan& m : kSecondStoryMiniEvents) secondStory.push_back({m.event, {m.line}});
     for (int language = 0; language < 6 && ok; ++language) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
                  PrsCompress(EventMessageFile({{361, {"The island wakes.", "Someone is coming."}}}))) &&
@@ -250,6 +263,11 @@ bool WriteDemoEvents(const std::string& dataFolder) {
              Put(dataFolder, Name("evmesD%1d.prs", language),
                  PrsCompress(EventMessageFile(secondStory)));
         ok = ok && Put(dataFolder, Name("me0008_%1d.scr", language), MiniScript());
+        for (const MiniEventPlan& m : kSecondStoryMiniEvents) {
+            char name[32];
+            std::snprintf(name, sizeof name, "me%04d_%1d.scr", m.event, language);
+            ok = ok && Put(dataFolder, name, MiniScript());
+        }
     }
     // The movie event 409 of the first story, two seconds of the demo movie.
     ok = ok && WriteMovie(dataFolder + "e0409_m.sfd", 2 * kMovieRate) && WriteMovieModel(dataFolder);
@@ -261,7 +279,11 @@ bool WriteDemoEvents(const std::string& dataFolder) {
     ok = ok && WriteMovie(dataFolder + "interview_jp.sfd", 2 * kMovieRate) &&
          WriteMovie(dataFolder + "interview.sfd", 2 * kMovieRate);
     // Mini event 8 (stage 03, character 0): its camera motion of 120 frames.
-    return ok && Put(dataFolder, "me0008.prs", PrsCompress(MiniEventDataFile(120)));
+    ok = ok && Put(dataFolder, "me0008.prs", PrsCompress(MiniEventDataFile(120)));
+    // The second story's mini events: 120 frames each, its character posed.
+    for (const MiniEventPlan& m : kSecondStoryMiniEvents)
+        ok = ok && Put(dataFolder, Name("me%04d.prs", m.event), PrsCompress(MiniEventDataFile(120, m.character)));
+    return ok;
 }
 
 } // namespace demodata
