@@ -163,6 +163,19 @@ Bytes SaveRecordSecondDuelAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondVaultAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // The duel played too (Gorvak's walker against the fox's).
+    const int row = kStageRows + kStageRowSize * 20;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveVaultStoryStep;
+    r[kLastStage] = 20;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -266,6 +279,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
+    case SaveFolder::kSecondVaultAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondVaultAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

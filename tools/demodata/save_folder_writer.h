@@ -98,6 +98,11 @@ Bytes SaveRecordSecondYardAhead();
 inline constexpr int kSaveDuelStoryStep = 17;
 Bytes SaveRecordSecondDuelAhead();
 
+// As SaveRecordSecondDuelAhead, with the walkers' duel behind: the second
+// story goes on with its nineteenth step, the vault hall (stage 8, Sorla).
+inline constexpr int kSaveVaultStoryStep = 18;
+Bytes SaveRecordSecondVaultAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -117,7 +122,8 @@ enum class SaveFolder {
     kSecondBossAhead,
     kSecondHuntAhead,
     kSecondYardAhead,
-    kSecondDuelAhead
+    kSecondDuelAhead,
+    kSecondVaultAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
