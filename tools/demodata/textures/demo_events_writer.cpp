@@ -1,5 +1,5 @@
 // The demo set's events: 361, 50, 0 and 100, and the second story's events
-// between its stages, each a short placeholder scene.
+// between its stages and its mini events, each a short placeholder scene.
 #include "tools/demodata/textures/demo_events_writer.h"
 
 #include "tools/demodata/event_writer.h"
@@ -176,6 +176,18 @@ const std::vector<StoryEvent>& SecondStoryEvents() {
     return events;
 }
 
+// The second story's mini events at the start of its stages (the desert 21,
+// the quarters 26, the colony 27, the vault hall 8, SkyHound's arena 62 and
+// the heroes' battle 19), each with its line.
+const std::vector<StoryEvent>& SecondStoryMiniEvents() {
+    static const std::vector<StoryEvent> events = {
+        {104, {"Sand as far as the eye can see."}}, {108, {"Keep to the shadows."}},
+        {110, {"The colony is dark."}},             {114, {"The vault lies below."}},
+        {115, {"Something circles overhead."}},     {117, {"He is waiting for me."}},
+    };
+    return events;
+}
+
 // A scene colour for each event not in the table above: hue steps over the
 // event number so that neighbouring events differ.
 EventLook LookOf(int event) {
@@ -239,6 +251,17 @@ bool WriteDemoEvents(const std::string& dataFolder) {
     for (const StoryEvent& e : SecondStoryEvents()) {
         ok = ok && EventSet(dataFolder, e.event, {120, 60}, static_cast<int>(e.lines.size()));
         secondStory.push_back({e.event, e.lines});
+    }
+    // The second story's mini events: the demo camera sweep of 120 frames
+    // and the mini script, their lines beside the story's events.
+    for (const StoryEvent& e : SecondStoryMiniEvents()) {
+        secondStory.push_back({e.event, e.lines});
+        ok = ok && Put(dataFolder, Name("me%04d.prs", e.event), PrsCompress(MiniEventDataFile(120)));
+        for (int language = 0; language < 6 && ok; ++language) {
+            char script[24];
+            std::snprintf(script, sizeof script, "me%04d_%1d.scr", e.event, language);
+            ok = Put(dataFolder, script, MiniScript());
+        }
     }
     for (int language = 0; language < 6 && ok; ++language) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
