@@ -176,6 +176,19 @@ Bytes SaveRecordSecondVaultAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondFogJungleAhead() {
+    Bytes r = SaveRecordSecondVaultAhead();
+    // The vault hall played too (Sorla), and SkyHound's fight.
+    const int row = kStageRows + kStageRowSize * 8;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveFogJungleStoryStep;
+    r[kLastStage] = 62;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -280,6 +293,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
     case SaveFolder::kSecondVaultAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondVaultAhead()));
+    case SaveFolder::kSecondFogJungleAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondFogJungleAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

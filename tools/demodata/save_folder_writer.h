@@ -103,6 +103,12 @@ Bytes SaveRecordSecondDuelAhead();
 inline constexpr int kSaveVaultStoryStep = 18;
 Bytes SaveRecordSecondVaultAhead();
 
+// As SaveRecordSecondVaultAhead, with the vault hall, SkyHound's fight and
+// the scene after it behind: the second story goes on with its twenty-second
+// step, the fog jungle (stage 4, Umbrix).
+inline constexpr int kSaveFogJungleStoryStep = 21;
+Bytes SaveRecordSecondFogJungleAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -123,7 +129,8 @@ enum class SaveFolder {
     kSecondHuntAhead,
     kSecondYardAhead,
     kSecondDuelAhead,
-    kSecondVaultAhead
+    kSecondVaultAhead,
+    kSecondFogJungleAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.
