@@ -14,7 +14,7 @@ program="$1"
 script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
-run_folder "$3" fogjungle
+run_folder "$3" fog
 log=$(cd "$run" && "$program" --frames 5420 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then

@@ -127,14 +127,14 @@ int main(int argc, char** argv) {
                                             : kind == "yard"    ? demodata::SaveFolder::kSecondYardAhead
                                             : kind == "duel"    ? demodata::SaveFolder::kSecondDuelAhead
                                             : kind == "vault"   ? demodata::SaveFolder::kSecondVaultAhead
-                                            : kind == "fogjungle" ? demodata::SaveFolder::kSecondFogJungleAhead
+                                            : kind == "fog"     ? demodata::SaveFolder::kSecondFogJungleAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
             kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "yard" && kind != "duel" &&
-            kind != "vault" && kind != "fogjungle" &&
+            kind != "vault" && kind != "fog" &&
             kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, vault or fogjungle)\n",
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, vault or fog)\n",
                          argv[3]);
             return 2;
         }
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|vault|fogjungle\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|vault|fog\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
