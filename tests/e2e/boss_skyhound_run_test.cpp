@@ -259,13 +259,15 @@ TEST(BossSkyHoundRun, BeatenByAHuntersDivesFromTheTowers) {
 // over the pad, the stick steers her (eight ways, as the keys give them) to
 // 15 short of tower 0's wall that faces the arena's middle (x 185, z 135 to
 // 165), then she jumps and glides into it. She clings to its face (the
-// climb's action 69) and never gets into the tower: its walls face out.
+// climb's action 69) and never gets into the tower: its walls face out. Up
+// held then climbs her up the wall to its top edge (100 high).
 struct TowerApproach {
     int phase = 0;
     int wait = 0;
     bool clung = false;
     float clungX = 0.0f;
     float deepest = -1000.0f; // how far past the wall's face she came, while level with the tower
+    float highestClimb = 0.0f; // the highest she came while on the wall
     static const char* Way(float dx, float dz) {
         static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
                                               "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
@@ -280,8 +282,14 @@ struct TowerApproach {
             clung = true;
             clungX = p->pos.x;
         }
+        if (p->action == 69) highestClimb = std::max(highestClimb, p->pos.y);
         if (wait > 0) {
             --wait;
+            return;
+        }
+        if (phase == 1 && clung) {
+            phase = 2;
+            testsupport::ScriptNextFrame("hold 300 UP");
             return;
         }
         if (phase != 0) return;
@@ -298,19 +306,20 @@ struct TowerApproach {
     }
 };
 
-TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWall) {
+TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWallAndClimbsIt) {
     auto rig = SkyHoundRig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     TowerApproach player;
     rig->Watch([&](int frame) { player(frame); });
-    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 800);
+    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 1100);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_EQ(player.phase, 1) << "she never came up to the tower";
+    EXPECT_EQ(player.phase, 2) << "she never came up to the tower";
     EXPECT_TRUE(player.clung) << "she did not cling to the wall";
     EXPECT_NEAR(player.clungX, 185.0f, 2.0f) << "she clung elsewhere than at the wall's face";
     EXPECT_LT(player.deepest, 2.0f) << "she came into the tower";
+    EXPECT_GT(player.highestClimb, 95.0f) << "she did not climb the wall to its top";
 }
 
 // The gunship coming past the hunter on its tower: both in the picture
