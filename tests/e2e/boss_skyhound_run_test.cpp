@@ -5,7 +5,8 @@
 // clear; the same script played twice ends in the same state; then a picture
 // of the arena with SkyHound in view ("boss_skyhound.png" in the build folder).
 // A treasure hunter who beats it on the pad alone, gliding from the arena's
-// towers and diving onto its cockpit, and a picture of that fight.
+// towers and diving onto its cockpit, and a picture of that fight; one who
+// glides into a tower's wall from the arena clings to it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -251,6 +253,73 @@ TEST(BossSkyHoundRun, BeatenByAHuntersDivesFromTheTowers) {
     EXPECT_LT(run.frames, 16000) << "the play did not end after the clear";
     EXPECT_LE(player.dives, 10) << "it took many more dives than hits would need";
     for (std::size_t i = 0; i + 1 < player.hitStates.size(); ++i) EXPECT_EQ(player.hitStates[i], kSkyHoundHit) << i;
+}
+
+// A treasure hunter on the pad alone, from the start: once the intro hands
+// over the pad, the stick steers her (eight ways, as the keys give them) to
+// 15 short of tower 0's wall that faces the arena's middle (x 185, z 135 to
+// 165), then she jumps and glides into it. She clings to its face (the
+// climb's action 69) and never gets into the tower: its walls face out. Up
+// held then climbs her up the wall to its top edge (100 high).
+struct TowerApproach {
+    int phase = 0;
+    int wait = 0;
+    bool clung = false;
+    float clungX = 0.0f;
+    float deepest = -1000.0f; // how far past the wall's face she came, while level with the tower
+    float highestClimb = 0.0f; // the highest she came while on the wall
+    static const char* Way(float dx, float dz) {
+        static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
+                                              "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
+        const int k = static_cast<int>(std::lround(std::atan2(dz, dx) / (3.14159265f / 4.0f)));
+        return kWays[(k % 8 + 8) % 8];
+    }
+    void operator()(int) {
+        const EntityData* p = PlayerEntities[0];
+        if (!p || !PlayerControlEnabled[0] || !SkyHoundTask || SkyHoundTask->entity->action == kSkyHoundIntro) return;
+        if (p->pos.z > 135.0f && p->pos.z < 165.0f && p->pos.y < 100.0f) deepest = std::max(deepest, p->pos.x - 185.0f);
+        if (p->action == 69 && !clung) {
+            clung = true;
+            clungX = p->pos.x;
+        }
+        if (p->action == 69) highestClimb = std::max(highestClimb, p->pos.y);
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        if (phase == 1 && clung) {
+            phase = 2;
+            testsupport::ScriptNextFrame("hold 300 UP");
+            return;
+        }
+        if (phase != 0) return;
+        const float dx = 170.0f - p->pos.x, dz = 150.0f - p->pos.z;
+        if (dx * dx + dz * dz > 4.0f * 4.0f) {
+            testsupport::ScriptNextFrame(std::string("press ") + Way(dx, dz));
+            return;
+        }
+        phase = 1;
+        const long now = testsupport::ScriptFrameNow();
+        FrameScriptParse(std::to_string(now + 1) + " hold 60 RIGHT\n" + std::to_string(now + 1) + " press A\n" +
+                         std::to_string(now + 8) + " hold 20 A\n");
+        wait = 60;
+    }
+};
+
+TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWallAndClimbsIt) {
+    auto rig = SkyHoundRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    TowerApproach player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 1100);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(player.phase, 2) << "she never came up to the tower";
+    EXPECT_TRUE(player.clung) << "she did not cling to the wall";
+    EXPECT_NEAR(player.clungX, 185.0f, 2.0f) << "she clung elsewhere than at the wall's face";
+    EXPECT_LT(player.deepest, 2.0f) << "she came into the tower";
+    EXPECT_GT(player.highestClimb, 95.0f) << "she did not climb the wall to its top";
 }
 
 // The gunship coming past the hunter on its tower: both in the picture

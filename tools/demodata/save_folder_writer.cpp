@@ -197,6 +197,32 @@ Bytes SaveRecordSecondSpaceHuntAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondVaultAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // The duel played too (Gorvak's walker against the fox's).
+    const int row = kStageRows + kStageRowSize * 20;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveVaultStoryStep;
+    r[kLastStage] = 20;
+    r[kLastCharacter] = 7;
+    SaveRecordSeal(r);
+    return r;
+}
+
+Bytes SaveRecordSecondFogJungleAhead() {
+    Bytes r = SaveRecordSecondVaultAhead();
+    // The vault hall played too (Sorla), and SkyHound's fight.
+    const int row = kStageRows + kStageRowSize * 8;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveFogJungleStoryStep;
+    r[kLastStage] = 62;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -302,6 +328,8 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
     case SaveFolder::kSecondKartAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondKartAhead()));
     case SaveFolder::kSecondSpaceHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceHuntAhead()));
+    case SaveFolder::kSecondVaultAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondVaultAhead()));
+    case SaveFolder::kSecondFogJungleAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondFogJungleAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -111,6 +111,17 @@ Bytes SaveRecordSecondKartAhead();
 inline constexpr int kSaveSpaceHuntStoryStep = 30;
 Bytes SaveRecordSecondSpaceHuntAhead();
 
+// As SaveRecordSecondDuelAhead, with the walkers' duel behind: the second
+// story goes on with its nineteenth step, the vault hall (stage 8, Sorla).
+inline constexpr int kSaveVaultStoryStep = 18;
+Bytes SaveRecordSecondVaultAhead();
+
+// As SaveRecordSecondVaultAhead, with the vault hall, SkyHound's fight and
+// the scene after it behind: the second story goes on with its twenty-second
+// step, the fog jungle (stage 4, Umbrix).
+inline constexpr int kSaveFogJungleStoryStep = 21;
+Bytes SaveRecordSecondFogJungleAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -132,7 +143,9 @@ enum class SaveFolder {
     kSecondYardAhead,
     kSecondDuelAhead,
     kSecondKartAhead,
-    kSecondSpaceHuntAhead
+    kSecondSpaceHuntAhead,
+    kSecondVaultAhead,
+    kSecondFogJungleAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

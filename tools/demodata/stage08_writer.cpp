@@ -10,8 +10,10 @@ namespace demodata {
 namespace {
 
 constexpr int kRows = 85;
-constexpr std::uint16_t kSwitchRow = 9, kGoalRow = 14, kCashBoxRow = 64, kFogSwRow = 71, kContRow = 69,
-                        kDobjRow = 77, kLazerRow = 61, kMoneyRow = 72, kWind2Row = 78;
+constexpr std::uint16_t kSwitchRow = 9, kGoalRow = 14, kPieceRow = 15, kCashBoxRow = 64, kFogSwRow = 71,
+                        kContRow = 69, kDobjRow = 77, kLazerRow = 61, kMoneyRow = 72, kWind2Row = 78;
+// The enemy rows (E KUMI, E EMI, E AI, E KYOKO, PLOK THE CAT, E PATH, E GOLD).
+constexpr std::uint16_t kEnemyRows[] = {56, 57, 58, 59, 73, 75, 76};
 // The vault's floor under the hall.
 constexpr float kVaultFloor = -260.0f;
 
@@ -20,20 +22,39 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
     return {id, {rx, ry, 0}, {x, y, z}, {p0, p1, p2}};
 }
 
+bool IsEnemyRow(std::uint16_t id) {
+    for (const std::uint16_t e : kEnemyRows)
+        if (e == id) return true;
+    return false;
+}
+
+// A hunt piece: its kind and key in rotation x.
+SetRow Piece(int kind, int key, float x, float z) {
+    return Row(kPieceRow, x, 6.0f, z, 0.0f, 9.0f, 0.0f, static_cast<std::int16_t>(kind << 8 | key));
+}
+
 } // namespace
 
 std::vector<SetRow> Stage08StartRows() {
     std::vector<SetRow> rows;
     for (std::uint16_t id = 0; id < kRows; ++id) {
-        if (id == kSwitchRow || id == kCashBoxRow || id == kFogSwRow || id == kContRow || id == kDobjRow ||
-            id == kLazerRow || id == kMoneyRow || id == kWind2Row)
+        if (id == kSwitchRow || id == kPieceRow || id == kCashBoxRow || id == kFogSwRow || id == kContRow ||
+            id == kDobjRow || id == kLazerRow || id == kMoneyRow || id == kWind2Row)
             continue;
-        // Everything within 150 of the start, off the run along z = 0.
+        // Everything within 150 of the start, off the run along z = 0; the
+        // enemies carry no hunt piece (tag 0xFF in rotation y: an enemy of
+        // any other tag offers itself as a hiding place).
         const float x = -60.0f + 2.5f * id;
         const float z = id % 2 ? -70.0f : -110.0f;
         const float y = id == kGoalRow ? 40.0f : 0.0f;
-        rows.push_back(Row(id, x, y, z, 1.0f, 2.0f, 0.0f));
+        rows.push_back(Row(id, x, y, z, 1.0f, 2.0f, 0.0f, 0, IsEnemyRow(id) ? 0xFF : 0));
     }
+    // The hunt's only hiding places, one in each of its three lists, on the
+    // run along z = 0 (x 30, 50 and 70): the hunt chooses all three, a player
+    // running the line takes them in turn, and the third clears the stage.
+    rows.push_back(Piece(1, 0, 30.0f, 0.0f));
+    rows.push_back(Piece(0, 1, 50.0f, 0.0f));
+    rows.push_back(Piece(4, 2, 70.0f, 0.0f));
     // A latching switch of the cash-box groups.
     rows.push_back(Row(kSwitchRow, 40.0f, 0.0f, 60.0f, 3.0f, 1.0f));
     // A container sliding 30 each way, a laser sweeping 10 at 2 degrees a

@@ -18,6 +18,7 @@
 #include "src/player/player.h"
 #include "tests/game/file_fixture.h"
 #include "tools/demodata/event_writer.h"
+#include "tools/demodata/textures/demo_events_writer.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,25 @@ TEST_F(MiniEventFilesTest, MissingOrOversizedFilesLoadNoMiniEvent) {
         EXPECT_EQ(MiniEvent.number, 0) << row.number;
         EXPECT_EQ(MiniEventScriptData, nullptr) << row.number;
     }
+    TextLanguage = savedText;
+}
+
+// The second story's mini events in the demo set (the desert 21, the
+// quarters 26, the colony 27, the vault hall 8, SkyHound's arena 62 and the
+// heroes' battle 19) each load with their 120-frame camera sweep; event 116,
+// a scene between stages, has no mini event's files and loads none.
+TEST_F(MiniEventFilesTest, TheSecondStorysMiniEventsLoadFromTheDemoSet) {
+    ASSERT_TRUE(demodata::WriteDemoEvents(dir_.path() + "/resource/gd_PC/"));
+    const std::uint8_t savedText = TextLanguage;
+    TextLanguage = 1;
+    for (const int number : {104, 108, 110, 114, 115, 117}) {
+        ASSERT_TRUE(MiniEventFilesLoad(number)) << number;
+        EXPECT_EQ(MiniEvent.number, number);
+        EXPECT_FLOAT_EQ(MiniEvent.length, 120.0f) << number;
+        EXPECT_NE(MiniEventScriptData, nullptr) << number;
+    }
+    EXPECT_FALSE(MiniEventFilesLoad(116));
+    EXPECT_EQ(MiniEvent.number, 0);
     TextLanguage = savedText;
 }
 

@@ -23,7 +23,9 @@ GUARD_ARENA(zovozez, 160, 0xFF6E6A64u);
 /* SkyHound never comes down: its arena has four towers, 100 high, standing
  * a little outside the points it hovers over to fire its missiles, which a
  * treasure hunter climbs to glide onto its cockpit. A tower is five quads (top
- * and four walls), each drawn and as land. */
+ * and four walls), each drawn and as land; each wall faces out (its first
+ * triangle turns from the arena's side, as the demo course's wall does), so
+ * that a hunter who glides into it from the arena clings to it. */
 #define SH_QUAD(name, colour, a, b, c, d, cx, cy, cz) \
     static DemoVec name##_vertices[4] = {{a}, {b}, {c}, {d}}; \
     LAND_QUAD(name, cx, cy, cz, 60.0f); \
@@ -32,13 +34,13 @@ GUARD_ARENA(zovozez, 160, 0xFF6E6A64u);
 #define SH_TOWER(n, x0, x1, z0, z1) \
     SH_QUAD(shtower##n##_top, 0xFF8C96AAu, SH_V(x0, 100, z0), SH_V(x0, 100, z1), SH_V(x1, 100, z0), SH_V(x1, 100, z1), \
             ((x0) + (x1)) / 2, 100, ((z0) + (z1)) / 2); \
-    SH_QUAD(shtower##n##_wz0, 0xFF6E7890u, SH_V(x0, 0, z0), SH_V(x1, 0, z0), SH_V(x0, 100, z0), SH_V(x1, 100, z0), \
+    SH_QUAD(shtower##n##_wz0, 0xFF6E7890u, SH_V(x1, 0, z0), SH_V(x0, 0, z0), SH_V(x1, 100, z0), SH_V(x0, 100, z0), \
             ((x0) + (x1)) / 2, 50, z0); \
-    SH_QUAD(shtower##n##_wz1, 0xFF6E7890u, SH_V(x1, 0, z1), SH_V(x0, 0, z1), SH_V(x1, 100, z1), SH_V(x0, 100, z1), \
+    SH_QUAD(shtower##n##_wz1, 0xFF6E7890u, SH_V(x0, 0, z1), SH_V(x1, 0, z1), SH_V(x0, 100, z1), SH_V(x1, 100, z1), \
             ((x0) + (x1)) / 2, 50, z1); \
-    SH_QUAD(shtower##n##_wx0, 0xFF6E7890u, SH_V(x0, 0, z1), SH_V(x0, 0, z0), SH_V(x0, 100, z1), SH_V(x0, 100, z0), \
+    SH_QUAD(shtower##n##_wx0, 0xFF6E7890u, SH_V(x0, 0, z0), SH_V(x0, 0, z1), SH_V(x0, 100, z0), SH_V(x0, 100, z1), \
             x0, 50, ((z0) + (z1)) / 2); \
-    SH_QUAD(shtower##n##_wx1, 0xFF6E7890u, SH_V(x1, 0, z0), SH_V(x1, 0, z1), SH_V(x1, 100, z0), SH_V(x1, 100, z1), \
+    SH_QUAD(shtower##n##_wx1, 0xFF6E7890u, SH_V(x1, 0, z1), SH_V(x1, 0, z0), SH_V(x1, 100, z1), SH_V(x1, 100, z0), \
             x1, 50, ((z0) + (z1)) / 2)
 SH_TOWER(0, 185, 215, 135, 165);
 SH_TOWER(1, 185, 215, -165, -135);

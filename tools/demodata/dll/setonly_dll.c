@@ -1,6 +1,7 @@
 /* The demo data of the stages that place other stages' objects (15, 19, 51
  * and 55), included by data_dll.c after stage 12's part: their land (the demo
- * course's pieces again) and land texture lists, stage 15's own sky and sea
+ * course's pieces again; stage 19 a wide floor of its own) and land texture
+ * lists, stage 15's own sky and sea
  * (the yard's stand-ins again), stage 55's background hall. */
 
 EXPORT DemoLandEntry objLandTable0015_entries[DEMO_STAGE_LAND_ENTRIES] = {
@@ -15,14 +16,20 @@ EXPORT DemoTexList texlist_landtx15 = {texlist_landtx00_names, 2};
 EXPORT DemoChunkModel wb15_sea_model = {mh_sea_vlist, mh_sea_plist, {0.0f, 0.0f, 0.0f}, 0.0f};
 EXPORT DemoObject wb15_sky_object = {0, &model_democube, {0.0f, 2000.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 
-/* Stage 19: the demo course as its battle platform. */
-EXPORT DemoLandEntry objLandTable0019_entries[DEMO_STAGE_LAND_ENTRIES] = {
-    STAGE_PIECES(drawn, DEMO_STAGE_DRAWN_FLAGS, DEMO_STAGE_DRAWN_FLAGS),
-    STAGE_PIECES(land, 0x1u, DEMO_STAGE_WATER_FLAGS),
+/* Stage 19: one flat floor at 0 over x -250..400, z -250..250, drawn and as
+ * land. The rival keeps within 130 of a point 45 under the origin, some 122
+ * across at the floor's height: the floor reaches well past that on every
+ * side, so that neither hero runs off it while they fight, and past the
+ * placed objects' lines beside the run. */
+static DemoVec rival19_floor_vertices[4] = {{-250, 0, -250}, {-250, 0, 250}, {400, 0, -250}, {400, 0, 250}};
+LAND_QUAD(rival19_floor, 75, 0, 0, 410.0f);
+DRAWN_QUAD(drawnrival19_floor, 0xFF5AA050u, P(-250, 0, -250), P(-250, 0, 250), P(400, 0, -250), P(400, 0, 250));
+EXPORT DemoLandEntry objLandTable0019_entries[2] = {
+    {{75.0f, 0.0f, 0.0f}, 410.0f, &object_drawnrival19_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
+    {{75.0f, 0.0f, 0.0f}, 410.0f, &object_rival19_floor, 0, 0, 0x1u},
 };
 EXPORT DemoLandTable objLandTable0019 = {
-    DEMO_STAGE_LAND_ENTRIES, DEMO_STAGE_DRAWN_ENTRIES, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE,
-    objLandTable0019_entries, 0, "landtx00", &texlist_landtx00,
+    2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, objLandTable0019_entries, 0, "landtx00", &texlist_landtx00,
 };
 
 EXPORT DemoLandEntry objLandTable0051_entries[DEMO_STAGE_LAND_ENTRIES] = {

@@ -4,7 +4,7 @@
  * origin, where every demo course begins), places 1 and 2 are player 1's and
  * player 2's in two-player play and on the rival stages. On the demo courses
  * (floor at 0 about the origin) the two players stand 25 either side of the
- * course's line; the rival arenas of stages 20, 29 and 56, and 33 place them
+ * course's line; the rival arenas of stages 19, 20, 29 and 56, and 33 place them
  * on their own floors, facing each other across the arena's middle, between
  * the two lines of its placed objects. The race 42 starts both heroes 60
  * behind the origin, 10 either side of the track's middle: the run the
@@ -29,7 +29,7 @@ typedef char demo_start_row_size[sizeof(DemoStartRow) == 44 ? 1 : -1];
     START_COURSE(40), START_COURSE(41), START_COURSE(44), START_COURSE(45), START_COURSE(46), START_COURSE(47), \
     START_COURSE(48), START_COURSE(49), START_COURSE(50), START_COURSE(51), START_COURSE(52), START_COURSE(53), \
     START_COURSE(54), START_COURSE(55), START_COURSE(57), START_COURSE(58), START_COURSE(59), \
-    START_ARENA(20, -40.0f, 80.0f, -150.0f, -20.0f), START_ARENA(29, -55.0f, 85.0f, -50.0f, -20.0f), \
+    START_ARENA(19, -40.0f, 40.0f, 0.0f, 0.0f), START_ARENA(20, -40.0f, 80.0f, -150.0f, -20.0f), START_ARENA(29, -55.0f, 85.0f, -50.0f, -20.0f), \
     START_ARENA(56, -55.0f, 85.0f, -50.0f, -20.0f), START_ARENA(33, -50.0f, 70.0f, -340.0f, 0.0f), \
     START_TRACK(42, -60.0f), \
     {91, {0, 0, 0}, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}}

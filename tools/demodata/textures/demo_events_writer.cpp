@@ -1,5 +1,5 @@
 // The demo set's events: 361, 50, 0 and 100, and the second story's events
-// between its stages, each a short placeholder scene.
+// between its stages and its mini events, each a short placeholder scene.
 #include "tools/demodata/textures/demo_events_writer.h"
 
 #include "tools/demodata/event_writer.h"
@@ -187,6 +187,17 @@ constexpr MiniEventPlan kSecondStoryMiniEvents[] = {
     {121, 1, "Up the mountain."},
     {125, 5, "He is here already."},
 };
+// The second story's mini events at the start of its stages (the desert 21,
+// the quarters 26, the colony 27, the vault hall 8, SkyHound's arena 62 and
+// the heroes' battle 19), each with its line.
+const std::vector<StoryEvent>& SecondStoryMiniEvents() {
+    static const std::vector<StoryEvent> events = {
+        {104, {"Sand as far as the eye can see."}}, {108, {"Keep to the shadows."}},
+        {110, {"The colony is dark."}},             {114, {"The vault lies below."}},
+        {115, {"Something circles overhead."}},     {117, {"He is waiting for me."}},
+    };
+    return events;
+}
 
 // A scene colour for each event not in the table above: hue steps over the
 // event number so that neighbouring events differ.
@@ -253,6 +264,17 @@ bool WriteDemoEvents(const std::string& dataFolder) {
         secondStory.push_back({e.event, e.lines});
     }
     for (const MiniEventPlan& m : kSecondStoryMiniEvents) secondStory.push_back({m.event, {m.line}});
+    // The second story's mini events: the demo camera sweep of 120 frames
+    // and the mini script, their lines beside the story's events.
+    for (const StoryEvent& e : SecondStoryMiniEvents()) {
+        secondStory.push_back({e.event, e.lines});
+        ok = ok && Put(dataFolder, Name("me%04d.prs", e.event), PrsCompress(MiniEventDataFile(120)));
+        for (int language = 0; language < 6 && ok; ++language) {
+            char script[24];
+            std::snprintf(script, sizeof script, "me%04d_%1d.scr", e.event, language);
+            ok = Put(dataFolder, script, MiniScript());
+        }
+    }
     for (int language = 0; language < 6 && ok; ++language) {
         ok = Put(dataFolder, Name("evmesL%1d.prs", language),
                  PrsCompress(EventMessageFile({{361, {"The island wakes.", "Someone is coming."}}}))) &&
