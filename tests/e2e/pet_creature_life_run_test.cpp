@@ -278,7 +278,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
     const double savedMs[2] = {timer->currentMs, timer->previousMs};
 
     // The fruit is set 2.5 before the player (a yaw y faces (cos y, 0,
-    // -sin y)), where walking up to it would bring the player.
+    // sin y), the way it runs), where walking up to it would bring it.
     constexpr int kFruitAt = 260, kLiftAt = 300, kOfferAt = 340;
     constexpr int kHungry = 9000;
     // The bite comes after the eater's first pause: about 1,300 frames here.
@@ -314,7 +314,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
         if (frame == kFruitAt) {
             fruitBefore = FruitInGarden();
             const float yaw = static_cast<float>(p.rot.y) / 10430.38f;
-            const qzVector at = {p.pos.x + 2.5f * std::cos(yaw), p.pos.y + 0.5f, p.pos.z - 2.5f * std::sin(yaw)};
+            const qzVector at = {p.pos.x + 2.5f * std::cos(yaw), p.pos.y + 0.5f, p.pos.z + 2.5f * std::sin(yaw)};
             const qzVector still = {0.0f, 0.0f, 0.0f};
             entry = AL_FindFreeItemSaveSlot(kAlwFruit);
             slot = entry ? static_cast<int>(entry - AL_GetGardenBlock()->fruit) : -1;
@@ -326,7 +326,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
             if (entry) entry->value = 1;
             // Away behind the player meanwhile, so it does not come for the
             // fruit lying there.
-            w->head.pos = {p.pos.x - 20.0f * std::cos(yaw), p.pos.y, p.pos.z + 20.0f * std::sin(yaw)};
+            w->head.pos = {p.pos.x - 20.0f * std::cos(yaw), p.pos.y, p.pos.z - 20.0f * std::sin(yaw)};
         }
         // The player lifts it with the action button.
         if (frame == kLiftAt) testsupport::ScriptNextFrame("press B");
