@@ -93,9 +93,9 @@ bool AlongTouchedAxis(const EntityData* entity, const PlayerWork* work, std::int
     if (a.y > 0.99f) {
         against = GamePads[n].stickY >= 0;
     } else {
-        // A yaw y faces (cos y, 0, -sin y).
+        // A yaw y faces (cos y, 0, sin y).
         const float r = static_cast<float>(*angle) / kRadiansToAngle;
-        against = std::cos(r) * a.x - std::sin(r) * a.z < 0.0f;
+        against = std::cos(r) * a.x + std::sin(r) * a.z < 0.0f;
     }
     if (against) result += 0x8000;
     *angle = result;
@@ -138,10 +138,14 @@ int PlayerJumpHoldActive(PlayerWork* work) {
     return before < work->physics.jumpHoldFrames ? 1 : 0;
 }
 
+// A character's yaw y faces (cos y, 0, sin y) under normal gravity: its local
+// x turned to world, about Y by minus the yaw (the way it runs). The yaw of a
+// direction is measured the same way, so that an object straight ahead lies
+// at the character's own yaw.
 std::int32_t GravityPlaneYaw(const qzVector* v) {
     float a, b;
     if (GravityDirection.y != 0.0f) {
-        a = -v->z;
+        a = v->z;
         b = GravityDirection.y >= 0.0f ? -v->x : v->x;
     } else {
         if (static_cast<std::uint16_t>(GravityAngleX) == 0) {
@@ -418,8 +422,8 @@ bool TouchesAttribute(const PlayerWork* work, int attribute) {
     return self && CollisionHitByAttribute(self, attribute) != nullptr;
 }
 
-// The yaw that faces a horizontal direction (a yaw y faces (cos y, 0, -sin y)).
-std::int32_t YawOf(float dx, float dz) { return static_cast<std::int32_t>(std::atan2(-dz, dx) * kRadiansToAngle); }
+// The yaw that faces a horizontal direction (a yaw y faces (cos y, 0, sin y)).
+std::int32_t YawOf(float dx, float dz) { return static_cast<std::int32_t>(std::atan2(dz, dx) * kRadiansToAngle); }
 
 } // namespace
 
@@ -520,8 +524,8 @@ int PlayerAlignToFrontObject(PlayerMoveWork* move, EntityData* entity, PlayerWor
     qzVector d;
     if (!PlayerDirFromFrontObject(work, entity, &d) || !work->facedTask) return 0;
     // The wanted yaw faces the object: the yaw of -d (a yaw y faces
-    // (cos y, 0, -sin y)), so the lifts' facing class finds it ahead.
-    move->wantedRotation.y = AngleApproach(static_cast<std::int32_t>(std::atan2(d.z, -d.x) * kRadiansToAngle), 2048,
+    // (cos y, 0, sin y)), so the lifts' facing class finds it ahead.
+    move->wantedRotation.y = AngleApproach(static_cast<std::int32_t>(std::atan2(-d.z, -d.x) * kRadiansToAngle), 2048,
                                            move->wantedRotation.y);
     entity->rot.y = AngleApproach(move->wantedRotation.y, 3072, entity->rot.y);
     float size;

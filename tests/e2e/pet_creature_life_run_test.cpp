@@ -8,11 +8,14 @@
 // A hungry creature takes a fruit the player lifted and holds out, and eats
 // it up; the fruit is gone from the garden and from its file
 // ("pet_eat_held.png", "pet_eat.png").
-// A child the player takes up rests in its arms; set down with the action
-// button it stands again, and the player with it; thrown from a run it
-// lands in a heap some way off, warier of the player; a ball thrown before
-// it sets it running after the toy. The garden file keeps the throw's mark
-// on its record ("pet_handle_held.png", "_thrown", "_ball").
+// A child the player pets with the action button before its face takes the
+// strokes, cheered; walked up to from behind, the button takes it up and it
+// rests in the player's arms; set down with the button it stands again, and
+// the player with it; taken up again and thrown from a run it lands in a
+// heap some way off, warier of the player; a ball thrown before it sets it
+// running after the toy. The garden file keeps the petting's and the
+// throw's marks on its record ("pet_handle_petted.png", "_held", "_thrown",
+// "_ball").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <set>
@@ -28,7 +32,9 @@
 #include <vector>
 
 #include "port/app_shell.h"
+#include "port/frame_script.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
@@ -278,7 +284,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
     const double savedMs[2] = {timer->currentMs, timer->previousMs};
 
     // The fruit is set 2.5 before the player (a yaw y faces (cos y, 0,
-    // -sin y)), where walking up to it would bring the player.
+    // sin y), the way it runs), where walking up to it would bring it.
     constexpr int kFruitAt = 260, kLiftAt = 300, kOfferAt = 340;
     constexpr int kHungry = 9000;
     // The bite comes after the eater's first pause: about 1,300 frames here.
@@ -314,7 +320,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
         if (frame == kFruitAt) {
             fruitBefore = FruitInGarden();
             const float yaw = static_cast<float>(p.rot.y) / 10430.38f;
-            const qzVector at = {p.pos.x + 2.5f * std::cos(yaw), p.pos.y + 0.5f, p.pos.z - 2.5f * std::sin(yaw)};
+            const qzVector at = {p.pos.x + 2.5f * std::cos(yaw), p.pos.y + 0.5f, p.pos.z + 2.5f * std::sin(yaw)};
             const qzVector still = {0.0f, 0.0f, 0.0f};
             entry = AL_FindFreeItemSaveSlot(kAlwFruit);
             slot = entry ? static_cast<int>(entry - AL_GetGardenBlock()->fruit) : -1;
@@ -326,7 +332,7 @@ TEST(PetCreatureLifeRun, AHungryChildEatsTheFruitThePlayerHoldsOutAndTheGardenSa
             if (entry) entry->value = 1;
             // Away behind the player meanwhile, so it does not come for the
             // fruit lying there.
-            w->head.pos = {p.pos.x - 20.0f * std::cos(yaw), p.pos.y, p.pos.z + 20.0f * std::sin(yaw)};
+            w->head.pos = {p.pos.x - 20.0f * std::cos(yaw), p.pos.y, p.pos.z - 20.0f * std::sin(yaw)};
         }
         // The player lifts it with the action button.
         if (frame == kLiftAt) testsupport::ScriptNextFrame("press B");
@@ -441,13 +447,55 @@ bool HeldBehaviour(VobiBehavior b) {
            b == AL_BehaviorHeldStruggle || b == AL_BehaviorHeldAsleep;
 }
 
-TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSaveKeepsTheThrow) {
+// `d` ahead of the player, where it runs with its yaw (its local x turned to
+// world: (cos y, 0, sin y)).
+qzVector AheadOf(const EntityData& p, float d) {
+    const float yaw = static_cast<float>(p.rot.y) / 10430.38f;
+    return {p.pos.x + d * std::cos(yaw), p.pos.y, p.pos.z + d * std::sin(yaw)};
+}
+
+// The creature's facing that looks along (dx, dz) (a creature faces
+// (sin r, 0, cos r)).
+std::int32_t FacingAlong(float dx, float dz) {
+    return static_cast<std::int32_t>(std::atan2(dx, dz) * 10430.38f);
+}
+
+// The child, `d` before the player, looking at it (`face`) or away from it.
+void StandBefore(VobiWork* w, const EntityData& p, float d, bool face) {
+    w->head.pos = AheadOf(p, d);
+    const float dx = w->head.pos.x - p.pos.x, dz = w->head.pos.z - p.pos.z;
+    w->head.rot.y = face ? FacingAlong(-dx, -dz) : FacingAlong(dx, dz);
+}
+
+// Player 1 turned to `yaw`, and its move work with it.
+void Face(EntityData& p, std::int32_t yaw) {
+    p.rot.y = yaw & 0xFFFF;
+    if (PlayerMoveWorks[0]) PlayerMoveWorks[0]->wantedRotation.y = p.rot.y;
+}
+
+// From a watcher: several script lines from the next frame on (one line
+// alone would end what the script holds).
+void ScriptNextFrameAll(std::initializer_list<std::string> lines) {
+    const std::string at = std::to_string(testsupport::ScriptFrameNow() + 1) + " ";
+    std::string text;
+    for (const std::string& line : lines)
+        text += at + line + "\n";
+    FrameScriptParse(text);
+}
+
+bool Offered(const PlayerWork& pw, int code) {
+    for (int i = 0; i < pw.contextActionCount && i < 8; ++i)
+        if (pw.contextActions[i] == code) return true;
+    return false;
+}
+
+TEST(PetCreatureLifeRun, AChildPettedTakenUpSetDownThrownAndGivenTheBallAndTheGardenSaveKeepsItAll) {
     auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
                                                           platform::gpu::Backend::OpenGL);
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
     const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
-    const std::string shots[3] = {folder + "/pet_handle_held.png", folder + "/pet_handle_thrown.png",
-                                  folder + "/pet_handle_ball.png"};
+    const std::string shots[4] = {folder + "/pet_handle_held.png", folder + "/pet_handle_thrown.png",
+                                  folder + "/pet_handle_ball.png", folder + "/pet_handle_petted.png"};
     for (const std::string& shot : shots)
         std::filesystem::remove(shot);
     const std::filesystem::path saveFolder = rig->saveFolder();
@@ -463,17 +511,23 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
 
     // The child likes the player (like byte 60, calm in its arms from 51 on).
     constexpr int kLike = 60;
-    enum Phase { kTakeUp, kHold, kSetDown, kTakeAgain, kThrow, kLanding, kBall, kChase, kLeave, kDone };
-    Phase phase = kTakeUp;
+    enum Phase { kPet, kPetted, kWalkUp, kHold, kSetDown, kTakeAgain, kThrow, kLanding, kBall, kLeave,
+                 kDone };
+    Phase phase = kPet;
     int child = -1, phaseAt = -1, leaveAt = -1;
+    int petPressAt = -1, pettingAt = -1, pettedAt = -1, pettedPeak = -1, petEndAt = -1, standAfterPet = -1;
+    int likeBeforePet = -1000, likeAfterPet = -1000, moodBeforePet = 0, moodAfterPet = 0;
+    bool petOffered = false, liftOffered = false, petOfferedBehind = true;
+    int walkFrom = -1, pressAt = -1, takenAs = -1, takenAgainAs = -1, takenAgainAt = -1;
     int heldAt = -1, setDownAt = -1, standAt = -1, throwAt = -1, letGoAt = -1, landedAt = -1, chaseAt = -1;
     int actionAfterPress = -1, throwAction = -1, ballAt = -1, ballThrownAt = -1;
     // The like and fear bytes of the child's entry for the player's character.
     int relation = kRelationEntries;
     VobiBehavior heldAs = nullptr, setDownAs = nullptr, thrownAs = nullptr;
-    float heldHeight = -100.0f, landedOff = -1.0f, landedHeight = 100.0f;
+    float heldHeight = -100.0f, landedOff = -1.0f, landedHeight = 100.0f, walked = -1.0f;
     int fearBefore = -1, fearAfter = -1, moodBefore = 0, moodAfter = 0;
-    qzVector letGoFrom{};
+    qzVector letGoFrom{}, walkStart{}, walkTo{};
+    std::int32_t walkFacing = 0, lastYaw = 0, startYaw = 0;
     VobiRecord record{};
     Task* creature = nullptr;
     bool changed = false;
@@ -502,18 +556,80 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
         const VobiBehavior now = AL_CurrentBehavior(creature);
         const bool carried = static_cast<std::int16_t>(w->head.flags) < 0;
         const int in = phaseAt >= 0 ? frame - phaseAt : 0;
+        const int like = static_cast<std::int8_t>(w->record->bytes[relation]);
         auto next = [&](Phase to) {
             phase = to;
             phaseAt = frame;
         };
         switch (phase) {
-        case kTakeUp:
-            if (frame < 260) return;
-            // Beside the player, then taken up (the pick-up the pet world
-            // hands a creature to the player with).
-            w->head.pos = {p.pos.x + 3.0f, p.pos.y, p.pos.z};
-            PlayerHoldObject(0, creature);
-            next(kHold);
+        case kPet:
+            // The player has control once the garden's title has gone.
+            if (frame < 300) return;
+            if (phaseAt < 0) {
+                phaseAt = frame;
+                // Turned a quarter from the camera, which looks at the player
+                // from the front, so the picture shows the two side by side.
+                startYaw = p.rot.y;
+                Face(p, startYaw + 0x4000);
+            }
+            // Before the player, looking at it: the action button, held,
+            // pets it (the player steps up and strokes it with its hand).
+            if (in < 32) StandBefore(w, p, 5.0f, true);
+            if (in == 30) {
+                petOffered = Offered(pw, 43);
+                likeBeforePet = like;
+                moodBeforePet = vobi::Get<std::int16_t>(w->record, vobi::kMood);
+                testsupport::ScriptNextFrame("hold 200 B");
+                petPressAt = frame;
+            }
+            if (in > 30 && p.action == 43 && pettingAt < 0) pettingAt = frame;
+            if (in > 30 && now == AL_BehaviorPetted && pettedAt < 0) pettedAt = frame;
+            if (pettedAt >= 0) pettedPeak = std::max(pettedPeak, albehavior::Condition(creature, 6));
+            // The picture while the button is still held.
+            if (pettedAt >= 0 && frame == pettedAt + 120)
+                ScriptNextFrameAll(
+                    {"shot " + shots[3], "hold " + std::to_string(petPressAt + 200 - frame) + " B"});
+            if (in > 232) next(kPetted);
+            break;
+        case kPetted:
+            // Let go, the player stands again; the petting warmth drains.
+            if (standAfterPet < 0 && p.action == 0) standAfterPet = frame;
+            if (now != AL_BehaviorPetted && albehavior::Condition(creature, 6) <= 9 && petEndAt < 0) {
+                petEndAt = frame;
+                likeAfterPet = like;
+                moodAfterPet = vobi::Get<std::int16_t>(w->record, vobi::kMood);
+            }
+            if (petEndAt >= 0 || in > 600) next(kWalkUp);
+            break;
+        case kWalkUp:
+            // The player runs on the stick; the child stands in its way, its
+            // back to it, and the player walks up to it and presses the
+            // action button: it takes the child up.
+            if (in == 1) testsupport::ScriptNextFrame("hold 40 UP");
+            if (walkFrom < 0 && in > 0 && pw.speed.x > 0.1f &&
+                std::abs(static_cast<std::int16_t>(p.rot.y - lastYaw)) < 0x100) {
+                // Ahead of the run, once; it stays there meanwhile.
+                walkFrom = frame;
+                walkStart = p.pos;
+                StandBefore(w, p, 10.0f, false);
+                walkTo = w->head.pos;
+                walkFacing = w->head.rot.y;
+            }
+            if (walkFrom >= 0 && pressAt < 0) {
+                w->head.pos = walkTo;
+                w->head.rot.y = walkFacing;
+            }
+            if (walkFrom >= 0 && in == 75) {
+                walked = Apart(p.pos, walkStart);
+                liftOffered = Offered(pw, 19);
+                petOfferedBehind = Offered(pw, 43);
+                pressAt = frame;
+                testsupport::ScriptNextFrame("press B");
+            }
+            lastYaw = p.rot.y;
+            if (pressAt >= 0 && frame == pressAt + 2) takenAs = p.action;
+            if (pressAt >= 0 && carried && pw.carriedTask == creature) next(kHold);
+            if (in > 200) next(kLeave);
             break;
         case kHold:
             if (heldAt < 0 && carried && pw.carriedTask == creature && (p.flags & kEntityCarrying) &&
@@ -521,6 +637,8 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
                 heldAt = frame;
                 heldAs = now;
             }
+            // Turned to the camera as the garden began, for the picture.
+            if (heldAt >= 0 && frame == heldAt + 40) Face(p, startYaw);
             if (heldAt >= 0 && frame == heldAt + 60) {
                 heldHeight = w->head.pos.y - p.pos.y;
                 testsupport::ScriptNextFrame("shot " + shots[0]);
@@ -542,11 +660,13 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
             if (standAt >= 0 || in > 300) next(kTakeAgain);
             break;
         case kTakeAgain:
-            if (in == 30) {
-                w->head.pos = {p.pos.x + 3.0f, p.pos.y, p.pos.z};
-                PlayerHoldObject(0, creature);
-            }
-            if (in > 30 && carried && HeldBehaviour(now) && now != AL_BehaviorHeldStart) {
+            // Set down before the player, turned away: the button takes it up
+            // again.
+            if (in < 24) StandBefore(w, p, 7.2f, false);
+            if (in == 24) testsupport::ScriptNextFrame("press B");
+            if (in == 26) takenAgainAs = p.action;
+            if (in > 24 && takenAgainAt < 0 && carried && pw.carriedTask == creature) takenAgainAt = frame;
+            if (takenAgainAt >= 0 && HeldBehaviour(now) && now != AL_BehaviorHeldStart) {
                 fearBefore = w->record->bytes[relation + 1];
                 moodBefore = vobi::Get<std::int16_t>(w->record, vobi::kMood);
                 // Running with it, the action button throws it.
@@ -619,7 +739,7 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
             break;
         }
     });
-    const testsupport::StageRunReport report = rig->Run(kLifePetWorld, kCharVexon, "", 2400);
+    const testsupport::StageRunReport report = rig->Run(kLifePetWorld, kCharVexon, "", 3000);
     rig->Watch({});
     const std::vector<char> file = LifeFileBytes(gardenFile);
     timer->currentMs = savedMs[0];
@@ -630,6 +750,27 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
     ASSERT_TRUE(report.entered);
     EXPECT_EQ(report.errors, 0);
     ASSERT_NE(creature, nullptr) << "the child came to life in the garden";
+    // Before its face the button pets it: the player steps up and strokes it
+    // (action 43) while the button is held, and the child takes it
+    // (condition 6, its petting warmth, rising from 0); the first stroke
+    // cheers it (mood and like +1). Let go, the player stands again and the
+    // warmth drains away.
+    EXPECT_TRUE(petOffered) << "petting offered before its face";
+    ASSERT_GE(pettingAt, 0) << "the player petted the child";
+    ASSERT_GE(pettedAt, pettingAt) << "the child was petted";
+    EXPECT_LT(pettedAt - pettingAt, 30);
+    EXPECT_GT(pettedPeak, 40) << "its petting warmth rose";
+    EXPECT_EQ(likeAfterPet, likeBeforePet + 1);
+    EXPECT_EQ(moodAfterPet, moodBeforePet + 1);
+    ASSERT_GE(standAfterPet, 0) << "the player stood again";
+    ASSERT_GE(petEndAt, 0) << "the petting ended";
+    // Walked up to from behind, only the lift is offered, and the button
+    // takes the child up (action 19).
+    ASSERT_GE(walkFrom, 0) << "the player ran";
+    EXPECT_GT(walked, 0.5f) << "and walked up to the child";
+    EXPECT_TRUE(liftOffered) << "the lift offered behind the child";
+    EXPECT_FALSE(petOfferedBehind) << "no petting from behind";
+    EXPECT_EQ(takenAs, 19);
     // Taken up, it rests calmly in the arms of a player it likes (51 or
     // more), held at the waist above the ground.
     ASSERT_GE(heldAt, 0) << "the child was taken up";
@@ -645,6 +786,9 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
     ASSERT_GE(standAt, 0) << "the player stood again";
     EXPECT_GE(standAt - (heldAt + 70), 30);
     EXPECT_LE(standAt - (heldAt + 70), 40);
+    // Turned away before the player, the button takes it up again.
+    EXPECT_EQ(takenAgainAs, 19);
+    ASSERT_GE(takenAgainAt, 0) << "the child was taken up again";
     // From a run the button throws it (action 26): it flies, lands some way
     // off on the ground and sits there in a heap; the throw costs 5 of its
     // mood and makes it warier of the player.
@@ -660,7 +804,7 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
     ASSERT_GE(ballThrownAt, 0) << "the player threw the ball";
     ASSERT_GE(chaseAt, 0) << "the child ran after the ball";
     EXPECT_LT(chaseAt - ballThrownAt, 60);
-    EXPECT_LT(report.frames, 2400) << "the pet world saved and ended the play itself";
+    EXPECT_LT(report.frames, 3000) << "the pet world saved and ended the play itself";
 
     // The garden file: the child's record as the garden left it, warier of
     // the player than before the throw.
@@ -672,17 +816,20 @@ TEST(PetCreatureLifeRun, AChildTakenUpSetDownThrownAndGivenTheBallAndTheGardenSa
     EXPECT_EQ(std::memcmp(saved.bytes, record.bytes, sizeof saved.bytes), 0)
         << "the record saved as it was when the garden was left";
     EXPECT_GE(saved.bytes[relation + 1], fearAfter) << "the throw's wariness kept";
-    // The like byte moves with every mood change: +1 when first taken up
-    // (its petting warmth, condition 6, still below 10), nothing when taken
-    // up again (the arms left it at 200), -5 for the throw.
-    EXPECT_EQ(static_cast<std::int8_t>(saved.bytes[relation]), kLike + 1 - 5);
+    // The like byte moves with every mood change: +1 for the petting, +1
+    // when first taken up (the petting warmth, condition 6, drained below 10
+    // again), nothing when taken up again (the arms left it at 200), -5 for
+    // the throw.
+    EXPECT_EQ(static_cast<std::int8_t>(saved.bytes[relation]), kLike + 1 + 1 - 5);
 
-    // The pictures: the child at the player's waist in the first; gone
-    // from there, far off where it landed, in the second; by the ball in
-    // the third (the children's light blue).
+    // The pictures: the child before the kneeling player while petted; at
+    // the player's waist; gone from there, far off where it landed; by the
+    // ball (the children's light blue).
+    const testsupport::PngPicture petted = testsupport::PngRead(shots[3]);
     const testsupport::PngPicture held = testsupport::PngRead(shots[0]), thrown = testsupport::PngRead(shots[1]),
                                   ball = testsupport::PngRead(shots[2]);
-    ASSERT_TRUE(held.ok && thrown.ok && ball.ok);
+    ASSERT_TRUE(petted.ok && held.ok && thrown.ok && ball.ok);
+    EXPECT_GT(ChildPixels(petted, 30, 30, 70, 80), 40) << "the petted child before the player";
     EXPECT_GT(ChildPixels(held, 38, 25, 56, 55), 40) << "held at the player's side";
     EXPECT_EQ(ChildPixels(thrown, 38, 25, 56, 55), 0) << "no longer in the arms";
     EXPECT_GT(ChildPixels(thrown), 5) << "landed in sight";

@@ -39,18 +39,35 @@ namespace {
 constexpr int kMotionRowsMax = 1024;
 constexpr int kBodyPartSlots = 8;
 
-// The creature's five collision shapes: its body, the touch sphere the
-// objects and interrupts test, a push cylinder, and two small spheres at the
-// head and the hands.
-constexpr CollisionShape Sphere(std::uint8_t attribute, std::uint8_t contact, float y, float r) {
-    return CollisionShape{attribute, kShapeSphere, contact, 0, 0, {0.0f, y, 0.0f}, r, 0.0f, 0.0f, 0, 0, 0, 0};
-}
+// The creature's five collision shapes. For the players it is small: the
+// petting walks a player's body (a sphere of radius 4 at 5.4 up for the speed
+// characters) up to 4.5 from the creature's centre, and nothing may push it
+// back from there. So the touch sphere (shape 1: the player's hits, its
+// petting hand, the interrupts) has radius 1.6, which keeps that body 4.45
+// away; the body sphere and the push cylinder (shapes 0 and 2) leave the
+// players alone and give the creature its reach among the other objects and
+// creatures (radius 4, as far as things touch it). Two shapes meet the
+// players alone (they ignore every other list, leave the creature no hit
+// record, and a player does not push against them):
+// - the take-up field (shape 3), an upright cylinder of radius 5: it reaches
+//   9 from the creature's centre for that body and gives the side contact
+//   through which the player faces the creature and is offered the lift;
+// - the petting sphere (shape 4, attribute 0x92, an object the player may
+//   walk up to), radius 0.65 at 2.5 before the creature's face: a player at
+//   rest before its face, within some 45 degrees of it (straight before it,
+//   up to 5.6 from its centre), touches it and is offered petting, which its
+//   context actions put before the lift. Beside or behind the creature only
+//   the field touches, and the action button takes the creature up.
+constexpr std::uint32_t kNotPlayers = 0x40000;    // ignores list 0
+constexpr std::uint32_t kPlayersOnly = 0x780000;  // ignores lists 2 to 9
+constexpr std::uint32_t kPlayerField = kShapeTakesNoHit | 0x2000 | kPlayersOnly;
+constexpr std::uint8_t kPettingSphere = 0x92;
 constexpr CollisionShape kShapeTemplate[5] = {
-    Sphere(0, 0x77, 2.0f, 2.0f),
-    Sphere(0, 0x07, 2.0f, 4.0f),
-    CollisionShape{0, kShapeCylinder, 0x77, 0, 0, {0.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 0.0f, 0, 0, 0, 0},
-    Sphere(0, 0x70, 4.0f, 1.0f),
-    Sphere(0, 0x70, 1.5f, 1.0f),
+    {0, kShapeSphere, 0x77, 0, kNotPlayers, {0.0f, 2.0f, 0.0f}, 4.0f, 0.0f, 0.0f, 0, 0, 0, 0},
+    {0, kShapeSphere, 0x07, 0, 0, {0.0f, 2.0f, 0.0f}, 1.6f, 0.0f, 0.0f, 0, 0, 0, 0},
+    {0, kShapeCylinder, 0x77, 0, kNotPlayers, {0.0f, 0.0f, 0.0f}, 2.0f, 3.0f, 0.0f, 0, 0, 0, 0},
+    {0, kShapeCylinder, 0x70, 0, kPlayerField, {0.0f, 3.0f, 0.0f}, 5.0f, 3.0f, 0.0f, 0, 0, 0, 0},
+    {kPettingSphere, kShapeSphere, 0x70, 0, kPlayerField, {0.0f, 2.0f, 2.5f}, 0.65f, 0.0f, 0.0f, 0, 0, 0, 0},
 };
 
 VobiRecord* Record(Task* task) {

@@ -2,7 +2,8 @@
 // an applied, a refused, an egg, a copied and a living record; the task level
 // and icon pass by pet stage kind; the frame with the world active and not;
 // the movement step; the end; the motion rows it refuses; and the demo data
-// library's motion table attached to a new creature.
+// library's motion table attached to a new creature; what the action button
+// offers a player around a creature.
 #include "tests/game/petworld/creature_rig.h"
 #include "tests/game/petworld/pet_library_rig.h"
 
@@ -13,11 +14,14 @@
 #include "src/petworld/behavior/al_race_toy.h"
 #include "src/petworld/objects/al_minimal.h"
 #include "src/petworld/world/alw_entity.h"
+#include "src/player/pl_action.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace vobi_task_test {
 
@@ -327,6 +331,65 @@ TEST(VobiMotionTable, ATableEndsAtItsFirstUnplayableRow) {
 }
 
 // --- With the demo data library ---
+
+// A player's body (a speed character's: radius 4 at 5.4 up) around a creature
+// that faces +z, after one collision pass: before its face the action button
+// offers petting (43) ahead of the lift (19); beside it, behind it or a step
+// back from its face only the lift; beyond the take-up field nothing. The
+// rows pin the petting sphere's reach straight before the face (5.67 from the
+// centre) and the field's (9).
+TEST_F(VobiTaskTest, TheActionButtonPetsBeforeTheFaceAndTakesUpBesideOrBehind) {
+    Task* creature = Spawn({0.0f, 0.0f, 0.0f}, 0);
+    ASSERT_NE(creature, nullptr);
+    Task* player = PutPlayer({0.0f, 0.0f, 0.0f});
+    CollisionShape body{};
+    body.kind = kShapePlayerBody;
+    body.contact = 0x07;
+    body.flags = kShapeWorldCentre;
+    body.a = 4.0f;
+    body.b = 4.0f;
+    body.c = 0.65f;
+    ASSERT_EQ(CollisionInit(player, &body, 1, 0), 1);
+    const struct {
+        const char* where;
+        float degrees; // around the creature from its face
+        float distance;
+        std::vector<int> offered;
+    } rows[] = {
+        {"before its face", 0.0f, 4.45f, {43, 19}},
+        {"before its face, 30 degrees off", 30.0f, 4.45f, {43, 19}},
+        {"straight before it, within the petting sphere", 0.0f, 5.6f, {43, 19}},
+        {"straight before it, a step back", 0.0f, 5.75f, {19}},
+        {"beside it", 90.0f, 4.45f, {19}},
+        {"behind it", 180.0f, 4.45f, {19}},
+        {"behind it, the field's edge", 180.0f, 8.9f, {19}},
+        {"behind it, beyond the field", 180.0f, 9.1f, {}},
+    };
+    PlayerWork* work = PlayerWorks[0];
+    EntityData* e = player->entity;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.where);
+        const float a = r.degrees * 3.14159265f / 180.0f;
+        // The creature faces (sin r, 0, cos r); the player looks at it: its
+        // yaw y faces (cos y, 0, sin y).
+        e->pos = {r.distance * std::sin(a), 0.0f, r.distance * std::cos(a)};
+        e->rot.y = static_cast<std::int32_t>(std::atan2(-e->pos.z, -e->pos.x) * 10430.38f);
+        e->flags = kEntityOnGround;
+        e->colli->shapes[0].centre = {e->pos.x, 5.4f, e->pos.z};
+        work->facedTask = nullptr;
+        work->contextActionCount = 0;
+        CollisionListAdd(player);
+        CollisionListAdd(creature);
+        CollisionPass();
+        PlayerAddObjectContextActions(e, work);
+        std::vector<int> offered;
+        for (int i = 0; i < work->contextActionCount; ++i) offered.push_back(work->contextActions[i]);
+        EXPECT_EQ(offered, r.offered);
+    }
+    work->facedTask = nullptr;
+    CollisionFree(player);
+}
+
 
 class VobiDemoData : public petlibtest::PetLibraryTest {};
 

@@ -119,6 +119,26 @@ TEST_F(ActionTest, APickableObjectInFrontOffersPickUpOnlyWithinReachInHeight) {
     EXPECT_EQ(Ring(), (std::vector<int>{41}));
 }
 
+// Turned a quarter (yaw 0x4000, running along +z): a pickable object where
+// the character runs is in front, and the walk up goes toward it; one at the
+// mirrored place (-z) is not.
+TEST_F(ActionTest, APickableWhereTheCharacterRunsIsInFrontAtAQuarterTurn) {
+    entity_->rot.y = 0x4000;
+    move_->wantedRotation.y = 0x4000;
+    Task* object = Pickable(0.0f, 0.0f);
+    object->entity->pos = {entity_->pos.x, entity_->pos.y, entity_->pos.z + 8.0f};
+    PlayerAddObjectContextActionsFor(entity_, work_, 0x200, 3);
+    EXPECT_EQ(Ring(), (std::vector<int>{43, 19}));
+    EXPECT_EQ(PlayerApproachFrontObject(entity_, move_, work_), 1);
+    EXPECT_NEAR(object->entity->pos.z - entity_->pos.z, 7.0f, 1e-4f);
+    EXPECT_EQ(entity_->rot.y & 0xFFFF, 0x4000);
+    ClearRing();
+    object->entity->pos = {entity_->pos.x, entity_->pos.y, entity_->pos.z - 8.0f};
+    PlayerAddObjectContextActionsFor(entity_, work_, 0x200, 3);
+    EXPECT_EQ(Ring(), (std::vector<int>{41}));
+    entity_->rot.y = 0;
+}
+
 TEST_F(ActionTest, TheRingKeepsEightCodesAndItsCountStopsThere) {
     for (int i = 0; i < 8; ++i) EXPECT_EQ(PlayerPushContextAction(work_, 10 + i), 1);
     EXPECT_EQ(PlayerPushContextAction(work_, 99), 0);

@@ -136,7 +136,7 @@ TEST_F(MovementTest, StickClassesAgainstTheFacing) {
 }
 
 TEST_F(MovementTest, PushClassesUseTheWallsYawAcrossGravity) {
-    work_->pushNormal = {1, 0, 0};  // its yaw: atan2(-0, 1) = 0
+    work_->pushNormal = {1, 0, 0};  // its yaw: atan2(0, 1) = 0
     entity_->rot.y = 7169;
     EXPECT_EQ(PlayerClassifyFacingVsPush(work_, entity_), 3);
     entity_->rot.y = 7168;
@@ -637,12 +637,19 @@ protected:
         StageNumber = 0;
         MovementTest::TearDown();
     }
-    // The object at distance 10 in the direction that yaw `bearing` faces.
+    // The object at distance 10 in the direction that yaw `bearing` faces:
+    // the way a character with that yaw runs (its local x turned to world).
     void At(std::int32_t bearing, std::uint8_t kind) {
-        const float r = static_cast<float>(bearing) / 10430.38f;
-        objectEntity_.pos = {10.0f * std::cos(r), 0.0f, -10.0f * std::sin(r)};
+        objectEntity_.pos = Ahead(bearing, 10.0f);
         objectEntity_.mode = kind;
         work_->facedTask = nullptr;
+    }
+    static qzVector Ahead(std::int32_t yaw, float distance) {
+        EntityData turned{};
+        turned.rot.y = yaw;
+        qzVector v = {distance, 0.0f, 0.0f};
+        PlayerVecToWorld(&v, &turned);
+        return v;
     }
     CollisionInfo* savedColli_ = nullptr;
     CollisionShape own_{}, shape_{};
@@ -684,10 +691,25 @@ TEST_F(FrontObjectTest, TheObjectInFrontIsFoundByBearingAndGivesItsKind) {
     EXPECT_EQ(PlayerFindFrontObject(work_, entity_), 0);
 }
 
+// Turned a quarter (yaw 0x4000, running along +z), the character finds the
+// object that lies where it runs, not the one at the mirrored place.
+TEST_F(FrontObjectTest, TheObjectWhereTheCharacterRunsIsInFrontAtAnyYaw) {
+    for (const std::int32_t yaw : {0x4000, 0x2000, -0x6000}) {
+        SCOPED_TRACE(yaw);
+        entity_->rot.y = yaw;
+        At(yaw, 10);
+        EXPECT_EQ(PlayerGetObjectInteraction(work_, entity_), 0x200);
+        EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
+        At(-yaw, 10);
+        EXPECT_EQ(PlayerGetObjectInteraction(work_, entity_), 0);
+    }
+    entity_->rot.y = 0;
+}
+
 // The stick and the facing against the direction into the object: class 4 is
 // pushing or facing into it, class 1 turned away. The object lies ahead along
-// +x (yaw 0) and, in a second round, along -z (yaw 0x4000), so a mirrored
-// axis shows; the collision push vector, which points out of what was
+// +x (yaw 0) and, in a second round, along +z (yaw 0x4000, where a character
+// with that yaw runs), so a mirrored axis shows; the collision push vector, which points out of what was
 // touched, is the fallback with the same meaning.
 TEST_F(FrontObjectTest, ClassesAgainstTheFacedObject) {
     for (const std::int32_t toward : {0, 0x4000}) {
@@ -712,8 +734,8 @@ TEST_F(FrontObjectTest, ClassesAgainstTheFacedObject) {
         EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 2);
         // No faced object: the push vector out of a wall ahead.
         work_->facedTask = nullptr;
-        const float r = static_cast<float>(toward) / 10430.38f;
-        ownInfo_.push = {-std::cos(r), 0.0f, std::sin(r)};
+        const qzVector ahead = Ahead(toward, 1.0f);
+        ownInfo_.push = {-ahead.x, 0.0f, -ahead.z};
         ownInfo_.hits[0] = {0xFF, 0xFF, 0, nullptr};
         entity_->rot.y = toward;
         EXPECT_EQ(PlayerClassifyFacingVsObject(work_, entity_), 4);
