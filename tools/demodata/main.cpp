@@ -126,12 +126,13 @@ int main(int argc, char** argv) {
                                             : kind == "lagoon"  ? demodata::SaveFolder::kSecondHuntAhead
                                             : kind == "yard"    ? demodata::SaveFolder::kSecondYardAhead
                                             : kind == "duel"    ? demodata::SaveFolder::kSecondDuelAhead
+                                            : kind == "space"   ? demodata::SaveFolder::kSecondSpaceAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
             kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "yard" && kind != "duel" &&
-            kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard or duel)\n",
+            kind != "space" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel or space)\n",
                          argv[3]);
             return 2;
         }
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|space\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

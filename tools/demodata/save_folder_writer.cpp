@@ -37,6 +37,8 @@ constexpr int kTotalRings = 48;
 constexpr int kPetKeys = 12841;
 // The story kart race's results row (the fox mechanic's).
 constexpr int kKartStoryRow = 60;
+// The second story's kart race's results row (Sorla's).
+constexpr int kKartSecondStoryRow = 61;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -163,6 +165,25 @@ Bytes SaveRecordSecondDuelAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondSpaceAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // Each stage on the way played once, mission 1 at rank A: the duel (20),
+    // the vault hall (8), the fog jungle (4), the heroes' fight (19), the
+    // mountain (6), the space hunt (44) and the hunters' fight (33, whose
+    // results go to row 34); and the story's kart race (its row 61, Sorla's)
+    // cleared, so the main menu's kart race is open.
+    for (const int row : {20, 8, 4, 19, 6, 44, 34, kKartSecondStoryRow}) {
+        const int at = kStageRows + kStageRowSize * row;
+        r[at + 0] = 5;       // mission 1: rank A
+        Put16(r, at + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveSpaceStoryStep;
+    r[kLastStage] = 33;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -266,6 +287,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondHuntAhead()));
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
+    case SaveFolder::kSecondSpaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

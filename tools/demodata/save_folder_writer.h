@@ -98,6 +98,15 @@ Bytes SaveRecordSecondYardAhead();
 inline constexpr int kSaveDuelStoryStep = 17;
 Bytes SaveRecordSecondDuelAhead();
 
+// As SaveRecordSecondDuelAhead, with the story played on through the duel,
+// the vault hall, the fog jungle, the heroes' fight, the kart race, the
+// mountain, the space hunt, the hunters' fight and the fights and scenes
+// between them: the second story goes on with its thirty-fourth step, the
+// walker's space stage (stage 43), then the walkers' second duel (29), the
+// space race (40), the race against the rival (42) and its ending.
+inline constexpr int kSaveSpaceStoryStep = 33;
+Bytes SaveRecordSecondSpaceAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -117,7 +126,8 @@ enum class SaveFolder {
     kSecondBossAhead,
     kSecondHuntAhead,
     kSecondYardAhead,
-    kSecondDuelAhead
+    kSecondDuelAhead,
+    kSecondSpaceAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

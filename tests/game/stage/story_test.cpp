@@ -78,9 +78,9 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 
 // The prepared files of the second story each resume it at a stage step
 // (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
-// with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
-// walker; the first story is left unbegun, and the file's last stage is the
-// one cleared before.
+// with Sorla, the weapons yard 12, the walkers' duel 20 and the space stage
+// 43 with Gorvak's walker; the first story is left unbegun, and the file's
+// last stage is the one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
         demodata::Bytes record;
@@ -90,6 +90,7 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondHuntAhead(), 5, 18, 5, 61},
         {demodata::SaveRecordSecondYardAhead(), 15, 12, 7, 27},
         {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
+        {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 33},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);
