@@ -184,6 +184,22 @@ Bytes SaveRecordSecondSpaceAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondRaceAhead() {
+    Bytes r = SaveRecordSecondSpaceAhead();
+    // The space stage and the duel (Gorvak's walker) and the space race
+    // (Umbrix) played once each, mission 1 at rank A.
+    for (const int row : {43, 29, 40}) {
+        const int at = kStageRows + kStageRowSize * row;
+        r[at + 0] = 5;       // mission 1: rank A
+        Put16(r, at + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveRivalRaceStoryStep;
+    r[kLastStage] = 40;
+    r[kLastCharacter] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -288,6 +304,7 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondYardAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondYardAhead()));
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
     case SaveFolder::kSecondSpaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceAhead()));
+    case SaveFolder::kSecondRaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondRaceAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

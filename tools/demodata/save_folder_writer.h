@@ -107,6 +107,13 @@ Bytes SaveRecordSecondDuelAhead();
 inline constexpr int kSaveSpaceStoryStep = 33;
 Bytes SaveRecordSecondSpaceAhead();
 
+// As SaveRecordSecondSpaceAhead, with the space stage, the walkers' second
+// duel and the space race played and the scenes after them behind: the
+// second story goes on with its fortieth step, the race against the rival
+// (stage 42, Umbrix), its closing scene and its ending.
+inline constexpr int kSaveRivalRaceStoryStep = 39;
+Bytes SaveRecordSecondRaceAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -127,7 +134,8 @@ enum class SaveFolder {
     kSecondHuntAhead,
     kSecondYardAhead,
     kSecondDuelAhead,
-    kSecondSpaceAhead
+    kSecondSpaceAhead,
+    kSecondRaceAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

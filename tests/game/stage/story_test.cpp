@@ -79,7 +79,8 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // The prepared files of the second story each resume it at a stage step
 // (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
 // with Sorla, the weapons yard 12, the walkers' duel 20 and the space stage
-// 43 with Gorvak's walker; the first story is left unbegun, and the file's
+// 43 with Gorvak's walker, and the race against the rival 42 with Umbrix;
+// the first story is left unbegun, and the file's
 // last stage is the one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
@@ -91,6 +92,7 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondYardAhead(), 15, 12, 7, 27},
         {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
         {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 33},
+        {demodata::SaveRecordSecondRaceAhead(), 39, 42, 1, 40},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);
