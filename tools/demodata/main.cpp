@@ -130,12 +130,15 @@ int main(int argc, char** argv) {
                                             : kind == "spacehunt" ? demodata::SaveFolder::kSecondSpaceHuntAhead
                                             : kind == "vault"   ? demodata::SaveFolder::kSecondVaultAhead
                                             : kind == "fog"     ? demodata::SaveFolder::kSecondFogJungleAhead
+                                            : kind == "space"   ? demodata::SaveFolder::kSecondSpaceAhead
+                                            : kind == "race2"   ? demodata::SaveFolder::kSecondRaceAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
             kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "yard" && kind != "duel" &&
-            kind != "kartrace" && kind != "spacehunt" && kind != "vault" && kind != "fog" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace, spacehunt, vault or fog)\n",
+            kind != "kartrace" && kind != "spacehunt" && kind != "vault" && kind != "fog" && kind != "space" &&
+            kind != "race2" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace, spacehunt, vault, fog, space or race2)\n",
                          argv[3]);
             return 2;
         }
@@ -146,7 +149,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt|vault|fog\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt|vault|fog|space|race2\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

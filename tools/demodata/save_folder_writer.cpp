@@ -39,6 +39,8 @@ constexpr int kPetKeys = 12841;
 constexpr int kKartStoryRow = 60;
 // The bat's story race row.
 constexpr int kBatKartRow = 61;
+// The second story's kart race's results row (Sorla's) is the same row.
+constexpr int kKartSecondStoryRow = kBatKartRow;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -223,6 +225,41 @@ Bytes SaveRecordSecondFogJungleAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondSpaceAhead() {
+    Bytes r = SaveRecordSecondDuelAhead();
+    // Each stage on the way played once, mission 1 at rank A: the duel (20),
+    // the vault hall (8), the fog jungle (4), the heroes' fight (19), the
+    // mountain (6), the space hunt (44) and the hunters' fight (33, whose
+    // results go to row 34); and the story's kart race (its row 61, Sorla's)
+    // cleared, so the main menu's kart race is open.
+    for (const int row : {20, 8, 4, 19, 6, 44, 34, kKartSecondStoryRow}) {
+        const int at = kStageRows + kStageRowSize * row;
+        r[at + 0] = 5;       // mission 1: rank A
+        Put16(r, at + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveSpaceStoryStep;
+    r[kLastStage] = 33;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
+Bytes SaveRecordSecondRaceAhead() {
+    Bytes r = SaveRecordSecondSpaceAhead();
+    // The space stage and the duel (Gorvak's walker) and the space race
+    // (Umbrix) played once each, mission 1 at rank A.
+    for (const int row : {43, 29, 40}) {
+        const int at = kStageRows + kStageRowSize * row;
+        r[at + 0] = 5;       // mission 1: rank A
+        Put16(r, at + 6, 1); // played once
+    }
+    r[kStoryProgress + 1] = kSaveRivalRaceStoryStep;
+    r[kLastStage] = 40;
+    r[kLastCharacter] = 1;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -330,6 +367,8 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondSpaceHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceHuntAhead()));
     case SaveFolder::kSecondVaultAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondVaultAhead()));
     case SaveFolder::kSecondFogJungleAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondFogJungleAhead()));
+    case SaveFolder::kSecondSpaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceAhead()));
+    case SaveFolder::kSecondRaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondRaceAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

@@ -122,6 +122,22 @@ Bytes SaveRecordSecondVaultAhead();
 inline constexpr int kSaveFogJungleStoryStep = 21;
 Bytes SaveRecordSecondFogJungleAhead();
 
+// As SaveRecordSecondDuelAhead, with the story played on through the duel,
+// the vault hall, the fog jungle, the heroes' fight, the kart race, the
+// mountain, the space hunt, the hunters' fight and the fights and scenes
+// between them: the second story goes on with its thirty-fourth step, the
+// walker's space stage (stage 43), then the walkers' second duel (29), the
+// space race (40), the race against the rival (42) and its ending.
+inline constexpr int kSaveSpaceStoryStep = 33;
+Bytes SaveRecordSecondSpaceAhead();
+
+// As SaveRecordSecondSpaceAhead, with the space stage, the walkers' second
+// duel and the space race played and the scenes after them behind: the
+// second story goes on with its fortieth step, the race against the rival
+// (stage 42, Umbrix), its closing scene and its ending.
+inline constexpr int kSaveRivalRaceStoryStep = 39;
+Bytes SaveRecordSecondRaceAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -145,7 +161,9 @@ enum class SaveFolder {
     kSecondKartAhead,
     kSecondSpaceHuntAhead,
     kSecondVaultAhead,
-    kSecondFogJungleAhead
+    kSecondFogJungleAhead,
+    kSecondSpaceAhead,
+    kSecondRaceAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

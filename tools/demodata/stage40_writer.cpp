@@ -28,7 +28,13 @@ std::vector<SetRow> SecondSpaceRaceStageRows() {
 }
 
 bool WriteSecondSpaceRaceStageFiles(const std::string& gdRoot) {
-    const std::vector<SetRow> extra = {{kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    // Beside the row of every type: a ring, and the goal ring on the run
+    // ahead of the start, past the ring (the row's own is out of reach above
+    // it), through which the stage is cleared.
+    const std::vector<SetRow> extra = {
+        {kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kGoalRow, {0, 0, 0}, {400.0f, 12.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFFFF00});
     bool ok = WriteFile(gdRoot + "VEZOZIREZO.BMP", map) &&
               WriteFile(gdRoot + ModuleStubName("stg40"), ModuleStub(0x100)) &&

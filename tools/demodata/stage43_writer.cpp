@@ -28,7 +28,13 @@ std::vector<SetRow> WalkerSpaceStageRows() {
 }
 
 bool WriteWalkerSpaceStageFiles(const std::string& gdRoot) {
-    const std::vector<SetRow> extra = {{kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}};
+    // Beside the row of every type: a ring, and the goal ring on the run
+    // ahead of the start (the row's own is out of reach above it), through
+    // which the stage is cleared.
+    const std::vector<SetRow> extra = {
+        {kRingRow, {0, 0, 0}, {300.0f, 10.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+        {kGoalRow, {0, 0, 0}, {90.0f, 12.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    };
     const Bytes map = PaletteBmpFile({0, 0, 1, 1, 0, 0, 1, 1}, 4, 2, 8, {0x000000, 0xFFFF00});
     bool ok = WriteFile(gdRoot + "RAZIDADEDA.BMP", map) &&
               WriteFile(gdRoot + ModuleStubName("stg43"), ModuleStub(0x100)) &&
@@ -39,12 +45,15 @@ bool WriteWalkerSpaceStageFiles(const std::string& gdRoot) {
               WriteFile(gdRoot + "stg43_light.bin", LightFile(DemoLights())) &&
               WriteFile(gdRoot + "stg43_light_gc.bin", LightFileExtended(DemoLightsExtended())) &&
               WriteFile(gdRoot + "stg43_fogA.bin", FogFile(DemoFog()));
-    // Stage 53, the two-player twin, places the same rows and its balloon generator.
+    // Stage 53, the two-player twin, places the same rows and its balloon
+    // generator, and the ring without the goal ring, which ends the story's
+    // stage only.
+    const std::vector<SetRow> twinExtra(extra.begin(), extra.begin() + 1);
     std::vector<SetRow> twin = WalkerSpaceStageRows();
     twin.push_back({kRows, {0, 0, 0}, {-40.0f + 4.0f * kRows, 0.0f, -70.0f}, {1.0f, 2.0f, 0.0f}});
     ok = ok && WriteFile(gdRoot + ModuleStubName("stg53"), ModuleStub(0x100)) &&
          WriteFile(gdRoot + "set0053_s.bin", SetFile(twin)) &&
-         WriteFile(gdRoot + "set0053_u.bin", SetFile(extra)) &&
+         WriteFile(gdRoot + "set0053_u.bin", SetFile(twinExtra)) &&
          WriteFile(gdRoot + "camset0053.bin", CameraRecordsFile(DemoStageCameraRegions())) &&
          WriteFile(gdRoot + "camlin0053.bin", CameraLinesFile(DemoStageCameraLines())) &&
          WriteFile(gdRoot + "stg53_fog.bin", FogFile(DemoFog()));

@@ -1,6 +1,7 @@
 // The walkers' task: four loaders on one template, the exec, the health reset
 // and the destructor, and the four motion tables (a looping stand in row 0,
-// placeholders elsewhere).
+// the rows the action machine waits out played once, placeholders
+// elsewhere).
 #include "src/figure/zwalker/zwa_lockon.h"
 #include "src/figure/zwalker/zwalker.h"
 #include "src/hud/action_window.h"
@@ -22,16 +23,30 @@
 
 namespace {
 constexpr PlayerMotionEntry Stand(std::int16_t skeleton) { return {0, skeleton, 3, 0, 0.0625f, 0.3f}; }
+// The rows the action machine waits out play once and lead on: the skid (18)
+// to the stand, the bounce off a wall (24, then 25) to the stand, the punch
+// (128 for the villain's walker, 180 for the others) and the second
+// special's launch (131) and volley (132) to the stand. A looping placeholder
+// never ends: a walker that skidded or bounced stayed so for good.
+constexpr PlayerMotionEntry Once(std::int16_t skeleton, std::uint8_t next) { return {0, skeleton, 4, next, 0.25f, 1.0f}; }
 } // namespace
 
-const std::array<PlayerMotionEntry, kZWalkerMotionRows> GorvakWalkerMotionTable =
-    MotionTableMake<kZWalkerMotionRows>(248, 0, {}, {{0, Stand(248)}});
-const std::array<PlayerMotionEntry, kKWalkerMotionRows> KitsoWalkerMotionTable =
-    MotionTableMake<kKWalkerMotionRows>(293, 0, {}, {{0, Stand(293)}});
-const std::array<PlayerMotionEntry, kVWalkerMotionRows> VobiWalkerMotionTable =
-    MotionTableMake<kVWalkerMotionRows>(450, 0, {}, {{0, Stand(450)}});
-const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable =
-    MotionTableMake<kDWalkerMotionRows>(473, 0, {}, {{0, Stand(473)}});
+const std::array<PlayerMotionEntry, kZWalkerMotionRows> GorvakWalkerMotionTable = MotionTableMake<kZWalkerMotionRows>(
+    248, 0, {},
+    {{0, Stand(248)}, {18, Once(248, 0)}, {24, Once(248, 25)}, {25, Once(248, 0)}, {128, Once(248, 0)},
+     {131, Once(248, 0)}, {132, Once(248, 0)}});
+const std::array<PlayerMotionEntry, kKWalkerMotionRows> KitsoWalkerMotionTable = MotionTableMake<kKWalkerMotionRows>(
+    293, 0, {},
+    {{0, Stand(293)}, {18, Once(293, 0)}, {24, Once(293, 25)}, {25, Once(293, 0)}, {180, Once(293, 0)},
+     {131, Once(293, 0)}, {132, Once(293, 0)}});
+const std::array<PlayerMotionEntry, kVWalkerMotionRows> VobiWalkerMotionTable = MotionTableMake<kVWalkerMotionRows>(
+    450, 0, {},
+    {{0, Stand(450)}, {18, Once(450, 0)}, {24, Once(450, 25)}, {25, Once(450, 0)}, {180, Once(450, 0)},
+     {131, Once(450, 0)}, {132, Once(450, 0)}});
+const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable = MotionTableMake<kDWalkerMotionRows>(
+    473, 0, {},
+    {{0, Stand(473)}, {18, Once(473, 0)}, {24, Once(473, 25)}, {25, Once(473, 0)}, {180, Once(473, 0)},
+     {131, Once(473, 0)}, {132, Once(473, 0)}});
 
 const CollisionShape WalkerShapes[5] = {
     {0, 7, 0x07, 0xE0, 0x800420, {0.0f, 1.0f, 0.0f}, 4.0f, 10.0f, 4.0f, 0, 0, 0, 0},  // body

@@ -80,8 +80,9 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
 // with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
 // walker, the vault hall 8 with Sorla, the fog jungle 4 with Umbrix, the kart
-// race 70 and the space hunt 44 with Sorla; the first story is left unbegun,
-// and the file's last stage is the one cleared before.
+// race 70 and the space hunt 44 with Sorla, the space stage 43 with Gorvak's
+// walker, and the race against the rival 42 with Umbrix; the first story is
+// left unbegun, and the file's last stage is the one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
         demodata::Bytes record;
@@ -95,6 +96,8 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondSpaceHuntAhead(), 30, 44, 5, 67},
         {demodata::SaveRecordSecondVaultAhead(), 18, 8, 5, 20},
         {demodata::SaveRecordSecondFogJungleAhead(), 21, 4, 1, 62},
+        {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 33},
+        {demodata::SaveRecordSecondRaceAhead(), 39, 42, 1, 40},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);

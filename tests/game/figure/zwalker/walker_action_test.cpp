@@ -230,6 +230,53 @@ TEST_F(WalkerActionTest, ObjectActionsPunchesAndSpecialsEndOnTheirMotion) {
                           });
 }
 
+// The skid, the bounce off a wall and the punch wait in their actions while
+// their rows play, so each row must end: played through the motion player,
+// every walker stands again a few frames after the row began (its blend and
+// the row's one pass), the villain's walker and the fox's alike (the fox's
+// punch is row 180). A looping row never ended: a skidding rival stayed in
+// the skid for the rest of the fight.
+TEST_F(WalkerActionTest, TheSkidTheBounceAndThePunchEndInTheStand) {
+    struct Case {
+        const char* what;
+        void (*loader)(int);
+        int action, row;
+    };
+    const Case cases[] = {
+        {"the villain's walker skids", GorvakWalkerLoad, 12, 18},
+        {"the villain's walker bounces off a wall", GorvakWalkerLoad, 16, 24},
+        {"the villain's walker punches", GorvakWalkerLoad, 61, 128},
+        {"the fox's walker skids", KitsoWalkerLoad, 12, 18},
+        {"the fox's walker bounces off a wall", KitsoWalkerLoad, 16, 24},
+        {"the fox's walker punches", KitsoWalkerLoad, 62, 180},
+        {"the dark walker skids", DarkWalkerLoad, 12, 18},
+        {"the alternate walker skids", VobiWalkerLoad, 12, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(Load(c.loader), nullptr);
+        e_->flags = kEntityOnGround;
+        w_->head.groundCos = 1.0f;
+        for (int frame = 0; frame < 30; ++frame) PlayerMotionControl(&w_->head.motion);
+        ASSERT_EQ(e_->action, 0);
+        e_->action = static_cast<std::uint8_t>(c.action);
+        Row(w_, c.row);
+        w_->head.motion.nextEntry = 0;
+        int stood = -1;
+        bool rowPlayed = false;
+        for (int frame = 0; frame < 120 && stood < 0; ++frame) {
+            WalkerActionControl(e_, move_, w_);
+            if (e_->action == 0) stood = frame;
+            PlayerMotionControl(&w_->head.motion);
+            rowPlayed = rowPlayed || w_->head.motion.currentEntry == c.row;
+        }
+        EXPECT_TRUE(rowPlayed);
+        EXPECT_GE(stood, 1) << "the row played before the stand";
+        EXPECT_LT(stood, 20) << "the row ended";
+        TaskDelete(task_);
+    }
+}
+
 TEST_F(WalkerActionTest, TheLaserCountsAndHoldsTheCannonOpen) {
     ASSERT_NE(Load(GorvakWalkerLoad), nullptr);
     e_->action = 65;
