@@ -23,11 +23,15 @@
 #include "src/Cart/ModeMain/cart_gate.h"
 #include "src/Cart/ModeMain/cart_race_end.h"
 #include "src/Cart/ModeMain/cart_work.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/save_folder_writer.h"
+#include "tools/demodata/dll/cart_course_dll.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
@@ -110,9 +114,21 @@ TEST(KartRaceRun, PictureOnTheOpenGlDevice) {
     if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/kart_71.png";
     std::filesystem::remove(picture);
+    // The race fills the library's "course" list, whose HUD entry the HUD
+    // draws from, with the demo set's 256 x 256 sheet.
+    std::uint32_t hudSheetWidth = 0;
+    rig->Watch([&hudSheetWidth](int frame) {
+        if (frame != 200) return;
+        const auto* list = static_cast<const qzTexList*>(DataLibGetSymbol("texlist_course"));
+        const qzTextureMemRecord* p =
+            list && list->count > CART_HUD_PICTURE_INDEX ? list->textures.get()[CART_HUD_PICTURE_INDEX].texture.get() : nullptr;
+        hudSheetWidth = p && p->record ? p->record->desc.width : 0;
+    });
     const testsupport::StageRunReport run =
         rig->RunTwoPlayer(71, kCharKitso, kCharSorla, "250 shot " + picture + "\n", 255);
+    rig->Watch(nullptr);
     ASSERT_TRUE(run.entered);
+    EXPECT_EQ(hudSheetWidth, 256u) << "the HUD's picture";
     EXPECT_EQ(run.errors, 0);
     const testsupport::PngPicture shot = testsupport::PngRead(picture);
     ASSERT_TRUE(shot.ok) << picture;

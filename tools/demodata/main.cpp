@@ -100,6 +100,7 @@
 #include "tools/demodata/textures/title_screen_writer.h"
 #include "tools/demodata/textures/round_shade_writer.h"
 #include "tools/demodata/textures/kart_aura_writer.h"
+#include "tools/demodata/textures/kart_hud_writer.h"
 #include "tools/demodata/textures/rival_stage_lists_writer.h"
 #include "tools/demodata/textures/walker_data_writer.h"
 
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
         !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root) ||
         !demodata::WriteGroboLibLists(root) || !demodata::WriteBossLastLists(root) ||
         !demodata::WriteRivalStageLists(root) || !demodata::WriteKartAuraList(root) ||
+        !demodata::WriteKartHudData(root) ||
         !demodata::WriteRoundShadePicture(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

@@ -22,6 +22,7 @@
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
 #include "src/core/common_hooks.h"
+#include "src/core/data_library.h"
 #include "src/core/file_ctl.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
@@ -81,7 +82,7 @@ TexlistPair g_texTable[] = {{"efftex_common", &g_efftexCommon}, {"objtex_common"
 qzTexList* const g_commonModel[] = {&g_objtexCommon, nullptr};
 qzTexList* const* const g_texModels[] = {g_commonModel, nullptr};
 
-qzTexList g_course, g_objModels, g_bgCart, g_bgEnkei, g_lives;
+qzTexList g_objModels, g_bgCart, g_bgEnkei, g_lives;
 void* g_setBuffer;
 LandTable* g_land;
 FogRecord g_fog;
@@ -111,8 +112,12 @@ void DelayKeyExec(Task* task) {
 void DelayKeyDestroy(Task*) { g_delayKey = nullptr; }
 
 void ReleaseList(qzTexList* list) {
-    if (list->textures) qzTexListRelease(list);
+    if (list && list->textures) qzTexListRelease(list);
 }
+
+// The data library's list of the course's pictures and the HUD sheet: the
+// course models and the HUD draw from it, so the archive fills it in place.
+qzTexList* CourseList() { return static_cast<qzTexList*>(DataLibGetSymbol("texlist_course")); }
 
 void LoadSet(CartCourse kind) {
     std::memset(g_setBuffer, 0, kCartSetBufferSize);
@@ -232,7 +237,7 @@ void CartLoad() {
     StageServiceRun(Services().particlesStart);
 
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    TexlistLoad("course", &g_course);
+    TexlistLoad("course", CourseList());
     if (CartStoryFlag) TexlistLoad("cartObjModels", &g_objModels);
     // The invincibility aura's pictures: its glow, then its eight sparks.
     if (!CartMutekiTexList) CartMutekiTexList = TexlistCreate("cartMuteki");
@@ -386,7 +391,7 @@ void CartFree() {
     CartBackgroundStop();
     StageServiceRun(Services().particlesFree);
     StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    ReleaseList(&g_course);
+    ReleaseList(CourseList());
     if (CartStoryFlag) ReleaseList(&g_objModels);
     TexlistRelease(CartMutekiTexList);
     CartMutekiTexList = nullptr;

@@ -1,7 +1,7 @@
 // The kart HUD's number and sprite layout: times as three numbers and two
 // separators (blank when empty), the seconds left, the place with its shared
 // suffix, the lap counter and its screen-shape correction, and the
-// time-extension banner's slide.
+// time-extension banner's slide; the demo set's HUD sheet under the parts.
 #include "tests/game/Cart/cart_fixture.h"
 
 #include "src/Cart/ModeMain/cart_hud.h"
@@ -10,8 +10,22 @@
 #include "src/Cart/ModeMain/cart.h"
 #include "src/core/common_hooks.h"
 #include "graphics/screen/qxv_screen.h"
+#include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_texture.h"
+#include "platform/fs/host_path.h"
+#include "src/core/data_library.h"
+#include "src/core/texture.h"
+#include "tests/game/draw_fixture.h"
+#include "tools/demodata/dll/cart_course_dll.h"
+#include "tools/demodata/textures/kart_hud_writer.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 namespace cart_hud_test {
 
@@ -148,6 +162,79 @@ TEST_F(CartTest, TheTimeExtensionBannerSlidesInStaysAndSlidesOut) {
     EXPECT_EQ(CartTimeExtBarAX(700.0f, 0.0f, false), -349.0f);
 }
 
+// The demo set's HUD sheet under the parts: each part's rectangle is the one
+// the HUD reads and holds a picture of its own (the words, digits, numerals
+// and suffixes lettered on a clear ground, not a filled box); nothing is
+// drawn outside the parts, and but for the banner's bars no part has ink in
+// its outer columns, which the filtered drawing would show beside its
+// neighbour.
+TEST(CartHudSheet, EachPartShowsItsOwnPictureWhereTheHudReadsIt) {
+    const std::vector<std::uint32_t> sheet = demodata::KartHudSheet();
+    const int side = demodata::kKartHudSheetSide;
+    ASSERT_EQ(side, 256);
+    ASSERT_EQ(sheet.size(), 256u * 256u);
+    ASSERT_EQ(demodata::kKartHudSheetParts, kCartHudParts);
+    const auto ink = [&](int x, int y) { return (sheet[static_cast<std::size_t>(y) * side + x] >> 24) != 0; };
+    std::vector<bool> inPart(sheet.size(), false);
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (int part = 0; part < kCartHudParts; ++part) {
+        const demodata::KartHudRect r = demodata::KartHudSheetRect(part);
+        const qzSpritePart& p = CartHudParts[part];
+        EXPECT_EQ(r.left, p.s0) << part;
+        EXPECT_EQ(r.top, p.t0) << part;
+        EXPECT_EQ(r.right, p.s1) << part;
+        EXPECT_EQ(r.bottom, p.t1) << part;
+        EXPECT_EQ(p.texIndex, CART_HUD_PICTURE_INDEX) << part;
+        int inked = 0, edge = 0;
+        std::vector<std::uint32_t> picture;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                inPart[static_cast<std::size_t>(y) * side + x] = true;
+                picture.push_back(sheet[static_cast<std::size_t>(y) * side + x]);
+                if (!ink(x, y)) continue;
+                ++inked;
+                if (x == r.left || x == r.right - 1) ++edge;
+            }
+        pictures.push_back(picture);
+        EXPECT_GT(inked, 0) << "part " << part << " is blank";
+        if (!demodata::KartHudLabel(part).empty() && part != kCartHudBarA) {
+            EXPECT_LT(inked, static_cast<int>(picture.size()) * 3 / 4) << "part " << part << " is a box, not lettering";
+        }
+        if (part != kCartHudBarA && part != kCartHudBarB) {
+            EXPECT_EQ(edge, 0) << "part " << part;
+        }
+    }
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (!inPart[static_cast<std::size_t>(y) * side + x]) {
+                ASSERT_FALSE(ink(x, y)) << x << ", " << y;
+            }
+    // The groups the HUD picks from by number: every member differs.
+    const struct {
+        int first, count;
+        const char* what;
+    } groups[] = {{0, 5, "labels"}, {kCartHudDigit0, 10, "digits"}, {18, 4, "suffixes"}, {22, 6, "numerals"}};
+    for (const auto& g : groups) {
+        std::set<std::vector<std::uint32_t>> seen;
+        for (int part = g.first; part < g.first + g.count; ++part) {
+            const demodata::KartHudRect r = demodata::KartHudSheetRect(part);
+            const demodata::KartHudRect f = demodata::KartHudSheetRect(g.first);
+            if (r.right - r.left != f.right - f.left || r.bottom - r.top != f.bottom - f.top) continue;
+            EXPECT_TRUE(seen.insert(pictures[part]).second) << g.what << ": part " << part << " repeats another";
+        }
+    }
+    // What the parts say, by the parts' meaning in the race.
+    const struct {
+        int part;
+        const char* words;
+    } words[] = {{kCartHudClockLabel, "TIME"}, {kCartHudBestLabel, "BEST"}, {kCartHudLapLabel, "LAP"},
+                 {kCartHudDigit0, "0"},        {kCartHudDigit0 + 9, "9"},   {kCartHudLapSlash, "/"},
+                 {18, "ST"},                   {20, "RD"},                  {21, "TH"},
+                 {22, "1"},                    {27, "6"},                   {kCartHudUnderline, ""},
+                 {kCartHudBarB, ""},           {-1, ""},                    {kCartHudParts, ""}};
+    for (const auto& w : words) EXPECT_EQ(demodata::KartHudLabel(w.part), w.words) << w.part;
+}
+
 } // namespace cart_hud_test
 
 namespace cart_hud_test {
@@ -261,6 +348,61 @@ TEST_F(CartTest, TheBestTimeIsHiddenOnlyOnTheExtraCoursesVariantOne) {
         EXPECT_EQ(CartHudShowsBestTime(), c.shown) << c.kind << " " << c.variant;
     }
     ExtraCourse = saved;
+}
+
+// The demo set's "course" archive fills the data library's list in place:
+// every entry a picture, the HUD sheet (256 x 256) at the entry the library
+// names for it, the course pictures small; released, the entries are empty.
+class CartHudSheetLoadTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedTable_ = qzTextureTable;
+        savedMemList_ = qzTextureMemList;
+        savedInUse_ = qzTexturesInUse;
+        qzTextureTableInit(Low<qzTextureRecord>(kTextureTableRecords));
+        qzTextureListInit(Low<qzTextureMemRecord>(kTextureTableRecords));
+        qzTexturesInUse = 0;
+        savedBase_ = platform::fs::BaseDirectory();
+        dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_TRUE(demodata::WriteKartHudData(dir_.path() + "/resource/gd_PC/"));
+        platform::fs::SetBaseDirectory(dir_.path());
+        ASSERT_EQ(DataLibraryLoad(), 1);
+    }
+    void TearDown() override {
+        DataLibraryUnload();
+        platform::fs::SetBaseDirectory(savedBase_);
+        qzTextureReleaseAll();
+        qzTextureTable = savedTable_; // as they were, not cleared
+        qzTextureMemList = savedMemList_;
+        qzTexturesInUse = savedInUse_;
+        DrawTest::TearDown();
+    }
+    testsupport::TempDir dir_;
+    std::string savedBase_;
+    qzTextureRecord* savedTable_ = nullptr;
+    qzTextureMemRecord* savedMemList_ = nullptr;
+    std::int32_t savedInUse_ = 0;
+};
+
+TEST_F(CartHudSheetLoadTest, TheCourseArchiveGivesTheSheetToTheLibrarysHudEntry) {
+    auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_course"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, static_cast<std::uint32_t>(CART_COURSE_PICTURES));
+    EXPECT_STREQ(list->textures.get()[CART_HUD_PICTURE_INDEX].name.get(), CART_HUD_PICTURE);
+    ASSERT_EQ(TexlistLoad("course", list), 1);
+    ASSERT_EQ(list->count, static_cast<std::uint32_t>(CART_COURSE_PICTURES));
+    for (int i = 0; i < CART_COURSE_PICTURES; ++i) {
+        const qzTextureMemRecord* p = list->textures.get()[i].texture.get();
+        ASSERT_NE(p, nullptr) << i;
+        ASSERT_NE(p->record, nullptr) << i;
+        const std::uint32_t side = i == CART_HUD_PICTURE_INDEX ? 256u : 8u;
+        EXPECT_EQ(p->record->desc.width, side) << i;
+        EXPECT_EQ(p->record->desc.height, side) << i;
+        EXPECT_NE(p->record->desc.texture, nullptr) << i;
+    }
+    EXPECT_EQ(qzTexListRelease(list), 1);
+    for (int i = 0; i < CART_COURSE_PICTURES; ++i) EXPECT_EQ(list->textures.get()[i].texture.get(), nullptr) << i;
 }
 
 } // namespace cart_hud_test

@@ -214,14 +214,14 @@ EXPORT DemoCartPatternRow PlistTblData[4] = {
 };
 
 /* --- Texture lists --- */
-EXPORT DemoTexName texlist_course_names[19] = {
+EXPORT DemoTexName texlist_course_names[CART_COURSE_PICTURES] = {
     {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
     {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
     {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
     {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0},
-    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {DEMO_TEXTURE_0, 0, 0},
+    {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {CART_HUD_PICTURE, 0, 0},
 };
-EXPORT DemoTexList texlist_course = {texlist_course_names, 19};
+EXPORT DemoTexList texlist_course = {texlist_course_names, CART_COURSE_PICTURES};
 PH_TEXLIST(texlist_cartObjModels);
 
 /* --- The sky "bgCart": a dome of 7 rings of 7 points (type 35: positions

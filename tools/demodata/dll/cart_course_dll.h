@@ -2,7 +2,8 @@
  * the tests: four pieces (1 a straight, 32 a left bend, 33 a right bend of
  * 45 degrees, 35 a wide right bend of 90 degrees), their end offsets and
  * turns, the wide bend's road edges, and the row layout of
- * "CartCourseModels" (27 32-bit words a piece id). */
+ * "CartCourseModels" (27 32-bit words a piece id), and the entries of the
+ * "course" picture list. */
 #ifndef ZENTHRA_DEMODATA_CART_COURSE_DLL_H
 #define ZENTHRA_DEMODATA_CART_COURSE_DLL_H
 
@@ -60,5 +61,11 @@ typedef struct DemoCartCourseRow {
     DEMO_PTR(DemoCartPoster) decorations;
     int32_t decorationCount;
 } DemoCartCourseRow;
+
+/* The "course" list: the course pictures, then the HUD sheet (256 x 256) at
+ * CART_HUD_PICTURE_INDEX under its own name. */
+#define CART_COURSE_PICTURES 19
+#define CART_HUD_PICTURE_INDEX 18
+#define CART_HUD_PICTURE "cart_hud"
 
 #endif
