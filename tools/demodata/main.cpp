@@ -128,12 +128,13 @@ int main(int argc, char** argv) {
                                             : kind == "duel"    ? demodata::SaveFolder::kSecondDuelAhead
                                             : kind == "kartrace" ? demodata::SaveFolder::kSecondKartAhead
                                             : kind == "spacehunt" ? demodata::SaveFolder::kSecondSpaceHuntAhead
+                                            : kind == "huntersbattle" ? demodata::SaveFolder::kSecondHuntersBattleAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
             kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "yard" && kind != "duel" &&
-            kind != "kartrace" && kind != "spacehunt" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace or spacehunt)\n",
+            kind != "kartrace" && kind != "spacehunt" && kind != "huntersbattle" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace, spacehunt or huntersbattle)\n",
                          argv[3]);
             return 2;
         }
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt|huntersbattle\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

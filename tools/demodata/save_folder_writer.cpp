@@ -197,6 +197,19 @@ Bytes SaveRecordSecondSpaceHuntAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondHuntersBattleAhead() {
+    Bytes r = SaveRecordSecondSpaceHuntAhead();
+    // The space hunt won once (Sorla), mission 1 at rank A.
+    const int row = kStageRows + kStageRowSize * 44;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveHuntersBattleStoryStep;
+    r[kLastStage] = 44;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
     r[kSaveRecordUnlocksAt + kFirstStoryClearedByte] = 1;
@@ -302,6 +315,8 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondDuelAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondDuelAhead()));
     case SaveFolder::kSecondKartAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondKartAhead()));
     case SaveFolder::kSecondSpaceHuntAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceHuntAhead()));
+    case SaveFolder::kSecondHuntersBattleAhead:
+        return WriteFile(file, SaveFileImage(SaveRecordSecondHuntersBattleAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

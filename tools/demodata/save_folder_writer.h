@@ -111,6 +111,12 @@ Bytes SaveRecordSecondKartAhead();
 inline constexpr int kSaveSpaceHuntStoryStep = 30;
 Bytes SaveRecordSecondSpaceHuntAhead();
 
+// As SaveRecordSecondSpaceHuntAhead, with the space hunt won: the second
+// story goes on with its thirty-second step, the hunters' battle (stage 33,
+// Sorla against Brawlkin).
+inline constexpr int kSaveHuntersBattleStoryStep = 31;
+Bytes SaveRecordSecondHuntersBattleAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -132,7 +138,8 @@ enum class SaveFolder {
     kSecondYardAhead,
     kSecondDuelAhead,
     kSecondKartAhead,
-    kSecondSpaceHuntAhead
+    kSecondSpaceHuntAhead,
+    kSecondHuntersBattleAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

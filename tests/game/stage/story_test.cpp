@@ -79,8 +79,9 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // The prepared files of the second story each resume it at a stage step
 // (hand-counted in its script): Blazer's fight 61 with Umbrix, the lagoon 18
 // with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
-// walker, the kart race 70 and the space hunt 44 with Sorla; the first story is left unbegun, and the file's last stage is the
-// one cleared before.
+// walker, the kart race 70, the space hunt 44 and the hunters' battle 33
+// with Sorla; the first story is left unbegun, and the file's last stage is
+// the one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
         demodata::Bytes record;
@@ -92,6 +93,7 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
         {demodata::SaveRecordSecondKartAhead(), 25, 70, 5, 19},
         {demodata::SaveRecordSecondSpaceHuntAhead(), 30, 44, 5, 67},
+        {demodata::SaveRecordSecondHuntersBattleAhead(), 31, 33, 5, 44},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);
