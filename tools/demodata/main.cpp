@@ -133,13 +133,14 @@ int main(int argc, char** argv) {
                                             : kind == "fog"     ? demodata::SaveFolder::kSecondFogJungleAhead
                                             : kind == "space"   ? demodata::SaveFolder::kSecondSpaceAhead
                                             : kind == "race2"   ? demodata::SaveFolder::kSecondRaceAhead
+                                            : kind == "huntersbattle" ? demodata::SaveFolder::kSecondHuntersBattleAhead
                                                                 : demodata::SaveFolder::kEmpty;
         if (kind != "ranked" && kind != "story" && kind != "damaged" && kind != "emblem" && kind != "veteran" &&
             kind != "traps" && kind != "garden" && kind != "kart" && kind != "school" && kind != "finale" &&
             kind != "boss" && kind != "blazer" && kind != "lagoon" && kind != "yard" && kind != "duel" &&
             kind != "kartrace" && kind != "spacehunt" && kind != "vault" && kind != "fog" && kind != "space" &&
-            kind != "race2" && kind != "empty") {
-            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace, spacehunt, vault, fog, space or race2)\n",
+            kind != "race2" && kind != "huntersbattle" && kind != "empty") {
+            std::fprintf(stderr, "unknown save folder \"%s\" (empty, ranked, story, damaged, emblem, veteran, traps, garden, kart, school, finale, boss, blazer, lagoon, yard, duel, kartrace, spacehunt, vault, fog, space, race2 or huntersbattle)\n",
                          argv[3]);
             return 2;
         }
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s <resource folder>\n"
-                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt|vault|fog|space|race2\n",
+                     "       %s --save-folder <folder> empty|ranked|story|damaged|emblem|veteran|traps|garden|kart|school|finale|boss|blazer|lagoon|yard|duel|kartrace|spacehunt|vault|fog|space|race2|huntersbattle\n",
                      argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }

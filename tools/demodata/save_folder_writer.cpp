@@ -199,6 +199,19 @@ Bytes SaveRecordSecondSpaceHuntAhead() {
     return r;
 }
 
+Bytes SaveRecordSecondHuntersBattleAhead() {
+    Bytes r = SaveRecordSecondSpaceHuntAhead();
+    // The space hunt won once (Sorla), mission 1 at rank A.
+    const int row = kStageRows + kStageRowSize * 44;
+    r[row + 0] = 5;       // mission 1: rank A
+    Put16(r, row + 6, 1); // played once
+    r[kStoryProgress + 1] = kSaveHuntersBattleStoryStep;
+    r[kLastStage] = 44;
+    r[kLastCharacter] = 5;
+    SaveRecordSeal(r);
+    return r;
+}
+
 Bytes SaveRecordSecondVaultAhead() {
     Bytes r = SaveRecordSecondDuelAhead();
     // The duel played too (Gorvak's walker against the fox's).
@@ -369,6 +382,8 @@ bool WriteSaveFolder(const std::string& folder, SaveFolder kind) {
     case SaveFolder::kSecondFogJungleAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondFogJungleAhead()));
     case SaveFolder::kSecondSpaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondSpaceAhead()));
     case SaveFolder::kSecondRaceAhead: return WriteFile(file, SaveFileImage(SaveRecordSecondRaceAhead()));
+    case SaveFolder::kSecondHuntersBattleAhead:
+        return WriteFile(file, SaveFileImage(SaveRecordSecondHuntersBattleAhead()));
     case SaveFolder::kGarden:
         return WriteFile(file, SaveFileImage(SaveRecordGardenKey())) &&
                WriteFile(folder + "/" + kGardenFileName, GardenFileImage(GardenBlockDemo()));

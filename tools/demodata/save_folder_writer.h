@@ -138,6 +138,12 @@ Bytes SaveRecordSecondSpaceAhead();
 inline constexpr int kSaveRivalRaceStoryStep = 39;
 Bytes SaveRecordSecondRaceAhead();
 
+// As SaveRecordSecondSpaceHuntAhead, with the space hunt won: the second
+// story goes on with its thirty-second step, the hunters' battle (stage 33,
+// Sorla against Brawlkin).
+inline constexpr int kSaveHuntersBattleStoryStep = 31;
+Bytes SaveRecordSecondHuntersBattleAhead();
+
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and
 // kSaveSchoolRings rings to spend in the kindergarten's shop.
@@ -163,7 +169,8 @@ enum class SaveFolder {
     kSecondVaultAhead,
     kSecondFogJungleAhead,
     kSecondSpaceAhead,
-    kSecondRaceAhead
+    kSecondRaceAhead,
+    kSecondHuntersBattleAhead
 };
 // Fills `folder` (the SAVEDATA folder) with the folder's files: file 01 for
 // every folder but the empty one. False on failure.

@@ -81,8 +81,9 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // with Sorla, the weapons yard 12 and the walkers' duel 20 with Gorvak's
 // walker, the vault hall 8 with Sorla, the fog jungle 4 with Umbrix, the kart
 // race 70 and the space hunt 44 with Sorla, the space stage 43 with Gorvak's
-// walker, and the race against the rival 42 with Umbrix; the first story is
-// left unbegun, and the file's last stage is the one cleared before.
+// walker, the race against the rival 42 with Umbrix, and the hunters' battle
+// 33 with Sorla; the first story is left unbegun, and the file's last stage
+// is the one cleared before.
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
         demodata::Bytes record;
@@ -98,6 +99,7 @@ TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
         {demodata::SaveRecordSecondFogJungleAhead(), 21, 4, 1, 62},
         {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 33},
         {demodata::SaveRecordSecondRaceAhead(), 39, 42, 1, 40},
+        {demodata::SaveRecordSecondHuntersBattleAhead(), 31, 33, 5, 44},
     };
     for (const Case& c : cases) {
         ASSERT_GT(c.record.size(), kSaveRecordStoryProgress + 2);
