@@ -18,6 +18,7 @@
 
 #include "src/BossGolemE/golem_e.h"
 #include "src/BossGolemE/golem_e_weak.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -148,13 +149,14 @@ TEST(BossGolemERun, PictureOfTheGolemAndAWeakPointOnTheOpenGlDevice) {
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
-// A walker on the pad alone, standing on a platform of the ring: it turns
-// its gun on the golem's body and fires, and once a weak point has opened it
-// stands where that weak point faces, turns until its sight line runs through
-// the weak point, holds the button to lock its targets on and lets go for the
-// volley. It steps to another whole platform when the golem aims at its own
-// or when it has been knocked off. Nothing of the fight is written from the
-// test: the hit points are counted from the shots that touched, the targets
+// A walker standing on a platform of the ring: the test turns its gun on the
+// golem's body and the walker fires with the pad, and once a weak point has
+// opened the test sets it where that weak point faces and turns it until its
+// sight line runs through the weak point; the pad holds the button to lock
+// its targets on and lets go for the volley. The test moves it to another
+// whole platform when the golem aims at its own or when it has been knocked
+// off. So its position and facing are written from the test; the fight is
+// not: the hit points are counted from the shots that touched, the targets
 // are destroyed by the volleys. A `picture` is shot at the first lock-on.
 struct WalkerPlayer {
     std::string picture;
@@ -275,6 +277,90 @@ TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
     EXPECT_TRUE(player.defeated);
     EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
     EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
+}
+
+// The walker on the pad alone, nothing written from the test: from the
+// platform it starts on it turns in place (a stick direction a quarter turn
+// or more off its facing turns it 256 units a frame without a step) until its
+// gun points at the golem's body, and fires; the golem's slams on the
+// neighbouring platforms miss it there. Twenty counted body hits open weak
+// point 0, each costing the golem 0.025 of its 6.0 power.
+struct PadWalker {
+    int wait = 0;
+    int shots = 0;
+    int hits = 0;          // counted points and the golem's power, up to the opening
+    float power = 0.0f;
+    bool opened = false;
+    bool died = false;
+    int lives = -1;
+    qzVector start = {};
+    float strayed = 0.0f; // farthest from the start on the ground plane
+
+    static int Heading(float x, float z) { return static_cast<int>(std::lround(std::atan2(z, x) * kQzAngPerRad)); }
+    // Holds the stick direction that turns the walker's yaw by about `e`.
+    bool Turn(const EntityData* p, int e) {
+        static const std::pair<int, const char*> kDirs[] = {
+            {0, "RIGHT"},    {0x2000, "DOWN RIGHT"}, {0x4000, "DOWN"}, {0x6000, "DOWN LEFT"},
+            {0x8000, "LEFT"}, {0xA000, "UP LEFT"},   {0xC000, "UP"},   {0xE000, "UP RIGHT"}};
+        const int n = std::min(std::abs(e) / 256, 24);
+        if (n == 0) return false;
+        const int cam = CameraViews[0] ? CameraViews[0]->angles.y : 0;
+        const int want = p->rot.y + (e > 0 ? 0x5000 : -0x5000);
+        const char* best = nullptr;
+        int gap = 0x10000;
+        for (const auto& [base, name] : kDirs) {
+            const int g = std::abs(static_cast<std::int16_t>(base - cam - want));
+            if (g < gap) gap = g, best = name;
+        }
+        testsupport::ScriptNextFrame("hold " + std::to_string(n) + " " + best);
+        wait = n + 2;
+        return true;
+    }
+    void operator()(int) {
+        GolemWork* w = CurrentGolemWork;
+        EntityData* p = PlayerEntities[0];
+        if (!w || !p || !PlayerWorks[0]) return;
+        if (lives < 0) {
+            lives = PlayerLives[0];
+            start = p->pos;
+        }
+        died = died || PlayerLives[0] != lives;
+        strayed = std::max(strayed, std::hypot(p->pos.x - start.x, p->pos.z - start.z));
+        if (opened) return;
+        hits = w->hitCount;
+        power = w->power;
+        if (const GolemWeakWork* k = GolemWeakWorkAt(0)) opened = k->state >= kWeakOpen;
+        if (w->state == kGolemIntro || opened || !GolemPartTasks[0]) return;
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        const auto* walker = reinterpret_cast<const WalkerWork*>(PlayerWorks[0]);
+        const qzVector& from = walker->nodePoints[kWalkerPointMuzzle];
+        const qzVector& to = GolemPartTasks[0]->entity->pos;
+        const qzVector& shot = walker->nodeDirections[kWalkerDirShot];
+        if (Turn(p, static_cast<std::int16_t>(Heading(to.x - from.x, to.z - from.z) - Heading(shot.x, shot.z)))) return;
+        testsupport::ScriptNextFrame("press B");
+        ++shots;
+        wait = 14;
+    }
+};
+
+TEST(BossGolemERun, TheFirstWeakPointOpensToCountedShotsOnThePadAlone) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PadWalker player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 480);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died);
+    EXPECT_LT(player.strayed, 5.0f) << "the walker stepped off its spot";
+    ASSERT_TRUE(player.opened) << player.hits << " counted points from " << player.shots << " shots";
+    EXPECT_GE(player.hits, 20);
+    EXPECT_LE(player.hits, player.shots) << "a counted point without a shot";
+    EXPECT_NEAR(player.power, 6.0f - 0.025f * static_cast<float>(player.hits), 1.0e-4f);
 }
 
 // Mid-fight, the walker turned to a weak point that has opened: the golem and
