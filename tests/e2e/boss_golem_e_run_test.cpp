@@ -18,6 +18,7 @@
 
 #include "src/BossGolemE/golem_e.h"
 #include "src/BossGolemE/golem_e_weak.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -148,13 +149,14 @@ TEST(BossGolemERun, PictureOfTheGolemAndAWeakPointOnTheOpenGlDevice) {
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
-// A walker on the pad alone, standing on a platform of the ring: it turns
-// its gun on the golem's body and fires, and once a weak point has opened it
-// stands where that weak point faces, turns until its sight line runs through
-// the weak point, holds the button to lock its targets on and lets go for the
-// volley. It steps to another whole platform when the golem aims at its own
-// or when it has been knocked off. Nothing of the fight is written from the
-// test: the hit points are counted from the shots that touched, the targets
+// A walker standing on a platform of the ring: the test turns its gun on the
+// golem's body and the walker fires with the pad, and once a weak point has
+// opened the test sets it where that weak point faces and turns it until its
+// sight line runs through the weak point; the pad holds the button to lock
+// its targets on and lets go for the volley. The test moves it to another
+// whole platform when the golem aims at its own or when it has been knocked
+// off. So its position and facing are written from the test; the fight is
+// not: the hit points are counted from the shots that touched, the targets
 // are destroyed by the volleys. A `picture` is shot at the first lock-on.
 struct WalkerPlayer {
     std::string picture;
@@ -275,6 +277,136 @@ TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
     EXPECT_TRUE(player.defeated);
     EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
     EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
+}
+
+// The walker on the pad alone, nothing written from the test. It turns in
+// place (a stick direction a quarter turn or more off its facing turns it 256
+// units a frame without a step) until its gun points at the golem's body, and
+// fires. When a slam combo has struck the platform beside it, it walks there
+// before the second blow falls on its own (each frame the one of the two
+// stick directions either side of the way that turns its facing toward it).
+// Once weak point 0 has opened it turns its sight line onto it, waits until
+// the golem shows it that weak point, holds the button to lock its targets
+// on and lets go for the volley.
+struct PadWalker {
+    int wait = 0;
+    int shots = 0;
+    int locks = 0;
+    int steps = 0;         // platforms it walked to
+    int hitsAtOpening = -1; // counted points and the golem's power when weak point 0 opened
+    float powerAtOpening = 0.0f;
+    int hitsAtBreak = -1;  // and when it broke
+    float powerAtBreak = 0.0f;
+    bool broken = false;
+    bool died = false;
+    int lives = -1;
+    int struck = -1;  // the platform the combo's first blow is for
+    int goal = -1;    // the platform it walks to
+
+    static constexpr const char* kDirs[] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT", "LEFT", "UP LEFT", "UP", "UP RIGHT"};
+    static int Heading(float x, float z) { return static_cast<int>(std::lround(std::atan2(z, x) * kQzAngPerRad)); }
+    static int CameraYaw() { return CameraViews[0] ? CameraViews[0]->angles.y : 0; }
+    // The walker's facing runs along its sight line; the stick direction k
+    // asks for the facing k x 0x2000 - the camera's yaw.
+    void Turn(const EntityData* p, int e) {
+        const int n = std::min(std::abs(e) / 256, 16);
+        const int want = p->rot.y + (e > 0 ? 0x5000 : -0x5000);
+        int best = 0, gap = 0x10000;
+        for (int k = 0; k < 8; ++k) {
+            const int g = std::abs(static_cast<std::int16_t>(k * 0x2000 - CameraYaw() - want));
+            if (g < gap) gap = g, best = k;
+        }
+        testsupport::ScriptNextFrame("hold " + std::to_string(n) + " " + kDirs[best]);
+        wait = n + 2;
+    }
+    // False once it stands within 12 units of (x, z).
+    bool Walk(const EntityData* p, float x, float z) {
+        if (std::hypot(x - p->pos.x, z - p->pos.z) < 12.0f) return false;
+        const int want = Heading(x - p->pos.x, z - p->pos.z);
+        const int lo = ((want + CameraYaw()) & 0xFFFF) / 0x2000;
+        const int k = static_cast<std::int16_t>(want - p->rot.y) > 0 ? (lo + 1) % 8 : lo;
+        testsupport::ScriptNextFrame(std::string("hold 1 ") + kDirs[k]);
+        return true;
+    }
+    void operator()(int) {
+        GolemWork* w = CurrentGolemWork;
+        EntityData* p = PlayerEntities[0];
+        const GolemWeakWork* weak = GolemWeakWorkAt(0);
+        if (!w || !p || !PlayerWorks[0] || !weak || broken) return;
+        if (lives < 0) lives = PlayerLives[0];
+        died = died || PlayerLives[0] != lives;
+        if (weak->state >= kWeakOpen && hitsAtOpening < 0) {
+            hitsAtOpening = w->hitCount;
+            powerAtOpening = w->power;
+        }
+        if (weak->state == kWeakBroken) {
+            broken = true;
+            hitsAtBreak = w->hitCount;
+            powerAtBreak = w->power;
+            return;
+        }
+        if (w->state == kGolemIntro) return;
+        const bool slam = w->state == kGolemSlamRight || w->state == kGolemSlamLeft;
+        if (!slam) struck = goal = -1;
+        if (slam && w->subState <= 2) struck = w->sector;
+        if (slam && goal < 0 && w->subState >= 2 && struck >= 0 && struck != GolemPlayerSector() &&
+            GolemPlatformLevel(struck) != 3) {
+            goal = struck;
+            ++steps;
+            wait = 0;
+        }
+        if (wait > 0) {
+            --wait;
+            return;
+        }
+        const auto* walker = reinterpret_cast<const WalkerWork*>(PlayerWorks[0]);
+        if (goal >= 0) {
+            const int a = goal * 0x10000 / kGolemPlatformCount;
+            if (Walk(p, 210.0f * qzSinAng(a), 210.0f * qzCosAng(a))) return;
+        }
+        const bool open = weak->state == kWeakOpen;
+        const qzVector& from = walker->nodePoints[open ? kWalkerPointSightStart : kWalkerPointMuzzle];
+        const qzVector& along = walker->nodeDirections[open ? kWalkerDirSight : kWalkerDirShot];
+        const qzVector& to = open ? GolemWeakTasks[0]->entity->pos : GolemPartTasks[0]->entity->pos;
+        const int e = static_cast<std::int16_t>(Heading(to.x - from.x, to.z - from.z) - Heading(along.x, along.z));
+        if (std::abs(e) >= 256) {
+            Turn(p, e);
+            return;
+        }
+        if (!open) {
+            testsupport::ScriptNextFrame("press B");
+            ++shots;
+            wait = 14;
+        } else if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - GolemWeakTasks[0]->entity->rot.y)) >= 10240) {
+            wait = 4; // its targets cannot be taken from here yet
+        } else {
+            testsupport::ScriptNextFrame("hold 30 B");
+            ++locks;
+            wait = 60;
+        }
+    }
+};
+
+// Twenty counted points (a shot on the body one, on an armoured weak point
+// three) open weak point 0, each point costing the golem 0.025 of its 6.0
+// power (5.5 left at 20); its three targets destroyed break it for 1.501
+// more. About 1400 frames of play (some 4 s under the sanitizers).
+TEST(BossGolemERun, TheFirstWeakPointOpensAndBreaksOnThePadAlone) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PadWalker player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 1500);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_FALSE(player.died);
+    EXPECT_GE(player.steps, 1) << "it never had to walk off its platform";
+    ASSERT_GE(player.hitsAtOpening, 20) << player.shots << " shots";
+    EXPECT_NEAR(player.powerAtOpening, 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening), 1.0e-4f);
+    ASSERT_TRUE(player.broken) << player.locks << " lock-ons";
+    EXPECT_GE(player.locks, 1);
+    EXPECT_NEAR(player.powerAtBreak, 6.0f - 0.025f * static_cast<float>(player.hitsAtBreak) - 1.501f, 1.0e-4f);
 }
 
 // Mid-fight, the walker turned to a weak point that has opened: the golem and

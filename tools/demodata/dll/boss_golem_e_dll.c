@@ -84,17 +84,20 @@ PH_NODE(model_stand0_particle_particle_boss_golemE, golem_chip_box);
 EXPORT DemoMotion motion_bossgolem_e_player = {motion_flute_nodes, DEMO_MOTION_FRAMES, 0x1, 1};
 
 /* --- The arena's own platforms: the golem's platforms in a greener stone,
- * with their own sinking motion, land records and broken pieces --- */
-PH_MESH_BOX(golem_e_ashiba0, 0xFF8A9A70u, 42.0f, -12.0f, 0.0f, 42.0f);
-PH_MESH_BOX(golem_e_ashiba1, 0xFF6E7E5Cu, 42.0f, -12.0f, 0.0f, 42.0f);
+ * with their own sinking motion, land records and broken pieces. They are
+ * 112 across the ring (the golem's are 84), a little more than the 108.7
+ * between two neighbours' centres, so that a walker, whose jump carries it
+ * barely 20 units, walks from one to the next as long as both stand --- */
+PH_MESH_BOX(golem_e_ashiba0, 0xFF8A9A70u, 56.0f, -12.0f, 0.0f, 42.0f);
+PH_MESH_BOX(golem_e_ashiba1, 0xFF6E7E5Cu, 56.0f, -12.0f, 0.0f, 42.0f);
 EXPORT DemoObject object_golem_e_ashiba0 = {0, &golem_e_ashiba0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoObject object_golem_e_ashiba1 = {0, &golem_e_ashiba1, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 PH_KEYS(golem_e_ashiba_sink, 60, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
 PH_MOTION(motion_golem_e_ashiba_sink, golem_e_ashiba_sink, 60);
 PH_TEXLIST(texlist_golem_e_ashiba0);
 PH_TEXLIST(texlist_golem_e_ashiba1);
-GOLEM_PLATE(golem_e_ashiba_land, 42, 0, 42, 60.0f);
-GOLEM_PLATE(golem_e_ashiba_land_follow, 36, 0, 36, 51.0f);
+GOLEM_PLATE(golem_e_ashiba_land, 56, 0, 42, 70.0f);
+GOLEM_PLATE(golem_e_ashiba_land_follow, 50, 0, 36, 62.0f);
 PH_BOX(golem_e_ashiba_piece, 0xFF8A9A70u, 12.0f, -10.0f, 0.0f, 12.0f);
 #define GOLEM_E_PIECE(name, x, z, ay, next) \
     EXPORT DemoObject name = {0, &golem_e_ashiba_piece, {x, -4.0f, z}, {0, ay, 0}, {1.0f, 1.0f, 1.0f}, 0, next}
