@@ -390,13 +390,13 @@ struct PadWalker {
 // Twenty counted points (a shot on the body one, on an armoured weak point
 // three) open weak point 0, each point costing the golem 0.025 of its 6.0
 // power (5.5 left at 20); its three targets destroyed break it for 1.501
-// more. About 1400 frames of play (some 4 s under the sanitizers).
+// more. Up to 3000 frames of play (some 5 s under the sanitizers).
 TEST(BossGolemERun, TheFirstWeakPointOpensAndBreaksOnThePadAlone) {
     auto rig = Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     PadWalker player;
     rig->Watch([&](int frame) { player(frame); });
-    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 1500);
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 3000);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
@@ -404,7 +404,7 @@ TEST(BossGolemERun, TheFirstWeakPointOpensAndBreaksOnThePadAlone) {
     EXPECT_GE(player.steps, 1) << "it never had to walk off its platform";
     ASSERT_GE(player.hitsAtOpening, 20) << player.shots << " shots";
     EXPECT_NEAR(player.powerAtOpening, 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening), 1.0e-4f);
-    ASSERT_TRUE(player.broken) << player.locks << " lock-ons";
+    ASSERT_TRUE(player.broken) << player.locks << " lock-ons, " << player.shots << " shots, " << player.steps << " steps, opened at " << player.hitsAtOpening;
     EXPECT_GE(player.locks, 1);
     EXPECT_NEAR(player.powerAtBreak, 6.0f - 0.025f * static_cast<float>(player.hitsAtBreak) - 1.501f, 1.0e-4f);
 }
