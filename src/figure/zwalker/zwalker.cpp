@@ -29,24 +29,24 @@ constexpr PlayerMotionEntry Stand(std::int16_t skeleton) { return {0, skeleton, 
 // special's launch (131) and volley (132) to the stand. A looping placeholder
 // never ends: a walker that skidded or bounced stayed so for good.
 constexpr PlayerMotionEntry Once(std::int16_t skeleton, std::uint8_t next) { return {0, skeleton, 4, next, 0.25f, 1.0f}; }
+
+template <int Rows> constexpr std::array<PlayerMotionEntry, Rows> WalkerTable(std::int16_t skeleton, int punchRow) {
+    return MotionTableMake<Rows>(skeleton, 0, {},
+                                 {{0, Stand(skeleton)},
+                                  {18, Once(skeleton, 0)},
+                                  {24, Once(skeleton, 25)},
+                                  {25, Once(skeleton, 0)},
+                                  {punchRow, Once(skeleton, 0)},
+                                  {131, Once(skeleton, 0)},
+                                  {132, Once(skeleton, 0)}});
+}
 } // namespace
 
-const std::array<PlayerMotionEntry, kZWalkerMotionRows> GorvakWalkerMotionTable = MotionTableMake<kZWalkerMotionRows>(
-    248, 0, {},
-    {{0, Stand(248)}, {18, Once(248, 0)}, {24, Once(248, 25)}, {25, Once(248, 0)}, {128, Once(248, 0)},
-     {131, Once(248, 0)}, {132, Once(248, 0)}});
-const std::array<PlayerMotionEntry, kKWalkerMotionRows> KitsoWalkerMotionTable = MotionTableMake<kKWalkerMotionRows>(
-    293, 0, {},
-    {{0, Stand(293)}, {18, Once(293, 0)}, {24, Once(293, 25)}, {25, Once(293, 0)}, {180, Once(293, 0)},
-     {131, Once(293, 0)}, {132, Once(293, 0)}});
-const std::array<PlayerMotionEntry, kVWalkerMotionRows> VobiWalkerMotionTable = MotionTableMake<kVWalkerMotionRows>(
-    450, 0, {},
-    {{0, Stand(450)}, {18, Once(450, 0)}, {24, Once(450, 25)}, {25, Once(450, 0)}, {180, Once(450, 0)},
-     {131, Once(450, 0)}, {132, Once(450, 0)}});
-const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable = MotionTableMake<kDWalkerMotionRows>(
-    473, 0, {},
-    {{0, Stand(473)}, {18, Once(473, 0)}, {24, Once(473, 25)}, {25, Once(473, 0)}, {180, Once(473, 0)},
-     {131, Once(473, 0)}, {132, Once(473, 0)}});
+const std::array<PlayerMotionEntry, kZWalkerMotionRows> GorvakWalkerMotionTable =
+    WalkerTable<kZWalkerMotionRows>(248, 128);
+const std::array<PlayerMotionEntry, kKWalkerMotionRows> KitsoWalkerMotionTable = WalkerTable<kKWalkerMotionRows>(293, 180);
+const std::array<PlayerMotionEntry, kVWalkerMotionRows> VobiWalkerMotionTable = WalkerTable<kVWalkerMotionRows>(450, 180);
+const std::array<PlayerMotionEntry, kDWalkerMotionRows> DarkWalkerMotionTable = WalkerTable<kDWalkerMotionRows>(473, 180);
 
 const CollisionShape WalkerShapes[5] = {
     {0, 7, 0x07, 0xE0, 0x800420, {0.0f, 1.0f, 0.0f}, 4.0f, 10.0f, 4.0f, 0, 0, 0, 0},  // body
