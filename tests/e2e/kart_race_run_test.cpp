@@ -240,8 +240,17 @@ TEST(KartRaceRun, StoryRaceToItsGoalTheResultAndTheBestTime) {
     int timeOver = 0, lastFrame = 0, minLeft = 1 << 30;
     float lastX = 0.0f, maxX = -1e9f, liftedY = 0.0f;
     StageClock timeAtGoal{};
+    // The story race fills the library's list of its cars and road objects,
+    // which the obstacle cars draw with, from the demo set's 8 x 8 pictures.
+    std::uint32_t objectPictureWidth = 0;
+    auto objectModels = [] { return static_cast<const qzTexList*>(DataLibGetSymbol("texlist_cartObjModels")); };
     rig->Watch([&](int frame) {
         lastFrame = frame;
+        if (frame == 300) {
+            const qzTexList* list = objectModels();
+            const qzTextureMemRecord* p = list && list->count > 1 ? list->textures.get()[1].texture.get() : nullptr;
+            objectPictureWidth = p && p->record ? p->record->desc.width : 0;
+        }
         if (FindTask("CartTimeOverExec")) timeOver = 1;
         if (resultAt < 0 && FindTask("CalcTotalTime")) resultAt = frame;
         const Task* kart = CartRacers[0];
@@ -270,6 +279,11 @@ TEST(KartRaceRun, StoryRaceToItsGoalTheResultAndTheBestTime) {
     rig->Watch(nullptr);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(objectPictureWidth, 8u) << "the cars' and road objects' pictures";
+    const qzTexList* objects = objectModels();
+    ASSERT_NE(objects, nullptr);
+    for (std::uint32_t i = 0; i < objects->count; ++i)
+        EXPECT_EQ(objects->textures.get()[i].texture.get(), nullptr) << "entry " << i << " kept after the race";
     EXPECT_EQ(heldFrames, 0) << "the story race has no count-down";
     ASSERT_EQ(gates.size(), 2u) << "both time-extension gates, and no third lap";
     for (std::size_t i = 0; i < gates.size(); ++i) {

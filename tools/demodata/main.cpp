@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
         !demodata::WriteEnemyFlyerLists(root) || !demodata::WriteEnemyKyokoLists(root) ||
         !demodata::WriteGroboLibLists(root) || !demodata::WriteBossLastLists(root) ||
         !demodata::WriteRivalStageLists(root) || !demodata::WriteKartAuraList(root) ||
-        !demodata::WriteKartHudData(root) ||
+        !demodata::WriteKartHudData(root) || !demodata::WriteKartObjectPictures(root) ||
         !demodata::WriteRoundShadePicture(root)) {
         std::fprintf(stderr, "cannot write the pictures under %s\n", root.c_str());
         return 1;

@@ -82,7 +82,7 @@ TexlistPair g_texTable[] = {{"efftex_common", &g_efftexCommon}, {"objtex_common"
 qzTexList* const g_commonModel[] = {&g_objtexCommon, nullptr};
 qzTexList* const* const g_texModels[] = {g_commonModel, nullptr};
 
-qzTexList g_objModels, g_bgCart, g_bgEnkei, g_lives;
+qzTexList g_bgCart, g_bgEnkei, g_lives;
 void* g_setBuffer;
 LandTable* g_land;
 FogRecord g_fog;
@@ -118,6 +118,10 @@ void ReleaseList(qzTexList* list) {
 // The data library's list of the course's pictures and the HUD sheet: the
 // course models and the HUD draw from it, so the archive fills it in place.
 qzTexList* CourseList() { return static_cast<qzTexList*>(DataLibGetSymbol("texlist_course")); }
+
+// The library's list of the story race's obstacle cars and road objects,
+// which their drawing binds: the archive fills it in place as well.
+qzTexList* ObjectModelsList() { return static_cast<qzTexList*>(DataLibGetSymbol("texlist_cartObjModels")); }
 
 void LoadSet(CartCourse kind) {
     std::memset(g_setBuffer, 0, kCartSetBufferSize);
@@ -238,7 +242,7 @@ void CartLoad() {
 
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     TexlistLoad("course", CourseList());
-    if (CartStoryFlag) TexlistLoad("cartObjModels", &g_objModels);
+    if (CartStoryFlag) TexlistLoad("cartObjModels", ObjectModelsList());
     // The invincibility aura's pictures: its glow, then its eight sparks.
     if (!CartMutekiTexList) CartMutekiTexList = TexlistCreate("cartMuteki");
 
@@ -392,7 +396,7 @@ void CartFree() {
     StageServiceRun(Services().particlesFree);
     StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     ReleaseList(CourseList());
-    if (CartStoryFlag) ReleaseList(&g_objModels);
+    if (CartStoryFlag) ReleaseList(ObjectModelsList());
     TexlistRelease(CartMutekiTexList);
     CartMutekiTexList = nullptr;
     CartFreeCourse(CartCourseKind);

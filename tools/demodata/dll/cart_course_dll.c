@@ -222,7 +222,8 @@ EXPORT DemoTexName texlist_course_names[CART_COURSE_PICTURES] = {
     {DEMO_TEXTURE_0, 0, 0}, {DEMO_TEXTURE_1, 0, 0}, {CART_HUD_PICTURE, 0, 0},
 };
 EXPORT DemoTexList texlist_course = {texlist_course_names, CART_COURSE_PICTURES};
-PH_TEXLIST(texlist_cartObjModels);
+/* Entries of its own: the story race loads its archive into this list. */
+PH_TEXLIST_OWN(texlist_cartObjModels);
 
 /* --- The sky "bgCart": a dome of 7 rings of 7 points (type 35: positions
  * and colours), the ring at the horizon first, each ring closed by its last

@@ -18,7 +18,8 @@ constexpr std::uint32_t kBannerEdge = 0xFFFFA048u;
 constexpr std::uint32_t kBannerBack = 0xFF202048u;
 constexpr std::uint32_t kPlate = 0xA0203060u;
 constexpr std::uint32_t kDots[3] = {0xFFFF4040u, 0xFF40FF40u, 0xFF4080FFu};
-constexpr std::int32_t kFirstId = 7810; // to 7812; no other demo picture uses these ids
+constexpr std::int32_t kFirstId = 7810; // to 7814; no other demo picture uses these ids
+constexpr std::int32_t kObjectModelsId = kFirstId + 3;
 
 // The sheet's rows: the labels and the small parts from the top, the banner's
 // bars at 50, the digits at 88, the place numerals at 112, their suffixes at
@@ -147,6 +148,19 @@ bool WriteKartHudData(const std::string& root) {
         members.emplace_back("course\\" + p->record.picture + ".dds", p->dds);
     static_assert(CART_HUD_PICTURE_INDEX + 1 == CART_COURSE_PICTURES, "the HUD sheet ends the list");
     return WritePicturePak(root + "prs/course.pak", members);
+}
+
+bool WriteKartObjectPictures(const std::string& root) {
+    // White, as the course's, so the cars and road objects keep their models'
+    // colours; the list's two entries take the two pictures.
+    MenuCanvas plain(8, 8, kWhite);
+    const ReplacementPicture pictures[2] = {Member(DEMO_TEXTURE_0, kObjectModelsId, plain),
+                                            Member(DEMO_TEXTURE_1, kObjectModelsId + 1, plain)};
+    std::vector<PakMember> members = {
+        {"cartObjModels\\cartObjModels.inf", InfFile({pictures[0].record, pictures[1].record})}};
+    for (const ReplacementPicture& p : pictures)
+        members.emplace_back("cartObjModels\\" + p.record.picture + ".dds", p.dds);
+    return WritePicturePak(root + "prs/cartObjModels.pak", members);
 }
 
 } // namespace demodata

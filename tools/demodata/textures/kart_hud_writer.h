@@ -1,8 +1,9 @@
-// Demo data of the kart race's "course" picture list: plain course pictures
+// Demo data of the kart race's picture lists: "course", plain course pictures
 // (the demo course shows its models' colours) and, at its HUD entry, the
 // HUD sheet: the race's labels, the time-extension banner's two bars, the
 // digits, the lap counter's slash, the place numerals and suffixes, and
-// simple shapes for the other parts, on a clear ground.
+// simple shapes for the other parts, on a clear ground; and "cartObjModels",
+// the story race's cars and road objects, two plain pictures.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -28,5 +29,9 @@ std::vector<std::uint32_t> KartHudSheet();
 
 // Writes "prs/course.pak" under `root` (gd_PC/). False on failure.
 bool WriteKartHudData(const std::string& root);
+
+// Writes "prs/cartObjModels.pak" under `root`: the story race's list of its
+// obstacle cars and road objects, two plain white pictures. False on failure.
+bool WriteKartObjectPictures(const std::string& root);
 
 } // namespace demodata
