@@ -6,7 +6,8 @@
 // of the arena with SkyHound in view ("boss_skyhound.png" in the build folder).
 // A treasure hunter who beats it on the pad alone, gliding from the arena's
 // towers and diving onto its cockpit, and a picture of that fight; one who
-// glides into a tower's wall from the arena clings to it.
+// glides into a tower's wall from the arena clings to it, climbs it and
+// pulls herself over its top.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,8 +260,11 @@ TEST(BossSkyHoundRun, BeatenByAHuntersDivesFromTheTowers) {
 // over the pad, the stick steers her (eight ways, as the keys give them) to
 // 15 short of tower 0's wall that faces the arena's middle (x 185, z 135 to
 // 165), then she jumps and glides into it. She clings to its face (the
-// climb's action 69) and never gets into the tower: its walls face out. Up
-// held then climbs her up the wall to its top edge (100 high).
+// climb's action 69) and never gets into the tower: its walls face out. As
+// she clings the stick leaves RIGHT (held on, it would carry her along the
+// wall to its corner, where nothing lies over the edge to pull herself onto)
+// for UP, which climbs her straight up the middle of the wall and over its
+// top edge (action 70); there she lets go and lands on the tower's top.
 struct TowerApproach {
     int phase = 0;
     int wait = 0;
@@ -268,6 +272,8 @@ struct TowerApproach {
     float clungX = 0.0f;
     float deepest = -1000.0f; // how far past the wall's face she came, while level with the tower
     float highestClimb = 0.0f; // the highest she came while on the wall
+    bool landed = false;
+    qzVector landedAt = {};
     static const char* Way(float dx, float dz) {
         static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
                                               "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
@@ -283,13 +289,21 @@ struct TowerApproach {
             clungX = p->pos.x;
         }
         if (p->action == 69) highestClimb = std::max(highestClimb, p->pos.y);
-        if (wait > 0) {
-            --wait;
-            return;
-        }
         if (phase == 1 && clung) {
             phase = 2;
             testsupport::ScriptNextFrame("hold 300 UP");
+            return;
+        }
+        if (phase == 2 && p->action == 70) {
+            phase = 3;
+            FrameScriptParse("");
+        }
+        if (phase == 3 && (p->flags & kEntityOnGround) && !landed) {
+            landed = true;
+            landedAt = p->pos;
+        }
+        if (wait > 0) {
+            --wait;
             return;
         }
         if (phase != 0) return;
@@ -315,11 +329,18 @@ TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWallAndClimbsIt) {
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_EQ(player.phase, 2) << "she never came up to the tower";
+    EXPECT_GE(player.phase, 2) << "she never came up to the tower";
     EXPECT_TRUE(player.clung) << "she did not cling to the wall";
     EXPECT_NEAR(player.clungX, 185.0f, 2.0f) << "she clung elsewhere than at the wall's face";
     EXPECT_LT(player.deepest, 2.0f) << "she came into the tower";
     EXPECT_GT(player.highestClimb, 95.0f) << "she did not climb the wall to its top";
+    EXPECT_EQ(player.phase, 3) << "she did not climb over the top edge";
+    ASSERT_TRUE(player.landed) << "she did not come down after climbing over";
+    EXPECT_NEAR(player.landedAt.y, 100.0f, 0.5f) << "she landed elsewhere than on the tower's top";
+    EXPECT_GT(player.landedAt.x, 185.0f) << "she landed outside the tower's top";
+    EXPECT_LT(player.landedAt.x, 215.0f);
+    EXPECT_GT(player.landedAt.z, 135.0f);
+    EXPECT_LT(player.landedAt.z, 165.0f);
 }
 
 // The gunship coming past the hunter on its tower: both in the picture
