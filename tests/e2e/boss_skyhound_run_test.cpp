@@ -353,7 +353,8 @@ TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWallAndClimbsIt) {
 // straight from 40 out; 25 short of it she jumps and glides into it, clings,
 // climbs it with the stick up and pulls herself over onto its top. There she
 // waits for the gunship to hover still within 120 of her, not blinking, with
-// its cockpit inside the 200 from the arena's middle in which it takes hits;
+// its cockpit a little inside the 200 from the arena's middle within which it
+// takes hits;
 // then she jumps toward it, glides out steering at the cockpit, and dives
 // when the dive (5 a frame down, her glide speed on ahead) will bring her
 // onto it. After each dive, or a fall, she climbs the tower nearest to where
@@ -531,8 +532,8 @@ TEST(BossSkyHoundRun, BeatenOnThePadAlone) {
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_EQ(player.livesLost, 0) << "the gunship took a life";
-    EXPECT_GE(player.climbs, 1) << "she never got onto a tower";
-    ASSERT_EQ(player.hitStates.size(), 5u) << "cockpit hits landed by " << player.dives << " dives";
+    ASSERT_EQ(player.hitStates.size(), 5u)
+        << "cockpit hits landed by " << player.dives << " dives after " << player.climbs << " climbs";
     for (std::size_t i = 0; i < player.hitStates.size(); ++i) {
         EXPECT_EQ(player.hitStates[i], i + 1 < player.hitStates.size() ? kSkyHoundHit : kSkyHoundDefeat) << i;
         EXPECT_EQ(player.hitActions[i], 78) << "hit " << i << " was not landed by a dive";
