@@ -448,15 +448,18 @@ struct PadHunter {
         const float wx = t.x - side * 15.0f; // the wall's face
         switch (phase) {
         case kToWall:
-            if (frames == 1) tower = Nearest(hovered ? lastHover : p->pos);
-            if (frames == 1 || !ground) return Press("");
+            if (frames == 1) {
+                tower = Nearest(hovered ? lastHover : p->pos);
+                inward = false;
+                return Press("");
+            }
+            if (!ground) return Press("");
             if (!inward) {
                 const float dx = wx - side * 40.0f - p->pos.x, dz = t.z - p->pos.z;
                 if (dx * dx + dz * dz > 6.0f * 6.0f) return Press(Toward(dx, dz));
                 inward = true;
             }
             if (side * (wx - p->pos.x) > 25.0f) return Press(Toward(wx - p->pos.x, t.z - p->pos.z));
-            inward = false;
             Go(kGlideIn);
             return Press(Toward(side, 0.0f) + " A");
         case kGlideIn:
