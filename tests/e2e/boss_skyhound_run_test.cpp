@@ -4,9 +4,11 @@
 // where landing them by hand would take minutes), the defeat and the stage
 // clear; the same script played twice ends in the same state; then a picture
 // of the arena with SkyHound in view ("boss_skyhound.png" in the build folder).
-// A treasure hunter who beats it on the pad alone, gliding from the arena's
-// towers and diving onto its cockpit, and a picture of that fight; one who
-// glides into a tower's wall from the arena clings to it.
+// A treasure hunter who beats it gliding from the arena's towers and diving
+// onto its cockpit, set down on the tower nearest to it, and a picture of
+// that fight; one who glides into a tower's wall from the arena clings to it,
+// climbs it and pulls herself over its top; and one who beats it on the pad
+// alone from the start, climbing the towers herself.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -259,8 +261,11 @@ TEST(BossSkyHoundRun, BeatenByAHuntersDivesFromTheTowers) {
 // over the pad, the stick steers her (eight ways, as the keys give them) to
 // 15 short of tower 0's wall that faces the arena's middle (x 185, z 135 to
 // 165), then she jumps and glides into it. She clings to its face (the
-// climb's action 69) and never gets into the tower: its walls face out. Up
-// held then climbs her up the wall to its top edge (100 high).
+// climb's action 69) and never gets into the tower: its walls face out. As
+// she clings the stick leaves RIGHT (held on, it would carry her along the
+// wall to its corner, where nothing lies over the edge to pull herself onto)
+// for UP, which climbs her straight up the middle of the wall and over its
+// top edge (action 70); there she lets go and lands on the tower's top.
 struct TowerApproach {
     int phase = 0;
     int wait = 0;
@@ -268,6 +273,8 @@ struct TowerApproach {
     float clungX = 0.0f;
     float deepest = -1000.0f; // how far past the wall's face she came, while level with the tower
     float highestClimb = 0.0f; // the highest she came while on the wall
+    bool landed = false;
+    qzVector landedAt = {};
     static const char* Way(float dx, float dz) {
         static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
                                               "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
@@ -283,13 +290,21 @@ struct TowerApproach {
             clungX = p->pos.x;
         }
         if (p->action == 69) highestClimb = std::max(highestClimb, p->pos.y);
-        if (wait > 0) {
-            --wait;
-            return;
-        }
         if (phase == 1 && clung) {
             phase = 2;
             testsupport::ScriptNextFrame("hold 300 UP");
+            return;
+        }
+        if (phase == 2 && p->action == 70) {
+            phase = 3;
+            FrameScriptParse("");
+        }
+        if (phase == 3 && (p->flags & kEntityOnGround) && !landed) {
+            landed = true;
+            landedAt = p->pos;
+        }
+        if (wait > 0) {
+            --wait;
             return;
         }
         if (phase != 0) return;
@@ -315,11 +330,220 @@ TEST(BossSkyHoundRun, AHunterGlidingIntoATowerClingsToItsWallAndClimbsIt) {
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_EQ(player.phase, 2) << "she never came up to the tower";
+    EXPECT_GE(player.phase, 2) << "she never came up to the tower";
     EXPECT_TRUE(player.clung) << "she did not cling to the wall";
     EXPECT_NEAR(player.clungX, 185.0f, 2.0f) << "she clung elsewhere than at the wall's face";
     EXPECT_LT(player.deepest, 2.0f) << "she came into the tower";
     EXPECT_GT(player.highestClimb, 95.0f) << "she did not climb the wall to its top";
+    EXPECT_EQ(player.phase, 3) << "she did not climb over the top edge";
+    ASSERT_TRUE(player.landed) << "she did not come down after climbing over";
+    EXPECT_NEAR(player.landedAt.y, 100.0f, 0.5f) << "she landed elsewhere than on the tower's top";
+    EXPECT_GT(player.landedAt.x, 185.0f) << "she landed outside the tower's top";
+    EXPECT_LT(player.landedAt.x, 215.0f);
+    EXPECT_GT(player.landedAt.z, 135.0f);
+    EXPECT_LT(player.landedAt.z, 165.0f);
+}
+
+// A treasure hunter on the pad alone from the start of the fight, played as a
+// player watching the screen plays it: each frame the test reads where she,
+// the gunship and its cockpit are and what the gunship is doing, and gives
+// the pad's buttons for the next frame (the stick's eight ways, jump and
+// action); it writes nothing into the game. She runs to the middle of the
+// wall of a tower that faces the arena's middle across x, coming at it
+// straight from 40 out; 25 short of it she jumps and glides into it, clings,
+// climbs it with the stick up and pulls herself over onto its top. There she
+// waits for the gunship to hover still within 120 of her, not blinking, with
+// its cockpit a little inside the 200 from the arena's middle within which it
+// takes hits;
+// then she jumps toward it, glides out steering at the cockpit, and dives
+// when the dive (5 a frame down, her glide speed on ahead) will bring her
+// onto it. After each dive, or a fall, she climbs the tower nearest to where
+// the gunship last hovered, and when it hovers still by another tower she
+// goes over to that one.
+struct PadHunter {
+    enum Phase { kToWall, kGlideIn, kClimb, kOver, kOnTop, kAttack };
+    Phase phase = kToWall;
+    int frames = 0; // in the phase
+    int tower = 0;
+    bool inward = false; // on the straight run at the wall
+    bool diving = false;
+    bool hovered = false;
+    qzVector lastHover = {};
+    qzVector last = {};
+    int dives = 0;
+    int climbs = 0;
+    int lives = -1;
+    int livesLost = 0;
+    bool cleared = false;
+    float power = kSkyHoundPower;
+    std::vector<int> hitStates;  // the gunship's state as each point went
+    std::vector<int> hitActions; // hers then
+    static qzVector TowerAt(int i) { return {i & 1 ? -200.0f : 200.0f, 0.0f, i & 2 ? -150.0f : 150.0f}; }
+    static int Nearest(const qzVector& at) {
+        int nearest = 0;
+        float best = 1e9f;
+        for (int i = 0; i < 4; ++i) {
+            const qzVector c = TowerAt(i);
+            const float d = (c.x - at.x) * (c.x - at.x) + (c.z - at.z) * (c.z - at.z);
+            if (d < best) {
+                best = d;
+                nearest = i;
+            }
+        }
+        return nearest;
+    }
+    // Where the cockpit shows: the centre of its shape.
+    static qzVector Cockpit() {
+        qzVector c = SkyHoundTask->entity->pos;
+        GroboBossWork* g = GroboBossWorkOf(SkyHoundTask);
+        if (g && g->cockpit && g->cockpit->entity && g->cockpit->entity->colli)
+            CollisionShapeWorldCenter(g->cockpit->entity, &g->cockpit->entity->colli->shapes[0], &c);
+        return c;
+    }
+    static std::string Toward(float dx, float dz) { return std::string(" ") + TowerApproach::Way(dx, dz); }
+    // The buttons held in the next frame.
+    static void Press(const std::string& buttons) {
+        if (buttons.empty())
+            FrameScriptParse("");
+        else
+            testsupport::ScriptNextFrame("press" + buttons);
+    }
+    void Go(Phase next) {
+        phase = next;
+        frames = 0;
+    }
+    void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
+        const EntityData* p = PlayerEntities[0];
+        if (!p) return;
+        if (lives < 0) lives = PlayerLives[0];
+        if (PlayerLives[0] < lives) {
+            ++livesLost;
+            lives = PlayerLives[0];
+            hovered = false;
+            Go(kToWall);
+        }
+        if (!SkyHoundTask || !PlayerControlEnabled[0]) return;
+        const EntityData& e = *SkyHoundTask->entity;
+        if (BossWork* b = Boss(); b && b->power < power) {
+            hitStates.push_back(e.action);
+            hitActions.push_back(p->action);
+            power = b->power;
+        }
+        const float bvx = e.pos.x - last.x, bvz = e.pos.z - last.z;
+        last = e.pos;
+        if (e.action == kSkyHoundIntro || e.action == kSkyHoundDefeat) return;
+        const bool hovering = (e.action == kSkyHoundMissileRun || e.action == kSkyHoundHoverTurn ||
+                               e.action == kSkyHoundMissileVolleys || e.action == kSkyHoundLockOnAttack ||
+                               e.action == kSkyHoundChooseAttack) &&
+                              bvx * bvx + bvz * bvz < 0.01f;
+        if (hovering) {
+            hovered = true;
+            lastHover = e.pos;
+        }
+        ++frames;
+        const bool ground = (p->flags & kEntityOnGround) != 0;
+        const qzVector t = TowerAt(tower);
+        const float side = t.x > 0.0f ? 1.0f : -1.0f;
+        const float wx = t.x - side * 15.0f; // the wall's face
+        switch (phase) {
+        case kToWall:
+            if (frames == 1) {
+                tower = Nearest(hovered ? lastHover : p->pos);
+                inward = false;
+                return Press("");
+            }
+            if (!ground) return Press("");
+            if (!inward) {
+                const float dx = wx - side * 40.0f - p->pos.x, dz = t.z - p->pos.z;
+                if (dx * dx + dz * dz > 6.0f * 6.0f) return Press(Toward(dx, dz));
+                inward = true;
+            }
+            if (side * (wx - p->pos.x) > 25.0f) return Press(Toward(wx - p->pos.x, t.z - p->pos.z));
+            Go(kGlideIn);
+            return Press(Toward(side, 0.0f) + " A");
+        case kGlideIn:
+            if (p->action == 69) {
+                ++climbs;
+                Go(kClimb);
+                return Press(" UP");
+            }
+            if (frames > 3 && ground) {
+                Go(kToWall);
+                return Press("");
+            }
+            return Press(Toward(side, 0.0f) + (frames >= 3 ? " A" : ""));
+        case kClimb:
+            if (p->action == 70) {
+                Go(kOver);
+                return Press("");
+            }
+            if (p->action != 69) {
+                Go(kToWall);
+                return Press("");
+            }
+            return Press(" UP");
+        case kOver:
+            if (ground) Go(p->pos.y > 95.0f ? kOnTop : kToWall);
+            return Press("");
+        case kOnTop: {
+            if (!ground || p->pos.y < 95.0f) {
+                Go(kToWall);
+                return Press("");
+            }
+            if (!hovering) return Press("");
+            const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
+            if (dx * dx + dz * dz > 120.0f * 120.0f) {
+                if (Nearest(e.pos) != tower) Go(kToWall);
+                return Press("");
+            }
+            const qzVector c = Cockpit();
+            if ((e.flags & kGroboInvulnerable) || c.x * c.x + c.z * c.z > 198.0f * 198.0f) return Press("");
+            ++dives;
+            diving = false;
+            Go(kAttack);
+            return Press(Toward(dx, dz) + " A");
+        }
+        case kAttack: {
+            if (frames > 3 && ground) {
+                Go(p->pos.y > 95.0f ? kOnTop : kToWall);
+                return Press("");
+            }
+            const qzVector c = Cockpit();
+            const float dx = c.x - p->pos.x, dz = c.z - p->pos.z;
+            if (diving) return Press(Toward(dx, dz));
+            const qzVector& v = PlayerMoveWorks[0]->velocity;
+            const float fall = std::max(0.0f, (p->pos.y - c.y - 4.0f) / 5.0f);
+            const float lead = std::sqrt(v.x * v.x + v.z * v.z) * fall + 2.0f;
+            if (frames >= 7 && dx * dx + dz * dz < lead * lead) {
+                diving = true;
+                return Press(" B");
+            }
+            return Press(Toward(dx, dz) + (frames >= 7 ? " A" : ""));
+        }
+        }
+    }
+};
+
+TEST(BossSkyHoundRun, BeatenOnThePadAlone) {
+    auto rig = SkyHoundRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PadHunter player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharSorla, "", 16000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_EQ(player.livesLost, 0) << "the gunship took a life";
+    ASSERT_EQ(player.hitStates.size(), 5u)
+        << "cockpit hits landed by " << player.dives << " dives after " << player.climbs << " climbs";
+    for (std::size_t i = 0; i < player.hitStates.size(); ++i) {
+        EXPECT_EQ(player.hitStates[i], i + 1 < player.hitStates.size() ? kSkyHoundHit : kSkyHoundDefeat) << i;
+        EXPECT_EQ(player.hitActions[i], 78) << "hit " << i << " was not landed by a dive";
+    }
+    EXPECT_LE(player.dives, 10) << "it took many more dives than hits would need";
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 16000) << "the play did not end after the clear";
 }
 
 // The gunship coming past the hunter on its tower: both in the picture
