@@ -59,10 +59,10 @@ int DoorMode() {
 TEST(Stage35Run, TheWalkersShotsBreakTheDoorLayerByLayerAndClearTheStage) {
     auto rig = Stage35Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
-    // Up to the door, a step back to face away from it (the demo figure's gun
-    // points behind it), then a shot every 21 frames: each counted hit needs
-    // 15 frames after the last, four break a layer, three layers the door.
-    std::string script = "30 hold 100 RIGHT\n140 hold 6 LEFT\n";
+    // Up to the door, which the walker then faces (its gun points the way it
+    // walks), then a shot every 21 frames: each counted hit needs 15 frames
+    // after the last, four break a layer, three layers the door.
+    std::string script = "30 hold 100 RIGHT\n";
     for (int f = 160; f < 590; f += 21) script += std::to_string(f) + " press B\n";
     int firstAt[4] = {-1, -1, -1, -1};
     rig->Watch([&firstAt](int frame) {

@@ -79,6 +79,9 @@ struct DrawState {
 };
 DrawState g_draw;
 
+// The gun node's turn from the upper body besides the gun yaw.
+constexpr std::int32_t kGunHalfTurn = 0x8000;
+
 // The gun node of each player's walker, kept for the effects pass.
 qzMatrix g_gun[8];
 bool g_gunSeen[8];
@@ -121,11 +124,15 @@ void DrawAt(const qzMatrix& m, qzObject* object) {
 
 // The turret on the upper body: the gun turned by the gun yaw, its node
 // giving the gun base, forward and nudge; the barrel pulled back by the recoil.
+// The figure faces its local -x (the sight node's far end and the launchers'
+// direction lie that way), so the gun node is the body turned half round as
+// well: at gun yaw 0 its +x, and with it the shot, leaves the way the walker
+// faces, along the sight line.
 void DrawTurret(WalkerWork* f) {
     const PlayerWork* w = &f->head;
     const int s = g_draw.skeleton;
     qzMatrix gun = g_draw.body;
-    qzMtxRotY(&gun, f->gunYaw);
+    qzMtxRotY(&gun, f->gunYaw + kGunHalfTurn);
     const int n = w->playerIndex & 7;
     g_gun[n] = gun;
     g_gunSeen[n] = true;
@@ -273,9 +280,9 @@ void WalkerDisplayEffects(Task* task) {
     qzFogSwitch(0);
     qzTexListSetCurrent(f->texList);
     // The cockpit and the jets ride on the upper body, which the gun node
-    // carries less the gun yaw.
+    // carries less the gun yaw and its half turn.
     qzMatrix body = g_gun[n];
-    qzMtxRotY(&body, -f->gunYaw);
+    qzMtxRotY(&body, -(f->gunYaw + kGunHalfTurn));
     DrawAt(body, FigureSlot(s + kModelCockpit));
     if (!(StageFrameCounter & 1)) DrawAt(body, FigureSlot(s + kModelJets));
     if (w->characterId == 7 && (w->upgradeBits & 0x200000u)) DrawAt(g_gun[n], FigureSlot(s + kModelBazookaBarrel));

@@ -1,6 +1,7 @@
 // The walkers' drawing on the recording device with a figure archive for the
 // villain's walker: the body and its shadow reach the device, a blinking
 // frame draws nothing, the node callback records the gun base and the body,
+// the shot and the sight leave the way the walker faces,
 // the barrel's reach follows the laser upgrade and the recoil, and the aura
 // records the special-2 launch points.
 #include "src/figure/zwalker/zwalker.h"
@@ -65,6 +66,33 @@ TEST_F(WalkerDrawTest, TheBodyAndTurretDrawAndTheGunFollowsItsYaw) {
     EXPECT_NEAR(forward.x * turned.x + forward.y * turned.y + forward.z * turned.z, 0.0f, 1e-4f);
     // The shot leaves along the gun.
     EXPECT_NEAR(Distance(w_->nodeDirections[kWalkerDirShot], turned), 0.0f, 1e-6f);
+}
+
+// The walker shoots the way it faces, along its sight line: with the gun
+// yaw 0 the gun forward and shot directions are the facing, the sight
+// reaches 800 that way and the muzzle is 3.0 ahead of the gun base. The
+// facing of yaw 0 is world +x, 0x4000 +z, 0xC000 -z (the way a forward
+// speed moves the walker).
+TEST_F(WalkerDrawTest, TheShotAndTheSightLeaveTheWayTheWalkerFaces) {
+    struct Row {
+        std::int32_t yaw;
+        qzVector facing;
+    };
+    const Row rows[] = {{0, {1.0f, 0.0f, 0.0f}}, {0x4000, {0.0f, 0.0f, 1.0f}}, {0xC000, {0.0f, 0.0f, -1.0f}}};
+    for (const Row& r : rows) {
+        task_->entity->rot = {0, r.yaw, 0};
+        WalkerDisplay(task_);
+        const qzVector& f = r.facing;
+        const qzVector sight = w_->nodeDirections[kWalkerDirSight];
+        const qzVector& base = w_->nodePoints[kWalkerPointGunBase];
+        const qzVector& muzzle = w_->nodePoints[kWalkerPointMuzzle];
+        EXPECT_NEAR(Distance(w_->nodeDirections[kWalkerDirGunForward], f), 0.0f, 1e-4f) << std::hex << r.yaw;
+        EXPECT_NEAR(Distance(w_->nodeDirections[kWalkerDirShot], f), 0.0f, 1e-4f) << std::hex << r.yaw;
+        EXPECT_NEAR(Distance(sight, {800.0f * f.x, 800.0f * f.y, 800.0f * f.z}), 0.0f, 1e-2f) << std::hex << r.yaw;
+        EXPECT_NEAR(Distance({muzzle.x - base.x, muzzle.y - base.y, muzzle.z - base.z}, {3.0f * f.x, 3.0f * f.y, 3.0f * f.z}),
+                    0.0f, 1e-4f)
+            << std::hex << r.yaw;
+    }
 }
 
 // The muzzle's distance from the gun base: 3.0, 2.7 with the villain's laser,
