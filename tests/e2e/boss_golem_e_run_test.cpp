@@ -234,8 +234,9 @@ struct WalkerPlayer {
         if (open >= 0) {
             // Where the open weak point faces: its angle from the golem's facing.
             const Task* weak = GolemWeakTasks[open];
-            if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - weak->entity->rot.y)) >= 8192) {
-                const int a = (w->yaw + weak->entity->rot.y) & 0xFFFF;
+            const int facing = GolemWeakWorkAt(open)->angles.y;
+            if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - facing)) >= 8192) {
+                const int a = (w->yaw + facing) & 0xFFFF;
                 const int s = PlatformNear(a, *w);
                 if (s >= 0 && s != sector) {
                     StandAt(p, s);
