@@ -7,7 +7,7 @@
 // the low arena as they were; then a picture with the golem and a weak point
 // in view ("boss_golem_e.png" in the build folder). A walker that beats it
 // with its shots and lock-ons, placed by the test, and a picture of that
-// fight; and a walker on the pad alone that breaks the first weak point.
+// fight; and a walker that beats it on the pad alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -503,6 +503,44 @@ TEST(BossGolemERun, TheFirstWeakPointOpensAndBreaksOnThePadAlone) {
                                         << " steps, opened at " << player.hitsAtOpening[0];
     EXPECT_GE(player.locks, 1);
     EXPECT_NEAR(player.powerAtBreak[0], 6.0f - 0.025f * static_cast<float>(player.hitsAtBreak[0]) - 1.501f, 1.0e-4f);
+}
+
+// The weak-point golem beaten on the pad alone. The weak points open at 20,
+// 40 and 60 counted points; each is locked and broken before more points are
+// shot, so they break in order, 0, 1, 2. The golem's power at any moment is
+// 6.0 - 0.025 a counted point - 1.501 a broken weak point: at the third break
+// the 60 points and three breaks cost 6.003, the power is used up (held at 0)
+// and the defeat clears the stage. The play loses no life (a lost life and the
+// slower golem of the retry would still be a win on the pad, so one is let
+// pass). About 2,900 frames of play, some 3.5 s under the sanitizers.
+TEST(BossGolemERun, BeatenOnThePadAlone) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PadWalker player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 8000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_LE(player.livesLost, 1);
+    EXPECT_GE(player.steps, 1) << "it never had to walk off its platform";
+    ASSERT_EQ(player.breakOrder, (std::vector<int>{0, 1, 2}))
+        << player.shots << " shots, " << player.locks << " lock-ons, " << player.livesLost << " lives lost";
+    for (int i = 0; i < kGolemWeakCount; ++i) {
+        SCOPED_TRACE(i);
+        const float broken = 1.501f * static_cast<float>(i);
+        EXPECT_GE(player.hitsAtOpening[i], 20 * (i + 1));
+        EXPECT_NEAR(player.powerAtOpening[i], 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening[i]) - broken, 1.0e-3f);
+        if (i + 1 < kGolemWeakCount) {
+            EXPECT_NEAR(player.powerAtBreak[i],
+                        6.0f - 0.025f * static_cast<float>(player.hitsAtBreak[i]) - broken - 1.501f, 1.0e-3f);
+        }
+    }
+    EXPECT_EQ(player.hitsAtBreak[2], 60);
+    EXPECT_LE(player.powerAtBreak[2], 0.0f) << "three broken weak points and 60 points cost 6.003";
+    EXPECT_TRUE(player.defeated);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 8000) << "the play did not end after the clear";
 }
 
 // Mid-fight, the walker turned to a weak point that has opened: the golem and
