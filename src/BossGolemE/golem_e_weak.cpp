@@ -86,9 +86,17 @@ void Sound(Task* weak, int id, int ownerOffset, int volume) {
 
 std::int32_t GolemYaw() { return CurrentGolemWork ? CurrentGolemWork->yaw : 0; }
 
+// The way the weak point faces from the golem's own facing: its yaw in the
+// body part's frame. (The task's angles are taken from its world matrix and
+// carry the golem's yaw already.)
+std::int32_t FacingOnTheGolem(const Task* weak) {
+    const GolemWeakWork* w = GolemWeakWorkOf(weak);
+    return w ? w->angles.y : 0;
+}
+
 // A dust speed out of the weak point's facing, with a fresh scale factor.
 qzVector PuffVelocity(const Task* weak, float* r) {
-    const std::int32_t c = static_cast<std::int16_t>(weak->entity->rot.y + GolemYaw() +
+    const std::int32_t c = static_cast<std::int16_t>(FacingOnTheGolem(weak) + GolemYaw() +
                                                      static_cast<std::int32_t>(Rand01() * 8192.0f) - 4096);
     *r = Rand01();
     const float k = 0.8f + 0.4f * *r;
@@ -295,7 +303,7 @@ void GolemWeakTargetExec(Task* task) {
         float r = 0.0f;
         const qzVector v = PuffVelocity(weak, &r);
         EffSpawnDust(&e->pos, &v, 12.0f + 3.0f * r);
-        const std::int32_t yaw = weak->entity->rot.y + GolemYaw();
+        const std::int32_t yaw = FacingOnTheGolem(weak) + GolemYaw();
         const float fx = o.x * qzCosAng(yaw) + (o.z + 15.0f) * qzSinAng(yaw);
         const float fz = -o.x * qzSinAng(yaw) + (o.z + 15.0f) * qzCosAng(yaw);
         FlashStartBasic(e->pos.x + fx, e->pos.y, e->pos.z + fz, 25.0f);
@@ -304,6 +312,8 @@ void GolemWeakTargetExec(Task* task) {
         task->exec = TaskDelete;
         return;
     }
-    if (CurrentGolemWork && std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - weak->entity->rot.y)) < kTargetFacing)
+    // Both angles are taken from the golem's facing: the player within about
+    // 62 degrees of the way the weak point faces, wherever the golem has turned.
+    if (CurrentGolemWork && std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - FacingOnTheGolem(weak))) < kTargetFacing)
         CollisionListAdd(task);
 }

@@ -5,8 +5,9 @@
 // defeat and the stage clear; the same script played twice ends in the same
 // state; both golem arenas loaded one after the other leave the allocator and
 // the low arena as they were; then a picture with the golem and a weak point
-// in view ("boss_golem_e.png" in the build folder). A walker that beats it on
-// the pad alone, with its shots and lock-ons, and a picture of that fight.
+// in view ("boss_golem_e.png" in the build folder). A walker that beats it
+// with its shots and lock-ons, placed by the test, and a picture of that
+// fight; and a walker that beats it on the pad alone.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -150,14 +151,16 @@ TEST(BossGolemERun, PictureOfTheGolemAndAWeakPointOnTheOpenGlDevice) {
 }
 
 // A walker standing on a platform of the ring: the test turns its gun on the
-// golem's body and the walker fires with the pad, and once a weak point has
-// opened the test sets it where that weak point faces and turns it until its
-// sight line runs through the weak point; the pad holds the button to lock
-// its targets on and lets go for the volley. The test moves it to another
-// whole platform when the golem aims at its own or when it has been knocked
-// off. So its position and facing are written from the test; the fight is
-// not: the hit points are counted from the shots that touched, the targets
-// are destroyed by the volleys. A `picture` is shot at the first lock-on.
+// golem (on the armour of a weak point still armoured while the golem faces
+// it, three points a shot, else on its body) and the walker fires with the
+// pad, and once a weak point has opened the test sets it where that weak
+// point faces and turns it until its sight line runs through the weak point;
+// the pad holds the button to lock its targets on and lets go for the volley.
+// The test moves it to another whole platform when the golem aims at its own
+// or when it has been knocked off. So its position and facing are written
+// from the test; the fight is not: the hit points are counted from the shots
+// that touched, the targets are destroyed by the volleys. A `picture` is shot
+// at the first lock-on.
 struct WalkerPlayer {
     std::string picture;
     bool shot = false;
@@ -234,8 +237,9 @@ struct WalkerPlayer {
         if (open >= 0) {
             // Where the open weak point faces: its angle from the golem's facing.
             const Task* weak = GolemWeakTasks[open];
-            if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - weak->entity->rot.y)) >= 8192) {
-                const int a = (w->yaw + weak->entity->rot.y) & 0xFFFF;
+            const int facing = GolemWeakWorkAt(open)->angles.y;
+            if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - facing)) >= 8192) {
+                const int a = (w->yaw + facing) & 0xFFFF;
                 const int s = PlatformNear(a, *w);
                 if (s >= 0 && s != sector) {
                     StandAt(p, s);
@@ -255,7 +259,15 @@ struct WalkerPlayer {
             wait = 60;
             return;
         }
-        if (GolemPartTasks[0]) TurnTo(p, walker->nodeDirections[kWalkerDirShot], GolemPartTasks[0]->entity->pos);
+        // A shot on an armoured weak point counts three points, on the body
+        // one: while the golem faces the walker it aims at the first armour.
+        const Task* aim = GolemPartTasks[0];
+        for (int i = 0; i < kGolemWeakCount && std::abs(GolemAngleToPlayer()) < 0x2000; ++i)
+            if (const GolemWeakWork* k = GolemWeakWorkAt(i); k && k->state == kWeakArmoured) {
+                aim = GolemWeakTasks[i];
+                break;
+            }
+        if (aim) TurnTo(p, walker->nodeDirections[kWalkerDirShot], aim->entity->pos);
         testsupport::ScriptNextFrame("press B");
         ++shots;
         wait = 6;
@@ -279,37 +291,56 @@ TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
     EXPECT_LT(run.frames, 6000) << "the play did not end after the clear";
 }
 
-// The walker on the pad alone, nothing written from the test. It turns in
-// place (a stick direction a quarter turn or more off its facing turns it 256
-// units a frame without a step) until its gun points at the golem's body, and
-// fires. When a slam combo has struck the platform beside it, it walks there
-// before the second blow falls on its own (each frame the one of the two
-// stick directions either side of the way that turns its facing toward it).
-// Once weak point 0 has opened it turns its sight line onto it, waits until
-// the golem shows it that weak point, holds the button to lock its targets
-// on and lets go for the volley.
+// The walker on the pad alone: the test reads what a player sees on the
+// screen and presses the pad; nothing of the game is written from it.
+// - Turning: standing still, a stick direction more than 4096 units off the
+//   facing turns the walker 256 units a frame without a step (stick direction
+//   k asks for the facing k x 0x2000 - the camera's yaw). It turns only once
+//   it has come to rest, or a stick that far off would brake, skid and turn it
+//   about, and a step toward the golem goes over the platform's inner edge.
+// - Shooting: the gun points along the walker's facing; it turns until the
+//   shot runs at the armour of the first weak point still armoured (three
+//   points a shot) while the golem faces it, else at the golem's body, and
+//   presses the button every 7 frames (the gun fires again 14 frames after a
+//   shot).
+// - Lock-on: an open weak point is locked before any more points are shot, so
+//   they break in order: it turns its sight line onto it, waits until it
+//   stands within the weak point's facing, holds the button 30 frames and
+//   lets go for the volley.
+// - Dodging: once a slam combo's two platforms are known (the first struck
+//   and the one beside it toward the walker), it walks off them to the
+//   nearest standing platform, as soon as it stands on one of them.
 struct PadWalker {
+    int stopAfter = kGolemWeakCount - 1; // the weak point whose break ends the play
     int wait = 0;
     int shots = 0;
     int locks = 0;
-    int steps = 0;         // platforms it walked to
-    int hitsAtOpening = -1; // counted points and the golem's power when weak point 0 opened
-    float powerAtOpening = 0.0f;
-    int hitsAtBreak = -1;  // and when it broke
-    float powerAtBreak = 0.0f;
-    bool broken = false;
-    bool died = false;
+    int steps = 0;      // platforms it walked to
+    int livesLost = 0;
     int lives = -1;
-    int struck = -1;  // the platform the combo's first blow is for
-    int goal = -1;    // the platform it walks to
+    const GolemWork* golem = nullptr; // the golem of this life
+    int lastHits = 0;
+    // Per weak point, in this life: counted points and the golem's power when it opened and broke.
+    int hitsAtOpening[kGolemWeakCount] = {-1, -1, -1};
+    float powerAtOpening[kGolemWeakCount] = {};
+    int hitsAtBreak[kGolemWeakCount] = {-1, -1, -1};
+    float powerAtBreak[kGolemWeakCount] = {};
+    std::vector<int> breakOrder;
+    bool defeated = false;
+    bool cleared = false;
+    int goal = -1; // the platform it walks to
+    int danger[2] = {-1, -1}; // the platforms a slam combo strikes
 
     static constexpr const char* kDirs[] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT", "LEFT", "UP LEFT", "UP", "UP RIGHT"};
     static int Heading(float x, float z) { return static_cast<int>(std::lround(std::atan2(z, x) * kQzAngPerRad)); }
     static int CameraYaw() { return CameraViews[0] ? CameraViews[0]->angles.y : 0; }
-    // The walker's facing runs along its sight line; the stick direction k
-    // asks for the facing k x 0x2000 - the camera's yaw.
+    static int Wrap(int s) { return (s % kGolemPlatformCount + kGolemPlatformCount) % kGolemPlatformCount; }
+    static bool Standing(int s) { return GolemPlatformLevel(Wrap(s)) != 3; }
+    bool Done() const { return hitsAtBreak[stopAfter] >= 0; }
+
+    // Turns by e (16-bit units) in place, at most 8 frames at a time.
     void Turn(const EntityData* p, int e) {
-        const int n = std::min(std::abs(e) / 256, 16);
+        const int n = std::min(std::abs(e) / 256, 8);
         const int want = p->rot.y + (e > 0 ? 0x5000 : -0x5000);
         int best = 0, gap = 0x10000;
         for (int k = 0; k < 8; ++k) {
@@ -319,65 +350,127 @@ struct PadWalker {
         testsupport::ScriptNextFrame("hold " + std::to_string(n) + " " + kDirs[best]);
         wait = n + 2;
     }
-    // False once it stands within 12 units of (x, z).
-    bool Walk(const EntityData* p, float x, float z) {
-        if (std::hypot(x - p->pos.x, z - p->pos.z) < 12.0f) return false;
+    // One frame of walking toward (x, z). Far off its facing the stick points
+    // the nearest of its eight ways to it (the walker turns in place first);
+    // near it, the one of the two ways either side that turns the facing toward it.
+    void Walk(const EntityData* p, float x, float z) {
         const int want = Heading(x - p->pos.x, z - p->pos.z);
+        const int off = static_cast<std::int16_t>(want - p->rot.y);
         const int lo = ((want + CameraYaw()) & 0xFFFF) / 0x2000;
-        const int k = static_cast<std::int16_t>(want - p->rot.y) > 0 ? (lo + 1) % 8 : lo;
+        int k = off > 0 ? (lo + 1) % 8 : lo;
+        if (std::abs(off) > 0x2000) k = (((want + CameraYaw() + 0x1000) & 0xFFFF) / 0x2000) % 8;
         testsupport::ScriptNextFrame(std::string("hold 1 ") + kDirs[k]);
-        return true;
+    }
+    static float CentreDistance(const EntityData* p, int s) {
+        const int a = Wrap(s) * 0x10000 / kGolemPlatformCount;
+        return std::hypot(210.0f * qzSinAng(a) - p->pos.x, 210.0f * qzCosAng(a) - p->pos.z);
+    }
+    // A standing platform beside `here` that is neither `a` nor `b`, the one
+    // away from `a` first; -1 when there is none.
+    static int SafePlatform(int here, int a, int b) {
+        const int away = Wrap(here - a) <= kGolemPlatformCount / 2 ? 1 : -1;
+        for (const int s : {Wrap(here + away), Wrap(here - away)})
+            if (s != a && s != b && Standing(s)) return s;
+        return -1;
+    }
+    void Record(const GolemWork& w) {
+        for (int i = 0; i < kGolemWeakCount; ++i) {
+            const GolemWeakWork* k = GolemWeakWorkAt(i);
+            if (!k) continue;
+            if (k->state >= kWeakOpen && hitsAtOpening[i] < 0) {
+                hitsAtOpening[i] = w.hitCount;
+                powerAtOpening[i] = w.power;
+            }
+            if (k->state == kWeakBroken && hitsAtBreak[i] < 0) {
+                hitsAtBreak[i] = w.hitCount;
+                powerAtBreak[i] = w.power;
+                breakOrder.push_back(i);
+            }
+        }
     }
     void operator()(int) {
+        if (StageClearGuard[0]) cleared = true;
         GolemWork* w = CurrentGolemWork;
         EntityData* p = PlayerEntities[0];
-        const GolemWeakWork* weak = GolemWeakWorkAt(0);
-        if (!w || !p || !PlayerWorks[0] || !weak || broken) return;
+        if (!w || !p || !PlayerWorks[0]) return;
         if (lives < 0) lives = PlayerLives[0];
-        died = died || PlayerLives[0] != lives;
-        if (weak->state >= kWeakOpen && hitsAtOpening < 0) {
-            hitsAtOpening = w->hitCount;
-            powerAtOpening = w->power;
+        if (PlayerLives[0] < lives) {
+            livesLost += lives - PlayerLives[0];
+            lives = PlayerLives[0];
         }
-        if (weak->state == kWeakBroken) {
-            broken = true;
-            hitsAtBreak = w->hitCount;
-            powerAtBreak = w->power;
-            return;
+        if (w != golem || w->hitCount < lastHits) {
+            // A new golem (the stage begun again after a lost life): a new count.
+            golem = w;
+            std::fill(std::begin(hitsAtOpening), std::end(hitsAtOpening), -1);
+            std::fill(std::begin(hitsAtBreak), std::end(hitsAtBreak), -1);
+            breakOrder.clear();
+            goal = danger[0] = danger[1] = -1;
         }
-        if (w->state == kGolemIntro) return;
+        lastHits = w->hitCount;
+        Record(*w);
+        defeated = defeated || w->state == kGolemDefeated;
+        if (Done() || w->state == kGolemIntro || w->state == kGolemDefeated) return;
+
+        const int here = GolemPlayerSector();
         const bool slam = w->state == kGolemSlamRight || w->state == kGolemSlamLeft;
-        if (!slam) struck = goal = -1;
-        if (slam && w->subState <= 2) struck = w->sector;
-        if (slam && goal < 0 && w->subState >= 2 && struck >= 0 && struck != GolemPlayerSector() &&
-            GolemPlatformLevel(struck) != 3) {
-            goal = struck;
-            ++steps;
-            wait = 0;
+        if (!slam || w->subState > 7) danger[0] = danger[1] = -1;
+        if (slam && w->subState <= 7 && danger[0] < 0) {
+            // The first blow falls on `sector`, the second beside it.
+            const int step = w->state == kGolemSlamRight ? 1 : -1;
+            const int first = w->subState <= 3 ? w->sector : Wrap(w->sector - step);
+            danger[0] = first;
+            danger[1] = Wrap(first + step);
+        }
+        if (danger[0] >= 0 && goal < 0 && (here == danger[0] || here == danger[1])) {
+            goal = SafePlatform(here, danger[0], danger[1]);
+            if (goal >= 0) {
+                ++steps;
+                wait = 0;
+            }
+        }
+        if (goal >= 0) {
+            // Walks to its middle, where neither the hands and shock waves on
+            // the platforms it leaves nor the arm that rests on them reach it.
+            if (CentreDistance(p, goal) > 12.0f && Standing(goal)) {
+                const int a = goal * 0x10000 / kGolemPlatformCount;
+                Walk(p, 210.0f * qzSinAng(a), 210.0f * qzCosAng(a));
+                return;
+            }
+            goal = -1;
         }
         if (wait > 0) {
             --wait;
             return;
         }
+        if (PlayerWorks[0]->speed.x != 0.0f || p->action != 0) return; // still coming to rest
         const auto* walker = reinterpret_cast<const WalkerWork*>(PlayerWorks[0]);
-        if (goal >= 0) {
-            const int a = goal * 0x10000 / kGolemPlatformCount;
-            if (Walk(p, 210.0f * qzSinAng(a), 210.0f * qzCosAng(a))) return;
+        int open = -1;
+        for (int i = 0; i < kGolemWeakCount && open < 0; ++i)
+            if (const GolemWeakWork* k = GolemWeakWorkAt(i); k && k->state == kWeakOpen) open = i;
+        const Task* aim = GolemPartTasks[0];
+        if (open >= 0) {
+            aim = GolemWeakTasks[open];
+        } else if (std::abs(GolemAngleToPlayer()) < 0x2000) {
+            for (int i = 0; i < kGolemWeakCount; ++i)
+                if (const GolemWeakWork* k = GolemWeakWorkAt(i); k && k->state == kWeakArmoured) {
+                    aim = GolemWeakTasks[i];
+                    break;
+                }
         }
-        const bool open = weak->state == kWeakOpen;
-        const qzVector& from = walker->nodePoints[open ? kWalkerPointSightStart : kWalkerPointMuzzle];
-        const qzVector& along = walker->nodeDirections[open ? kWalkerDirSight : kWalkerDirShot];
-        const qzVector& to = open ? GolemWeakTasks[0]->entity->pos : GolemPartTasks[0]->entity->pos;
+        if (!aim) return;
+        const qzVector& from = walker->nodePoints[open >= 0 ? kWalkerPointSightStart : kWalkerPointMuzzle];
+        const qzVector& along = walker->nodeDirections[open >= 0 ? kWalkerDirSight : kWalkerDirShot];
+        const qzVector& to = aim->entity->pos;
         const int e = static_cast<std::int16_t>(Heading(to.x - from.x, to.z - from.z) - Heading(along.x, along.z));
         if (std::abs(e) >= 256) {
             Turn(p, e);
             return;
         }
-        if (!open) {
+        if (open < 0) {
             testsupport::ScriptNextFrame("press B");
             ++shots;
-            wait = 14;
-        } else if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - GolemWeakTasks[0]->entity->rot.y)) >= 10240) {
+            wait = 6;
+        } else if (std::abs(static_cast<std::int16_t>(GolemAngleToPlayer() - GolemWeakWorkAt(open)->angles.y)) >= 10240) {
             wait = 4; // its targets cannot be taken from here yet
         } else {
             testsupport::ScriptNextFrame("hold 30 B");
@@ -390,23 +483,64 @@ struct PadWalker {
 // Twenty counted points (a shot on the body one, on an armoured weak point
 // three) open weak point 0, each point costing the golem 0.025 of its 6.0
 // power (5.5 left at 20); its three targets destroyed break it for 1.501
-// more. Up to 3000 frames of play (some 5 s under the sanitizers).
+// more. Up to 3000 frames of play, about 1,500 played (some 3 s under the
+// sanitizers).
 TEST(BossGolemERun, TheFirstWeakPointOpensAndBreaksOnThePadAlone) {
     auto rig = Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     PadWalker player;
+    player.stopAfter = 0;
     rig->Watch([&](int frame) { player(frame); });
     const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 3000);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
-    EXPECT_FALSE(player.died);
+    EXPECT_EQ(player.livesLost, 0);
     EXPECT_GE(player.steps, 1) << "it never had to walk off its platform";
-    ASSERT_GE(player.hitsAtOpening, 20) << player.shots << " shots";
-    EXPECT_NEAR(player.powerAtOpening, 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening), 1.0e-4f);
-    ASSERT_TRUE(player.broken) << player.locks << " lock-ons, " << player.shots << " shots, " << player.steps << " steps, opened at " << player.hitsAtOpening;
+    ASSERT_GE(player.hitsAtOpening[0], 20) << player.shots << " shots";
+    EXPECT_NEAR(player.powerAtOpening[0], 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening[0]), 1.0e-4f);
+    ASSERT_GE(player.hitsAtBreak[0], 0) << player.locks << " lock-ons, " << player.shots << " shots, " << player.steps
+                                        << " steps, opened at " << player.hitsAtOpening[0];
     EXPECT_GE(player.locks, 1);
-    EXPECT_NEAR(player.powerAtBreak, 6.0f - 0.025f * static_cast<float>(player.hitsAtBreak) - 1.501f, 1.0e-4f);
+    EXPECT_NEAR(player.powerAtBreak[0], 6.0f - 0.025f * static_cast<float>(player.hitsAtBreak[0]) - 1.501f, 1.0e-4f);
+}
+
+// The weak-point golem beaten on the pad alone. The weak points open at 20,
+// 40 and 60 counted points; each is locked and broken before more points are
+// shot, so they break in order, 0, 1, 2. The golem's power at any moment is
+// 6.0 - 0.025 a counted point - 1.501 a broken weak point: at the third break
+// the 60 points and three breaks cost 6.003, the power is used up (held at 0)
+// and the defeat clears the stage. The play loses no life (a lost life and the
+// slower golem of the retry would still be a win on the pad, so one is let
+// pass). About 2,900 frames of play, some 3.5 s under the sanitizers.
+TEST(BossGolemERun, BeatenOnThePadAlone) {
+    auto rig = Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    PadWalker player;
+    rig->Watch([&](int frame) { player(frame); });
+    const testsupport::StageRunReport run = rig->Run(kGolemEStage, kCharGorvakWalker, "30 press A\n", 8000);
+    rig->Watch({});
+    ASSERT_TRUE(run.entered);
+    EXPECT_EQ(run.errors, 0);
+    EXPECT_LE(player.livesLost, 1);
+    EXPECT_GE(player.steps, 1) << "it never had to walk off its platform";
+    ASSERT_EQ(player.breakOrder, (std::vector<int>{0, 1, 2}))
+        << player.shots << " shots, " << player.locks << " lock-ons, " << player.livesLost << " lives lost";
+    for (int i = 0; i < kGolemWeakCount; ++i) {
+        SCOPED_TRACE(i);
+        const float broken = 1.501f * static_cast<float>(i);
+        EXPECT_GE(player.hitsAtOpening[i], 20 * (i + 1));
+        EXPECT_NEAR(player.powerAtOpening[i], 6.0f - 0.025f * static_cast<float>(player.hitsAtOpening[i]) - broken, 1.0e-3f);
+        if (i + 1 < kGolemWeakCount) {
+            EXPECT_NEAR(player.powerAtBreak[i],
+                        6.0f - 0.025f * static_cast<float>(player.hitsAtBreak[i]) - broken - 1.501f, 1.0e-3f);
+        }
+    }
+    EXPECT_EQ(player.hitsAtBreak[2], 60);
+    EXPECT_LE(player.powerAtBreak[2], 0.0f) << "three broken weak points and 60 points cost 6.003";
+    EXPECT_TRUE(player.defeated);
+    EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
+    EXPECT_LT(run.frames, 8000) << "the play did not end after the clear";
 }
 
 // Mid-fight, the walker turned to a weak point that has opened: the golem and

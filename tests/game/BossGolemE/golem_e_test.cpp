@@ -242,6 +242,57 @@ TEST_F(GolemETest, ThreeBrokenWeakPointsAndSixtyPointsUseUpThePower) {
     EXPECT_FLOAT_EQ(W().power, 0.0f);
 }
 
+// The lock-on can take an open weak point's targets while the player is
+// within 11264 units of the way the weak point faces, both angles taken from
+// the golem's facing, wherever the golem has turned. Weak point 0 faces -4733
+// on the golem, so its edges lie at 6531 and -15997 from the golem's facing.
+// The body part's world matrix turns with the golem, as the draw leaves it.
+TEST_F(GolemETest, AWeakPointsTargetsAreTakenWithinItsFacingWhereverTheGolemFaces) {
+    W().hitCount = 20;
+    RunWeakPoints(); // weak point 0 reaches its threshold
+    RunWeakPoints(); // and opens with its three targets
+    Task* weak = GolemWeakTasks[0];
+    ASSERT_EQ(GolemWeakWorkAt(0)->state, kWeakOpen);
+    Task* target = nullptr;
+    for (Task* c : Children(weak))
+        if (c->exec == GolemWeakTargetStart && !target) target = c;
+    ASSERT_NE(target, nullptr);
+    GolemWeakTargetStart(target);
+    AddPlayer(0, 0, {0.0f, 200.0f, 210.0f});
+    const struct {
+        int yaw;      // the golem's
+        int relative; // the player's direction from the golem's facing
+        bool listed;
+        const char* why;
+    } rows[] = {
+        {0, 0, true, "in front, the golem facing +z"},
+        {0x8000, 0, true, "in front, the golem turned half round"},
+        {0x4000, 0, true, "in front, the golem turned a quarter"},
+        {0x8000, 0x7000, false, "behind the golem"},
+        {0, -0x7000, false, "behind, the golem facing +z"},
+        {0x4000, 6467, true, "just inside the edge on the left"},
+        {0x4000, 6597, false, "just outside the edge on the left"},
+        {0xC000, -15933, true, "just inside the edge on the right"},
+        {0xC000, -16063, false, "just outside the edge on the right"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.why);
+        W().yaw = r.yaw;
+        qzMatrix body = {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 150.0f, 0.0f, 0.0f, 1.0f, 0.0f}};
+        qzMtxRotY(&body, r.yaw);
+        GolemPartMatrices[0] = body;
+        const float d = static_cast<float>(r.yaw + r.relative) / kQzAngPerRad;
+        PlayerEntities[0]->pos = {210.0f * std::sin(d), 200.0f, 210.0f * std::cos(d)};
+        ASSERT_NEAR(GolemAngleToPlayer(), static_cast<std::int16_t>(r.relative), 2) << "the player is not where the row puts it";
+        CollisionListsReset();
+        GolemWeakExec(weak);
+        GolemWeakTargetExec(target);
+        bool listed = false;
+        for (int i = 0; i < CollisionLists.counts[2]; ++i) listed = listed || CollisionLists.tasks[2][i] == target;
+        EXPECT_EQ(listed, r.listed);
+    }
+}
+
 TEST_F(GolemETest, StateTableSharesAllButItsSweepsAndDefeat) {
     const GolemStateFunc expected[kGolemStateCount] = {
         GolemIntro,    GolemIdle,    GolemTrack,   GolemAimRight,    GolemAimLeft,   GolemSlamRight,
