@@ -8,6 +8,8 @@
 // that fight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -19,6 +21,7 @@
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
@@ -144,10 +147,16 @@ TEST(BossBlazerRun, PictureOfTheArenaOnTheOpenGlDevice) {
     EXPECT_TRUE(std::filesystem::exists(picture));
 }
 
-// A player on the pad alone: it stands in the middle of the arena, where the
-// passes come over, and whenever the flying robot comes at it within 80 it
-// holds jump for 60 frames, so its ball meets the cockpit on the robot's top;
-// thrown aside by a hit, it goes back to the middle. Nothing of the fight is
+// A player on the pad alone, steering by what it sees. While the robot
+// makes its passes it stands near the arena's middle, where they come over,
+// and whenever the flying robot comes at it within 80 it holds jump for 60
+// frames, so its ball meets the cockpit on the robot's top; thrown aside, the
+// stick leads it back toward the middle while the robot is far off. While the
+// robot is down for its missiles or aims its energy gun, and while anything
+// that would hurt it is out (missiles, a bomb, the lock-on reticle), it runs
+// round a ring on the far side of the middle from the robot (the stick,
+// eight ways: RIGHT is +x and DOWN +z in this arena), so that every missile
+// comes down and every bomb bursts where it was. Nothing of the fight is
 // written from the test: every point lost is a hit the collision pass found.
 // A `picture` is shot at the first jump.
 struct PassJumper {
@@ -160,6 +169,51 @@ struct PassJumper {
     bool cleared = false;
     int lives = -1;
     bool died = false;
+    // A shape in play that would hurt the player on a touch (the robot's own
+    // body aside).
+    static bool Danger(const Task* t) {
+        const EntityData* e = t->entity;
+        if (!e || !e->colli || !e->colli->shapes) return false;
+        if (t == BlazerTask) return false;
+        for (int i = 0; i < e->colli->shapeCount; ++i) {
+            const CollisionShape& s = e->colli->shapes[i];
+            if (!(s.flags & kShapeDisabled) && (s.damage & kGroboHurtsPlayers) && (s.damage & 0x3) && e->colli->type != 0)
+                return true;
+        }
+        return false;
+    }
+    static void Collect(Task* head, std::vector<const Task*>& out) {
+        if (!head) return;
+        Task* t = head;
+        do {
+            if (Danger(t)) out.push_back(t);
+            Collect(t->firstChild, out);
+            t = t->next;
+        } while (t && t != head);
+    }
+    // Every such shape but the cockpit and the machine gun's mark, and the
+    // lock-on reticle, where a bomb is to come.
+    static std::vector<const Task*> Dangers() {
+        std::vector<const Task*> out;
+        for (int level = 0; level < kTaskLevels - 1; ++level)
+            Collect(TaskLevelHeads[level], out);
+        if (GroboBossWork* g = GroboBossWorkOf(BlazerTask)) {
+            // The mark runs ahead of the robot on a pass: the jump at the
+            // robot goes over it.
+            std::erase(out, g->cockpit);
+            std::erase(out, g->aimCursor);
+            if (g->lockCursor && std::find(out.begin(), out.end(), g->lockCursor) == out.end())
+                out.push_back(g->lockCursor);
+        }
+        return out;
+    }
+    // The stick held toward the world direction (dx, dz).
+    static std::string Toward(float dx, float dz) {
+        static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
+                                             "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
+        const int k = static_cast<int>(std::lround(std::atan2(dz, dx) / (3.14159265f / 4.0f)));
+        return kWays[(k % 8 + 8) % 8];
+    }
     void operator()(int) {
         if (StageClearGuard[0]) cleared = true;
         EntityData* p = PlayerEntities[0];
@@ -171,18 +225,35 @@ struct PassJumper {
             hitStates.push_back(e.action);
             power = b->power;
         }
+        if (!PlayerControlEnabled[0] || e.action == kBlazerIntro) return;
         if (wait > 0 && --wait > 0) return;
-        if (!(p->flags & kEntityOnGround) || e.pos.y <= 5.0f) return;
+        const bool ground = (p->flags & kEntityOnGround) != 0;
+        const std::vector<const Task*> dangers = Dangers();
+        const bool down = e.action == kBlazerLand || e.action == kBlazerGroundTurn ||
+                          e.action == kBlazerMissileVolleys || e.action == kBlazerLockOnAttack;
+        if (down || !dangers.empty()) {
+            // Round a ring of 120 on the far side of the arena's middle from
+            // the robot, against the clock: the reticle chases at 2 a frame,
+            // slower than a run, and missiles come down where the player was.
+            const float ox = e.pos.x > 0.0f ? -40.0f : 40.0f;
+            const float cx = ox - p->pos.x, cz = -p->pos.z;
+            const float r = std::sqrt(cx * cx + cz * cz) + 1e-3f;
+            const float ux = cx / r, uz = cz / r;
+            const float pull = std::clamp((r - 120.0f) / 30.0f, -1.0f, 1.0f);
+            const float dx = -uz + ux * pull, dz = ux + uz * pull;
+            testsupport::ScriptNextFrame("press " + Toward(dx, dz));
+            return;
+        }
+        if (!ground || e.pos.y <= 5.0f) return;
         const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 < 80.0f * 80.0f) {
+        if (d2 < 80.0f * 80.0f && !(e.flags & kGroboInvulnerable)) {
             testsupport::ScriptNextFrame(picture.empty() || shot ? "hold 60 A" : "shot " + picture);
             shot = shot || !picture.empty();
             wait = 90;
             ++jumps;
         } else if (d2 > 150.0f * 150.0f && p->pos.x * p->pos.x + p->pos.z * p->pos.z > 20.0f * 20.0f) {
-            p->pos = {0.0f, 1.0f, 0.0f};
-            wait = 10;
+            testsupport::ScriptNextFrame("press " + Toward(-p->pos.x, -p->pos.z));
         }
     }
 };

@@ -15,7 +15,7 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" blazer
-log=$(cd "$run" && "$program" --frames 4780 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 5160 --script "$script" 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"

@@ -29,7 +29,7 @@ CollisionShape ReticleShape() {
     CollisionShape s{};
     s.kind = kShapeSphere;
     s.contact = 0x10;
-    s.damage = 0x80 | (3 << 2);
+    s.damage = kGroboHurtsObjects | kGroboHurtsPlayers | (3 << 2);
     s.a = 12.0f;
     return s;
 }

@@ -315,12 +315,11 @@ bool GroboWalkerCapture(const qzObject* node, const GroboDrawWork* draw, const G
 
 CollisionShape GroboWalkerShape(std::uint8_t kind, float a, float b, float c, std::uint8_t attack,
                                 std::uint8_t defence, bool hurtsPlayers, std::uint32_t flags, bool turned) {
-    constexpr std::uint8_t kHurtsPlayers = 0x20;
-    constexpr std::uint8_t kHurtsObjects = 0x80;
     CollisionShape s{};
     s.kind = kind;
     s.contact = 0x71;
-    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kHurtsObjects | (hurtsPlayers ? kHurtsPlayers : 0));
+    s.damage = static_cast<std::uint8_t>(attack | defence << 2 | kGroboHurtsObjects |
+                                         (hurtsPlayers ? kGroboHurtsPlayers : 0));
     s.flags = flags;
     s.a = a;
     s.b = b;

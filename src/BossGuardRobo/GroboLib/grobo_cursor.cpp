@@ -26,7 +26,7 @@ CollisionShape CursorShape() {
     CollisionShape s{};
     s.kind = kShapeSphere;
     s.contact = 0x70;
-    s.damage = 0x80 | 3 | (3 << 2);
+    s.damage = kGroboHurtsObjects | kGroboHurtsPlayers | 3 | (3 << 2);
     s.a = 7.0f;
     s.b = 2.0f;
     s.c = 7.0f;

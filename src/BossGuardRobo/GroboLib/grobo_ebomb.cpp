@@ -70,7 +70,7 @@ CollisionShape BombShape() {
     CollisionShape s{};
     s.kind = kShapeSphere;
     s.contact = 1;
-    s.damage = 0x80 | 3 | (3 << 2);
+    s.damage = kGroboHurtsObjects | kGroboHurtsPlayers | 3 | (3 << 2);
     s.flags = kShapeDamageable;
     s.a = 15.0f;
     return s;

@@ -222,7 +222,7 @@ CollisionShape ShotShape(float radius, std::uint8_t levels) {
     CollisionShape s{};
     s.kind = kShapeSphere;
     s.contact = 1;
-    s.damage = static_cast<std::uint8_t>(0x80 | levels);
+    s.damage = static_cast<std::uint8_t>(kGroboHurtsObjects | kGroboHurtsPlayers | levels);
     s.flags = kShapeDamageable;
     s.a = radius;
     return s;

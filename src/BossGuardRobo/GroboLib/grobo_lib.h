@@ -42,6 +42,12 @@ struct GroboPitWork {
     const qzAngle3* rotation;
 };
 
+// The hurt bits of the damage byte that the family's shapes carry (beside
+// the attack level in bits 0-1 and the defence level in bits 2-3): hurts
+// players (list types 0 and 9), hurts list types 4 and 5.
+inline constexpr std::uint8_t kGroboHurtsPlayers = 0x20;
+inline constexpr std::uint8_t kGroboHurtsObjects = 0x80;
+
 // Entity flags of the weak point.
 inline constexpr std::uint16_t kGroboPitVulnerable = 0x100;
 inline constexpr std::uint16_t kGroboPitHit = 0x4;

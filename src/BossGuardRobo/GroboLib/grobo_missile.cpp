@@ -36,7 +36,7 @@ CollisionShape MissileShape() {
     CollisionShape s{};
     s.kind = kShapeSphere;
     s.contact = 0x70;
-    s.damage = 0x80 | 3 | (1 << 2);
+    s.damage = kGroboHurtsObjects | kGroboHurtsPlayers | 3 | (1 << 2);
     s.flags = 0x600;
     s.centre = {0.0f, 2.0f, 3.5f};
     s.a = 4.0f;

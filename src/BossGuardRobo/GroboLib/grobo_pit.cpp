@@ -13,8 +13,8 @@ namespace {
 
 constexpr const char* kFile = "b_grobo_pit";
 
-// Attack 1, defence 0, hurting players (0x20) and objects (0x80).
-constexpr std::uint8_t kPitDamage = 0x80 | 0x20 | 0x01;
+// Attack 1, defence 0, hurting players and objects.
+constexpr std::uint8_t kPitDamage = kGroboHurtsObjects | kGroboHurtsPlayers | 1;
 
 CollisionShape PitShape(float cx, float cy, float cz, float a, float b, std::int32_t angX, std::int32_t angZ) {
     CollisionShape s{};

@@ -76,14 +76,11 @@ const qzVector kShapeOffsets[kSkyHoundShapes] = {
     {0.0f, -5.0f, -8.0f}, {12.0f, 2.0f, -10.0f}, {-12.0f, 2.0f, -10.0f},
 };
 
-constexpr std::uint8_t kHurtsPlayers = 0x20;
-constexpr std::uint8_t kHurtsObjects = 0x80;
-
 CollisionShape Shape(std::uint8_t kind, float a, float b, std::uint8_t attack, std::uint32_t flags = 0x600) {
     CollisionShape s{};
     s.kind = kind;
     s.contact = 0x71;
-    s.damage = static_cast<std::uint8_t>(attack | 3 << 2 | kHurtsObjects | kHurtsPlayers);
+    s.damage = static_cast<std::uint8_t>(attack | 3 << 2 | kGroboHurtsObjects | kGroboHurtsPlayers);
     s.flags = flags;
     s.a = a;
     s.b = b;

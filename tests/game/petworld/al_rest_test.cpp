@@ -6,6 +6,7 @@
 #include "src/petworld/behavior/al_approach.h"
 #include "src/petworld/behavior/al_rest.h"
 #include "src/petworld/creature/vobi_memory.h"
+#include "src/petworld/pet_activities.h"
 
 #include <climits>
 #include <vector>
