@@ -12,13 +12,7 @@ script="$2"
 run_folder "$3" ranked
 before="$run/save_before"
 cp "$save/ZENTHRA__S01" "$before" || { echo "no save file to load"; exit 1; }
-log=$(cd "$run" && "$program" --frames 5650 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
+play_script 5650
 entries=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) (frame \([0-9]*\))$/\1@\2/' | tr '\n' ' ')
 modes=$(echo "$entries" | sed 's/@[0-9]*//g')
 # The title, the file select, the main menu (through one frame of the title),

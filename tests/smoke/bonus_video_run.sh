@@ -9,14 +9,8 @@ program="$1"
 script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" veteran
-log=$(cd "$run" && "$program" --frames 910 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 910
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 22 1 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the bonus video and the main menu"
     exit 1

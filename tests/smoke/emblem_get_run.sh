@@ -10,18 +10,12 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" emblem
 pictures="stage_select_result emblem_get_60 emblem_get_200 emblem_get_map"
-log=$(cd "$run" && "$program" --frames 3810 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
+play_script 3810
 if echo "$log" | grep -q 'no module "EMBLEMGET"'; then
     echo "the emblem module was not found"
     exit 1
 fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the map after each stage"
     exit 1

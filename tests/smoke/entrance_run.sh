@@ -15,13 +15,7 @@ figure_pixels="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" garden
 pictures="entrance_garden entrance_stadium entrance_race entrance_vobi entrance_course entrance_start entrance_race_start"
-log=$(cd "$run" && "$program" --frames 3660 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
+play_script 3660
 keep_pictures $pictures
 # Lit pixels of a box (percent of the picture) of a picture, at least `least`.
 lit_at_least() {

@@ -16,21 +16,15 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" boss
-log=$(cd "$run" && "$program" --frames 3710 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3710
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the story select"
     exit 1
 fi
 # The stages begun and cleared, in order: ZovOzez's once (a lost life would
 # begin it again), its clear, then the story's next stage.
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "60 begins,60 cleared,16 begins," ]; then
     echo "the stages went '${stages}', not ZovOzez's fight once to its clear and on to stage 16"
     exit 1

@@ -28,19 +28,13 @@ else
     mkdir "$save/ZENTHRA__ALF.replacing.tmp" "$save/ZENTHRA__S01.replacing.tmp"
     how="folders where the saves' temporaries go (no right to mount a file system)"
 fi
-log=$(cd "$run" && "$program" --frames 2010 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
+play_script 2010
 for name in ZENTHRA__ALF ZENTHRA__S01; do
     cmp -s "$run/saves_before/$name" "$save/$name" || { echo "$name changed although its write failed"; exit 1; }
     echo "$log" | grep -q "save error : ./resource/gd_PC/SAVEDATA/$name not written" ||
         { echo "the failed write of $name is not in the log"; exit 1; }
 done
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 " ]; then
     echo "the front end went through modes '${modes}', not on to the map after the failed save's notice"
     exit 1

@@ -10,14 +10,8 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" ranked
 pictures="help_control_map help_how_to_play help_credits help_panel_after"
-log=$(cd "$run" && "$program" --frames 1450 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 1450
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 21 1 23 1 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the control map, the main menu, the how-to-play pages and the main menu"
     exit 1

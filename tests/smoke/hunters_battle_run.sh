@@ -13,19 +13,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" huntersbattle
-log=$(cd "$run" && "$program" --frames 4300 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 4300
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "33 begins,33 cleared,43 begins," ]; then
     echo "the stages went '${stages}', not the battle once to its win and then stage 43"
     exit 1
@@ -53,8 +47,8 @@ fi
 # (its byte 6), and the second story's progress (record byte 12) stands at
 # stage 43's step, 33.
 file="$save/ZENTHRA__S01"
-played=$(od -An -tu1 -j 16834 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+played=$(byte_at "$file" 16834)
+progress=$(byte_at "$file" 10316)
 if [ "$played" != 1 ] || [ "$progress" != 33 ]; then
     echo "the save file does not hold the battle (played ${played} times, story step ${progress})"
     exit 1

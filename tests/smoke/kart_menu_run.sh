@@ -11,14 +11,8 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" kart
 pictures="kart_menu_drivers kart_menu_course kart_menu_race kart_menu_race_later"
-log=$(cd "$run" && "$program" --frames 1510 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 1510
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 10 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the kart menu"
     exit 1

@@ -21,14 +21,8 @@ pictures="kinder_lobby kinder_hall kinder_corridor kinder_label kinder_corridor_
 garden="$save/ZENTHRA__ALF"
 [ -s "$garden" ] || { echo "no garden save file in the save folder"; exit 1; }
 cp "$garden" "$run/garden_before"
-log=$(cd "$run" && "$program" --frames 3150 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3150
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after the pet world"
     exit 1

@@ -17,14 +17,8 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" empty
-log=$(cd "$run" && "$program" --frames 8410 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 8410
+modes=$(front_end_modes)
 # The title, the file select, the title handing on to the main menu, the
 # story select and its synopsis step; the title after the pause menu's exit,
 # the main menu, the story select and the synopsis; the title after the
@@ -43,12 +37,12 @@ fi
 row=$((10304 + 56 + 196 * 13))
 file="$save/ZENTHRA__S01"
 [ -s "$file" ] || { echo "no save file was made"; exit 1; }
-rank=$(od -An -tu1 -j $row -N1 "$file" | tr -d ' ')
+rank=$(byte_at "$file" $row)
 if [ "$rank" = 0 ]; then
     echo "the save file holds no rank of stage 13's first mission"
     exit 1
 fi
-plays=$(od -An -tu1 -j $((row + 6)) -N1 "$file" | tr -d ' ')
+plays=$(byte_at "$file" $((row + 6)))
 if [ "$plays" != 2 ]; then
     echo "the save file counts ${plays} plays of stage 13's first mission, not the two of the run"
     exit 1

@@ -11,14 +11,8 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" ranked
 pictures="pause_how_to_play pause_after_htp pause_control_map pause_credits pause_after"
-log=$(cd "$run" && "$program" --frames 1720 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 1720
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the map"
     exit 1

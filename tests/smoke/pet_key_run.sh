@@ -14,21 +14,15 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" empty
-log=$(cd "$run" && "$program" --frames 3790 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3790
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the story select"
     exit 1
 fi
 # Stage 13 once, cleared, and the pet world's lobby after it (without the
 # key the story would go on to stage 60).
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "13 begins,13 cleared,90 begins," ]; then
     echo "the stages went '${stages}', not stage 13 to its clear and on to the pet world (stage 90)"
     exit 1

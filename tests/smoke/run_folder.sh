@@ -26,3 +26,33 @@ keep_pictures() {
         cp "$run/$p.png" "$build/$p.png"
     done
 }
+
+# Plays the run's script for the given number of frames in the run's folder
+# (the program and script from the caller's "$program" and "$script"); sets
+# log to what it printed, and fails the run when the program fails.
+play_script() {
+    log=$(cd "$run" && "$program" --frames "$1" --script "$script" 2>&1)
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "the program exited with $status"
+        echo "$log" | tail -20
+        exit 1
+    fi
+}
+
+# The byte at the given offset of a file, as a decimal number.
+byte_at() {
+    od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '
+}
+
+# The front end's modes in the order the log shows them, each followed by a
+# space ("0 9 0 1 " for the title, the file select, the title, the menu).
+front_end_modes() {
+    echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' '
+}
+
+# The stages' beginnings and clears in the log's order, each followed by a
+# comma ("13 begins,13 cleared,").
+stage_sequence() {
+    echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ','
+}

@@ -15,19 +15,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" race2
-log=$(cd "$run" && "$program" --frames 6510 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 6510
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "42 begins,42 cleared," ]; then
     echo "the stages went '${stages}', not the race against the rival once to its win"
     exit 1
@@ -60,10 +54,10 @@ fi
 # which opens BOSS ATTACK and its second story's run, is set; the first
 # story's stays clear.
 file="$save/ZENTHRA__S01"
-played=$(od -An -tu1 -j $((10304 + 56 + 196 * 42 + 6)) -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
-second=$(od -An -tu1 -j 23764 -N1 "$file" | tr -d ' ')
-first=$(od -An -tu1 -j 23763 -N1 "$file" | tr -d ' ')
+played=$(byte_at "$file" $((10304 + 56 + 196 * 42 + 6)))
+progress=$(byte_at "$file" 10316)
+second=$(byte_at "$file" 23764)
+first=$(byte_at "$file" 23763)
 if [ "$played" != 1 ] || [ "$progress" != 41 ] || [ "$second" != 1 ] || [ "$first" != 0 ]; then
     echo "the save file does not hold the second story's end (race played ${played} times, step ${progress}, cleared bytes ${first} and ${second})"
     exit 1

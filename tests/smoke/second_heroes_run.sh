@@ -15,19 +15,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" fog
-log=$(cd "$run" && "$program" --frames 5420 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 5420
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "4 begins,4 cleared,19 begins,19 cleared," ]; then
     echo "the stages went '${stages}', not the fog jungle and the heroes' battle once each to their clears"
     exit 1
@@ -69,9 +63,9 @@ fi
 # stage 19's (at 3780) count one play each (their byte 6), and the second
 # story's progress (record byte 12) is at the events after the battle, 23.
 file="$save/ZENTHRA__S01"
-jungle=$(od -An -tu1 -j 11150 -N1 "$file" | tr -d ' ')
-battle=$(od -An -tu1 -j 14090 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+jungle=$(byte_at "$file" 11150)
+battle=$(byte_at "$file" 14090)
+progress=$(byte_at "$file" 10316)
 if [ "$jungle" != 1 ] || [ "$battle" != 1 ] || [ "$progress" != 23 ]; then
     echo "the save file does not hold both wins (jungle played ${jungle} times, battle ${battle}, story step ${progress})"
     exit 1

@@ -16,20 +16,14 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" kartrace
-log=$(cd "$run" && "$program" --frames 6710 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 6710
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
 # The race ends through its own result, not the stage's clear.
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "70 begins,6 begins,6 cleared,67 begins," ]; then
     echo "the stages went '${stages}', not the race once, the mountain once to its clear and then the golem's arena"
     exit 1
@@ -70,9 +64,9 @@ fi
 # one play (its byte 6), and the second story's progress (record byte 12)
 # stands at the golem's step, 28.
 file="$save/ZENTHRA__S01"
-rank=$(od -An -tu1 -j 22316 -N1 "$file" | tr -d ' ')
-played=$(od -An -tu1 -j 11542 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+rank=$(byte_at "$file" 22316)
+played=$(byte_at "$file" 11542)
+progress=$(byte_at "$file" 10316)
 if [ "$rank" != 5 ] || [ "$played" != 1 ] || [ "$progress" != 28 ]; then
     echo "the save file does not hold the race and the mountain (race rank ${rank}, mountain played ${played} times, story step ${progress})"
     exit 1

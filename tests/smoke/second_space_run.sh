@@ -17,19 +17,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" space
-log=$(cd "$run" && "$program" --frames 8390 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 8390
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "43 begins,43 cleared,29 begins,29 cleared,40 begins,40 cleared,42 begins," ]; then
     echo "the stages went '${stages}', not the space stage, the duel and the space race once each to their clears and then the race against the rival"
     exit 1
@@ -74,13 +68,13 @@ fi
 # 39.
 file="$save/ZENTHRA__S01"
 for stage in 43 29 40; do
-    played=$(od -An -tu1 -j $((10304 + 56 + 196 * stage + 6)) -N1 "$file" | tr -d ' ')
+    played=$(byte_at "$file" $((10304 + 56 + 196 * stage + 6)))
     if [ "$played" != 1 ]; then
         echo "the save file does not count stage ${stage} as played once (${played})"
         exit 1
     fi
 done
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+progress=$(byte_at "$file" 10316)
 if [ "$progress" != 39 ]; then
     echo "the save file's second story stands at step ${progress}, not the race's, 39"
     exit 1

@@ -15,14 +15,8 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" empty
-log=$(cd "$run" && "$program" --frames 3510 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3510
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu and the story select"
     exit 1
@@ -37,7 +31,7 @@ if ! echo "$log" | grep -q "^event: 101 " || echo "$log" | grep -q "event 101 no
     echo "the second story's event after its first stage was not played"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "11 begins,11 cleared,61 begins," ]; then
     echo "the stages went '${stages}', not stage 11 once to its clear and on to Blazer's fight"
     exit 1

@@ -14,19 +14,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" vault
-log=$(cd "$run" && "$program" --frames 3010 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3010
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "8 begins,8 cleared,62 begins," ]; then
     echo "the stages went '${stages}', not the vault hall once to its clear and then SkyHound's fight"
     exit 1
@@ -49,8 +43,8 @@ done
 # counts one play (its byte 6), and the second story's progress (record byte
 # 12) is past the vault hall's step, 18.
 file="$save/ZENTHRA__S01"
-played=$(od -An -tu1 -j 11934 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+played=$(byte_at "$file" 11934)
+progress=$(byte_at "$file" 10316)
 if [ "$played" != 1 ] || [ "$progress" != 19 ]; then
     echo "the save file does not hold the vault hall's win (played ${played} times, story step ${progress})"
     exit 1

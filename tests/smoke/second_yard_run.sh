@@ -14,19 +14,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" yard
-log=$(cd "$run" && "$program" --frames 2110 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 2110
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "12 begins,12 cleared," ]; then
     echo "the stages went '${stages}', not the weapons yard once to its clear"
     exit 1

@@ -13,19 +13,13 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" spacehunt
-log=$(cd "$run" && "$program" --frames 3410 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3410
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the story select and the synopsis"
     exit 1
 fi
-stages=$(echo "$log" | sed -n 's/^stage \([0-9]*\): \(begins\|cleared\).*/\1 \2/p' | tr '\n' ',')
+stages=$(stage_sequence)
 if [ "$stages" != "44 begins,44 cleared,33 begins," ]; then
     echo "the stages went '${stages}', not the hunt once to its clear and then the hunters' battle"
     exit 1
@@ -52,8 +46,8 @@ fi
 # (its byte 6), and the second story's progress (record byte 12) stands at
 # the battle's step, 31.
 file="$save/ZENTHRA__S01"
-played=$(od -An -tu1 -j 18990 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10316 -N1 "$file" | tr -d ' ')
+played=$(byte_at "$file" 18990)
+progress=$(byte_at "$file" 10316)
 if [ "$played" != 1 ] || [ "$progress" != 31 ]; then
     echo "the save file does not hold the hunt (played ${played} times, story step ${progress})"
     exit 1

@@ -15,14 +15,8 @@ figure_pixels="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" ranked
 pictures="stage_select_title stage_select_file_select stage_select_main_menu stage_select_map stage_select_mission stage_select_stage stage_select_quit stage_select_back stage_select_goal stage_select_result stage_select_cleared"
-log=$(cd "$run" && "$program" --frames 3310 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 3310
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after each stage"
     exit 1
@@ -44,12 +38,12 @@ fi
 # Its play count of mission 1 at +6, the best time of mission 1 at +16 + 8
 # (minutes, seconds).
 row=$((10304 + 56 + 196 * 3))
-rank=$(od -An -tu1 -j $row -N1 "$save/ZENTHRA__S01" | tr -d ' ')
+rank=$(byte_at "$save/ZENTHRA__S01" $row)
 if [ "$rank" != 5 ]; then
     echo "the save file no longer holds stage 03's rank (read '${rank}')"
     exit 1
 fi
-plays=$(od -An -tu1 -j $((row + 6)) -N1 "$save/ZENTHRA__S01" | tr -d ' ')
+plays=$(byte_at "$save/ZENTHRA__S01" $((row + 6)))
 if [ "$plays" != 3 ]; then
     echo "the save file counts ${plays} plays of stage 03's first mission, not the one before and these two"
     exit 1

@@ -15,14 +15,8 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" finale
-log=$(cd "$run" && "$program" --frames 5160 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 5160
+modes=$(front_end_modes)
 # The title, the file select, the title handing on to the main menu, the
 # story select and the synopsis, and no front end after it.
 if [ "$modes" != "0 9 0 1 2 5 " ]; then
@@ -47,8 +41,8 @@ fi
 # 10304 in the file, its unlock bytes at 13453) and the story's progress
 # (record byte 11) past the closing event's step, 42.
 file="$save/ZENTHRA__S01"
-unlock=$(od -An -tu1 -j 23763 -N1 "$file" | tr -d ' ')
-progress=$(od -An -tu1 -j 10315 -N1 "$file" | tr -d ' ')
+unlock=$(byte_at "$file" 23763)
+progress=$(byte_at "$file" 10315)
 if [ "$unlock" != 1 ] || [ "$progress" != 43 ]; then
     echo "the save file does not hold the story's end (unlock byte ${unlock}, progress ${progress})"
     exit 1

@@ -11,14 +11,8 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" traps
 pictures="trap_stages_map trap_stages_26 trap_stages_25 trap_stages_back"
-log=$(cd "$run" && "$program" --frames 2400 --script "$script" 2>&1)
-status=$?
-if [ "$status" -ne 0 ]; then
-    echo "the program exited with $status"
-    echo "$log" | tail -20
-    exit 1
-fi
-modes=$(echo "$log" | grep "^front end: mode" | sed 's/^front end: mode \([0-9]*\) .*/\1/' | tr '\n' ' ')
+play_script 2400
+modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 3 " ]; then
     echo "the front end went through modes '${modes}', not the title, the file select, the main menu, the map, and the map again after each stage"
     exit 1
