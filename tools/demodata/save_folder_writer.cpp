@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 
 namespace demodata {
 
@@ -57,6 +58,29 @@ void SaveRecordSeal(Bytes& record) {
     for (std::size_t i = 4; i < record.size(); ++i) sum += record[i];
     Put32(record, 0, sum);
 }
+
+namespace {
+
+// Each of the rows' stages played once, its first mission at rank A.
+void PlayedOnceAtRankA(Bytes& r, std::initializer_list<int> rows) {
+    for (const int row : rows) {
+        const int at = kStageRows + kStageRowSize * row;
+        r[at + 0] = 5;       // mission 1: rank A
+        Put16(r, at + 6, 1); // played once
+    }
+}
+
+// The record with the second story at `step`, after `lastStage` played with
+// `lastCharacter`; sealed.
+Bytes SecondStoryAt(Bytes r, int step, int lastStage, int lastCharacter) {
+    r[kStoryProgress + 1] = static_cast<unsigned char>(step);
+    r[kLastStage] = static_cast<unsigned char>(lastStage);
+    r[kLastCharacter] = static_cast<unsigned char>(lastCharacter);
+    SaveRecordSeal(r);
+    return r;
+}
+
+} // namespace
 
 Bytes SaveRecordNewGame() {
     Bytes r(kSaveRecordBytes, 0);
@@ -118,23 +142,12 @@ Bytes SaveRecordFirstBossAhead() {
 Bytes SaveRecordSecondBossAhead() {
     Bytes r = SaveRecordNewGame();
     constexpr int kPrisonStage = 11;
-    const int row = kStageRows + kStageRowSize * kPrisonStage;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveBlazerStoryStep;
-    r[kLastStage] = kPrisonStage;
-    r[kLastCharacter] = 7;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {kPrisonStage});
+    return SecondStoryAt(r, kSaveBlazerStoryStep, kPrisonStage, 7);
 }
 
 Bytes SaveRecordSecondHuntAhead() {
-    Bytes r = SaveRecordSecondBossAhead();
-    r[kStoryProgress + 1] = kSaveLagoonStoryStep;
-    r[kLastStage] = 61;
-    r[kLastCharacter] = 1;
-    SaveRecordSeal(r);
-    return r;
+    return SecondStoryAt(SaveRecordSecondBossAhead(), kSaveLagoonStoryStep, 61, 1);
 }
 
 Bytes SaveRecordSecondYardAhead() {
@@ -142,29 +155,15 @@ Bytes SaveRecordSecondYardAhead() {
     // Each stage played once on the way, mission 1 at rank A, with its
     // character: the lagoon (Sorla), the desert (the walker), the highway
     // (Umbrix), the quarters (Sorla) and the colony (the walker).
-    for (const int stage : {18, 21, 14, 26, 27}) {
-        const int row = kStageRows + kStageRowSize * stage;
-        r[row + 0] = 5;       // mission 1: rank A
-        Put16(r, row + 6, 1); // played once
-    }
-    r[kStoryProgress + 1] = kSaveYardStoryStep;
-    r[kLastStage] = 27;
-    r[kLastCharacter] = 7;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {18, 21, 14, 26, 27});
+    return SecondStoryAt(r, kSaveYardStoryStep, 27, 7);
 }
 
 Bytes SaveRecordSecondDuelAhead() {
     Bytes r = SaveRecordSecondYardAhead();
     // The weapons yard played too (Gorvak's walker), its scene behind.
-    const int row = kStageRows + kStageRowSize * 12;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveDuelStoryStep;
-    r[kLastStage] = 12;
-    r[kLastCharacter] = 7;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {12});
+    return SecondStoryAt(r, kSaveDuelStoryStep, 12, 7);
 }
 
 Bytes SaveRecordSecondKartAhead() {
@@ -172,16 +171,8 @@ Bytes SaveRecordSecondKartAhead() {
     // Each stage played once on the way, mission 1 at rank A: the duel, the
     // vault hall, the fog jungle and the rival fight on stage 19 (Blazer's
     // second fight has no stage row).
-    for (const int stage : {20, 8, 4, 19}) {
-        const int row = kStageRows + kStageRowSize * stage;
-        r[row + 0] = 5;       // mission 1: rank A
-        Put16(r, row + 6, 1); // played once
-    }
-    r[kStoryProgress + 1] = kSaveSecondKartStoryStep;
-    r[kLastStage] = 19;
-    r[kLastCharacter] = 1;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {20, 8, 4, 19});
+    return SecondStoryAt(r, kSaveSecondKartStoryStep, 19, 1);
 }
 
 Bytes SaveRecordSecondSpaceHuntAhead() {
@@ -189,53 +180,29 @@ Bytes SaveRecordSecondSpaceHuntAhead() {
     // The bat's story race won at rank A and the mountain played once
     // (Umbrix); the golem's fight has no stage row.
     r[kStageRows + kStageRowSize * kBatKartRow] = 5;
-    const int row = kStageRows + kStageRowSize * 6;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveSpaceHuntStoryStep;
-    r[kLastStage] = 67;
-    r[kLastCharacter] = 7;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {6});
+    return SecondStoryAt(r, kSaveSpaceHuntStoryStep, 67, 7);
 }
 
 Bytes SaveRecordSecondHuntersBattleAhead() {
     Bytes r = SaveRecordSecondSpaceHuntAhead();
     // The space hunt won once (Sorla), mission 1 at rank A.
-    const int row = kStageRows + kStageRowSize * 44;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveHuntersBattleStoryStep;
-    r[kLastStage] = 44;
-    r[kLastCharacter] = 5;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {44});
+    return SecondStoryAt(r, kSaveHuntersBattleStoryStep, 44, 5);
 }
 
 Bytes SaveRecordSecondVaultAhead() {
     Bytes r = SaveRecordSecondDuelAhead();
     // The duel played too (Gorvak's walker against the fox's).
-    const int row = kStageRows + kStageRowSize * 20;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveVaultStoryStep;
-    r[kLastStage] = 20;
-    r[kLastCharacter] = 7;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {20});
+    return SecondStoryAt(r, kSaveVaultStoryStep, 20, 7);
 }
 
 Bytes SaveRecordSecondFogJungleAhead() {
     Bytes r = SaveRecordSecondVaultAhead();
     // The vault hall played too (Sorla), and SkyHound's fight.
-    const int row = kStageRows + kStageRowSize * 8;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress + 1] = kSaveFogJungleStoryStep;
-    r[kLastStage] = 62;
-    r[kLastCharacter] = 5;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {8});
+    return SecondStoryAt(r, kSaveFogJungleStoryStep, 62, 5);
 }
 
 Bytes SaveRecordSecondSpaceAhead() {
@@ -245,32 +212,16 @@ Bytes SaveRecordSecondSpaceAhead() {
     // mountain (6), the space hunt (44) and the hunters' fight (33, whose
     // results go to row 34); and the story's kart race (its row 61, Sorla's)
     // cleared, so the main menu's kart race is open.
-    for (const int row : {20, 8, 4, 19, 6, 44, 34, kKartSecondStoryRow}) {
-        const int at = kStageRows + kStageRowSize * row;
-        r[at + 0] = 5;       // mission 1: rank A
-        Put16(r, at + 6, 1); // played once
-    }
-    r[kStoryProgress + 1] = kSaveSpaceStoryStep;
-    r[kLastStage] = 33;
-    r[kLastCharacter] = 5;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {20, 8, 4, 19, 6, 44, 34, kKartSecondStoryRow});
+    return SecondStoryAt(r, kSaveSpaceStoryStep, 33, 5);
 }
 
 Bytes SaveRecordSecondRaceAhead() {
     Bytes r = SaveRecordSecondSpaceAhead();
     // The space stage and the duel (Gorvak's walker) and the space race
     // (Umbrix) played once each, mission 1 at rank A.
-    for (const int row : {43, 29, 40}) {
-        const int at = kStageRows + kStageRowSize * row;
-        r[at + 0] = 5;       // mission 1: rank A
-        Put16(r, at + 6, 1); // played once
-    }
-    r[kStoryProgress + 1] = kSaveRivalRaceStoryStep;
-    r[kLastStage] = 40;
-    r[kLastCharacter] = 1;
-    SaveRecordSeal(r);
-    return r;
+    PlayedOnceAtRankA(r, {43, 29, 40});
+    return SecondStoryAt(r, kSaveRivalRaceStoryStep, 40, 1);
 }
 
 Bytes SaveRecordFirstStoryCleared() {
