@@ -7,9 +7,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "src/core/game_state.h"
+#include "src/core/player_slots.h"
+#include "src/core/task.h"
+#include "src/object/o_vobikey.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
@@ -55,6 +59,69 @@ TEST(Stage13Run, PictureOnTheOpenGlDevice) {
     EXPECT_EQ(run.errors, 0);
     EXPECT_TRUE(std::filesystem::exists(picture));
     EXPECT_TRUE(testsupport::FigureInView(picture));
+}
+
+// The pet container beside the run, reached as the pet-key run reaches it
+// (set down on its line, then right until its side stops the player), and the
+// action button held for a number of frames and let go, through the pad:
+// the spin counter starts on the press and counts each held frame; let go
+// at 3 to 24 it is the ground attack, which breaks the container and lets
+// the key out; a tap of 1 or 2 does nothing on open ground; at 25 the spin
+// charge starts, and the spin dash it lets go is no attack on the container.
+// A jump does not break it either.
+struct ContainerHold {
+    const char* input;
+    bool breaks;
+};
+
+bool PetKeyOut() {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->exec == ObjectVobiKeyExec) return true;
+            t = t->next;
+        } while (t != head);
+    }
+    return false;
+}
+
+TEST(Stage13Run, ThePetContainerBreaksOnAGroundAttackOfThreeToTwentyFourFramesHeld) {
+    auto rig = Stage13Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    constexpr ContainerHold kRows[] = {
+        {"hold 1 B", false},  {"hold 2 B", false},  {"hold 3 B", true},   {"hold 21 B", true},
+        {"hold 24 B", true},  {"hold 25 B", false}, {"hold 42 B", false}, {"hold 60 B", false},
+        {"press A", false},
+    };
+    for (const ContainerHold& row : kRows) {
+        SCOPED_TRACE(row.input);
+        bool keyOut = false;
+        float sideX = 0.0f; // where the player stood when the button went down
+        std::set<int> actions;
+        rig->Watch([&](int frame) {
+            if (!PlayerEntities[0]) return;
+            // Set down on the container's line (it stands at x 100, z -35) as
+            // the right hold begins.
+            if (frame == 200) testsupport::ScriptNextFrame("hold 95 RIGHT");
+            if (frame == 201) PlayerEntities[0]->pos = {40.0f, 0.0f, -35.0f};
+            if (frame == 310) {
+                testsupport::ScriptNextFrame(row.input);
+                sideX = PlayerEntities[0]->pos.x;
+            }
+            if (frame > 310) {
+                keyOut = keyOut || PetKeyOut();
+                actions.insert(PlayerEntities[0]->action);
+            }
+        });
+        const testsupport::StageRunReport run = rig->Run(13, kCharVexon, "", 440);
+        rig->Watch({});
+        ASSERT_TRUE(run.entered);
+        EXPECT_NEAR(sideX, 86.0f, 2.0f) << "the player stands against the container's side";
+        EXPECT_EQ(keyOut, row.breaks);
+        EXPECT_EQ(actions.count(61), row.breaks ? 1u : 0u) << "the ground attack";
+        EXPECT_EQ(run.errors, 0);
+    }
 }
 
 } // namespace
