@@ -276,7 +276,7 @@ MessageTexts MenuMessages(char letter, bool pad) {
     texts[79] = centred("Fight every boss in a row.");
     texts[76] = centred("Choose a stage.");
     texts[77] = centred("Choose a mission.");
-    texts[78] = centred("Choose where to go in the garden.");
+    texts[78] = centred("Who goes in? A dim hero has found no pet key.");
     // The kart menu's course lines, drawn from the left edge (not centred:
     // the best-time table stands on the right).
     texts[85] = std::string(" First course");

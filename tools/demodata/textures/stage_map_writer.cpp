@@ -62,13 +62,20 @@ std::string BannerText(int entry) {
 void PaintPart(MapCanvas& c, int p, int x, int y, int w, int h) {
     static const std::uint32_t kIconColours[8] = {0xFF3060C0u, 0xFFC04040u, 0xFFC0A020u, 0xFF40A040u,
                                                   0xFFA040C0u, 0xFF40A0C0u, 0xFFC07020u, 0xFF30A060u};
-    static const char* const kIconLetters[8] = {"A", "B", "R", "C", "D", "E", "F", "G"};
     static const char* const kRanks[6] = {"A", "B", "C", "D", "E", "-"};
     static const char* const kValues[4] = {"TIME", "RINGS", "SCORE", "PLAYS"};
     if (p < 8) {
         c.Fill(x + 4, y + 4, w - 8, h - 8, kIconColours[p]);
         c.Frame(x + 4, y + 4, w - 8, h - 8, 3, kInk);
-        c.Text(kIconLetters[p], x, y, w, h, 6, kInk);
+        // The name in letters two pixels a block, a long one on two lines.
+        const std::string name = StageMapIconName(p);
+        if (static_cast<int>(name.size()) * 8 - 2 <= w - 10) {
+            c.Text(name, x, y, w, h, 2, kInk);
+        } else {
+            const std::size_t half = (name.size() + 1) / 2;
+            c.Text(name.substr(0, half), x, y - 7, w, h, 2, kInk);
+            c.Text(name.substr(half), x, y + 7, w, h, 2, kInk);
+        }
     } else if (p < 74) {
         c.Fill(x, y + 2, w, h - 4, 0xC0202040u);
         c.Text(BannerText((p - 8) % 33), x, y, w, h, 3, kInk);
@@ -103,6 +110,13 @@ std::uint32_t GroundColour(int mapX, int mapY) {
 }
 
 } // namespace
+
+std::string StageMapIconName(int part) {
+    // Who plays the stage an icon stands for (the character icons), the
+    // bonus stage and the garden: the garden's row shows the heroes who go in.
+    static const char* const kNames[8] = {"GORVAK", "BRAWLKIN", "BONUS", "SORLA", "UMBRIX", "VEXON", "KITSO", "GARDEN"};
+    return part >= 0 && part < 8 ? kNames[part] : std::string();
+}
 
 Bytes StageMapPartsPicture() {
     MapCanvas c(DEMO_STAGEMAP_WIDTH, DEMO_STAGEMAP_HEIGHT);

@@ -408,6 +408,42 @@ TEST_F(StageMapTest, TheGardenStartsOnlyAtAnOpenDestination) {
     EXPECT_EQ(Player1Character, 3);
 }
 
+// The garden's six slots, one a hero: the slot's icon is the map's icon of
+// the character the slot lets into the garden (a character's icon part is
+// 5, 4, 6, 0, 1, 3 for characters 0 to 5), and the demo picture names him;
+// only the slot whose key was found starts, as him.
+TEST_F(StageMapTest, EachGardenSlotNamesTheHeroItLetsInAndOnlyHisKeyOpensIt) {
+    static constexpr int kIconOfCharacter[6] = {5, 4, 6, 0, 1, 3};
+    struct Slot {
+        int destination;
+        int character;
+        const char* name;
+    };
+    static constexpr Slot kSlots[6] = {{0, 0, "VEXON"}, {6, 2, "KITSO"}, {4, 4, "BRAWLKIN"},
+                                       {1, 1, "UMBRIX"}, {7, 3, "GORVAK"}, {5, 5, "SORLA"}};
+    StageMap.selected = 22;
+    for (int s = 0; s < 6; ++s) {
+        SCOPED_TRACE(s);
+        const Slot& slot = kSlots[s];
+        EXPECT_EQ(StageMapGardenDestination(s), slot.destination);
+        EXPECT_EQ(demodata::StageMapIconName(kIconOfCharacter[slot.character]), slot.name);
+        std::memset(SaveRecordData + kSaveRecordPetKeys, 0, 8);
+        for (int d = 0; d < 8; ++d)
+            if (d != slot.destination) SaveRecordData[kSaveRecordPetKeys + d] = 1;
+        StageMap.missionCursor = static_cast<std::int8_t>(s);
+        Player1Character = -1;
+        EXPECT_EQ(StageMapMissionCheck(), 0) << "every key but this hero's";
+        EXPECT_EQ(StageMapStart(), 0);
+        EXPECT_EQ(Player1Character, -1);
+        SaveRecordData[kSaveRecordPetKeys + slot.destination] = 1;
+        EXPECT_EQ(StageMapMissionCheck(), 3);
+        EXPECT_EQ(StageMapStart(), 3);
+        EXPECT_EQ(Player1Character, slot.character);
+    }
+    EXPECT_EQ(demodata::StageMapIconName(7), "GARDEN");
+    EXPECT_EQ(demodata::StageMapIconName(2), "BONUS");
+}
+
 TEST_F(StageMapTest, TheTaskTakesStage36sPlayCountsForStage34) {
     for (int m = 0; m < 5; ++m) {
         const std::uint16_t plays = static_cast<std::uint16_t>(10 + m);
