@@ -37,6 +37,7 @@
 #include "src/petworld/garden_save/black_market_stock.h"
 #include "src/petworld/garden_save/garden_block.h"
 #include "src/petworld/garden_save/garden_file_tasks.h"
+#include "src/petworld/garden_save/garden_population.h"
 #include "src/petworld/module/pet_world.h"
 #include "src/petworld/objects/al_egg_task.h"
 #include "src/petworld/pet_activities.h"
@@ -812,6 +813,87 @@ TEST(PetWorldRun, ACreatureDrawsADoodleThatFillsInStrokeByStroke) {
     EXPECT_LT(std::labs(sum[0] - unseen), 5 * pixels) << "not seen without a stroke";
     EXPECT_GT(sum[1] - sum[0], 15 * pixels) << "faintly after one stroke";
     EXPECT_GT(sum[2] - sum[1], 15 * pixels) << "stronger after two";
+}
+
+} // namespace
+
+namespace {
+
+// A new player's garden: no garden file, so the pet world makes a new garden,
+// whose four records are eggs, two of the green garden's and one each of the
+// two gardens still shut. Entered from the lobby, the green garden holds its
+// two eggs; they fall, settle where a player walks (on the ground, inside
+// the height the garden keeps a player in) and count their hatch time down
+// frame by frame while they lie, from 6,000 to 11,340 frames. Cut short (as
+// four shakes would), each wobbles and opens, and a creature steps out, which
+// the race's and karate's creature lists then offer.
+TEST(PetWorldRun, ANewGardensTwoEggsSettleCountDownAndHatchIntoCreaturesTheListsOffer) {
+    auto rig = PetRig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    std::filesystem::remove(std::filesystem::path(rig->saveFolder()) / "ZENTHRA__ALF");
+    constexpr int kCutAt = 600; // frames in the garden before the countdown is cut short
+    bool changed = false;
+    int inGardenAt = -1;
+    int eggsAtEntry = -1, creaturesAtEntry = -1;
+    std::vector<int> timersAtRest, timersAtCut;
+    std::vector<qzVector> restingAt;
+    int creaturesAfter = -1;
+    int listed = -1;
+    int recordEggs[4] = {};
+    rig->Watch([&](int frame) {
+        if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
+            AL_ChangeStage(1);
+            changed = true;
+        }
+        if (AL_GetStageKind() != 1) return;
+        if (inGardenAt < 0) {
+            inGardenAt = frame;
+            eggsAtEntry = WorldEntities.count[kAlwEgg];
+            creaturesAtEntry = WorldEntities.count[kAlwCreature];
+            for (const VobiRecord& r : AL_GetGardenBlock()->records)
+                if (r.bytes[vobi::kType] == 1 && r.bytes[vobi::kGarden] <= 3) ++recordEggs[r.bytes[vobi::kGarden]];
+        }
+        const int in = frame - inGardenAt;
+        for (const WorldEntity& e : WorldEntities.entries[kAlwEgg]) {
+            if (!e.owner) continue;
+            AL_EggWork* w = AL_GetEggWork(e.owner);
+            if (in == kCutAt - 1 && w->head.action == kEggResting) {
+                timersAtRest.push_back(w->state.hatchTimer);
+                restingAt.push_back(w->head.pos);
+            }
+            if (in == kCutAt) {
+                timersAtCut.push_back(w->state.hatchTimer);
+                w->state.hatchTimer = 1;
+            }
+        }
+        if (in == kCutAt + 900) {
+            creaturesAfter = WorldEntities.count[kAlwCreature];
+            AL_ListCreaturesByGarden(0);
+            listed = 0;
+            for (VobiRecord* r : AL_CreatureLists[0]) listed += r ? 1 : 0;
+        }
+    });
+    const testsupport::StageRunReport report = rig->Run(kPetWorld, kCharVexon, "", kChangeAt + 200 + kCutAt + 900);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    EXPECT_EQ(report.errors, 0);
+    EXPECT_EQ(recordEggs[1], 2) << "two eggs of the green garden";
+    EXPECT_EQ(recordEggs[2], 1);
+    EXPECT_EQ(recordEggs[3], 1);
+    EXPECT_EQ(eggsAtEntry, 2) << "the green garden's eggs lie in it";
+    EXPECT_EQ(creaturesAtEntry, 0);
+    ASSERT_EQ(timersAtRest.size(), 2u) << "both eggs came to rest";
+    ASSERT_EQ(timersAtCut.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(restingAt[i].y, -10.0f) << "on the garden's ground, where a player walks";
+        EXPECT_LE(restingAt[i].y, 110.0f);
+        EXPECT_EQ(timersAtCut[i], timersAtRest[i] - 1) << "the countdown runs a frame a frame while the egg lies";
+        EXPECT_GT(timersAtCut[i] + kCutAt, 6000 - 1);
+        EXPECT_LE(timersAtCut[i], 11340);
+    }
+    EXPECT_EQ(creaturesAfter, 2) << "a creature stepped out of each egg";
+    EXPECT_EQ(listed, 2) << "the race's and karate's lists offer both";
 }
 
 } // namespace
