@@ -266,7 +266,12 @@ void AdxTaskLoopStep() {
         if (ch.requestedClip >= 0) {
             std::size_t size = 0;
             const std::uint8_t* clip = g_voiceArchive.Entry(ch.requestedClip, &size);
-            ch.player->StartMemory(clip, size, false);
+            // A clip the archive does not hold (no archive, or a number past
+            // its end, as on the demo data) plays nothing and reports
+            // nothing, as a missing archive does: started, the player would
+            // raise the stream error warning over play.
+            if (clip) ch.player->StartMemory(clip, size, false);
+            else ch.player->Stop();
             ch.requestedClip = -1;
         }
         const int status = ch.player->GetStatus();

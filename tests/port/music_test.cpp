@@ -4,6 +4,7 @@
 #include "tests/port/sound_rig.h"
 
 #include "engine/Sound/AdxStream.h"
+#include "platform/audio/adx_player.h"
 #include "port/app_shell.h"
 #include "port/sound/adx.h"
 #include "tools/demodata/sound_writer.h"
@@ -194,10 +195,24 @@ TEST_F(MusicTest, AVoiceClipPlaysFromTheArchiveOfTheLanguage) {
     EXPECT_EQ(AdxWork->channels[channel].requestedClip, -1);
     Frame(30);
     EXPECT_EQ(AdxWork->channels[channel].status, 5) << "a quarter-second clip has ended";
-    // A clip number the archive does not hold is an error, not a crash.
-    const int missing = VoicePlay(2, 7);
-    Frame(1);
-    EXPECT_EQ(AdxWork->channels[missing].status, 6);
+    // A clip number the archive does not hold plays nothing and reports no
+    // error (which would raise the stream error warning over play); the
+    // channel is free again at once. The last clip the archive holds plays.
+    struct Case {
+        int clip;
+        bool started;
+    };
+    const int count = 3; // the demo archive's clips
+    for (const Case c : {Case{count - 1, true}, Case{count, false}, Case{7, false}, Case{2105, false}}) {
+        Frame(40);
+        const int ch = VoicePlay(2, c.clip);
+        ASSERT_GE(ch, 0) << c.clip;
+        Frame(1);
+        const int status = AdxWork->channels[ch].status;
+        if (c.started) EXPECT_TRUE(status == 2 || status == 3) << c.clip << " " << status; // preparing or playing
+        else EXPECT_EQ(status, 0) << c.clip;
+        EXPECT_EQ(AdxWork->channels[ch].player->ErrorCode(), 0) << c.clip;
+    }
 }
 
 TEST_F(MusicTest, HeardTracksAreMarkedWithoutCaseAndFoundExactly) {

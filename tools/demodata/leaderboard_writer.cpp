@@ -73,13 +73,24 @@ Sheet Font() {
     return s;
 }
 
-std::string BoardLabel(int board) {
-    if (board < 16) return "HERO STORY " + std::to_string(board + 1);
-    if (board < 30) return "DARK STORY " + std::to_string(board - 15);
-    static const char* const kLast[] = {"LAST STORY", "KART BEGINNER", "KART STANDARD",
-                                        "KART EXPERT", "BOSSES HERO",   "BOSSES DARK", "BOSSES ALL"};
-    return kLast[board - 30];
+} // namespace
+
+// Each board is named for what it ranks: a story stage's board for that stage
+// (the store's board names count the boards, not the stages, so the second
+// story's first stage, 11, is the seventeenth board), the kart stage of each
+// story, the three courses and the boss attacks.
+std::string LeaderboardBoardLabel(int board) {
+    static const int kStages[31] = {13, 16, 9,  10, 3,  5,  17, 7,  -1, 23, 28, 25, 24, 32, 22, 30,
+                                    11, 18, 21, 14, 26, 27, 12, 8,  4,  -1, 6,  44, 43, 40, 34};
+    if (board == 8) return "KART RACE 1";
+    if (board == 25) return "KART RACE 2";
+    if (board >= 0 && board < 31) return "STAGE " + std::to_string(kStages[board]);
+    static const char* const kLast[] = {"KART BEGINNER", "KART STANDARD", "KART EXPERT",
+                                        "BOSSES HERO",   "BOSSES DARK",   "BOSSES ALL"};
+    return board >= 31 && board < 37 ? kLast[board - 31] : "";
 }
+
+namespace {
 
 Sheet Words() {
     Sheet s;
@@ -93,8 +104,8 @@ Sheet Words() {
     s.Label("TIME", 0, 179, 200, 216, kWhite);
     s.Label("SCORE", 254, 179, 512, 216, kWhite);
     for (int b = 0; b < 37; ++b) {
-        if (b < 20) s.Label(BoardLabel(b), 0, 220 + 40 * b, 512, 260 + 40 * b, kWhite);
-        else s.Label(BoardLabel(b), 512, 60 + 40 * (b - 20), 1024, 100 + 40 * (b - 20), kWhite);
+        if (b < 20) s.Label(LeaderboardBoardLabel(b), 0, 220 + 40 * b, 512, 260 + 40 * b, kWhite);
+        else s.Label(LeaderboardBoardLabel(b), 512, 60 + 40 * (b - 20), 1024, 100 + 40 * (b - 20), kWhite);
     }
     return s;
 }

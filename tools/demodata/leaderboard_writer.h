@@ -13,6 +13,11 @@ namespace demodata {
 // have none. The corner of character `code`'s cell, or false.
 bool LeaderboardFontCell(int code, int* x, int* y);
 
+// The name the column-text picture shows for board `board` (0 to 36): the
+// stage whose best it ranks ("STAGE 11"), or the kart race, course or boss
+// attack; empty for any other number.
+std::string LeaderboardBoardLabel(int board);
+
 // Writes them under `root` (the "gd_PC/" folder). False on failure.
 bool WriteLeaderboardPictures(const std::string& root);
 

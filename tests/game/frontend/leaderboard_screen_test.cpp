@@ -6,6 +6,7 @@
 #include "port/leaderboard.h"
 #include "port/store.h"
 #include "src/save/save_record.h"
+#include "tools/demodata/leaderboard_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -175,5 +176,46 @@ TEST(StoreHooks, UploadsAreTheRecordsBestResults) {
         EXPECT_EQ(up[c.board].time, c.time) << c.board;
     }
     for (const QXVLBUpload& u : up) EXPECT_NE(u.time, -1) << "every board is filled";
+    std::memcpy(SaveRecordData, kept, kSaveRecordSize);
+}
+
+// The demo pictures name each board for the stage whose best it ranks: a
+// clear of the second story's first stage (11) lands on the seventeenth
+// board, whose store name counts boards ("LBBOARD_DARK1"), so its title must
+// say "STAGE 11", not a story and board number a player would take for
+// another stage. Each stage row gets a best of its own; the board that
+// uploads it must carry that stage's name; the kart rows their race's.
+TEST(StoreHooks, EachBoardIsNamedForTheStageItRanks) {
+    static std::uint8_t kept[kSaveRecordSize];
+    std::memcpy(kept, SaveRecordData, kSaveRecordSize);
+    std::memset(SaveRecordData, 0, kSaveRecordSize);
+    for (int row = 0; row <= 61; ++row) {
+        std::uint8_t* e = SaveRecordData + kSaveRecordStageRows + kStageRowSize * static_cast<std::size_t>(row) +
+                          kStageRowRanking;
+        const std::int32_t score = 1000 + row;
+        std::memcpy(e + 4, &score, sizeof score);
+        e[10] = static_cast<std::uint8_t>(row >= 60 ? row - 59 : 1); // hundredths: the kart rows' mark
+    }
+    QXVLBUpload up[QXVLB::kBoards];
+    LeaderboardCollectUploads(up);
+    int named = 0;
+    for (int board = 0; board < 31; ++board) {
+        const std::string label = demodata::LeaderboardBoardLabel(board);
+        if (up[board].score == 0) {
+            EXPECT_EQ(label, "KART RACE " + std::to_string(up[board].time)) << board;
+            continue;
+        }
+        EXPECT_EQ(label, "STAGE " + std::to_string(up[board].score - 1000)) << board;
+        ++named;
+    }
+    EXPECT_EQ(named, 29);
+    EXPECT_EQ(demodata::LeaderboardBoardLabel(16), "STAGE 11");
+    EXPECT_EQ(demodata::LeaderboardBoardLabel(1), "STAGE 16");
+    const struct {
+        int board;
+        const char* label;
+    } last[] = {{31, "KART BEGINNER"}, {33, "KART EXPERT"}, {34, "BOSSES HERO"}, {36, "BOSSES ALL"}, {37, ""},
+                {-1, ""}};
+    for (const auto& c : last) EXPECT_EQ(demodata::LeaderboardBoardLabel(c.board), c.label) << c.board;
     std::memcpy(SaveRecordData, kept, kSaveRecordSize);
 }

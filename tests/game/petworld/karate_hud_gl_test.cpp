@@ -181,3 +181,27 @@ TEST_F(KarateHudGlTest, TheEntryMenuShowsItsTitleWindowAndButtons) {
 }
 
 } // namespace
+
+// The creature select's pictures (list textures 6 to 8) are stretched over
+// whole windows: the select window's rows of creatures and its cursor, the
+// entry ports, the parameter window's ability rows. A word on them stands
+// over those rows; only the select window's title strip, above its rows,
+// says "SELECT". Rows on each side of the strip's edge are checked.
+TEST(KarateListPictures, TheSelectWordKeepsToTheStripAboveTheRows) {
+    for (const char language : {'j', 'e'}) {
+        for (int texture = 6; texture <= 8; ++texture) {
+            SCOPED_TRACE(std::string(1, language) + " " + std::to_string(texture));
+            const std::vector<std::uint32_t> p = demodata::KarateListPixels(texture, language);
+            ASSERT_EQ(p.size(), 256u * 256u);
+            int inStrip = 0, below = 0;
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const bool word = p[static_cast<std::size_t>(y) * 256 + x] != p[0];
+                    (y < demodata::kKarateSelectTitleRows ? inStrip : below) += word ? 1 : 0;
+                }
+            EXPECT_EQ(below, 0) << "nothing written over the window's rows";
+            if (texture == 7) EXPECT_GT(inStrip, 100) << "the title strip says SELECT";
+            else EXPECT_EQ(inStrip, 0);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
 #include "src/stage/dvdwarn.h"
+#include "tools/demodata/sound_writer.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
 
@@ -89,13 +90,33 @@ TEST_F(DvdWarnStreamTest, AFailedMusicStreamIsStoppedAndSoundResumes) {
     EXPECT_FALSE(StreamErrorCheck());
 }
 
+// A clip that is in the archive but cannot be decoded fails, once; a clip
+// number the archive does not hold (or no archive at all) plays nothing and
+// raises no warning, as the voice layer leaves a missing archive silent.
 TEST_F(DvdWarnStreamTest, AFailedVoiceClipIsReportedOnceAndCleared) {
+    AdxTaskDestroy();
+    const demodata::Bytes damaged(64, 0x5A);
+    for (const char* name : {"resource/gd_PC/event_adx.afs", "resource/gd_PC/event_adx_e.afs"})
+        dir.Write(name, demodata::AfsArchive({damaged}));
     VoiceArchiveLanguage = 255;
-    const int channel = VoicePlay(2, 3); // no archive: nothing to play
-    ASSERT_GE(channel, 0);
+    ASSERT_TRUE(AdxWorkCreate());
+    ASSERT_GE(VoicePlay(2, 0), 0);
     AdxTaskLoopStep();
     EXPECT_TRUE(StreamErrorCheck());
     EXPECT_FALSE(StreamErrorCheck()) << "the error code was cleared";
+    for (const int clip : {1, 2091}) {
+        ASSERT_GE(VoicePlay(0, clip), 0);
+        AdxTaskLoopStep();
+        EXPECT_FALSE(StreamErrorCheck()) << "clip " << clip << " is not in the archive";
+    }
+    AdxTaskDestroy();
+    VoiceArchiveLanguage = 255;
+    dir.Write("resource/gd_PC/event_adx.afs", std::string_view("not an archive"));
+    dir.Write("resource/gd_PC/event_adx_e.afs", std::string_view("not an archive"));
+    ASSERT_TRUE(AdxWorkCreate());
+    ASSERT_GE(VoicePlay(0, 0), 0);
+    AdxTaskLoopStep();
+    EXPECT_FALSE(StreamErrorCheck()) << "no archive: nothing to play";
 }
 
 } // namespace

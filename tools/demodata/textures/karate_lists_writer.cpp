@@ -92,7 +92,7 @@ constexpr std::uint32_t Abgr(std::uint32_t argb) {
     return (argb & 0xFF00FF00u) | (argb & 0xFFu) << 16 | (argb >> 16 & 0xFFu);
 }
 
-Bytes KaratePicture(int texture, char language) {
+MenuCanvas KarateCanvas(int texture, char language) {
     MenuCanvas c(256, 256, 0x00000000u);
     for (const Piece& p : kPieces) {
         if (p.texture != texture) continue;
@@ -113,10 +113,11 @@ Bytes KaratePicture(int texture, char language) {
         for (int d = 0; d < 10; ++d)
             c.Centred(std::string(1, static_cast<char>('0' + d)), kDigitCells[d][0] + 14,
                       kDigitCells[d][1] + 8, 5, 0xFF202020u);
-    if (texture >= 6 && texture <= 8) {
-        c.Fill(0, 0, 256, 256, Abgr(0xFF2A4A6Au));
-        c.Centred(language == 'j' ? "SELECT J" : "SELECT", 128, 120, 3, 0xFFFFFFFFu);
-    }
+    // The creature select's pictures are stretched over whole windows whose
+    // rows hold the creatures, their cursor and their abilities: only the
+    // select window's picture carries a word, in the strip above its rows.
+    if (texture >= 6 && texture <= 8) c.Fill(0, 0, 256, 256, Abgr(0xFF2A4A6Au));
+    if (texture == 7) c.Centred(language == 'j' ? "SELECT J" : "SELECT", 128, 7, 3, 0xFFFFFFFFu);
     if (texture >= 9) {
         // Each wider than the texels the bars take, so that filtering finds
         // the same colour on both sides.
@@ -124,7 +125,7 @@ Bytes KaratePicture(int texture, char language) {
         c.Fill(84, 200, 16, 32, Abgr(0xFFF0D020u)); // the health fill (90-94, 210-224)
         c.Fill(66, 200, 18, 32, Abgr(0xFF40A0F0u)); // the spirit fill (74-78, 208-224)
     }
-    return c.Dds();
+    return c;
 }
 
 ReplacementPicture Picture(const std::string& name, std::int32_t id, Bytes dds) {
@@ -140,6 +141,10 @@ ReplacementPicture Picture(const std::string& name, std::int32_t id, Bytes dds) 
 
 } // namespace
 
+std::vector<std::uint32_t> KarateListPixels(int texture, char language) {
+    return KarateCanvas(texture, language).pixels;
+}
+
 bool WriteKarateLists(const std::string& dataFolder) {
     const std::string prs = dataFolder + "prs";
     bool ok = true;
@@ -152,7 +157,7 @@ bool WriteKarateLists(const std::string& dataFolder) {
             if (n == 7) name = "add_select_karate_ja";
             if (n == 8) name = "add_parameter_karate_ja";
             const std::int32_t id = n >= 9 ? kBarIds[n - 9] : kFirstId + n;
-            pictures.push_back(Picture(name, id, KaratePicture(n, language)));
+            pictures.push_back(Picture(name, id, KarateCanvas(n, language).Dds()));
         }
         ok = ok && WriteReplacementPak(prs, list, pictures);
     }

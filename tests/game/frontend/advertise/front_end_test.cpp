@@ -676,4 +676,25 @@ TEST_F(FrontEndTest, ThePanelsSkipDisabledItemsAndHoldAtTheEnds) {
     EXPECT_EQ(extras.cursor, 3) << "the right end holds";
 }
 
+// The single-player panel's choices stand in an arc across the screen: its
+// cursor steps with right and left only; up and down leave it where it is.
+TEST_F(FrontEndTest, TheSinglePlayerPanelStepsWithRightAndLeftOnly) {
+    FrontEndMode = 1;
+    NewMenuGroup& single = NewMenu.groups[kGroupSingle];
+    for (int i = 0; i < 4; ++i) single.disabled[i] = 0;
+    const struct {
+        int from;
+        std::uint32_t press;
+        int to;
+    } cases[] = {{0, kMenuDown, 0}, {1, kMenuUp, 1},   {0, kMenuRight, 1},
+                 {1, kMenuLeft, 0}, {3, kMenuDown, 3}, {3, kMenuRight, 3}};
+    for (const auto& c : cases) {
+        FrontEndStep = 4;
+        single.cursor = static_cast<std::int8_t>(c.from);
+        Press(MainMenuHandler, c.press);
+        EXPECT_EQ(single.cursor, c.to) << c.from << " " << c.press;
+        EXPECT_EQ(FrontEndStep, 4);
+    }
+}
+
 } // namespace
