@@ -4,16 +4,19 @@
 // opening event through its stages in order, each played by its driver on
 // the pad alone, the save file read back from disk after each stage (the
 // stage's clear and the story's next step kept in it). Where the drivers
-// cannot win a stage yet the play ends there, saying so. Each stage's frames
-// are printed for the record.
+// cannot win a stage yet the play ends there, saying so, and names the
+// drivers of later stages that are ready (each won from a file made at its
+// step: the disabled test at the end). Each stage's frames are printed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "src/core/game_state.h"
+#include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
 #include "tools/testing/story_rig.h"
@@ -24,6 +27,7 @@ using testsupport::StageDriver;
 
 // The drivers by stage: each makes a fresh driver for one play.
 StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
+StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
 }
@@ -36,6 +40,7 @@ const std::map<int, StageEntry>& Drivers() {
     static const std::map<int, StageEntry> table = {
         {13, {RunToGoal, 2400}},
         {60, {ZovOzezJumps, 4000}},
+        {20, {WalkerDuel, 6000}},
     };
     return table;
 }
@@ -142,6 +147,36 @@ TEST(StoryOneRun, FromANewFileThroughTheStoryAsFarAsTheDriversWin) {
     std::string line;
     for (const std::string& r : record) line += " " + r;
     std::printf("[story] frames by stage:%s (program frames in all %ld)\n", line.c_str(), rig.frame());
+}
+
+// For the drivers' makers: the story resumed from a file made at the step
+// of the stage named in ZENTHRA_STORY_FROM (its number), played from there as
+// far as the drivers win. Run with --gtest_also_run_disabled_tests.
+TEST(StoryOneRun, DISABLED_FromAPreparedStep) {
+    const char* from = std::getenv("ZENTHRA_STORY_FROM");
+    ASSERT_NE(from, nullptr) << "name the stage in ZENTHRA_STORY_FROM";
+    const std::vector<StoryStage> stages = StoryStages(1);
+    std::size_t first = 0;
+    while (first < stages.size() && stages[first].stage != std::atoi(from)) ++first;
+    ASSERT_LT(first, stages.size()) << "stage " << from << " is not in the first story";
+    demodata::Bytes record = demodata::SaveRecordNewGame();
+    record[kSaveRecordStoryProgress] = static_cast<unsigned char>(stages[first].step);
+    demodata::SaveRecordSeal(record);
+    testsupport::StoryRig rig(demodata::SaveFileImage(record));
+    if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
+    std::string failure;
+    ASSERT_TRUE(rig.LoadedFileToFirstStory(failure)) << failure << " (frame " << rig.frame() << ")";
+    for (std::size_t i = first; i < stages.size(); ++i) {
+        const StoryStage& s = stages[i];
+        const auto entry = Drivers().find(s.stage);
+        ASSERT_NE(entry, Drivers().end()) << "no driver for stage " << s.stage;
+        const testsupport::StoryStageOutcome outcome = rig.PlayStage(s.stage, entry->second.make(), entry->second.limit);
+        ASSERT_TRUE(outcome.entered) << "the story did not go on to stage " << s.stage << " (game mode " << GameMode
+                                     << ", stage " << StageNumber << ")";
+        ASSERT_TRUE(outcome.cleared) << "the driver did not clear stage " << s.stage << " in " << outcome.frames
+                                     << " frames";
+        std::printf("[story] stage %d cleared in %d frames\n", s.stage, outcome.frames);
+    }
 }
 
 } // namespace story_one_run_test

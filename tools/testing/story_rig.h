@@ -124,6 +124,46 @@ struct RunToGoalDriver {
     }
 };
 
+// The way an entity faces on the ground plane (its yaw's turn of +x).
+inline qzVector FacingOf(const EntityData& e) {
+    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxRotY(&m, e.rot.y);
+    const qzVector unit = {1.0f, 0.0f, 0.0f};
+    qzVector out;
+    qzVecTransform(&m, &unit, &out);
+    return out;
+}
+
+// A walkers' duel: turn on the spot (the stick well to the walker's side) to
+// face the rival (player 2); with it ahead, hold fire for 40 frames (a shot,
+// then the lock-on sweep, whose lasers home in on it when the button is let
+// go), and look again 50 frames later.
+struct WalkerDuelDriver {
+    int cooldown = 0;
+    std::string operator()(int) {
+        const EntityData* p = PlayerEntities[0];
+        const EntityData* r = PlayerEntities[1];
+        if (cooldown > 0 && --cooldown > 10) return "";
+        if (!p || !r) return "";
+        const float dx = r->pos.x - p->pos.x, dz = r->pos.z - p->pos.z;
+        const float d = std::sqrt(dx * dx + dz * dz);
+        if (d < 1e-3f) return "";
+        const qzVector f = FacingOf(*p);
+        const float cosine = (f.x * dx + f.z * dz) / d;
+        if (cosine < 0.98f) {
+            // The stick well to the walker's side turns it on the spot.
+            const float side = f.x * dz - f.z * dx;
+            const float sx = side > 0.0f ? -f.z : f.z, sz = side > 0.0f ? f.x : -f.x;
+            return "hold 2 " + SteerToward(sx, sz, CameraViews[0]);
+        }
+        if (cooldown == 0) {
+            cooldown = 50;
+            return "hold 40 B";
+        }
+        return "";
+    }
+};
+
 // --- The rig ----------------------------------------------------------------
 
 // How a stage of the story went.
