@@ -41,6 +41,7 @@ const std::map<int, StageEntry>& Drivers() {
         {13, {RunToGoal, 2400}},
         {60, {ZovOzezJumps, 4000}},
         {20, {WalkerDuel, 6000}},
+        {10, {RunToGoal, 2400}},
     };
     return table;
 }

@@ -39,6 +39,18 @@ namespace testsupport {
 
 // --- Steering ---------------------------------------------------------------
 //
+// The sign of z in a heading's direction: a heading h runs the player along
+// (cos h, sign * sin h) on the ground plane, the mirror of the matrix turn
+// of +x by h about y.
+inline float HeadingZSign() {
+    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxRotY(&m, 0x4000);
+    const qzVector unit = {1.0f, 0.0f, 0.0f};
+    qzVector quarter;
+    qzVecTransform(&m, &unit, &quarter);
+    return quarter.z > 0.0f ? -1.0f : 1.0f;
+}
+
 // Every stage driver steers through this one function: the stick's direction
 // names that run the player along (dx, dz) in the world, seen from `camera`.
 // It is written for the mapping the pad code has today: the stick's angle
@@ -49,13 +61,7 @@ namespace testsupport {
 inline std::string SteerToward(float dx, float dz, const CameraView* camera) {
     if (dx * dx + dz * dz < 1e-6f) return "";
     constexpr float kTurn = 65536.0f / 6.2831853f;
-    // A heading `h` runs along the matrix turn of +x by h about y.
-    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
-    qzMtxRotY(&m, 0x4000);
-    const qzVector unit = {1.0f, 0.0f, 0.0f};
-    qzVector quarter;
-    qzVecTransform(&m, &unit, &quarter);
-    const float heading = std::atan2(quarter.z > 0.0f ? dz : -dz, dx) * kTurn;
+    const float heading = std::atan2(HeadingZSign() * dz, dx) * kTurn;
     const float yaw = camera && CameraInputRelative ? static_cast<float>(camera->angles.y) : 0.0f;
     const int stick = static_cast<int>(std::lround((heading + yaw) / 8192.0f)) & 7;
     static const char* const kNames[8] = {"RIGHT",   "DOWN RIGHT", "DOWN", "DOWN LEFT",
@@ -124,14 +130,10 @@ struct RunToGoalDriver {
     }
 };
 
-// The way an entity faces on the ground plane (its yaw's turn of +x).
+// The way an entity faces on the ground plane, by its heading.
 inline qzVector FacingOf(const EntityData& e) {
-    qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
-    qzMtxRotY(&m, e.rot.y);
-    const qzVector unit = {1.0f, 0.0f, 0.0f};
-    qzVector out;
-    qzVecTransform(&m, &unit, &out);
-    return out;
+    const float r = static_cast<float>(e.rot.y) * (6.2831853f / 65536.0f);
+    return {std::cos(r), 0.0f, HeadingZSign() * std::sin(r)};
 }
 
 // A walkers' duel: turn on the spot (the stick well to the walker's side) to
