@@ -42,6 +42,7 @@ const std::map<int, StageEntry>& Drivers() {
         {60, {ZovOzezJumps, 4000}},
         {20, {WalkerDuel, 6000}},
         {10, {RunToGoal, 2400}},
+        {3, {RunToGoal, 3000}},
     };
     return table;
 }
