@@ -23,6 +23,7 @@
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "tools/testing/boss_pad_drivers.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
@@ -168,8 +169,7 @@ TEST(BossZovOzezRun, PictureOfTheArenaOnTheOpenGlDevice) {
 TEST(BossZovOzezRun, BeatenByJumpsIntoItsCockpit) {
     auto rig = ZovOzezRig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
-    int wait = 0;
-    int jumps = 0;
+    testsupport::ZovOzezJumpDriver jumper;
     float power = kZovOzezPower;
     std::vector<int> hitStates;
     bool cleared = false;
@@ -186,17 +186,11 @@ TEST(BossZovOzezRun, BeatenByJumpsIntoItsCockpit) {
             hitStates.push_back(e.action);
             power = b->power;
         }
-        if (wait > 0 && --wait > 0) return;
-        const bool flying = e.action == kZovOzezStrafe || e.action == kZovOzezTurnBack || e.action == kZovOzezAirHit;
-        const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
-        if (flying && e.pos.y > 5.0f && (p->flags & 1) && dx * dx + dz * dz < 80.0f * 80.0f) {
-            testsupport::ScriptNextFrame("hold 60 A");
-            wait = 90;
-            ++jumps;
-        }
+        if (const std::string jump = jumper(); !jump.empty()) testsupport::ScriptNextFrame(jump);
     });
     const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "", 2200);
     rig->Watch({});
+    const int jumps = jumper.jumps;
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     EXPECT_FALSE(died) << "the robot took a life";
