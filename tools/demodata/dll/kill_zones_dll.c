@@ -28,6 +28,7 @@ static DemoBasicModel killzone_plane = {killzone_plane_vertices, {0, 4}, &land00
 
 KILL_ZONE_OBJECT(ce_killzone0);    /* stage 13 */
 KILL_ZONE_OBJECT(rh_killzone0);    /* stage 14 */
+KILL_ZONE_OBJECT(stg16_killzone);  /* below the canyon's floor */
 KILL_ZONE_OBJECT(boss_golem_killzone); /* the golem fight */
 KILL_ZONE_OBJECT(ms_killzone0);    /* stages 17 and 39 */
 KILL_ZONE_OBJECT(wb_killzone);     /* stage 12 and the yard steps: the sea */
