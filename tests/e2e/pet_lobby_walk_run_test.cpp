@@ -6,7 +6,9 @@
 // arrives. Pictures of the two gardens, the terrace, the pit and the dark
 // garden ("pet_lobby_garden.png", "pet_lobby_terrace.png",
 // "pet_lobby_hero.png", "pet_lobby_pit.png", "pet_lobby_dark.png" in the build
-// folder).
+// folder). And the edges of the floors a player walks in: each garden's and
+// the kindergarten corridor's, walked up to by the pad, hold the player on
+// the floor.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +26,7 @@
 #include "src/petworld/garden_save/garden_file.h"
 #include "src/petworld/module/pet_world.h"
 #include "src/petworld/stage/pet_stage_table.h"
+#include "src/petworld/stg_kinder/kinder_master.h"
 #include "tools/demodata/demo_files.h"
 #include "tools/demodata/pet_garden_writer.h"
 #include "tools/testing/data_dll.h"
@@ -276,6 +279,65 @@ TEST(PetLobbyWalkRun, FromTheGardenOnFootThroughTheLobbyUpToTheHeroGateAndDownTo
                           {kShotDark, 0x5A3C6Eu, "the dark garden's ground"}};
     for (const Look& look : looks) {
         EXPECT_GT(share(pictures[look.shot], look.colour), 0.33f) << look.what;
+    }
+}
+
+// A player who walks on toward a point past a floor's edge: the edge's wall
+// stops him on the floor; he neither steps off into the void (and falls, to
+// be put back on his feet again and again where there is no ground) nor
+// through it.
+TEST(PetLobbyWalkRun, AWalkPastTheEdgeOfEachGardenAndOfTheKindergartenCorridorStopsAtItsWall) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(
+        testsupport::BuildFolderOf(testsupport::DataDllPath()), platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    constexpr int kCorridorRoom = 1;
+    struct Edge {
+        int kind;
+        const char* what;
+        qzVector beyond; // a point past the edge, straight on from where the player comes in
+        bool alongX;     // the edge stands across x (else across z)
+        float at;        // where it stands
+    };
+    // The gardens' ground runs over x -200..200, z -220..180; the corridor's
+    // over x -100..100, z -40..100. Each way runs clear of the stage's exits.
+    const Edge edges[] = {
+        {1, "the neutral garden's south edge", {59.0f, 0.0f, -400.0f}, false, -220.0f},
+        {2, "the hero garden's west edge", {-400.0f, 0.0f, 100.0f}, true, -200.0f},
+        {3, "the dark garden's north edge", {-90.0f, 0.0f, -400.0f}, false, -220.0f},
+        {6, "the kindergarten corridor's west edge", {-300.0f, 0.0f, 40.0f}, true, -100.0f},
+    };
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.what);
+        PadWalker walker({edge.beyond});
+        bool changed = false;
+        int walked = 0;
+        float lowest = 1e9f, nearest = 1e9f, past = -1e9f;
+        rig->Watch([&](int frame) {
+            if (!changed && frame >= 30 && AL_GetStageKind() == 7 && AL_ExecTask) {
+                AL_ChangeStage(edge.kind);
+                changed = true;
+            }
+            if (!changed || AL_GetStageKind() != edge.kind || !PlayerEntities[0]) return;
+            if (edge.kind == 6 && (AL_Kinder.room != kCorridorRoom || (AL_Kinder.flags & kKinderChangePending))) return;
+            // A moment to stand, then on toward the point.
+            if (++walked < 30) return;
+            walker.Step();
+            const qzVector& at = PlayerEntities[0]->pos;
+            lowest = std::fmin(lowest, at.y);
+            const float across = edge.alongX ? at.x : at.z;
+            nearest = std::fmin(nearest, std::fabs(across - edge.at));
+            // How far past the edge, toward the point, the player got.
+            const float toward = edge.alongX ? edge.beyond.x : edge.beyond.z;
+            past = std::fmax(past, toward < edge.at ? edge.at - across : across - edge.at);
+        });
+        const testsupport::StageRunReport report = rig->Run(kLobbyPetWorld, kCharVexon, "", 1000);
+        rig->Watch({});
+        ASSERT_TRUE(report.entered);
+        EXPECT_EQ(report.errors, 0);
+        ASSERT_GT(walked, 300) << "the walk never began";
+        EXPECT_LT(nearest, 12.0f) << "the player never came up to the edge";
+        EXPECT_LT(past, 0.0f) << "the player got past the edge";
+        EXPECT_GT(lowest, -1.0f) << "the player fell";
     }
 }
 

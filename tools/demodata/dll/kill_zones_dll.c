@@ -28,6 +28,11 @@ static DemoBasicModel killzone_plane = {killzone_plane_vertices, {0, 4}, &land00
 
 KILL_ZONE_OBJECT(ce_killzone0);    /* stage 13 */
 KILL_ZONE_OBJECT(rh_killzone0);    /* stage 14 */
+KILL_ZONE_OBJECT(stg16_killzone);  /* below the canyon's floor */
+KILL_ZONE_OBJECT(stg18_killzone);  /* below the lagoon's beach */
+KILL_ZONE_OBJECT(stg41_killzone0); /* the two-player twins of stages 16, 21 and 18 */
+KILL_ZONE_OBJECT(stg45_killzone0);
+KILL_ZONE_OBJECT(stg46_killzone0);
 KILL_ZONE_OBJECT(boss_golem_killzone); /* the golem fight */
 KILL_ZONE_OBJECT(ms_killzone0);    /* stages 17 and 39 */
 KILL_ZONE_OBJECT(wb_killzone);     /* stage 12 and the yard steps: the sea */

@@ -3,7 +3,10 @@
  * lobby a floor with a terrace and a pit, below), drawn by a chunk model of one unlit strip and colliding through a quad
  * land entry after it. The gardens cover the area map (x -160..160,
  * z -200..200) and a little more, with a darker patch where the map has its
- * water (code 9). The neutral garden and the entrance have a sky each.
+ * water (code 9). The neutral garden and the entrance have a sky each. The
+ * gardens and the kindergarten's hall and corridor, where a player walks,
+ * are closed by a wall on each edge of their floor: a player walks up to the
+ * edge and stops there instead of stepping off into the void.
  */
 
 #define PET_VTX(x, y, z, colour) W(x), W(y), W(z), {.u = (colour)}
@@ -47,21 +50,6 @@ static DemoMeshSet pet_grid_quads = {0x4000, 16, pet_grid_quad, {0, 0, 0, 0}};
     EXPORT DemoLandTable table = {2, 1, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",   \
                                   &texlist_landtx00}
 
-/* A garden: its ground and its pond, drawn above the ground by a hair. */
-#define PET_GARDEN(table, name, ground, pond, px0, pz0, px1, pz1)                                                \
-    PET_FLOOR(name, -200.0f, -220.0f, 200.0f, 180.0f, 0.0f, ground, 0.0f, -20.0f, 290.0f);                             \
-    PET_FLOOR(name##_pond, px0, pz0, px1, pz1, 0.1f, pond, 0.0f, 0.0f, 300.0f);                                        \
-    EXPORT DemoLandEntry table##_entries[3] = {                                                                  \
-        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_drawn_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                     \
-        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_drawn_##name##_pond, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                \
-        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_land_##name, 0, 0, 0x1u},                                         \
-    };                                                                                                           \
-    EXPORT DemoLandTable table = {3, 2, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",   \
-                                  &texlist_landtx00}
-
-PET_GARDEN(objLandTableNeut, pet_neut, 0xFF3C8C3Cu, 0xFF2C5CA8u, -70.0f, -170.0f, -20.0f, -130.0f);
-PET_GARDEN(objLandTableHero, pet_hero, 0xFF7CB4D8u, 0xFF3C70C8u, 0.0f, 0.0f, 50.0f, 30.0f);
-PET_GARDEN(objLandTableDark, pet_dark, 0xFF5A3C6Eu, 0xFF8C2C2Cu, -40.0f, 60.0f, 20.0f, 110.0f);
 
 /* A piece of land over the parallelogram from corner o along du and dv (each a
  * parenthesised x, y, z): a 4 x 4 grid of quads that collides, and one unlit
@@ -95,6 +83,73 @@ PET_GARDEN(objLandTableDark, pet_dark, 0xFF5A3C6Eu, 0xFF8C2C2Cu, -40.0f, 60.0f, 
     EXPORT DemoChunkModel drawn_##name = {drawn_##name##_vlist, drawn_##name##_plist, {cx, cy, cz}, radius};     \
     EXPORT DemoObject object_drawn_##name = {0x17, &drawn_##name, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, \
                                              0, 0}
+
+/* The four walls of a floor over x x0..x1, z z0..z1 at height 0, h high,
+ * each facing the floor: west (+x), east (-x), north (+z) and south (-z). */
+#define PET_WALLS(name, x0, z0, x1, z1, h, colour)                                                               \
+    PET_PIECE(name##_wall_w, (x0, 0.0f, z0), (0.0f, 0.0f, (z1) - (z0)), (0.0f, h, 0.0f), colour, x0, (h) / 2.0f,  \
+              ((z0) + (z1)) / 2.0f, PET_WALL_REACH((z1) - (z0), h));                                              \
+    PET_PIECE(name##_wall_e, (x1, 0.0f, z0), (0.0f, h, 0.0f), (0.0f, 0.0f, (z1) - (z0)), colour, x1, (h) / 2.0f,  \
+              ((z0) + (z1)) / 2.0f, PET_WALL_REACH((z1) - (z0), h));                                              \
+    PET_PIECE(name##_wall_n, (x0, 0.0f, z0), (0.0f, h, 0.0f), ((x1) - (x0), 0.0f, 0.0f), colour, ((x0) + (x1)) / 2.0f, \
+              (h) / 2.0f, z0, PET_WALL_REACH((x1) - (x0), h));                                                    \
+    PET_PIECE(name##_wall_s, (x0, 0.0f, z1), ((x1) - (x0), 0.0f, 0.0f), (0.0f, h, 0.0f), colour, ((x0) + (x1)) / 2.0f, \
+              (h) / 2.0f, z1, PET_WALL_REACH((x1) - (x0), h))
+/* A wall's sphere: half its length and half its height (more than its half
+ * diagonal). */
+#define PET_WALL_REACH(length, h) (((length) + (h)) / 2.0f)
+/* The walls' land entries: drawn while in sight, and colliding while a
+ * player is anywhere on the floor (`reach` covers it). The drawn ones come
+ * before every colliding entry of a table. */
+#define PET_WALLS_DRAWN(name, x0, z0, x1, z1, h)                                                                \
+    {{x0, (h) / 2.0f, ((z0) + (z1)) / 2.0f}, PET_WALL_REACH((z1) - (z0), h), &object_drawn_##name##_wall_w, 0, 0,     \
+     DEMO_STAGE_DRAWN_FLAGS},                                                                                    \
+        {{x1, (h) / 2.0f, ((z0) + (z1)) / 2.0f}, PET_WALL_REACH((z1) - (z0), h), &object_drawn_##name##_wall_e, 0, 0, \
+         DEMO_STAGE_DRAWN_FLAGS},                                                                                \
+        {{((x0) + (x1)) / 2.0f, (h) / 2.0f, z0}, PET_WALL_REACH((x1) - (x0), h), &object_drawn_##name##_wall_n, 0, 0, \
+         DEMO_STAGE_DRAWN_FLAGS},                                                                                \
+        {{((x0) + (x1)) / 2.0f, (h) / 2.0f, z1}, PET_WALL_REACH((x1) - (x0), h), &object_drawn_##name##_wall_s, 0, 0, \
+         DEMO_STAGE_DRAWN_FLAGS}
+#define PET_WALLS_LAND(name, x0, z0, x1, z1, h, reach)                                                          \
+    {{x0, (h) / 2.0f, ((z0) + (z1)) / 2.0f}, reach, &object_land_##name##_wall_w, 0, 0, 0x1u},                      \
+        {{x1, (h) / 2.0f, ((z0) + (z1)) / 2.0f}, reach, &object_land_##name##_wall_e, 0, 0, 0x1u},                  \
+        {{((x0) + (x1)) / 2.0f, (h) / 2.0f, z0}, reach, &object_land_##name##_wall_n, 0, 0, 0x1u},                  \
+        {{((x0) + (x1)) / 2.0f, (h) / 2.0f, z1}, reach, &object_land_##name##_wall_s, 0, 0, 0x1u}
+
+/* A floor closed by its walls: the drawn floor and the drawn walls, then the
+ * colliding ones. */
+#define PET_WALLED_LAND(table, name, x0, z0, x1, z1, h, wall)                                                   \
+    PET_WALLS(name, x0, z0, x1, z1, h, wall);                                                                    \
+    EXPORT DemoLandEntry table##_entries[10] = {                                                                 \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_drawn_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                       \
+        PET_WALLS_DRAWN(name, x0, z0, x1, z1, h),                                                                \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_land_##name, 0, 0, 0x1u},                                           \
+        PET_WALLS_LAND(name, x0, z0, x1, z1, h, 300.0f),                                                         \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {10, 5, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",  \
+                                  &texlist_landtx00}
+
+/* A garden: its ground and its pond, drawn above the ground by a hair, and
+ * the ground's walls, 120 high: above the most a player is let rise in a
+ * garden (110). */
+#define PET_GARDEN_HIGH 120.0f
+#define PET_GARDEN(table, name, ground, pond, wall, px0, pz0, px1, pz1)                                          \
+    PET_FLOOR(name, -200.0f, -220.0f, 200.0f, 180.0f, 0.0f, ground, 0.0f, -20.0f, 290.0f);                             \
+    PET_FLOOR(name##_pond, px0, pz0, px1, pz1, 0.1f, pond, 0.0f, 0.0f, 300.0f);                                        \
+    PET_WALLS(name, -200.0f, -220.0f, 200.0f, 180.0f, PET_GARDEN_HIGH, wall);                                     \
+    EXPORT DemoLandEntry table##_entries[11] = {                                                                 \
+        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_drawn_##name, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                     \
+        {{0.0f, 0.0f, 0.0f}, 300.0f, &object_drawn_##name##_pond, 0, 0, DEMO_STAGE_DRAWN_FLAGS},                \
+        PET_WALLS_DRAWN(name, -200.0f, -220.0f, 200.0f, 180.0f, PET_GARDEN_HIGH),                                \
+        {{0.0f, 0.0f, -20.0f}, 290.0f, &object_land_##name, 0, 0, 0x1u},                                         \
+        PET_WALLS_LAND(name, -200.0f, -220.0f, 200.0f, 180.0f, PET_GARDEN_HIGH, 290.0f),                         \
+    };                                                                                                           \
+    EXPORT DemoLandTable table = {11, 6, 0, 0, 0, 0, 0, DEMO_LAND_DRAW_DISTANCE, table##_entries, 0, "landtx00",  \
+                                  &texlist_landtx00}
+
+PET_GARDEN(objLandTableNeut, pet_neut, 0xFF3C8C3Cu, 0xFF2C5CA8u, 0xFF2C642Cu, -70.0f, -170.0f, -20.0f, -130.0f);
+PET_GARDEN(objLandTableHero, pet_hero, 0xFF7CB4D8u, 0xFF3C70C8u, 0xFF5C8CAAu, 0.0f, 0.0f, 50.0f, 30.0f);
+PET_GARDEN(objLandTableDark, pet_dark, 0xFF5A3C6Eu, 0xFF8C2C2Cu, 0xFF3C2A4Au, -40.0f, 60.0f, 20.0f, 110.0f);
 
 /* The lobby: a floor at 0 (x -200..200, z -150..150) with, at its north end
  * (z below -95), the hero gate's terrace raised to 51 and at its south end
@@ -178,9 +233,9 @@ PET_LAND(objLandTableStadium, pet_stadium);
 /* The kindergarten: the hall is a long floor from the street door in, the
  * corridor a wide one with the doors about it, each room a small square. */
 PET_FLOOR(pet_kinder_hall, -40.0f, -40.0f, 40.0f, 260.0f, 0.0f, 0xFFC8B48Cu, 0.0f, 110.0f, 160.0f);
-PET_LAND(objLandTableKinderHo, pet_kinder_hall);
+PET_WALLED_LAND(objLandTableKinderHo, pet_kinder_hall, -40.0f, -40.0f, 40.0f, 260.0f, 60.0f, 0xFFA08C6Cu);
 PET_FLOOR(pet_kinder_corridor, -100.0f, -40.0f, 100.0f, 100.0f, 0.0f, 0xFF9CB4C8u, 0.0f, 30.0f, 130.0f);
-PET_LAND(objLandTableKinderCo, pet_kinder_corridor);
+PET_WALLED_LAND(objLandTableKinderCo, pet_kinder_corridor, -100.0f, -40.0f, 100.0f, 100.0f, 60.0f, 0xFF748CA0u);
 PET_FLOOR(pet_kinder_room, -60.0f, -60.0f, 60.0f, 60.0f, 0.0f, 0xFFB4A08Cu, 0.0f, 0.0f, 90.0f);
 PET_LAND(objLandTableKinderCl, pet_kinder_room);
 /* The black market, the health room, the principal's room and the fortune
