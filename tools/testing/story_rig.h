@@ -22,9 +22,11 @@
 #include "port/frame_script.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/object/o_goalring.h"
@@ -127,6 +129,21 @@ struct RunToGoalDriver {
             return "hold 2 A " + stick;
         }
         return "hold 2 " + stick;
+    }
+};
+
+// A treasure hunt: at the piece the radar seeks, once the hunt has chosen
+// its pieces and the player has control; nothing held otherwise.
+struct PieceHuntDriver {
+    std::string operator()(int = 0) const {
+        const EntityData* p = PlayerEntities[0];
+        if (!p || !EmeraldHunt) return "";
+        const int sought = EmeraldHuntSoughtSlot(EmeraldHunt);
+        if (sought < 0 || EmeraldHunt->state < 4 || !PlayerControlEnabled[0]) return "";
+        const qzVector& at = EmeraldHunt->pieces[sought].position;
+        const float dx = at.x - p->pos.x, dz = at.z - p->pos.z;
+        if (dx * dx + dz * dz <= 1.0f) return "";
+        return "hold 2 " + SteerToward(dx, dz, CameraViews[0]);
     }
 };
 
@@ -360,8 +377,10 @@ class StoryRig {
     static int SavedStageGrade(int stage) {
         // The stages' own rows are 0 to 59, the final base's five share one;
         // the bosses keep times of their own and the kart race a row by
-        // character.
+        // character. The duels and the heroes' battles end without a result
+        // and keep no grade.
         if (stage < 0 || stage > 59) return -1;
+        if (stage == 19 || stage == 20 || stage == 29 || stage == 33 || stage == 42) return -1;
         const int row = stage >= 33 && stage <= 38 ? 34 : stage;
         return SaveRecordRead[kSaveRecordStageRows + kStageRowSize * static_cast<std::size_t>(row)];
     }
