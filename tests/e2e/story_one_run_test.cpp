@@ -28,6 +28,7 @@ using testsupport::StageDriver;
 // The drivers by stage: each makes a fresh driver for one play.
 StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
 StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
+StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
@@ -44,6 +45,7 @@ const std::map<int, StageEntry>& Drivers() {
         {16, {PieceHunt, 2400}},
         {20, {WalkerDuel, 6000}},
         {10, {RunToGoal, 2400}},
+        {19, {HeroBattle, 6000}},
         {3, {RunToGoal, 3000}},
     };
     return table;

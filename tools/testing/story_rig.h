@@ -183,6 +183,32 @@ struct WalkerDuelDriver {
     }
 };
 
+// The heroes' battle: run at the rival (player 2); when it is within 40 on
+// the ground plane and 15 in height and the player stands, jump, press jump
+// again 6 frames later to home in on it, and run at it for the rest of 50
+// frames before the next jump.
+struct HeroBattleDriver {
+    int step = 0; // frames since the jump, 0 when none is under way
+    std::string operator()(int) {
+        const EntityData* p = PlayerEntities[0];
+        const EntityData* r = PlayerEntities[1];
+        if (!p || !r) return "";
+        const float dx = r->pos.x - p->pos.x, dz = r->pos.z - p->pos.z;
+        const std::string stick = SteerToward(dx, dz, CameraViews[0]);
+        if (step > 0) {
+            ++step;
+            if (step == 7) return "hold 1 A " + stick; // the homing press
+            if (step >= 50) step = 0;
+            return "hold 2 " + stick;
+        }
+        if (dx * dx + dz * dz < 40.0f * 40.0f && std::fabs(r->pos.y - p->pos.y) < 15.0f && (p->flags & 1)) {
+            step = 1;
+            return "hold 1 A " + stick;
+        }
+        return "hold 2 " + stick;
+    }
+};
+
 // --- The rig ----------------------------------------------------------------
 
 // How a stage of the story went.
