@@ -24,6 +24,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -77,21 +78,11 @@ TEST(Stage16Run, PictureOnTheOpenGlDevice) {
     EXPECT_TRUE(testsupport::FigureInView(picture));
 }
 
-// The stick held toward the world direction (dx, dz) on the canyon's
-// camera, as direction names. Every steer of the tests below goes through
-// here.
-std::string Toward(float dx, float dz) {
-    static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
-                                         "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
-    const int k = static_cast<int>(std::lround(std::atan2(dz, dx) / (3.14159265f / 4.0f)));
-    return kWays[(k % 8 + 8) % 8];
-}
-
 // The wind column's reach on the canyon floor: its axis at x 200, 80 about it.
 constexpr float kColumnNearX = 120.0f;
 
-// A hunter on the pad alone: it runs at the piece the radar seeks, reading
-// where the player and that piece are, and writes nothing of the game.
+// A hunter on the pad alone: the story's driver of the hunt (at the piece
+// the radar seeks, steered as every driver is), watched for the pieces taken.
 struct PieceRunner {
     bool cleared = false;
     int lives = -1;
@@ -115,11 +106,9 @@ struct PieceRunner {
             }
             seeking = sought;
         }
-        // The radar seeks a piece only once the hunt has chosen them.
-        if (sought < 0 || EmeraldHunt->state < 4 || !PlayerControlEnabled[0]) return;
-        const qzVector& at = EmeraldHunt->pieces[sought].position;
-        const float dx = at.x - p->pos.x, dz = at.z - p->pos.z;
-        if (dx * dx + dz * dz > 1.0f) testsupport::ScriptNextFrame("press " + Toward(dx, dz));
+        // The story's hunter: at the piece the radar seeks.
+        const std::string what = testsupport::PieceHuntDriver{}();
+        if (!what.empty()) testsupport::ScriptNextFrame(what);
     }
 };
 
@@ -172,7 +161,8 @@ struct FloorLeaver {
         }
         if (!lifeLost) {
             // Off the floor's west edge (x -400), away from everything placed.
-            if (StageState == kStagePlay && PlayerControlEnabled[0]) testsupport::ScriptNextFrame("press " + Toward(-1.0f, 0.0f));
+            if (StageState == kStagePlay && PlayerControlEnabled[0]) testsupport::ScriptNextFrame(
+                    "press " + testsupport::SteerToward(-1.0f, 0.0f, CameraViews[0]));
             return;
         }
         if (StageState != kStagePlay) return;

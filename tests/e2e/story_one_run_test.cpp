@@ -27,6 +27,8 @@ using testsupport::StageDriver;
 
 // The drivers by stage: each makes a fresh driver for one play.
 StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
+StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
+StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
@@ -40,8 +42,10 @@ const std::map<int, StageEntry>& Drivers() {
     static const std::map<int, StageEntry> table = {
         {13, {RunToGoal, 2400}},
         {60, {ZovOzezJumps, 4000}},
+        {16, {PieceHunt, 2400}},
         {20, {WalkerDuel, 6000}},
         {10, {RunToGoal, 2400}},
+        {19, {HeroBattle, 6000}},
         {3, {RunToGoal, 3000}},
     };
     return table;
@@ -51,7 +55,8 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {16, "the treasure hunt's pieces cannot all be reached on the demo set yet"},
+        {9, "the prison's demo set (set0009_s/_u.bin) places no goal ring, and its four rings and one item box "
+            "fall far short of the ring mission's 100: nothing a player does clears it"},
     };
     return table;
 }

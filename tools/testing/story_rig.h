@@ -22,9 +22,11 @@
 #include "port/frame_script.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/object/o_goalring.h"
@@ -130,6 +132,21 @@ struct RunToGoalDriver {
     }
 };
 
+// A treasure hunt: at the piece the radar seeks, once the hunt has chosen
+// its pieces and the player has control; nothing held otherwise.
+struct PieceHuntDriver {
+    std::string operator()(int = 0) const {
+        const EntityData* p = PlayerEntities[0];
+        if (!p || !EmeraldHunt) return "";
+        const int sought = EmeraldHuntSoughtSlot(EmeraldHunt);
+        if (sought < 0 || EmeraldHunt->state < 4 || !PlayerControlEnabled[0]) return "";
+        const qzVector& at = EmeraldHunt->pieces[sought].position;
+        const float dx = at.x - p->pos.x, dz = at.z - p->pos.z;
+        if (dx * dx + dz * dz <= 1.0f) return "";
+        return "hold 2 " + SteerToward(dx, dz, CameraViews[0]);
+    }
+};
+
 // The way an entity faces on the ground plane, by its heading.
 inline qzVector FacingOf(const EntityData& e) {
     const float r = static_cast<float>(e.rot.y) * (6.2831853f / 65536.0f);
@@ -163,6 +180,32 @@ struct WalkerDuelDriver {
             return "hold 40 B";
         }
         return "";
+    }
+};
+
+// The heroes' battle: run at the rival (player 2); when it is within 40 on
+// the ground plane and 15 in height and the player stands, jump, press jump
+// again 6 frames later to home in on it, and run at it for the rest of 50
+// frames before the next jump.
+struct HeroBattleDriver {
+    int step = 0; // frames since the jump, 0 when none is under way
+    std::string operator()(int) {
+        const EntityData* p = PlayerEntities[0];
+        const EntityData* r = PlayerEntities[1];
+        if (!p || !r) return "";
+        const float dx = r->pos.x - p->pos.x, dz = r->pos.z - p->pos.z;
+        const std::string stick = SteerToward(dx, dz, CameraViews[0]);
+        if (step > 0) {
+            ++step;
+            if (step == 7) return "hold 1 A " + stick; // the homing press
+            if (step >= 50) step = 0;
+            return "hold 2 " + stick;
+        }
+        if (dx * dx + dz * dz < 40.0f * 40.0f && std::fabs(r->pos.y - p->pos.y) < 15.0f && (p->flags & 1)) {
+            step = 1;
+            return "hold 1 A " + stick;
+        }
+        return "hold 2 " + stick;
     }
 };
 
@@ -360,8 +403,10 @@ class StoryRig {
     static int SavedStageGrade(int stage) {
         // The stages' own rows are 0 to 59, the final base's five share one;
         // the bosses keep times of their own and the kart race a row by
-        // character.
+        // character. The duels and the heroes' battles end without a result
+        // and keep no grade.
         if (stage < 0 || stage > 59) return -1;
+        if (stage == 19 || stage == 20 || stage == 29 || stage == 33 || stage == 42) return -1;
         const int row = stage >= 33 && stage <= 38 ? 34 : stage;
         return SaveRecordRead[kSaveRecordStageRows + kStageRowSize * static_cast<std::size_t>(row)];
     }
