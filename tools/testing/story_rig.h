@@ -10,6 +10,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -235,11 +236,20 @@ class StoryRig {
             if (entry.path().filename() != "SAVEDATA") fs::create_symlink(entry.path(), target / entry.path().filename(), ec);
         if (!saveFile.empty()) folder_.Write("resource/gd_PC/SAVEDATA/ZENTHRA__S01", saveFile);
         keptMs_ = QXVTimer_GetInstance()->currentMs;
+        keptKind_ = StoryKind;
+        keptStep_ = StoryStep;
+        std::memcpy(keptRecord_, SaveRecordData, sizeof keptRecord_);
         program_ = std::make_unique<StageRunRig>(folder_.path(), platform::gpu::Backend::Recording);
     }
     ~StoryRig() {
         program_.reset();
         QXVTimer_GetInstance()->currentMs = keptMs_;
+        // The story and the record it played go with the rig: a stage entered
+        // by a later test in the same program must not find the story's mini
+        // events due.
+        StoryKind = keptKind_;
+        StoryStep = keptStep_;
+        std::memcpy(SaveRecordData, keptRecord_, sizeof keptRecord_);
     }
     StoryRig(const StoryRig&) = delete;
     StoryRig& operator=(const StoryRig&) = delete;
@@ -420,6 +430,9 @@ class StoryRig {
     std::unique_ptr<StageRunRig> program_;
     long frame_ = 0;
     double keptMs_ = 0.0;
+    std::uint8_t keptKind_ = 0;
+    std::uint8_t keptStep_ = 0;
+    std::uint8_t keptRecord_[kSaveRecordSize] = {};
 };
 
 } // namespace testsupport

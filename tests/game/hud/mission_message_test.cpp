@@ -91,6 +91,7 @@ protected:
         TextLanguage = 1;
         InputWay[0] = 1;
         TwoPlayerMode = 0;
+        TwoPlayerKind = 0; // not the mission race's kind: an earlier test may leave it set
         Player1Character = 0;
         dir_.Write("resource/gd_PC/Message/MISSIONE.PRS",
                    demodata::MissionFile({{13 * 5 + 0, "Collect 100 rings!"},
