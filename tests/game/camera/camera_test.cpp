@@ -65,6 +65,26 @@ TEST_F(CameraTest, CreationPutsTheTrackingCameraOnLevelZeroAndTheStartSwingOnLev
     CameraCreate(1);
     EXPECT_EQ(CameraGetTopLevel(0), 14);
     EXPECT_EQ(CameraGetLevelMode(0, 14), kCamInit);
+
+    // A stage played again starts as the first time: the views the cameras of
+    // the stage before turned to (the yaw the sticks steer by) are gone, for
+    // the second player's camera as for the first.
+    CameraCreate(2);
+    for (int c = 0; c < 2; ++c) {
+        CameraWorks[c].view.angles = {0x0800, 0x4000 + 0x2000 * c, 0x0100};
+        CameraWorks[c].view.position = {10.0f, 20.0f, 30.0f};
+    }
+    CameraDestroy();
+    CameraCreate(2);
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_EQ(CameraViews[c], &CameraWorks[c].view);
+        EXPECT_EQ(CameraViews[c]->angles.x, 0);
+        EXPECT_EQ(CameraViews[c]->angles.y, 0);
+        EXPECT_EQ(CameraViews[c]->angles.z, 0);
+        EXPECT_EQ(CameraViews[c]->position.x, 0.0f);
+        EXPECT_EQ(CameraViews[c]->position.z, 0.0f);
+    }
 }
 
 TEST_F(CameraTest, StackOperations) {
