@@ -225,6 +225,15 @@ class StageRunRig {
         // emblem screen comes when the record's count differs from the
         // game's copy); a program start has shown them all.
         EmblemCount = SaveRecordData[kSaveRecordEmblemCount];
+        // What a run earns for good (a level-up stand's upgrade, say) is the
+        // save's: each play starts from the story block the first one found,
+        // so two plays of one script meet the same stage.
+        if (!storyKept_) {
+            std::memcpy(storyAtFirstPlay_, StoryBlock, sizeof storyAtFirstPlay_);
+            storyKept_ = true;
+        } else {
+            std::memcpy(StoryBlock, storyAtFirstPlay_, sizeof storyAtFirstPlay_);
+        }
         StageNumber = static_cast<std::int16_t>(stage);
         Player1CharacterSet(character);
         TwoPlayerMode = twoPlayer ? 1 : 0;
@@ -353,6 +362,8 @@ class StageRunRig {
     std::string dataFolder_;
     SDL_Window* window_ = nullptr;
     bool started_ = false;
+    std::uint8_t storyAtFirstPlay_[kStoryBlockSize] = {};
+    bool storyKept_ = false;
     std::function<void(int)> watcher_;
     std::string savedBase_;
     platform::gpu::Backend savedBackend_ = platform::gpu::Backend::OpenGL;
