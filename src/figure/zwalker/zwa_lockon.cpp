@@ -52,6 +52,17 @@ int Heading(float x, float z) { return static_cast<int>(std::atan2(z, x) * (6553
 
 bool IsWalkerWork(const PlayerWork* work) { return work && (work->characterId == 6 || work->characterId == 7); }
 
+// The enemy work a listed target keeps in its second work area, or null.
+// Not everything in the enemy lists keeps one there: a released small
+// animal keeps its own 32-byte work, other kinds the stock work area or a
+// record of their own, all smaller than the enemy work, whose lock slot and
+// flags would then be read and written past or inside another record. Every
+// enemy work is a tagged block of the enemy work's size, which tells it.
+EnemyWork* EnemyWorkOf(const Task* task) {
+    void* work = task ? task->work2 : nullptr;
+    return work && MemBlockSize(work) >= sizeof(EnemyWork) ? static_cast<EnemyWork*>(work) : nullptr;
+}
+
 void ChainUnlink(Task** first, Task* marker) {
     WalkerLockMarker* m = MarkerOf(marker);
     if (m->previous)
@@ -108,7 +119,7 @@ Task** WalkerTargetLockSlot(Task* target) {
         auto* work = static_cast<PlayerWork*>(target->work4);
         return IsWalkerWork(work) ? &reinterpret_cast<WalkerWork*>(work)->lockSlot : nullptr;
     }
-    auto* enemy = static_cast<EnemyWork*>(target->work2);
+    EnemyWork* enemy = EnemyWorkOf(target);
     return enemy ? &enemy->lockOnMarker : nullptr;
 }
 
@@ -233,7 +244,7 @@ Task* WalkerLockFromList(int count, Task* const* list, const WalkerWork* w, floa
         if (!t || !t->entity) continue;
         const float m = t->entity->mode == 23 ? WalkerAimMeasureBox(t, w) : WalkerAimMeasure(t, w);
         if (m <= 0.0f || !Alive(t)) continue;
-        auto* enemy = static_cast<EnemyWork*>(t->work2);
+        const EnemyWork* enemy = EnemyWorkOf(t);
         if (!enemy || enemy->lockOnMarker || (enemy->flags & kEnemyDamaged)) continue;
         const CollisionShape& shape = t->entity->colli->shapes[0];
         if (shape.attribute == 13 || ((shape.damage >> 2) & 3) == 3 || (shape.flags & kShapeDisabled)) continue;
@@ -637,7 +648,7 @@ void WalkerHomingLaser(Task* task) {
         }
         te->flags |= kEntityHurt;
         if (te->colli && te->colli->type != 0)
-            if (auto* enemy = static_cast<EnemyWork*>(m->target->work2)) {
+            if (EnemyWork* enemy = EnemyWorkOf(m->target)) {
                 enemy->catcher = static_cast<std::uint8_t>(m->player);
                 if (enemy->flags & kEnemyLaserKillCounts) ++m->kills;
             }

@@ -159,6 +159,40 @@ TEST_F(WalkerLockOnTest, APreviousFrameEntryThatDiedSinceIsPassedOver) {
     EXPECT_EQ(w_->lockCount, 1);
 }
 
+// Not every task in the enemy lists keeps an enemy work in its second work
+// area: a released small animal keeps its own 32-byte work there, many
+// objects the stock work area. Such a target is passed over and its work is
+// neither read past its end nor written; only an enemy work is locked.
+TEST_F(WalkerLockOnTest, OnlyATargetWithAnEnemyWorkIsLockedAndOtherWorksAreLeftAlone) {
+    struct Case {
+        std::size_t workSize;
+        bool locked;
+    };
+    const Case cases[] = {{sizeof(TaskWork2), false}, {sizeof(EnemyWork) - 1, false}, {sizeof(EnemyWork), true}};
+    for (const Case& c : cases) {
+        Task* t = Target(3, 100, 10, 0);
+        MemFreeTagged(t->work2, "walker test", __LINE__);
+        auto* work = static_cast<std::uint8_t*>(MemCallocTagged(1, c.workSize, "walker test", __LINE__));
+        t->work2 = work;
+        t->destructor = nullptr;
+        EndPass({t});
+        WalkerLockOnSearch(w_);
+        EXPECT_EQ(w_->lockCount, c.locked ? 1 : 0) << c.workSize;
+        if (c.locked) {
+            ASSERT_NE(w_->lockChain, nullptr);
+            EXPECT_EQ(reinterpret_cast<EnemyWork*>(work)->lockOnMarker, w_->lockChain);
+            TaskDelete(w_->lockChain);
+            EXPECT_EQ(reinterpret_cast<EnemyWork*>(work)->lockOnMarker, nullptr);
+        } else {
+            EXPECT_EQ(w_->lockChain, nullptr) << c.workSize;
+            std::size_t touched = 0;
+            for (std::size_t i = 0; i < c.workSize; ++i) touched += work[i] != 0;
+            EXPECT_EQ(touched, 0u) << c.workSize;
+        }
+        TaskDelete(t);
+    }
+}
+
 TEST_F(WalkerLockOnTest, ALockFillsTheSlotTheChainAndTheCounts) {
     Task* a = Target(2, 100, 10, 0);
     Task* b = Target(2, 150, 10, 0);
