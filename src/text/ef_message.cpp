@@ -149,8 +149,11 @@ void WindowStep(Task* task, bool levelUpMark) {
     }
     if (levelUpMark) MarkDraw(w);
     if (w->duration < 0) {
+        // The console port's own record: a scene that waits on the window
+        // (the level-up stand's) has taken the player's control, and with it
+        // everything on the player's game pad.
         const int pad = -1 - w->duration;
-        if (pad >= kGamePadCount || !(GamePads[pad].pressed & kPageButton)) return;
+        if (pad >= kConsolePadPorts || !(PadSource[pad]->pressed & kPageButton)) return;
     }
     if (!w->nextPage) {
         w->framesLeft = -1;

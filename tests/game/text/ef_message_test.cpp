@@ -15,12 +15,21 @@ protected:
         MessageTest::SetUp();
         LoadFonts();
         MessageWindowTask = nullptr;
-        GamePads[0].pressed = 0;
+        ClearPages();
+        PlayerControlEnabled[0] = 1;
     }
     void TearDown() override {
-        GamePads[0].pressed = 0;
+        ClearPages();
+        PlayerControlEnabled[0] = 1;
         MessageTest::TearDown();
         MessageWindowTask = nullptr;
+    }
+    // The page button is read from the console ports' records.
+    static void ClearPages() {
+        for (int k = 0; k < kConsolePadPorts; ++k) {
+            ConsolePads[k].pressed = 0;
+            PadSource[k] = &ConsolePads[k];
+        }
     }
     static EfMsgWindow* W(Task* t) { return static_cast<EfMsgWindow*>(t->work2); }
     static int Alpha(Task* t) { return t->entity->command; }
@@ -110,32 +119,35 @@ TEST_F(MessageWindowTest, PadPagesShowFifteenFramesThenWaitForThePageButton) {
     Task* t = EfMsgWndOpen(1, "one\x0CS7W90 two\x0C" "A2:three", -1, 1, nullptr, 0);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(W(t)->framesLeft, 15);
+    // The player's control is off while the window waits (the level-up
+    // stand's scene): the port's button still turns the pages.
+    PlayerControlEnabled[0] = 0;
     Frames(7 + 15);
     EXPECT_EQ(W(t)->framesLeft, 0);
     char* second = W(t)->nextPage;
     ASSERT_NE(second, nullptr);
     Frames(20);
     EXPECT_EQ(W(t)->nextPage, second) << "no press, no page";
-    GamePads[1].pressed = 0x4;
-    GamePads[0].pressed = 0x2;
+    ConsolePads[1].pressed = 0x4;
+    ConsolePads[0].pressed = 0x2;
     Frames(1);
     EXPECT_EQ(W(t)->nextPage, second) << "another pad or another button";
-    GamePads[1].pressed = 0;
-    GamePads[0].pressed = 0x4;
+    ConsolePads[1].pressed = 0;
+    ConsolePads[0].pressed = 0x4;
     Frames(1);
-    GamePads[0].pressed = 0;
+    ConsolePads[0].pressed = 0;
     EXPECT_EQ(W(t)->framesLeft, 15) << "the W option is ignored";
     ASSERT_NE(W(t)->nextPage, nullptr);
     EXPECT_STREQ(W(t)->nextPage, "\x0C" "A2:three");
     Frames(15);
-    GamePads[0].pressed = 0x4;
+    ConsolePads[0].pressed = 0x4;
     Frames(1);
     EXPECT_EQ(W(t)->nextPage, nullptr);
     EXPECT_EQ(W(t)->framesLeft, 15);
     Frames(15);
     Frames(1);
     EXPECT_EQ(W(t)->framesLeft, -1) << "the last page closes on the button";
-    GamePads[0].pressed = 0;
+    ConsolePads[0].pressed = 0;
     Frames(11);
     EXPECT_EQ(MessageWindowTask, nullptr);
 }
