@@ -23,6 +23,8 @@ std::vector<SetRow> Stage09StartRows() {
         // Rings along the run, an item box and a spring beside it.
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
+        // The goal ring at the end of the run.
+        Row(14, 140.0f, 15.0f, 0.0f),
         // The elevator (to 150 further along -z), its bridge (far end at the
         // elevator) and the wall beside it that drops while it is parked.
         Row(60, 200.0f, 0.0f, -150.0f, 200.0f, 0.0f, -300.0f),            // ELV

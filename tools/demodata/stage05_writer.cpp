@@ -10,19 +10,45 @@ namespace demodata {
 namespace {
 
 constexpr int kRows = 88;
-constexpr std::uint16_t kRingRow = 0, kSwitchRow = 5, kGoalRow = 14, kTrainRow = 36, kTerminalRow = 42;
+constexpr std::uint16_t kRingRow = 0, kSwitchRow = 5, kGoalRow = 14, kPieceRow = 15, kTrainRow = 36,
+                        kTerminalRow = 42, kLevelUpRow = 26, kFarPieceRow = 79;
+// The level-up stand's upgrade (its row of the upgrade table, in scale x):
+// the treasure hunter's digging claws.
+constexpr float kClawsUpgrade = 12.0f;
+
+// The enemies of the list: each offers itself as a hiding place in the
+// hunt's shared list unless its tag (rotation y) is 0xFF.
+bool IsEnemyRow(std::uint16_t id) { return id == 11 || id == 29 || id == 30 || id == 80 || id == 82 || id == 83; }
+
+// A hunt piece of `row`: its kind and key in rotation x.
+SetRow Piece(std::uint16_t row, int kind, int key, float x) {
+    return {row, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, 0.0f}, {0.0f, 9.0f, 0.0f}};
+}
 
 } // namespace
 
 std::vector<SetRow> Stage05StartRows() {
-    std::vector<SetRow> rows;
+    // The treasure hunt's only hiding places, one in each of its three lists,
+    // on the run from the start (x 30, 50 and 70 at z 0): the hunt chooses
+    // all three and a player running the line takes them in turn. The third
+    // list's piece is buried: only a player digging takes it, and a player
+    // digs with the claws of the level-up stand beside the start (40 to its
+    // side, out of the run's way and of the camera's view of the runner).
+    std::vector<SetRow> rows = {Piece(kPieceRow, 1, 0, 30.0f), Piece(kPieceRow, 0, 1, 50.0f),
+                                Piece(kFarPieceRow, 4, 2, 70.0f),
+                                {kLevelUpRow, {0, 0, 0}, {-10.0f, 0.0f, 40.0f}, {kClawsUpgrade, 2.0f, 0.0f}}};
     for (std::uint16_t id = 0; id < kRows; ++id) {
-        if (id == kSwitchRow || id == kTrainRow || id == kTerminalRow) continue;
+        if (id == kSwitchRow || id == kTrainRow || id == kTerminalRow || id == kPieceRow || id == kFarPieceRow ||
+            id == kLevelUpRow)
+            continue;
         const float x = -40.0f + 4.5f * id;
         const float z = id % 2 ? -70.0f : -110.0f;
-        // The goal ring stands high above its place: the demo never ends the stage.
+        // The goal ring stands high above its place: a hunt stage ends with
+        // its third piece, never at a ring.
         const float y = id == kGoalRow ? 40.0f : 0.0f;
-        rows.push_back({id, {0, 0, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
+        // No enemy carries a piece.
+        const std::int16_t tag = IsEnemyRow(id) ? 0xFF : 0;
+        rows.push_back({id, {0, tag, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
     }
     // A train on track 1 (world points), speed 2, braking half way.
     rows.push_back({kTrainRow, {0x11, 0, 0}, {250.0f, 0.0f, 150.0f}, {0.0f, 0.0f, 50.0f}});

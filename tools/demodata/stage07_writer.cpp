@@ -11,10 +11,37 @@ namespace {
 
 constexpr int kRows = 111;
 constexpr std::uint16_t kSwitchRow = 5, kRaftRow = 41, kRingRow = 0;
-// The goal ring stands high above its place: the demo never ends the stage.
+// The goal ring stands high above its place: a hunt stage ends with its
+// third piece, never at a ring.
 constexpr std::uint16_t kGoalRow = 13;
+constexpr std::uint16_t kPieceRow = 14, kFarPieceRow = 86;
+
+// The enemies of the list: each offers itself as a hiding place in the
+// hunt's shared list unless its tag (rotation y) is 0xFF.
+bool IsEnemyRow(std::uint16_t id) { return id == 32 || id == 33 || id == 34 || id == 87 || id == 89 || id == 90; }
+
+// A hunt piece of `row`: its kind and key in rotation x.
+SetRow Piece(std::uint16_t row, int kind, int key, float x) {
+    return {row, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, 0.0f}, {0.0f, 9.0f, 0.0f}};
+}
 
 } // namespace
+
+std::vector<SetRow> Stage07HuntRows() {
+    // The treasure hunt's only hiding places, one in each of its three lists,
+    // on the run from the start (x 30, 50 and 70 at z 0): the hunt chooses
+    // all three and a player running the line takes them in turn. The third
+    // is of the kind a one-player hunter takes as it finds it.
+    std::vector<SetRow> rows = {Piece(kPieceRow, 1, 0, 30.0f), Piece(kPieceRow, 0, 1, 50.0f),
+                                Piece(kFarPieceRow, 8, 2, 70.0f)};
+    for (SetRow row : Stage07StartRows()) {
+        if (row.id == kPieceRow || row.id == kFarPieceRow) continue;
+        // No enemy carries a piece.
+        if (IsEnemyRow(row.id)) row.rotation[1] = 0xFF;
+        rows.push_back(row);
+    }
+    return rows;
+}
 
 std::vector<SetRow> Stage07StartRows() {
     std::vector<SetRow> rows;
@@ -43,7 +70,9 @@ bool WriteStage07Files(const std::string& gdRoot) {
     // The stages' module stubs: both can be chosen and played.
     for (const char* module : {"stg07", "stg49"})
         ok = ok && WriteFile(gdRoot + ModuleStubName(module), ModuleStub(0x100));
-    for (const char* stem : {"set0007", "set0049", "set0049_2p"})
+    ok = ok && WriteFile(gdRoot + "set0007_s.bin", SetFile(Stage07HuntRows())) &&
+         WriteFile(gdRoot + "set0007_u.bin", SetFile(extra));
+    for (const char* stem : {"set0049", "set0049_2p"})
         ok = ok && WriteFile(gdRoot + stem + "_s.bin", SetFile(start)) &&
              WriteFile(gdRoot + stem + "_u.bin", SetFile(extra));
     for (const char* stage : {"0007", "0049"}) {

@@ -14,6 +14,10 @@ namespace demodata {
 // near the start), with the level switches and the raft by the water over
 // x 100..200, z 60..140.
 std::vector<SetRow> Stage07StartRows();
+// Stage 07's own rows ("set0007_s.bin"; stage 49 keeps the rows above): the
+// treasure hunt's three hiding places on the run along z = 0 (x 30, 50, 70),
+// the others as above but for the two piece rows, and no enemy hides one.
+std::vector<SetRow> Stage07HuntRows();
 bool WriteStage07Files(const std::string& gdRoot);
 
 } // namespace demodata

@@ -1,6 +1,6 @@
-// The city streets' demo set: rings along the run (x 0 to 420 at z 0), a
-// shaking column with its lanes, the stage's own objects in two lines beside
-// the run, its enemies further off. The value map is a small palette picture
+// The city streets' demo set: rings along the run (x 0 to 420 at z 0), the
+// goal ring on it (x 90) short of a shaking column with its lanes, the
+// stage's own objects in two lines beside the run, its enemies further off. The value map is a small palette picture
 // in two of the stage's colours.
 #include "tools/demodata/stage17_writer.h"
 
@@ -24,6 +24,8 @@ std::vector<SetRow> StreetsStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f),
+        // The goal ring on the run, short of the shaking column.
+        Row(14, 90.0f, 15.0f, 0.0f),
         // The enemies of the list, away from the run.
         Row(56, 250.0f, 40.0f, 160.0f), Row(57, 320.0f, 30.0f, -160.0f), Row(75, -100.0f, 0.0f, -150.0f),
         // A shaking column on the run (slot 2, radius 50) and lanes of its

@@ -1,8 +1,8 @@
 // The desert base's demo set: rings along the run (x 0 to 60 at z 0), the
-// stage's own objects in two lines beside it (a stack of three crates, a
-// pillar of breakable, solid and breakable segments, a rolling beam and a
-// rising platform among them), stage 28's containers and the robots and
-// creatures further off.
+// goal ring at its end (x 140), the stage's own objects in two lines beside
+// it (a stack of three crates, a pillar of breakable, solid and breakable
+// segments, a rolling beam and a rising platform among them), stage 28's
+// containers and the robots and creatures further off.
 #include "tools/demodata/stage23_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -23,6 +23,8 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> DesertBaseStageRows() {
     std::vector<SetRow> rows = {
         Row(0, 20.0f, 10.0f, 0.0f), Row(0, 40.0f, 10.0f, 0.0f), Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring at the end of the run.
+        Row(14, 140.0f, 15.0f, 0.0f),
         // The robots and creatures of the list, away from the run.
         Row(57, 250.0f, 40.0f, 160.0f), Row(58, -100.0f, 0.0f, -150.0f), Row(77, 300.0f, 0.0f, 60.0f),
         // A stack of three crates, a pillar of three segments (breakable,

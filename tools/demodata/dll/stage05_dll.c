@@ -1,7 +1,8 @@
 /* The pumpkin hill's demo data (stage 05), included by data_dll.c.
  *
  * Land ("objLandTable0005"): one floor at 0 over x -100..460, z -200..200,
- * drawn and colliding, and a pit floor far below (y -1600) over x 500..700
+ * drawn, colliding and diggable (a treasure hunter digs up the buried piece
+ * of the hunt's third list there), and a pit floor far below (y -1600) over x 500..700
  * for the fall lift. Land templates of the train, the turntable, the walls
  * and the gravestone: small quads. The train's track 1: three points (kind
  * 0, three floats a point). The objects' drawn models are left out (they
@@ -30,7 +31,7 @@ EXPORT DemoChunkModel drawn0005_floor = {drawn0005_floor_vlist, drawn0005_floor_
 EXPORT DemoObject object_drawn0005_floor = {0x17, &drawn0005_floor, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
 EXPORT DemoLandEntry objLandTable0005_entries[3] = {
     {{180.0f, 0.0f, 0.0f}, 344.0f, &object_drawn0005_floor, 0, 0, DEMO_STAGE_DRAWN_FLAGS},
-    {{180.0f, 0.0f, 0.0f}, 344.0f, &object_land0005_floor, 0, 0, 0x1u},
+    {{180.0f, 0.0f, 0.0f}, 344.0f, &object_land0005_floor, 0, 0, 0x1u | 0x20u}, /* collides, diggable */
     {{600.0f, -1600.0f, 0.0f}, 224.0f, &object_land0005_pit, 0, 0, 0x1u},
 };
 EXPORT DemoLandTable objLandTable0005 = {
