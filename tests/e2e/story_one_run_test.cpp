@@ -30,6 +30,7 @@ StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
 StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
+StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
 }
@@ -44,9 +45,15 @@ const std::map<int, StageEntry>& Drivers() {
         {60, {ZovOzezJumps, 4000}},
         {16, {PieceHunt, 2400}},
         {20, {WalkerDuel, 6000}},
+        {9, {RunToGoal, 2400}},
         {10, {RunToGoal, 2400}},
         {19, {HeroBattle, 6000}},
         {3, {RunToGoal, 3000}},
+        {5, {PieceHunt, 3000}},
+        {17, {RunToGoal, 3000}},
+        {7, {PieceHunt, 3000}},
+        {70, {KartRace, 3000}},
+        {23, {RunToGoal, 2400}},
     };
     return table;
 }
@@ -55,8 +62,8 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {9, "the prison's demo set (set0009_s/_u.bin) places no goal ring, and its four rings and one item box "
-            "fall far short of the ring mission's 100: nothing a player does clears it"},
+        {28, "the tomb cave's demo set (set0028_s.bin) places no goal ring, and one placed at the run's end "
+             "(x 140) is not reached by the run-to-goal driver: the play leaves the stage unwon"},
     };
     return table;
 }

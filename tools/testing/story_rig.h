@@ -10,6 +10,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "graphics/math/qz_matrix.h"
 #include "port/app_shell.h"
 #include "port/frame_script.h"
+#include "src/Cart/ModeMain/cart_race_end.h"
+#include "src/Cart/ModeMain/cart_work.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -31,6 +34,7 @@
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/object/o_goalring.h"
+#include "src/object/o_levupdai.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
@@ -134,17 +138,55 @@ struct RunToGoalDriver {
 };
 
 // A treasure hunt: at the piece the radar seeks, once the hunt has chosen
-// its pieces and the player has control; nothing held otherwise.
+// its pieces and the player has control; nothing held otherwise. Standing on
+// the spot where the radar puts the piece with nothing there to take (it is
+// buried), the player digs: once still for 20 frames, Y every 8 frames until
+// the action window shows the dig, then the action button every 8. When the
+// window offers no dig after 40 frames there, the player walks to the
+// untaken level-up stand in view for its upgrade and then back. While a
+// window holds the play (an upgrade's description), jump every 30 frames
+// turns its pages.
 struct PieceHuntDriver {
-    std::string operator()(int = 0) const {
+    static constexpr int kDigAction = 61;
+    int still = 0;
+    int held = 0;
+    bool toStand = false;
+    std::string operator()(int = 0) {
         const EntityData* p = PlayerEntities[0];
         if (!p || !EmeraldHunt) return "";
         const int sought = EmeraldHuntSoughtSlot(EmeraldHunt);
-        if (sought < 0 || EmeraldHunt->state < 4 || !PlayerControlEnabled[0]) return "";
+        if (sought < 0 || EmeraldHunt->state < 4) return "";
+        if (!PlayerControlEnabled[0]) return ++held % 30 == 0 ? "hold 1 A" : "";
+        if (toStand) {
+            if (const Task* stand = UntakenStand()) {
+                const qzVector& s = stand->entity->pos;
+                return "hold 2 " + SteerToward(s.x - p->pos.x, s.z - p->pos.z, CameraViews[0]);
+            }
+            toStand = false;
+        }
         const qzVector& at = EmeraldHunt->pieces[sought].position;
         const float dx = at.x - p->pos.x, dz = at.z - p->pos.z;
-        if (dx * dx + dz * dz <= 1.0f) return "";
-        return "hold 2 " + SteerToward(dx, dz, CameraViews[0]);
+        if (dx * dx + dz * dz > 1.0f) {
+            still = 0;
+            return "hold 2 " + SteerToward(dx, dz, CameraViews[0]);
+        }
+        const PlayerWork* w = PlayerWorks[0];
+        if (++still < 20 || !w) return "";
+        if (!DigOffered(*w) && still >= 40 && UntakenStand()) {
+            toStand = true;
+            return "";
+        }
+        if (w->currentAction != kDigAction) return still % 8 == 0 ? "hold 1 Y" : "";
+        return still % 8 == 0 ? "hold 1 B" : "";
+    }
+    static bool DigOffered(const PlayerWork& w) {
+        for (int i = 0; i < w.contextActionCount && i < 8; ++i)
+            if (w.contextActions[i] == kDigAction) return true;
+        return false;
+    }
+    static const Task* UntakenStand() {
+        const Task* stand = TaskInViewRunning(ObjectLevUpDaiExec);
+        return stand && stand->entity->mode == kLevUpUntaken ? stand : nullptr;
     }
 };
 
@@ -207,6 +249,51 @@ struct HeroBattleDriver {
             return "hold 1 A " + stick;
         }
         return "hold 2 " + stick;
+    }
+};
+
+// The story's kart race: the accelerator held from the start, the stick
+// turned toward a point of the road 300 ahead of the kart along its middle,
+// left or right of the way the kart moves (no turn within a small angle).
+// The road as the kart sees it: the straight toward -z along x = 0, at
+// z = -3200 (eight straights of 400) the wide bend to the right, a quarter
+// circle of radius 840, then the straights toward +x along z = -4040.
+struct KartRaceDriver {
+    static constexpr float kBendZ = -3200.0f;
+    static constexpr float kBendRadius = 840.0f;
+    static constexpr float kAhead = 300.0f;
+    bool pastBend = false;
+    qzVector last = {};
+    bool seen = false;
+    std::string operator()(int) {
+        const Task* kart = CartRacers[0];
+        if (!kart || !kart->entity) return "hold 2 A";
+        const qzVector at = kart->entity->pos;
+        const float vx = at.x - last.x, vz = at.z - last.z;
+        const bool moved = seen && vx * vx + vz * vz > 1.0f && vx * vx + vz * vz < 2500.0f;
+        last = at;
+        seen = true;
+        if (at.z > kBendZ && at.x < kBendRadius / 2.0f) pastBend = false; // back at the start
+        if (at.x >= kBendRadius && at.z < kBendZ - kBendRadius / 2.0f) pastBend = true;
+        qzVector target;
+        if (pastBend) {
+            target = {at.x + kAhead, 0.0f, kBendZ - kBendRadius};
+        } else if (at.z > kBendZ) {
+            target = {0.0f, 0.0f, at.z - kAhead};
+        } else {
+            // Along the quarter circle about (840, -3200), from heading -z to +x.
+            // (A point nearer ahead, on a circle a little wider than the
+            // road's middle: a chord to it cuts the bend short.)
+            const float r = kBendRadius + 20.0f;
+            const float a = std::atan2(at.z - kBendZ, at.x - kBendRadius) + kAhead / 2.0f / r;
+            target = {kBendRadius + r * std::cos(a), 0.0f, kBendZ + r * std::sin(a)};
+        }
+        if (!moved) return "hold 2 A";
+        const float tx = target.x - at.x, tz = target.z - at.z;
+        const float cross = (vx * tz - vz * tx) / (std::sqrt(vx * vx + vz * vz) * std::sqrt(tx * tx + tz * tz) + 1e-6f);
+        if (cross > 0.02f) return "hold 2 A RIGHT";
+        if (cross < -0.02f) return "hold 2 A LEFT";
+        return "hold 2 A";
     }
 };
 
@@ -352,7 +439,9 @@ class StoryRig {
         while (outcome.frames < limit) {
             Step();
             ++outcome.frames;
-            if (StageClearGuard[0]) {
+            // A clear, or the kart race's goal: the ending car picks the kart
+            // up (the race has no clear guard).
+            if (StageClearGuard[0] || (stage == 70 && CartPickUpFlag)) {
                 outcome.cleared = true;
                 break;
             }
