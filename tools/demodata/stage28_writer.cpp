@@ -25,6 +25,8 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
 std::vector<SetRow> TombStageRows() {
     return {
         Row(0, 20.0f, 10.0f, 0.0f),    Row(0, 40.0f, 10.0f, 0.0f),    Row(0, 60.0f, 10.0f, 0.0f),
+        // The goal ring on the run, short of the snake head's fire.
+        Row(14, 90.0f, 15.0f, 0.0f),
         // A stack of three wooden containers, 20 units apart.
         Row(19, -60.0f, 0.0f, -40.0f), Row(19, -60.0f, 20.0f, -40.0f), Row(19, -60.0f, 40.0f, -40.0f),
         Row(20, -90.0f, 0.0f, -40.0f), Row(27, -30.0f, 0.0f, -70.0f),
