@@ -54,6 +54,7 @@ const std::map<int, StageEntry>& Drivers() {
         {7, {PieceHunt, 3000}},
         {70, {KartRace, 3000}},
         {23, {RunToGoal, 2400}},
+        {28, {RunToGoal, 2400}},
     };
     return table;
 }
@@ -62,8 +63,8 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {28, "the tomb cave's demo set (set0028_s.bin) places no goal ring, and one placed at the run's end "
-             "(x 140) is not reached by the run-to-goal driver: the play leaves the stage unwon"},
+        {25, "the trap chamber's demo set (set0025_s.bin) hides the hunt's three pieces 300 off the run, the "
+             "third buried, and the hunt driver takes none of them in 3000 frames"},
     };
     return table;
 }
