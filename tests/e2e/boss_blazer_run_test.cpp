@@ -30,6 +30,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace boss_blazer_run_test {
 
@@ -156,7 +157,7 @@ TEST(BossBlazerRun, PictureOfTheArenaOnTheOpenGlDevice) {
 // robot is down for its missiles or aims its energy gun, and while anything
 // that would hurt it is out (missiles, a bomb, the lock-on reticle), it runs
 // round a ring on the far side of the middle from the robot (the stick,
-// eight ways: RIGHT is +x and DOWN +z in this arena), so that every missile
+// eight ways, toward where it runs as the camera shows it), so that every missile
 // comes down and every bomb bursts where it was. Nothing of the fight is
 // written from the test: every point lost is a hit the collision pass found.
 // A `picture` is shot at the first jump.
@@ -209,16 +210,8 @@ struct PassJumper {
         return out;
     }
     // The stick held toward the world direction (dx, dz) as the player's
-    // camera shows it: the stick's angle is the world yaw turned by the
-    // camera's (up runs away from the camera, right to its right).
-    static std::string Toward(float dx, float dz) {
-        static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
-                                             "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
-        const int cameraYaw = CameraViews[0] ? CameraViews[0]->angles.y : 0;
-        const double stick = std::atan2(dz, dx) + cameraYaw * (3.14159265 / 32768.0);
-        const int k = static_cast<int>(std::lround(stick / (3.14159265 / 4.0)));
-        return kWays[(k % 8 + 8) % 8];
-    }
+    // camera shows it.
+    static std::string Toward(float dx, float dz) { return testsupport::SteerToward(dx, dz, CameraViews[0]); }
     void operator()(int) {
         if (StageClearGuard[0]) cleared = true;
         EntityData* p = PlayerEntities[0];
