@@ -311,9 +311,7 @@ TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
 //   and the one beside it toward the walker), it walks off them to the
 //   nearest standing platform, as soon as it stands on one of them, and stops
 //   a third of a platform past its middle (the hand that strikes beside it
-//   comes down near the edge between them). Knocked onto a hand that rests on
-//   the platforms, it steps off to the platform beside it farther from that
-//   hand before the arm lifts and carries it off the ring.
+//   comes down near the edge between them).
 struct PadWalker {
     int stopAfter = kGolemWeakCount - 1; // the weak point whose break ends the play
     int wait = 0;
@@ -333,7 +331,7 @@ struct PadWalker {
     bool defeated = false;
     bool cleared = false;
     int goal = -1; // the platform it walks to
-    float beyond = 0.0f; // how far past its middle, in platforms (plus: on the way it walks)
+    float beyond = 0.0f; // how far past its middle it stops, in platforms (plus: on the way it walks)
     int danger[2] = {-1, -1}; // the platforms a slam combo strikes
 
     static constexpr const char* kDirs[] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT", "LEFT", "UP LEFT", "UP", "UP RIGHT"};
@@ -432,28 +430,10 @@ struct PadWalker {
                 wait = 0;
             }
         }
-        if (goal < 0 && slam && w->subState >= 6 && p->action != 15) {
-            // Knocked onto the hand that rests on the platforms: it steps off
-            // to the platform beside it that lies farther from that hand
-            // before the arm lifts and carries it off the ring.
-            for (const qzVector* h : {&GolemRightHandPoint, &GolemLeftHandPoint}) {
-                if (std::hypot(h->x - p->pos.x, h->z - p->pos.z) >= 75.0f || p->pos.y < h->y) continue;
-                const auto from = [&](int s) {
-                    const int a = Wrap(s) * 0x10000 / kGolemPlatformCount;
-                    return std::hypot(210.0f * qzSinAng(a) - h->x, 210.0f * qzCosAng(a) - h->z);
-                };
-                const int s = from(here + 1) > from(here - 1) ? Wrap(here + 1) : Wrap(here - 1);
-                if (Standing(s)) {
-                    goal = s;
-                    beyond = 0.0f;
-                    ++steps;
-                }
-                break;
-            }
-        }
         if (goal >= 0) {
-            // Walks to its middle, where neither the hands and shock waves on
-            // the platforms it leaves nor the arm that rests on them reach it.
+            // Walks to its middle (or past it, `beyond`), where neither the
+            // hands and shock waves on the platforms it leaves nor the arm
+            // that rests on them reach it.
             const int a = static_cast<int>(std::lround((static_cast<float>(goal) + beyond) * 0x10000 / kGolemPlatformCount));
             if (std::hypot(210.0f * qzSinAng(a) - p->pos.x, 210.0f * qzCosAng(a) - p->pos.z) > 12.0f && Standing(goal)) {
                 Walk(p, 210.0f * qzSinAng(a), 210.0f * qzCosAng(a));
