@@ -449,6 +449,13 @@ void CameraRunOne(int c) {
 }
 
 void CameraExec(Task*) {
+    // From the cameras' first frame on, the players' sticks steer relative to
+    // them: the stick angle is a world yaw turned by the player's camera, so
+    // up runs away from the camera and right to its right. The creation
+    // clears the word (a created camera has no view to turn by yet); nothing
+    // else raises it, and the characters take the stick angle as already
+    // relative to their camera, so the running cameras do.
+    CameraInputRelative = 1;
     if (CameraFrozen) return;
     CameraPlayerRingsUpdate();
     for (int c = 0; c < CameraCount && c < kCameraMax; ++c) CameraRunOne(c);

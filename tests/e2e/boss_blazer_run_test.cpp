@@ -20,6 +20,7 @@
 #include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -29,6 +30,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/figure_pixels.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace boss_blazer_run_test {
 
@@ -148,14 +150,18 @@ TEST(BossBlazerRun, PictureOfTheArenaOnTheOpenGlDevice) {
 }
 
 // A player on the pad alone, steering by what it sees. While the robot
-// makes its passes it stands near the arena's middle, where they come over,
-// and whenever the flying robot comes at it within 80 it holds jump for 60
-// frames, so its ball meets the cockpit on the robot's top; thrown aside, the
-// stick leads it back toward the middle while the robot is far off. While the
+// makes its passes it stands near the arena's middle, where they come over.
+// From the robot's last step it sees where the flying robot's line passes it
+// and when: a line that passes more than 10 aside it steps under while the
+// robot is over 40 frames off; a line over it, it holds jump for 60 frames
+// once the robot is 26 frames off, so its ball meets the cockpit on the
+// robot's top (a jump on distance alone meets a robot that comes at another
+// speed, or beside it, in the wrong place). Thrown aside, the stick leads it
+// back toward the middle while the robot is far off and not coming. While the
 // robot is down for its missiles or aims its energy gun, and while anything
 // that would hurt it is out (missiles, a bomb, the lock-on reticle), it runs
 // round a ring on the far side of the middle from the robot (the stick,
-// eight ways: RIGHT is +x and DOWN +z in this arena), so that every missile
+// eight ways, toward where it runs as the camera shows it), so that every missile
 // comes down and every bomb bursts where it was. Nothing of the fight is
 // written from the test: every point lost is a hit the collision pass found.
 // A `picture` is shot at the first jump.
@@ -207,13 +213,11 @@ struct PassJumper {
         }
         return out;
     }
-    // The stick held toward the world direction (dx, dz).
-    static std::string Toward(float dx, float dz) {
-        static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
-                                             "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
-        const int k = static_cast<int>(std::lround(std::atan2(dz, dx) / (3.14159265f / 4.0f)));
-        return kWays[(k % 8 + 8) % 8];
-    }
+    // The stick held toward the world direction (dx, dz) as the player's
+    // camera shows it.
+    static std::string Toward(float dx, float dz) { return testsupport::SteerToward(dx, dz, CameraViews[0]); }
+    qzVector robotWas = {};
+    bool robotSeen = false;
     void operator()(int) {
         if (StageClearGuard[0]) cleared = true;
         EntityData* p = PlayerEntities[0];
@@ -221,6 +225,9 @@ struct PassJumper {
         died = died || PlayerLives[0] != lives;
         if (!BlazerTask || !p) return;
         const EntityData& e = *BlazerTask->entity;
+        const float stepX = robotSeen ? e.pos.x - robotWas.x : 0.0f, stepZ = robotSeen ? e.pos.z - robotWas.z : 0.0f;
+        robotWas = e.pos;
+        robotSeen = true;
         if (BossWork* b = Boss(); b && b->power < power) {
             hitStates.push_back(e.action);
             power = b->power;
@@ -247,12 +254,21 @@ struct PassJumper {
         if (!ground || e.pos.y <= 5.0f) return;
         const float dx = e.pos.x - p->pos.x, dz = e.pos.z - p->pos.z;
         const float d2 = dx * dx + dz * dz;
-        if (d2 < 80.0f * 80.0f && !(e.flags & kGroboInvulnerable)) {
+        // Where the flying robot's line passes the player, from its last step:
+        // the frames until it is nearest and how far aside it is then.
+        const float v2 = stepX * stepX + stepZ * stepZ;
+        const float t = v2 > 0.25f ? (dx * -stepX + dz * -stepZ) / v2 : -1.0f;
+        const float ox = dx + stepX * std::max(t, 0.0f), oz = dz + stepZ * std::max(t, 0.0f);
+        const bool coming = t > 0.0f;
+        const bool over = coming && ox * ox + oz * oz < 10.0f * 10.0f;
+        if (over && t <= 26.0f && !(e.flags & kGroboInvulnerable)) {
             testsupport::ScriptNextFrame(picture.empty() || shot ? "hold 60 A" : "shot " + picture);
             shot = shot || !picture.empty();
             wait = 90;
             ++jumps;
-        } else if (d2 > 150.0f * 150.0f && p->pos.x * p->pos.x + p->pos.z * p->pos.z > 20.0f * 20.0f) {
+        } else if (coming && !over && t > 40.0f) {
+            testsupport::ScriptNextFrame("press " + Toward(ox, oz));
+        } else if (!coming && d2 > 150.0f * 150.0f && p->pos.x * p->pos.x + p->pos.z * p->pos.z > 20.0f * 20.0f) {
             testsupport::ScriptNextFrame("press " + Toward(-p->pos.x, -p->pos.z));
         }
     }

@@ -309,7 +309,9 @@ TEST(BossGolemERun, BeatenByTheWalkersShotsAndLockOns) {
 //   lets go for the volley.
 // - Dodging: once a slam combo's two platforms are known (the first struck
 //   and the one beside it toward the walker), it walks off them to the
-//   nearest standing platform, as soon as it stands on one of them.
+//   nearest standing platform, as soon as it stands on one of them, and stops
+//   a third of a platform past its middle (the hand that strikes beside it
+//   comes down near the edge between them).
 struct PadWalker {
     int stopAfter = kGolemWeakCount - 1; // the weak point whose break ends the play
     int wait = 0;
@@ -329,6 +331,7 @@ struct PadWalker {
     bool defeated = false;
     bool cleared = false;
     int goal = -1; // the platform it walks to
+    float beyond = 0.0f; // how far past its middle it stops, in platforms (plus: on the way it walks)
     int danger[2] = {-1, -1}; // the platforms a slam combo strikes
 
     static constexpr const char* kDirs[] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT", "LEFT", "UP LEFT", "UP", "UP RIGHT"};
@@ -360,10 +363,6 @@ struct PadWalker {
         int k = off > 0 ? (lo + 1) % 8 : lo;
         if (std::abs(off) > 0x2000) k = (((want + CameraYaw() + 0x1000) & 0xFFFF) / 0x2000) % 8;
         testsupport::ScriptNextFrame(std::string("hold 1 ") + kDirs[k]);
-    }
-    static float CentreDistance(const EntityData* p, int s) {
-        const int a = Wrap(s) * 0x10000 / kGolemPlatformCount;
-        return std::hypot(210.0f * qzSinAng(a) - p->pos.x, 210.0f * qzCosAng(a) - p->pos.z);
     }
     // A standing platform beside `here` that is neither `a` nor `b`, the one
     // away from `a` first; -1 when there is none.
@@ -423,16 +422,20 @@ struct PadWalker {
         }
         if (danger[0] >= 0 && goal < 0 && (here == danger[0] || here == danger[1])) {
             goal = SafePlatform(here, danger[0], danger[1]);
+            // The hand that strikes beside it comes down near the edge
+            // between them: it stands a third of a platform on from the middle.
+            beyond = goal >= 0 ? 0.3f * static_cast<float>(Wrap(goal - here) == 1 ? 1 : -1) : 0.0f;
             if (goal >= 0) {
                 ++steps;
                 wait = 0;
             }
         }
         if (goal >= 0) {
-            // Walks to its middle, where neither the hands and shock waves on
-            // the platforms it leaves nor the arm that rests on them reach it.
-            if (CentreDistance(p, goal) > 12.0f && Standing(goal)) {
-                const int a = goal * 0x10000 / kGolemPlatformCount;
+            // Walks to its middle (or past it, `beyond`), where neither the
+            // hands and shock waves on the platforms it leaves nor the arm
+            // that rests on them reach it.
+            const int a = static_cast<int>(std::lround((static_cast<float>(goal) + beyond) * 0x10000 / kGolemPlatformCount));
+            if (std::hypot(210.0f * qzSinAng(a) - p->pos.x, 210.0f * qzCosAng(a) - p->pos.z) > 12.0f && Standing(goal)) {
                 Walk(p, 210.0f * qzSinAng(a), 210.0f * qzCosAng(a));
                 return;
             }

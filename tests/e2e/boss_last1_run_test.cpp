@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "port/frame_script.h"
 #include "port/sound/se_manager.h"
 #include "src/BossLast1/bl1_camera.h"
 #include "src/BossLast1/bl1_ikura.h"
@@ -30,6 +31,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -311,6 +313,11 @@ TEST(BossLast1Run, TheBossPointCameraStandsBehindPlayerOne) {
     int seen = 0, frames = 0, introEnd = -1;
     float nearest = 1e9f, farthest = 0.0f, cameraGap = 0.0f;
     rig->Watch([&](int frame) {
+        // Player 1 walks -x for 60 frames from program frame 650: the stick
+        // that runs there as the camera shows it, a frame at a time.
+        const long next = FrameScriptFrame() + 1;
+        if (next >= 650 && next < 710)
+            testsupport::ScriptNextFrame("hold 1 " + testsupport::SteerToward(-1.0f, 0.0f, CameraViews[0]));
         const Task* point = BL1BossPointTask();
         const EntityData* p = PlayerEntities[0];
         if (!point || !p) return;
@@ -332,7 +339,7 @@ TEST(BossLast1Run, TheBossPointCameraStandsBehindPlayerOne) {
                                                       (c.z - q.z) * (c.z - q.z)));
         }
     });
-    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n650 hold 60 LEFT\n", 900);
+    const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n", 900);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

@@ -26,6 +26,7 @@
 #include "src/BossCommon/boss_title.h"
 #include "src/BossLast1/boss_l1.h"
 #include "src/BossLast2/boss_l2.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -37,6 +38,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -523,9 +525,19 @@ TEST(BossLast2Run, PicturesOfAnOrbVolleyAContactTheRivalsJetFlamesAndTheRedSky) 
     driver.flameFrame = 2100;
     driver.redFrom = 2420;
     // The script's frames count from the entry, a frame ahead of the play's.
+    const std::string later = "2101 shot " + jets + "\n2401 shot " + hover + "\n2431 shot " + red + "\n";
     const std::string script = "30 press A\n881 shot " + volley + "\n999 shot " + before + "\n1009 shot " + contact +
-                               "\n2001 hold 200 UP\n2101 shot " + jets + "\n2401 shot " + hover + "\n2431 shot " + red + "\n";
-    rig->Watch([&](int frame) { driver(frame); });
+                               "\n" + later;
+    rig->Watch([&](int frame) {
+        driver(frame);
+        // From 2001 for 200 frames the rival flies -z: the stick that runs
+        // there as the camera shows it, a frame at a time, the later shots
+        // kept.
+        const long next = FrameScriptFrame() + 1;
+        if (next >= 2001 && next < 2201)
+            FrameScriptParse(std::to_string(next) + " hold 1 " +
+                             testsupport::SteerToward(0.0f, -1.0f, CameraViews[0]) + "\n" + later);
+    });
     const testsupport::StageRunReport run = rig->Run(kLast2Stage, kCharVexon, script, 2435);
     rig->Watch({});
     ASSERT_TRUE(run.entered);

@@ -22,6 +22,7 @@
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -275,10 +276,15 @@ struct TowerApproach {
     float highestClimb = 0.0f; // the highest she came while on the wall
     bool landed = false;
     qzVector landedAt = {};
+    // The stick held toward the world direction (dx, dz) as the player's
+    // camera shows it: the stick's angle is the world yaw turned by the
+    // camera's (up runs away from the camera, right to its right).
     static const char* Way(float dx, float dz) {
         static const char* const kWays[8] = {"RIGHT", "DOWN RIGHT", "DOWN", "DOWN LEFT",
                                               "LEFT",  "UP LEFT",    "UP",   "UP RIGHT"};
-        const int k = static_cast<int>(std::lround(std::atan2(dz, dx) / (3.14159265f / 4.0f)));
+        const int cameraYaw = CameraViews[0] ? CameraViews[0]->angles.y : 0;
+        const double stick = std::atan2(dz, dx) + cameraYaw * (3.14159265 / 32768.0);
+        const int k = static_cast<int>(std::lround(stick / (3.14159265 / 4.0)));
         return kWays[(k % 8 + 8) % 8];
     }
     void operator()(int) {

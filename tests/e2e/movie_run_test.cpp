@@ -30,6 +30,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 #include "tools/testing/temp_dir.h"
 
 namespace {
@@ -119,12 +120,14 @@ TEST_F(MovieRun, TheFirstStoryGoesFromStage03ThroughMovie409AndEvent50ToTheNextS
     GameMode = kModeStoryStep;
     long frame = 0, playFrom = -1;
     bool movie = false, event50 = false, nextStep = false;
+    testsupport::RunToGoalDriver toGoal;
     for (; frame < 6000 && !nextStep; ++frame) {
-        if (playFrom < 0 && GameMode == kModeStagePlay) {
-            playFrom = frame;
-            // The demo course's way to the goal ring.
-            ASSERT_TRUE(FrameScriptParse(std::to_string(frame + 300) + " hold 330 RIGHT\n" +
-                                         std::to_string(frame + 438) + " hold 20 A RIGHT\n"));
+        if (playFrom < 0 && GameMode == kModeStagePlay) playFrom = frame;
+        // The run to the goal ring as the story's player runs it, from 300
+        // frames into the play.
+        if (playFrom >= 0 && GameMode == kModeStagePlay && frame >= playFrom + 300) {
+            const std::string what = toGoal(static_cast<int>(frame - playFrom - 299));
+            if (!what.empty()) FrameScriptParse(std::to_string(frame) + " " + what + "\n");
         }
         Frame(frame);
         if (EventCurrent == 409 || MovieBlockingFrames > 0) movie = true;

@@ -33,6 +33,7 @@
 
 #include "port/app_shell.h"
 #include "port/frame_script.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
@@ -60,6 +61,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -718,7 +720,10 @@ TEST(PetCreatureLifeRun, AChildPettedTakenUpSetDownThrownAndGivenTheBallAndTheGa
             Task* ball = ALO_BallTask();
             const int b = frame - ballAt;
             if (b == 2 && ball) PlayerHoldObject(0, ball);
-            if (b == 30) testsupport::ScriptNextFrame("hold 40 UP");
+            // A run toward -z (the stick that runs there as the camera shows
+            // it, frame by frame), the ball thrown from it.
+            if (b >= 30 && b < 55)
+                testsupport::ScriptNextFrame("hold 2 " + testsupport::SteerToward(0.0f, -1.0f, CameraViews[0]));
             if (b == 55) testsupport::ScriptNextFrame("press B");
             if (b > 55 && ball && ball->entity && ballThrownAt < 0 && pw.carriedTask != ball) {
                 ballThrownAt = frame;

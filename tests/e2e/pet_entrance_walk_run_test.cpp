@@ -1,5 +1,5 @@
 // The way from the neutral garden to the race entrance and back, on foot and
-// by the pad: the garden walked right along its way to the stadium, the
+// by the pad: the garden walked along its way to the stadium, the
 // stadium menu's race chosen with A, the entrance's intro flight, its race
 // select left with B for the garden, and the garden left through its pause
 // menu's exit. Pictures of the entrance and of the garden after the return
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "port/app_shell.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -30,6 +31,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ TEST(PetEntranceWalkRun, FromTheGardenOnFootToTheRaceEntranceAndBack) {
     // The pet stages in the order they came into play.
     std::vector<int> kinds;
     bool changed = false;
-    int step = 0, stepAt = -1, leaveAt = -1, backAt = -1;
+    int step = 0, stepAt = -1, leaveAt = -1, backAt = -1, walkUntil = -1;
     bool startKnown = false;
     qzVector arrived{}, start{};
     RaceSaveState raceState{};
@@ -87,10 +89,13 @@ TEST(PetEntranceWalkRun, FromTheGardenOnFootToTheRaceEntranceAndBack) {
         }
         if (!changed || stepAt < 0) return;
         const int in = frame - stepAt;
+        // The stick that runs +x as the camera shows it, frame by frame.
+        if (kind == 1 && frame < walkUntil)
+            testsupport::ScriptNextFrame("hold 2 " + testsupport::SteerToward(1.0f, 0.0f, CameraViews[0]));
         switch (step) {
-        case 0: // the garden: right along its way to the stadium
+        case 0: // the garden: along its way to the stadium (+x)
             if (kind == 1 && in == 120) {
-                testsupport::ScriptNextFrame("hold 60 RIGHT");
+                walkUntil = frame + 60;
                 step = 1;
             }
             break;

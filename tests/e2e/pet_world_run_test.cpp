@@ -21,6 +21,8 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "port/app_shell.h"
+#include "port/frame_script.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
@@ -49,6 +51,7 @@
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -63,12 +66,26 @@ std::unique_ptr<testsupport::StageRunRig> PetRig(platform::gpu::Backend backend)
     return rig->started() ? std::move(rig) : nullptr;
 }
 
-// The script: walk about, jump, turn, from the garden's start.
-constexpr const char* kWalk = "120 hold 120 UP\n"
-                              "180 press A\n"
-                              "260 hold 100 LEFT\n"
-                              "380 hold 120 DOWN\n"
-                              "520 hold 80 RIGHT\n";
+// The walk about the garden from its start: -z, -x, +z and +x as the world's ways,
+// each from a program frame for a number of frames, and a jump.
+struct WalkLeg {
+    long from, frames;
+    float dx, dz;
+};
+constexpr WalkLeg kWalk[] = {{120, 120, 0.0f, -1.0f}, {260, 100, -1.0f, 0.0f}, {380, 120, 0.0f, 1.0f},
+                             {520, 80, 1.0f, 0.0f}};
+constexpr long kWalkJumpAt = 180;
+
+// From a watcher: the next frame's buttons of the walk, its way held as the
+// stick that runs there as the camera shows it.
+void WalkNextFrame() {
+    const long next = FrameScriptFrame() + 1;
+    std::string buttons = next == kWalkJumpAt ? " A" : "";
+    for (const WalkLeg& leg : kWalk)
+        if (next >= leg.from && next < leg.from + leg.frames)
+            buttons += " " + testsupport::SteerToward(leg.dx, leg.dz, CameraViews[0]);
+    if (buttons.find_first_not_of(' ') != std::string::npos) testsupport::ScriptNextFrame("hold 1" + buttons);
+}
 
 struct GardenRun {
     testsupport::StageRunReport report;
@@ -77,11 +94,13 @@ struct GardenRun {
     int kindAfter = 0;
 };
 
+// One garden's play: the `script`, or with `walk` the walk about it.
 GardenRun PlayGarden(testsupport::StageRunRig& rig, int garden, const std::string& script, int frames,
-                     bool leave) {
+                     bool leave, bool walk = false) {
     GardenRun run;
     bool changed = false;
     rig.Watch([&](int frame) {
+        if (walk) WalkNextFrame();
         // In the lobby, once its play runs, as its gate would.
         if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
             AL_ChangeStage(garden);
@@ -110,7 +129,7 @@ TEST(PetWorldRun, EachGardenIsEnteredWalkedAndLeftCleanly) {
         // second must leave nothing behind, and agree with the first.
         GardenRun runs[2];
         for (GardenRun& run : runs)
-            run = PlayGarden(*rig, garden, kWalk, kFrames, true);
+            run = PlayGarden(*rig, garden, "", kFrames, true, true);
         const GardenRun& run = runs[1];
         ASSERT_TRUE(run.report.entered);
         EXPECT_EQ(run.kindInPlay, garden);
@@ -418,6 +437,7 @@ TEST(PetWorldRun, AGardenWithThreeCreaturesPlays600FramesAlikeTwice) {
         bool changed = false;
         int gardenFrom = -1;
         rig->Watch([&](int frame) {
+            WalkNextFrame();
             if (!changed && frame >= kChangeAt && AL_GetStageKind() == 7 && AL_ExecTask) {
                 PutThreeChildren();
                 AL_ChangeStage(1);
@@ -441,7 +461,7 @@ TEST(PetWorldRun, AGardenWithThreeCreaturesPlays600FramesAlikeTwice) {
                 }
             }
         });
-        reports[run] = rig->Run(kPetWorld, kCharVexon, kWalk, kRunFrames);
+        reports[run] = rig->Run(kPetWorld, kCharVexon, "", kRunFrames);
         rig->Watch({});
         ASSERT_TRUE(reports[run].entered);
         EXPECT_EQ(reports[run].errors, 0);

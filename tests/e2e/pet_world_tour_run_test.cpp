@@ -19,6 +19,7 @@
 
 #include "port/app_shell.h"
 #include "port/frame_script.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/petworld/creature/vobi_genes.h"
@@ -31,6 +32,7 @@
 #include "src/petworld/stg_stadium/al_cave_menu.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -99,7 +101,7 @@ TourRun PlayTour(testsupport::StageRunRig& rig, const std::vector<TourStop>& sto
     QXVTimer* timer = QXVTimer_GetInstance();
     const double savedMs[2] = {timer->currentMs, timer->previousMs};
     std::size_t stop = 0;
-    int arrived = -1, leftAt = -1, step = 0;
+    int arrived = -1, leftAt = -1, step = 0, gateWalkUntil = -1;
     rig.Watch([&](int frame) {
         // The save's notice stays up by the engine timer, which the rig does
         // not run: 60 frames a second.
@@ -107,6 +109,10 @@ TourRun PlayTour(testsupport::StageRunRig& rig, const std::vector<TourStop>& sto
         timer->currentMs += 1000.0 / 60.0;
         const int kind = AL_GetStageKind();
         if (kind >= 0 && AL_ExecTask) run.kinds.insert(kind);
+        // The walk to the gate: the stick that runs that way as the camera
+        // shows it, a frame at a time, while the lobby is in play.
+        if (frame < gateWalkUntil && kind == 7)
+            testsupport::ScriptNextFrame("hold 1 " + testsupport::SteerToward(1.0f, 1.0f, CameraViews[0]));
         if (run.stalledAt >= 0) return;
         if (stop >= stops.size()) {
             // Left through the pause menu: the last stage stays until the end.
@@ -158,10 +164,10 @@ TourRun PlayTour(testsupport::StageRunRig& rig, const std::vector<TourStop>& sto
             AL_ChangeStage(s.next);
             break;
         case TourWay::LobbyGate:
-            // Set down on the exit ring facing the neutral gate: down and
-            // right out of the ring and through the gate.
+            // Set down on the exit ring facing the neutral gate: toward +x
+            // and +z out of the ring and through the gate, for 100 frames.
             if (in < kTourStay || step > 0) return;
-            testsupport::ScriptNextFrame("hold 100 DOWN RIGHT");
+            gateWalkUntil = frame + 100;
             step = 1;
             break;
         case TourWay::StadiumKarate:

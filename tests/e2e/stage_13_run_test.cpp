@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -17,6 +18,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -102,8 +104,10 @@ TEST(Stage13Run, ThePetContainerBreaksOnAGroundAttackOfThreeToTwentyFourFramesHe
         rig->Watch([&](int frame) {
             if (!PlayerEntities[0]) return;
             // Set down on the container's line (it stands at x 100, z -35) as
-            // the right hold begins.
-            if (frame == 200) testsupport::ScriptNextFrame("hold 95 RIGHT");
+            // the run toward +x begins: 95 frames of the stick that runs
+            // there as the camera shows it.
+            if (frame >= 200 && frame < 295)
+                testsupport::ScriptNextFrame("hold 1 " + testsupport::SteerToward(1.0f, 0.0f, CameraViews[0]));
             if (frame == 201) PlayerEntities[0]->pos = {40.0f, 0.0f, -35.0f};
             if (frame == 310) {
                 testsupport::ScriptNextFrame(row.input);

@@ -46,10 +46,11 @@ TEST(Stage21Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_EQ(runs[0].errors, 0);
 }
 
-// The run of the demo set lies open: Gorvak's walker, right held from its
-// start, walks the run's line (z 0) past the scenery that stands beside it
-// to the goal ring at its end, and the stage is cleared.
-TEST(Stage21Run, RightHeldFromTheStartWalksTheRunToTheGoalRing) {
+// The run of the demo set lies open: Gorvak's walker, up held from its start
+// (away from the camera behind it), walks the run's line (z 0) past the
+// scenery that stands beside it to the goal ring at its end, and the stage is
+// cleared.
+TEST(Stage21Run, UpHeldFromTheStartWalksTheRunToTheGoalRing) {
     auto rig = Stage21Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     bool cleared = false;
@@ -61,7 +62,7 @@ TEST(Stage21Run, RightHeldFromTheStartWalksTheRunToTheGoalRing) {
             farthestZ = e->pos.z;
         }
     });
-    const testsupport::StageRunReport run = rig->Run(21, kCharGorvakWalker, "0 hold 400 RIGHT\n", 300);
+    const testsupport::StageRunReport run = rig->Run(21, kCharGorvakWalker, "0 hold 400 UP\n", 300);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);
     // The goal ring stands at x 90 on the line; its touch comes some 15

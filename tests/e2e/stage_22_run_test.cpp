@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/core/game_state.h"
 #include "src/world/land.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/world_legs.h"
 
 namespace {
 
@@ -73,12 +75,19 @@ TEST(Stage22Run, TheTriggersOnTheRunTurnGravityAsideAndBack) {
         {285, kStage22TurnedGravity, "past the first trigger"},
         {330, {0.0f, -1.0f, 0.0f}, "past the second trigger"},
     };
+    // The common input's run along the triggers: +x, jumps and an attack,
+    // back -x.
+    const std::vector<testsupport::WorldLeg> run = {{60, 240, 1.0f, 0.0f}, {120, 1, 0.0f, 0.0f, "A"},
+                                                    {200, 1, 0.0f, 0.0f, "A"},  {260, 1, 0.0f, 0.0f, "B"},
+                                                    {320, 120, -1.0f, 0.0f},    {380, 1, 0.0f, 0.0f, "A"}};
+    rig->Watch([&run](int) { testsupport::WorldLegsNextFrame(run); });
     for (const Case& c : cases) {
-        const testsupport::StageRunReport run = rig->Run(22, kCharVexon, testsupport::kStageRunScript, c.frames);
-        ASSERT_TRUE(run.entered) << c.what;
-        EXPECT_EQ(run.errors, 0) << c.what;
+        const testsupport::StageRunReport report = rig->Run(22, kCharVexon, "", c.frames);
+        ASSERT_TRUE(report.entered) << c.what;
+        EXPECT_EQ(report.errors, 0) << c.what;
         ExpectStage22Gravity(c.gravity, c.what);
     }
+    rig->Watch({});
     GravityReset();
 }
 

@@ -62,7 +62,7 @@ TEST(Stage35Run, TheWalkersShotsBreakTheDoorLayerByLayerAndClearTheStage) {
     // Up to the door, which the walker then faces (its gun points the way it
     // walks), then a shot every 21 frames: each counted hit needs 15 frames
     // after the last, four break a layer, three layers the door.
-    std::string script = "30 hold 100 RIGHT\n";
+    std::string script = "30 hold 100 UP\n";
     for (int f = 160; f < 590; f += 21) script += std::to_string(f) + " press B\n";
     int firstAt[4] = {-1, -1, -1, -1};
     rig->Watch([&firstAt](int frame) {

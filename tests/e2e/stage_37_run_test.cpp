@@ -17,11 +17,12 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/world_legs.h"
 
 namespace {
 
-// Run right onto the switch, then stand.
-constexpr const char* kStage37Script = "60 hold 240 RIGHT\n";
+// Run +x onto the switch, then stand.
+const std::vector<testsupport::WorldLeg> kStage37Run = {{60, 240, 1.0f, 0.0f}};
 constexpr int kStage37Frames = 1200;
 
 std::unique_ptr<testsupport::StageRunRig> Stage37Rig(platform::gpu::Backend backend) {
@@ -46,11 +47,13 @@ TEST(Stage37Run, TheRunPressesTheClearSwitchAndTheStageEndsCleared) {
     // must leave nothing behind.
     testsupport::StageRunReport runs[2];
     std::vector<int> clears[2];
+    rig->Watch([](int) { testsupport::WorldLegsNextFrame(kStage37Run); });
     for (int i = 0; i < 2; ++i) {
         g_stage37Clears.clear();
-        runs[i] = rig->Run(37, kCharSorla, kStage37Script, kStage37Frames);
+        runs[i] = rig->Run(37, kCharSorla, "", kStage37Frames);
         clears[i] = g_stage37Clears;
     }
+    rig->Watch({});
     StageClearHook = g_stage37Clear;
     const testsupport::StageRunReport& run = runs[1];
     ASSERT_TRUE(run.entered);

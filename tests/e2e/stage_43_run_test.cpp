@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "port/frame_script.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -18,6 +20,7 @@
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/stage_run_rig.h"
+#include "tools/testing/story_rig.h"
 
 namespace {
 
@@ -74,6 +77,11 @@ TEST(Stage43Run, TheWalkerStepsOntoTheCartAndRidesItToTheEndOfItsRail) {
         float worstGap = 0.0f;  // the largest distance from the cart's seat while carried
     } ride;
     rig->Watch([&ride](int frame) {
+        // From program frame 130 for 200 frames, the stick that walks +z as
+        // the camera shows it, a frame at a time.
+        const long next = FrameScriptFrame() + 1;
+        if (next >= 130 && next < 330)
+            testsupport::ScriptNextFrame("hold 1 " + testsupport::SteerToward(0.0f, 1.0f, CameraViews[0]));
         const Task* cart = FirstCart();
         const EntityData* p = PlayerEntities[0];
         if (!cart || !p) return;
@@ -92,7 +100,7 @@ TEST(Stage43Run, TheWalkerStepsOntoTheCartAndRidesItToTheEndOfItsRail) {
         }
     });
     const testsupport::StageRunReport run =
-        rig->Run(43, kCharGorvakWalker, "130 hold 200 DOWN\n", testsupport::kStageRunFrames);
+        rig->Run(43, kCharGorvakWalker, "", testsupport::kStageRunFrames);
     rig->Watch({});
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

@@ -25,9 +25,10 @@ TEST(TwoPlayerStartRun, EachPlayerStartsAtItsOwnPlaceAndPadTwoMovesPlayerTwo) {
     const Battle battles[] = {{3, kCharVexon, kCharUmbrix}, {41, kCharBrawlkin, kCharSorla},
                               {15, kCharKitsoWalker, kCharGorvakWalker}};
     for (const Battle& b : battles) {
-        // After the start pose (244 frames and more), pad 2 holds right.
+        // After the start pose (244 frames and more), pad 2 holds up: away
+        // from player 2's camera.
         const testsupport::StageRunReport run =
-            rig->RunTwoPlayer(b.stage, b.first, b.second, "320 hold 120 RIGHT2\n", 440);
+            rig->RunTwoPlayer(b.stage, b.first, b.second, "320 hold 120 UP2\n", 440);
         ASSERT_TRUE(run.entered) << b.stage;
         EXPECT_EQ(run.players, 2) << b.stage;
         EXPECT_EQ(run.errors, 0) << b.stage;

@@ -54,13 +54,14 @@
 
 namespace testsupport {
 
-// The stage run's common input: run ahead, jump twice, attack, turn back,
-// jump again, then press on.
-inline constexpr const char* kStageRunScript = "60 hold 240 RIGHT\n"
+// The stage run's common input: run ahead (away from the camera, which
+// starts behind the player), jump twice, attack, turn back toward the
+// camera, jump again, then press on away from it.
+inline constexpr const char* kStageRunScript = "60 hold 240 UP\n"
                                                "120 press A\n"
                                                "200 press A\n"
                                                "260 press B\n"
-                                               "320 hold 120 LEFT\n"
+                                               "320 hold 120 DOWN\n"
                                                "380 press A\n"
                                                "460 hold 100 UP\n";
 inline constexpr int kStageRunFrames = 600;

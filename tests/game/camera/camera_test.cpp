@@ -1,11 +1,18 @@
 // The camera core, its modes and adjust modes: stack operations, view
 // conversion, field-of-view steps and shake, the frame order after creation,
-// hand-worked positions and targets of the modes, and the blends over frames.
+// hand-worked positions and targets of the modes, the blends over frames, and
+// the arrows and the stick steering relative to the camera that shows the player.
 #include "tests/game/camera_fixture.h"
 
 #include "graphics/motion/qz_motion.h"
+#include "port/console_pad.h"
+#include "port/frame_script.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_input.h"
+#include "tests/game/controller_rig.h"
 
 #include <cmath>
+#include <string>
 
 using cameratest::CameraFixture;
 using cameratest::ExpectNear;
@@ -593,6 +600,103 @@ TEST_F(CameraTest, AnglesBlendTheShortWayAndHalfKeepsTheModesAngles) {
     CameraAdjustTable[kAdjHalf].function(&w, &level);
     ExpectNear(CameraWorking.position, 5.0f, 10.0f, 15.0f);
     EXPECT_EQ(CameraWorking.form, 1);
+}
+
+// The arrows and the pad's stick steer relative to the camera that shows the
+// player: up runs away from it, right to its right, down toward it, left to
+// its left, whichever way the camera looks. Each row stands a camera at a
+// fixed place looking along a world axis, runs the camera task (which makes
+// the sticks camera-relative), pushes the direction through the real input
+// path (a script's arrows or a virtual pad's stick, the console ports, the
+// game pads) and reads the way the player would run from its input angle.
+TEST_F(CameraTest, ArrowsAndStickRunAwayRightTowardAndLeftInEveryCamerasView) {
+    padtest::ControllerRig rig;
+    ASSERT_TRUE(rig.Start(1));
+    const std::uint8_t savedLive = PadInputLive;
+    const ConsolePadRecord* const savedSource = PadSource[0];
+    const std::int32_t ids[] = {0, 6, 12, 18};
+    std::memcpy(PadPortIds, ids, sizeof ids);
+    PadSource[0] = &ConsolePads[0];
+    PadInputLive = 1;
+    PlayerControlEnabled[0] = 1;
+    CameraCollisionOff = 1;
+    CameraCreate(1);
+    work_.playerIndex = 0;
+    reference_.flags = kEntityOnGround;
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    struct Camera {
+        const char* name;
+        qzVector at; // looking at the origin from here
+    };
+    const Camera cameras[] = {
+        {"along -z", {0.0f, 0.0f, 100.0f}},
+        {"along -x", {100.0f, 0.0f, 0.0f}},
+        {"along +x", {-100.0f, 0.0f, 0.0f}},
+    };
+    const struct {
+        int camera;
+        const char* keys;              // the script's arrows
+        float stickX, stickY;          // the same on the pad's stick (SDL: y positive down)
+        float x, z;                    // the world direction of the run
+    } rows[] = {
+        {0, "UP", 0.0f, -1.0f, 0.0f, -1.0f},   {0, "RIGHT", 1.0f, 0.0f, 1.0f, 0.0f},
+        {0, "DOWN", 0.0f, 1.0f, 0.0f, 1.0f},   {0, "LEFT", -1.0f, 0.0f, -1.0f, 0.0f},
+        {1, "UP", 0.0f, -1.0f, -1.0f, 0.0f},   {1, "RIGHT", 1.0f, 0.0f, 0.0f, -1.0f},
+        {1, "DOWN", 0.0f, 1.0f, 1.0f, 0.0f},   {1, "LEFT", -1.0f, 0.0f, 0.0f, 1.0f},
+        {2, "UP", 0.0f, -1.0f, 1.0f, 0.0f},    {2, "RIGHT", 1.0f, 0.0f, 0.0f, 1.0f},
+        {2, "DOWN", 0.0f, 1.0f, -1.0f, 0.0f},  {2, "LEFT", -1.0f, 0.0f, 0.0f, -1.0f},
+        // A diagonal: up and right runs half way between away and right.
+        {0, "UP RIGHT", 0.7071f, -0.7071f, 0.7071f, -0.7071f},
+        {1, "DOWN LEFT", -0.7071f, 0.7071f, 0.7071f, 0.7071f},
+    };
+    CameraRegionRecord fix{};
+    CameraSetMode(0, 1, kCamFix)->region = &fix;
+    const auto runDirection = [&]() {
+        qzPadReadAll();
+        PadsUpdate();
+        std::int32_t angle = 0;
+        float magnitude = 0.0f;
+        EXPECT_EQ(PlayerGetInputAngle(&reference_, &work_, &angle, &magnitude), 1);
+        EXPECT_GT(magnitude, 0.9f);
+        EntityData facing{};
+        facing.rot.y = angle;
+        qzVector run = {1.0f, 0.0f, 0.0f};
+        PlayerVecToWorld(&run, &facing);
+        return run;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(cameras[row.camera].name) + " " + row.keys);
+        fix.cameraPosition = cameras[row.camera].at;
+        fix.point = {0.0f, 0.0f, 0.0f};
+        Frame();
+        Frame();
+        // The arrows, as the script presses them (the keyboard's way).
+        ASSERT_TRUE(FrameScriptParse(std::string("1 hold 5 ") + row.keys + "\n"));
+        FrameScriptFrameSet(2);
+        const qzVector byKeys = runDirection();
+        EXPECT_NEAR(byKeys.x, row.x, 0.02f);
+        EXPECT_NEAR(byKeys.z, row.z, 0.02f);
+        FrameScriptClear();
+        // The pad's stick pushed all the way.
+        rig.pad(0).Stick(SDL_CONTROLLER_AXIS_LEFTX, row.stickX);
+        rig.pad(0).Stick(SDL_CONTROLLER_AXIS_LEFTY, row.stickY);
+        const qzVector byStick = runDirection();
+        EXPECT_NEAR(byStick.x, row.x, 0.03f);
+        EXPECT_NEAR(byStick.z, row.z, 0.03f);
+        rig.pad(0).Stick(SDL_CONTROLLER_AXIS_LEFTX, 0.0f);
+        rig.pad(0).Stick(SDL_CONTROLLER_AXIS_LEFTY, 0.0f);
+    }
+    // A camera made anew turns nothing until it has run: its view is not there yet.
+    CameraCreate(1);
+    EXPECT_EQ(CameraInputRelative, 0);
+    Frame();
+    EXPECT_EQ(CameraInputRelative, 1);
+    CameraInputRelative = 0;
+    PadInputLive = savedLive;
+    PadSource[0] = savedSource;
+    for (GamePad& pad : GamePads) pad = {};
+    StickAngle[0] = 0;
+    StickMagnitude[0] = 0.0f;
 }
 
 // The player layer's restart, miss view and pose motions reach the cameras only
