@@ -38,8 +38,6 @@ bool PlayDecides(std::size_t at) {
         {19, 20}, // the front end's row
         {28, 32}, // lives
         {40, 56}, // play times, rings in all, the save count
-        {kSaveRecordStoryBlock + kStoryBlockUpgrades,
-         kSaveRecordStoryBlock + kStoryBlockUpgrades + 32}, // music heard
         {kSaveRecordOwner, kSaveRecordSize},                // the store account
     };
     for (const Range& r : fixed)
