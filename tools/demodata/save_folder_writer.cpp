@@ -23,6 +23,16 @@ constexpr int kCourseRowSize = 13;
 constexpr int kBossRows = 12248;
 constexpr int kStoryBlock = 12855;
 constexpr int kUpgrades = 40;
+// The story block's step, story and request bytes, and its kart rewards.
+constexpr int kStoryStepByte = 30;
+constexpr int kStoryKindByte = 32;
+constexpr int kStoryRequestByte = 33;
+constexpr int kKartRewards = 90;
+// The event flags, a bit each.
+constexpr int kEventBits = 13367;
+// The pet world's race emblems.
+constexpr int kRaceEmblems1 = 12836;
+constexpr int kRaceEmblems2 = 12849;
 constexpr int kEmblemCount = 14;
 constexpr int kStoryProgress = 11;
 // The unlock bytes; a story's cleared byte is the sixth and on.
@@ -38,10 +48,8 @@ constexpr int kTotalRings = 48;
 constexpr int kPetKeys = 12841;
 // The story kart race's results row (the fox mechanic's).
 constexpr int kKartStoryRow = 60;
-// The bat's story race row.
+// The bat's story race row, which is Sorla's in the second story.
 constexpr int kBatKartRow = 61;
-// The second story's kart race's results row (Sorla's) is the same row.
-constexpr int kKartSecondStoryRow = kBatKartRow;
 
 void Put32(Bytes& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
@@ -61,21 +69,118 @@ void SaveRecordSeal(Bytes& record) {
 
 namespace {
 
-// Each of the rows' stages played once, its first mission at rank A.
-void PlayedOnceAtRankA(Bytes& r, std::initializer_list<int> rows) {
-    for (const int row : rows) {
-        const int at = kStageRows + kStageRowSize * row;
-        r[at + 0] = 5;       // mission 1: rank A
-        Put16(r, at + 6, 1); // played once
-    }
+// A step of a story's script as the builder replays it: the stage it plays
+// with its character, or (stage -1) the events it plays, -1 for none.
+struct PlayedStep {
+    int stage;
+    int character;
+    int events[4];
+};
+constexpr PlayedStep Stage(int stage, int character) {
+    return {stage, character, {-1, -1, -1, -1}};
+}
+constexpr PlayedStep Events(int a, int b = -1, int c = -1, int d = -1) {
+    return {-1, 0, {a, b, c, d}};
 }
 
-// The record with the second story at `step`, after `lastStage` played with
-// `lastCharacter`; sealed.
-Bytes SecondStoryAt(Bytes r, int step, int lastStage, int lastCharacter) {
-    r[kStoryProgress + 1] = static_cast<unsigned char>(step);
-    r[kLastStage] = static_cast<unsigned char>(lastStage);
-    r[kLastCharacter] = static_cast<unsigned char>(lastCharacter);
+// The first story's steps up to its last stage, and the second story's up to
+// its race against the rival.
+constexpr PlayedStep kFirstStory[] = {
+    Events(0),    Stage(13, 0),    Stage(60, 0), Events(2, 3),        Stage(16, 4),   Events(4),
+    Stage(20, 6), Events(5),       Stage(9, 6),  Events(6),           Stage(10, 0),   Stage(19, 0),
+    Stage(3, 0),  Events(409, 50), Stage(5, 4),  Events(51, 411, 11), Stage(17, 6),   Events(52),
+    Stage(7, 4),  Events(14),      Stage(70, 6), Events(15, 16),      Stage(23, 6),   Stage(28, 0),
+    Events(17),   Stage(25, 4),    Stage(63, 4), Events(19),          Stage(64, 0),   Events(420, 21),
+    Stage(24, 6), Events(22, 53),  Stage(32, 4), Stage(33, 4),        Events(24, 54), Stage(22, 0),
+    Events(25),   Stage(29, 6),    Events(26),   Stage(30, 0),        Events(27),     Stage(42, 0),
+};
+constexpr PlayedStep kSecondStory[] = {
+    Events(100),      Stage(11, 7), Events(101),      Stage(61, 1),          Events(102, 103),
+    Stage(18, 5),     Events(150),  Stage(21, 7),     Events(105, 106),      Stage(14, 1),
+    Events(107, 151), Stage(26, 5), Events(109, 152), Stage(27, 7),          Events(111, 112),
+    Stage(12, 7),     Events(113),  Stage(20, 7),     Stage(8, 5),           Stage(62, 5),
+    Events(116),      Stage(4, 1),  Stage(19, 1),     Events(118, 409, 119), Events(153, 411, 120, 154),
+    Stage(70, 5),     Stage(6, 1),  Events(122, 123), Stage(67, 7),          Events(524, 124),
+    Stage(44, 5),     Stage(33, 5), Events(126, 127), Stage(43, 7),          Events(128),
+    Stage(29, 7),     Events(129),  Stage(40, 1),     Events(130),           Stage(42, 1),
+};
+
+// The kart's row: the bat's (character 5) or everyone else's.
+int KartRow(int character) {
+    return character == 5 ? kBatKartRow : kKartStoryRow;
+}
+
+// The row a stage's play is counted in: stages below 60 and the kart.
+int PlayRow(int stage, int character) {
+    if (stage >= 0 && stage < 60) return stage;
+    return stage == 70 ? KartRow(character) : -1;
+}
+
+// The row a won stage's result goes to; -1 for the battles and the bosses,
+// which end without a result board and leave no grade.
+int ResultRow(int stage, int character) {
+    for (int battle : {19, 20, 29, 33, 42})
+        if (stage == battle) return -1;
+    if (stage >= 33 && stage <= 38) return 34;
+    return PlayRow(stage, character);
+}
+
+// The emblems of a record: a grade a byte of the counted rows and the kart's,
+// the pet world's races, the course emblems and the unlock bytes.
+int EmblemsOf(const Bytes& r) {
+    int count = 0;
+    const auto bytes = [&](int at, int n) {
+        for (int i = 0; i < n; ++i)
+            count += r[at + i] != 0;
+    };
+    for (int row : {13,         10, 3, 28, 22, 30, 9,  17, 23, 24, 16, 5, 7,  25, 32,
+                    14,         4,  6, 40, 11, 21, 27, 12, 43, 18, 26, 8, 44, 34, kKartStoryRow,
+                    kBatKartRow})
+        bytes(kStageRows + kStageRowSize * row, 5);
+    bytes(kRaceEmblems1, 5);
+    bytes(kRaceEmblems2, 4);
+    for (int row = 0; row < 3; ++row)
+        bytes(kCourseRows + kCourseRowSize * row + 12, 1);
+    bytes(kSaveRecordUnlocksAt, 13);
+    return count;
+}
+
+// A new game's record with the story `kind` played from its start up to
+// step `next`, as the game leaves it: each event seen, each stage played
+// once on its first mission, each result at rank A, the last result's stage
+// and character, the story's progress and step bytes, the kart's reward and
+// the emblem count; sealed. What play alone decides (times, scores, rings,
+// lives, the music heard, the save count) stays as in a new game.
+template <std::size_t N> Bytes StoryPlayedTo(const PlayedStep (&steps)[N], int kind, int next) {
+    Bytes r = SaveRecordNewGame();
+    for (int i = 0; i < next && i < static_cast<int>(N); ++i) {
+        const PlayedStep& s = steps[i];
+        for (int e : s.events)
+            if (e >= 0) r[kEventBits + (e >> 3)] |= static_cast<unsigned char>(1u << (e & 7));
+        if (s.stage < 0) continue;
+        const int played = PlayRow(s.stage, s.character);
+        if (played >= 0) {
+            const int at = kStageRows + kStageRowSize * played + 6;
+            Put16(r, at, static_cast<std::uint16_t>(r[at] + 1));
+        }
+        const int row = ResultRow(s.stage, s.character);
+        if (row < 0) continue;
+        r[kStageRows + kStageRowSize * row] = 5; // mission 1: rank A
+        r[kLastStage] = static_cast<unsigned char>(s.stage);
+        r[kLastCharacter] = static_cast<unsigned char>(s.character);
+    }
+    r[kStoryProgress + kind - 1] = static_cast<unsigned char>(next);
+    // The story bytes of the last save: its step, the story, the request.
+    r[kStoryBlock + kStoryStepByte] = static_cast<unsigned char>(next - 1);
+    r[kStoryBlock + kStoryKindByte] = static_cast<unsigned char>(kind);
+    r[kStoryBlock + kStoryRequestByte] = 1;
+    // The kart's rewards: one once either row's first mission is cleared, the
+    // other once both are.
+    const bool kartA = r[kStageRows + kStageRowSize * kKartStoryRow] != 0;
+    const bool kartB = r[kStageRows + kStageRowSize * kBatKartRow] != 0;
+    r[kStoryBlock + kKartRewards] = kartA || kartB ? 1 : 0;
+    r[kStoryBlock + kKartRewards + 1] = kartA && kartB ? 1 : 0;
+    r[kEmblemCount] = static_cast<unsigned char>(EmblemsOf(r));
     SaveRecordSeal(r);
     return r;
 }
@@ -126,103 +231,19 @@ Bytes SaveRecordStage03Ranked() {
     return r;
 }
 
-Bytes SaveRecordFirstBossAhead() {
-    Bytes r = SaveRecordNewGame();
-    constexpr int kCityStage = 13;
-    const int row = kStageRows + kStageRowSize * kCityStage;
-    r[row + 0] = 5;       // mission 1: rank A
-    Put16(r, row + 6, 1); // played once
-    r[kStoryProgress] = kSaveBossStoryStep;
-    r[kLastStage] = kCityStage;
-    r[kLastCharacter] = 0;
-    SaveRecordSeal(r);
-    return r;
-}
+Bytes SaveRecordFirstBossAhead() { return StoryPlayedTo(kFirstStory, 1, kSaveBossStoryStep); }
 
-Bytes SaveRecordSecondBossAhead() {
-    Bytes r = SaveRecordNewGame();
-    constexpr int kPrisonStage = 11;
-    PlayedOnceAtRankA(r, {kPrisonStage});
-    return SecondStoryAt(r, kSaveBlazerStoryStep, kPrisonStage, 7);
-}
-
-Bytes SaveRecordSecondHuntAhead() {
-    return SecondStoryAt(SaveRecordSecondBossAhead(), kSaveLagoonStoryStep, 61, 1);
-}
-
-Bytes SaveRecordSecondYardAhead() {
-    Bytes r = SaveRecordSecondHuntAhead();
-    // Each stage played once on the way, mission 1 at rank A, with its
-    // character: the lagoon (Sorla), the desert (the walker), the highway
-    // (Umbrix), the quarters (Sorla) and the colony (the walker).
-    PlayedOnceAtRankA(r, {18, 21, 14, 26, 27});
-    return SecondStoryAt(r, kSaveYardStoryStep, 27, 7);
-}
-
-Bytes SaveRecordSecondDuelAhead() {
-    Bytes r = SaveRecordSecondYardAhead();
-    // The weapons yard played too (Gorvak's walker), its scene behind.
-    PlayedOnceAtRankA(r, {12});
-    return SecondStoryAt(r, kSaveDuelStoryStep, 12, 7);
-}
-
-Bytes SaveRecordSecondKartAhead() {
-    Bytes r = SaveRecordSecondDuelAhead();
-    // Each stage played once on the way, mission 1 at rank A: the duel, the
-    // vault hall, the fog jungle and the rival fight on stage 19 (Blazer's
-    // second fight has no stage row).
-    PlayedOnceAtRankA(r, {20, 8, 4, 19});
-    return SecondStoryAt(r, kSaveSecondKartStoryStep, 19, 1);
-}
-
-Bytes SaveRecordSecondSpaceHuntAhead() {
-    Bytes r = SaveRecordSecondKartAhead();
-    // The bat's story race won at rank A and the mountain played once
-    // (Umbrix); the golem's fight has no stage row.
-    r[kStageRows + kStageRowSize * kBatKartRow] = 5;
-    PlayedOnceAtRankA(r, {6});
-    return SecondStoryAt(r, kSaveSpaceHuntStoryStep, 67, 7);
-}
-
-Bytes SaveRecordSecondHuntersBattleAhead() {
-    Bytes r = SaveRecordSecondSpaceHuntAhead();
-    // The space hunt won once (Sorla), mission 1 at rank A.
-    PlayedOnceAtRankA(r, {44});
-    return SecondStoryAt(r, kSaveHuntersBattleStoryStep, 44, 5);
-}
-
-Bytes SaveRecordSecondVaultAhead() {
-    Bytes r = SaveRecordSecondDuelAhead();
-    // The duel played too (Gorvak's walker against the fox's).
-    PlayedOnceAtRankA(r, {20});
-    return SecondStoryAt(r, kSaveVaultStoryStep, 20, 7);
-}
-
-Bytes SaveRecordSecondFogJungleAhead() {
-    Bytes r = SaveRecordSecondVaultAhead();
-    // The vault hall played too (Sorla), and SkyHound's fight.
-    PlayedOnceAtRankA(r, {8});
-    return SecondStoryAt(r, kSaveFogJungleStoryStep, 62, 5);
-}
-
-Bytes SaveRecordSecondSpaceAhead() {
-    Bytes r = SaveRecordSecondDuelAhead();
-    // Each stage on the way played once, mission 1 at rank A: the duel (20),
-    // the vault hall (8), the fog jungle (4), the heroes' fight (19), the
-    // mountain (6), the space hunt (44) and the hunters' fight (33, whose
-    // results go to row 34); and the story's kart race (its row 61, Sorla's)
-    // cleared, so the main menu's kart race is open.
-    PlayedOnceAtRankA(r, {20, 8, 4, 19, 6, 44, 34, kKartSecondStoryRow});
-    return SecondStoryAt(r, kSaveSpaceStoryStep, 33, 5);
-}
-
-Bytes SaveRecordSecondRaceAhead() {
-    Bytes r = SaveRecordSecondSpaceAhead();
-    // The space stage and the duel (Gorvak's walker) and the space race
-    // (Umbrix) played once each, mission 1 at rank A.
-    PlayedOnceAtRankA(r, {43, 29, 40});
-    return SecondStoryAt(r, kSaveRivalRaceStoryStep, 40, 1);
-}
+Bytes SaveRecordSecondBossAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveBlazerStoryStep); }
+Bytes SaveRecordSecondHuntAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveLagoonStoryStep); }
+Bytes SaveRecordSecondYardAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveYardStoryStep); }
+Bytes SaveRecordSecondDuelAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveDuelStoryStep); }
+Bytes SaveRecordSecondVaultAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveVaultStoryStep); }
+Bytes SaveRecordSecondFogJungleAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveFogJungleStoryStep); }
+Bytes SaveRecordSecondKartAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveSecondKartStoryStep); }
+Bytes SaveRecordSecondSpaceHuntAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveSpaceHuntStoryStep); }
+Bytes SaveRecordSecondHuntersBattleAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveHuntersBattleStoryStep); }
+Bytes SaveRecordSecondSpaceAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveSpaceStoryStep); }
+Bytes SaveRecordSecondRaceAhead() { return StoryPlayedTo(kSecondStory, 2, kSaveRivalRaceStoryStep); }
 
 Bytes SaveRecordFirstStoryCleared() {
     Bytes r = SaveRecordStage03Ranked();
@@ -280,12 +301,7 @@ Bytes SaveRecordKartCleared() {
     return r;
 }
 
-Bytes SaveRecordFirstStoryFinale() {
-    Bytes r = SaveRecordStage03Ranked();
-    r[kStoryProgress] = kSaveFinaleStep;
-    SaveRecordSeal(r);
-    return r;
-}
+Bytes SaveRecordFirstStoryFinale() { return StoryPlayedTo(kFirstStory, 1, kSaveFinaleStep); }
 
 Bytes SaveFileImage(const Bytes& record) {
     Bytes file(kSaveFileBytes, 0);

@@ -60,89 +60,83 @@ Bytes SaveRecordGardenKey();
 // by a special kart, two more times and its emblem.
 Bytes SaveRecordKartCleared();
 
+// The story files below each hold a new game's record with a story played
+// from its start up to a step, as the game leaves it after that step's save:
+// every event of the steps before seen, every stage played once on its first
+// mission, every result board at rank A (the battles and the bosses end
+// without one and leave no grade), the last result's stage and character,
+// the story's progress and its step bytes, the kart's reward flags and the
+// emblem count. What only play decides (the ranking entries' times, scores
+// and rings, the rings in all, lives, play time, the music heard, the save
+// count, the options and the owner) stays as in a new game.
+
 // The first story's step of its last stage, the race against the rival
-// (stage 42): the story select resumes the story there.
+// (stage 42): the story select resumes the story there; it plays stage 42,
+// its last events and its ending.
 inline constexpr int kSaveFinaleStep = 41;
-// As SaveRecordStage03Ranked, with the first story played up to its last
-// stage: resumed, it plays stage 42, its last events and its ending.
 Bytes SaveRecordFirstStoryFinale();
 
-// A new game's record whose first story has cleared its first stage, stage
-// 13 (mission 1 at rank A, played once): the story goes on with its third
+// The first story after its first stage, stage 13: it goes on with its third
 // step, the guard robot ZovOzez's fight.
 inline constexpr int kSaveBossStoryStep = 2;
 Bytes SaveRecordFirstBossAhead();
 
-// A new game's record whose second story has cleared its first stage, stage
-// 11 (mission 1 at rank A, played once): the story goes on with its fourth
-// step, the guard robot Blazer's fight (stage 61).
+// The second story after its first stage, stage 11: it goes on with its
+// fourth step, the guard robot Blazer's fight (stage 61).
 inline constexpr int kSaveBlazerStoryStep = 3;
 Bytes SaveRecordSecondBossAhead();
 
-// As SaveRecordSecondBossAhead, with Blazer's fight and the events after it
-// behind: the second story goes on with its sixth step, the lagoon's
-// treasure hunt (stage 18, Sorla).
+// The second story past Blazer's fight and the events after it: its sixth
+// step, the lagoon's treasure hunt (stage 18, Sorla).
 inline constexpr int kSaveLagoonStoryStep = 5;
 Bytes SaveRecordSecondHuntAhead();
 
-// As SaveRecordSecondHuntAhead, with the story played on through the sand
-// desert, the highway, the villain's quarters and the dark colony: the second
-// story goes on with its sixteenth step, the weapons yard (stage 12,
-// Gorvak's walker).
+// The second story played on through the sand desert, the highway, the
+// villain's quarters and the dark colony: its sixteenth step, the weapons
+// yard (stage 12, Gorvak's walker).
 inline constexpr int kSaveYardStoryStep = 15;
 Bytes SaveRecordSecondYardAhead();
 
-// As SaveRecordSecondYardAhead, with the weapons yard and the scene after it
-// behind: the second story goes on with its eighteenth step, the walkers'
-// duel (stage 20, Gorvak's walker against the fox's).
+// The weapons yard and the scene after it behind: the eighteenth step, the
+// walkers' duel (stage 20, Gorvak's walker against the fox's).
 inline constexpr int kSaveDuelStoryStep = 17;
 Bytes SaveRecordSecondDuelAhead();
 
-// As SaveRecordSecondDuelAhead, with the story played on through the duel,
-// the vault hall, Blazer's second fight, the fog jungle, the rival fight on
-// stage 19 and the events after it: the second story goes on with its
-// twenty-sixth step, the kart race (stage 70, Sorla).
-inline constexpr int kSaveSecondKartStoryStep = 25;
-Bytes SaveRecordSecondKartAhead();
-
-// As SaveRecordSecondKartAhead, with the kart race, the mountain, the golem
-// and the events between them behind: the second story goes on with its
-// thirty-first step, the space hunt (stage 44, Sorla).
-inline constexpr int kSaveSpaceHuntStoryStep = 30;
-Bytes SaveRecordSecondSpaceHuntAhead();
-
-// As SaveRecordSecondDuelAhead, with the walkers' duel behind: the second
-// story goes on with its nineteenth step, the vault hall (stage 8, Sorla).
+// The duel behind: the nineteenth step, the vault hall (stage 8, Sorla).
 inline constexpr int kSaveVaultStoryStep = 18;
 Bytes SaveRecordSecondVaultAhead();
 
-// As SaveRecordSecondVaultAhead, with the vault hall, SkyHound's fight and
-// the scene after it behind: the second story goes on with its twenty-second
-// step, the fog jungle (stage 4, Umbrix).
+// The vault hall, SkyHound's fight and the scene after it behind: the
+// twenty-second step, the fog jungle (stage 4, Umbrix).
 inline constexpr int kSaveFogJungleStoryStep = 21;
 Bytes SaveRecordSecondFogJungleAhead();
 
-// As SaveRecordSecondDuelAhead, with the story played on through the duel,
-// the vault hall, the fog jungle, the heroes' fight, the kart race, the
-// mountain, the space hunt, the hunters' fight and the fights and scenes
-// between them: the second story goes on with its thirty-fourth step, the
-// walker's space stage (stage 43), then the walkers' second duel (29), the
-// space race (40), the race against the rival (42) and its ending.
-inline constexpr int kSaveSpaceStoryStep = 33;
-Bytes SaveRecordSecondSpaceAhead();
+// The fog jungle, the rival fight on stage 19 and the events after it
+// behind: the twenty-sixth step, the kart race (stage 70, Sorla).
+inline constexpr int kSaveSecondKartStoryStep = 25;
+Bytes SaveRecordSecondKartAhead();
 
-// As SaveRecordSecondSpaceAhead, with the space stage, the walkers' second
-// duel and the space race played and the scenes after them behind: the
-// second story goes on with its fortieth step, the race against the rival
-// (stage 42, Umbrix), its closing scene and its ending.
-inline constexpr int kSaveRivalRaceStoryStep = 39;
-Bytes SaveRecordSecondRaceAhead();
+// The kart race, the mountain, the golem and the events between them behind:
+// the thirty-first step, the space hunt (stage 44, Sorla).
+inline constexpr int kSaveSpaceHuntStoryStep = 30;
+Bytes SaveRecordSecondSpaceHuntAhead();
 
-// As SaveRecordSecondSpaceHuntAhead, with the space hunt won: the second
-// story goes on with its thirty-second step, the hunters' battle (stage 33,
+// The space hunt won: the thirty-second step, the hunters' battle (stage 33,
 // Sorla against Brawlkin).
 inline constexpr int kSaveHuntersBattleStoryStep = 31;
 Bytes SaveRecordSecondHuntersBattleAhead();
+
+// The hunters' battle and the scenes after it behind: the thirty-fourth
+// step, the walker's space stage (stage 43), then the walkers' second duel
+// (29), the space race (40), the race against the rival (42) and its ending.
+inline constexpr int kSaveSpaceStoryStep = 33;
+Bytes SaveRecordSecondSpaceAhead();
+
+// The space stage, the walkers' second duel and the space race played and
+// the scenes after them behind: the fortieth step, the race against the
+// rival (stage 42, Umbrix), its closing scene and its ending.
+inline constexpr int kSaveRivalRaceStoryStep = 39;
+Bytes SaveRecordSecondRaceAhead();
 
 // kGarden: the garden-key file with the demo garden's save file beside it;
 // kGardenSchool: the same with the lobby's school gate open and

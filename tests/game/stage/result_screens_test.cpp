@@ -285,6 +285,59 @@ TEST_F(ResultTaskTest, ADemoResultShowsItsRankButRecordsNothing) {
     PlayerRings[0] = 0;
 }
 
+// A won battle of a story ends on the short clear without a result board:
+// the story is saved, but the stage's row keeps no grade and no ranking and
+// the last result's stage and character stay. Stage 33 would record into
+// row 34, which stage 34's board grades. The stages beside each battle end
+// on a board, which grades their row.
+TEST_F(ResultTaskTest, AWonBattleIsSavedWithoutAGradeWhereABoardGrades) {
+    const struct {
+        int stage, row;
+        const char* task;
+        bool graded;
+    } cases[] = {
+        {19, 19, "NotCalcTotalScore", false}, {20, 20, "NotCalcTotalScore", false},
+        {29, 29, "NotCalcTotalScore", false}, {33, 34, "NotCalcTotalScore", false},
+        {42, 42, "NotCalcTotalScore", false}, {18, 18, "CalcTotalScore", true},
+        {21, 21, "CalcTotalScore", true},     {28, 28, "CalcTotalScore", true},
+        {32, 32, "CalcTotalScore", true},     {34, 34, "CalcTotalScore", true},
+        {43, 43, "CalcTotalScore", true},
+    };
+    static std::uint8_t fresh[kSaveRecordSize];
+    StoryKind = 2;
+    StoryStep = 7;
+    Player1Character = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage);
+        TaskDeleteAll();
+        EndReason = kEndNone;
+        FadeColour = 0;
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        Score = 5000;
+        PlayerRings[0] = 20;
+        std::memset(SaveRecordData, 0, kSaveRecordSize);
+        SaveRecordData[kSaveRecordLastStage] = 11;
+        SaveRecordData[kSaveRecordLastCharacter] = 7;
+        std::memcpy(fresh, SaveRecordData, kSaveRecordSize);
+        DispWinnerAndContinue(0);
+        ASSERT_NE(Find(c.task), nullptr);
+        for (int i = 0; i < 20000 && EndReason == kEndNone; ++i) Frame();
+        EXPECT_EQ(EndReason, kEndCleared);
+        const std::size_t row = kSaveRecordStageRows + kStageRowSize * c.row;
+        EXPECT_EQ(SaveRecordData[row] != 0, c.graded);
+        EXPECT_EQ(std::memcmp(SaveRecordData + row + kStageRowRanking, fresh + row + kStageRowRanking,
+                              kStageRowSize - kStageRowRanking) != 0,
+                  c.graded)
+            << "the ranking entries";
+        EXPECT_EQ(SaveRecordData[kSaveRecordLastStage], c.graded ? c.stage : 11);
+        EXPECT_EQ(SaveRecordData[kSaveRecordLastCharacter], c.graded ? 5 : 7);
+        EXPECT_EQ(SaveRecordData[kSaveRecordStoryProgress + 1], 8) << "saved either way";
+    }
+    StoryKind = 0;
+    StoryStep = 0;
+    PlayerRings[0] = 0;
+}
+
 TEST_F(ResultTaskTest, TheTwoPlayerWinnerAsksWhetherToContinue) {
     TwoPlayerMode = 1;
     MatchWins[0] = 2;

@@ -83,21 +83,21 @@ TEST_F(StoryTest, TheFinaleFileResumesTheFirstStoryAtItsLastStage) {
 // race 70 and the space hunt 44 with Sorla, the space stage 43 with Gorvak's
 // walker, the race against the rival 42 with Umbrix, and the hunters' battle
 // 33 with Sorla; the first story is left unbegun, and the file's last stage
-// is the one cleared before.
+// is the last one before that ended on a result board (the fights have none).
 TEST_F(StoryTest, TheSecondStorysFilesResumeItAtTheirStages) {
     struct Case {
         demodata::Bytes record;
         int step, stage, character, lastStage;
     } const cases[] = {
         {demodata::SaveRecordSecondBossAhead(), 3, 61, 1, 11},
-        {demodata::SaveRecordSecondHuntAhead(), 5, 18, 5, 61},
+        {demodata::SaveRecordSecondHuntAhead(), 5, 18, 5, 11},
         {demodata::SaveRecordSecondYardAhead(), 15, 12, 7, 27},
         {demodata::SaveRecordSecondDuelAhead(), 17, 20, 7, 12},
-        {demodata::SaveRecordSecondKartAhead(), 25, 70, 5, 19},
-        {demodata::SaveRecordSecondSpaceHuntAhead(), 30, 44, 5, 67},
-        {demodata::SaveRecordSecondVaultAhead(), 18, 8, 5, 20},
-        {demodata::SaveRecordSecondFogJungleAhead(), 21, 4, 1, 62},
-        {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 33},
+        {demodata::SaveRecordSecondKartAhead(), 25, 70, 5, 4},
+        {demodata::SaveRecordSecondSpaceHuntAhead(), 30, 44, 5, 6},
+        {demodata::SaveRecordSecondVaultAhead(), 18, 8, 5, 12},
+        {demodata::SaveRecordSecondFogJungleAhead(), 21, 4, 1, 8},
+        {demodata::SaveRecordSecondSpaceAhead(), 33, 43, 7, 44},
         {demodata::SaveRecordSecondRaceAhead(), 39, 42, 1, 40},
         {demodata::SaveRecordSecondHuntersBattleAhead(), 31, 33, 5, 44},
     };
