@@ -1,4 +1,4 @@
-// Linked into every test program: the tests read what the engine sent to the
+// Linked into the test programs whose tests read what the engine sent to the
 // recording device over several frames, so its log is kept across presents.
 #include "platform/gpu/recording_device.h"
 

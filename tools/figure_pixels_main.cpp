@@ -18,9 +18,11 @@
 //       pond nor grass reaches
 //   figure_pixels --differ A.png B.png X0 Y0 X1 Y1
 //       pixels of that box that differ between two pictures of one size
-// Box corners are fractions of the picture's width and height in percent, so
-// a check holds whatever the window's size. Prints the count; exit 2 when a
-// picture cannot be read or the arguments are wrong.
+// Box corners are fractions of the picture's width and height in percent, and
+// every count is given in pixels of a picture of the default window's 853 x
+// 480 (a smaller picture's count is scaled up, and a count above 0 stays above
+// 0), so a check holds whatever the window's size. Prints the count; exit 2
+// when a picture cannot be read or the arguments are wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +34,15 @@ namespace {
 struct Box {
     int x0, y0, x1, y1;
 };
+
+// The count of `picture` as pixels of an 853 x 480 picture, rounded to the
+// nearest; a count above 0 never becomes 0.
+long long Scaled(long long count, const testsupport::PngPicture& picture) {
+    const long long area = static_cast<long long>(picture.width) * picture.height;
+    if (count <= 0 || area <= 0) return count;
+    const long long scaled = (count * 853 * 480 + area / 2) / area;
+    return scaled > 0 ? scaled : 1;
+}
 
 bool ReadBox(char** args, const testsupport::PngPicture& picture, Box* box) {
     int v[4];
@@ -83,9 +94,10 @@ int Unreadable(const char* path) {
 
 int main(int argc, char** argv) {
     if (argc == 2) {
-        const int count = testsupport::FigurePixelsInMiddleThird(testsupport::PngRead(argv[1]));
+        const testsupport::PngPicture picture = testsupport::PngRead(argv[1]);
+        const int count = testsupport::FigurePixelsInMiddleThird(picture);
         if (count < 0) return Unreadable(argv[1]);
-        std::printf("%d\n", count);
+        std::printf("%lld\n", Scaled(count, picture));
         return 0;
     }
     if (argc == 7 && std::strcmp(argv[1], "--figure") == 0) {
@@ -97,7 +109,7 @@ int main(int argc, char** argv) {
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x)
                 if (testsupport::IsFigurePixel(picture.At(x, y))) ++count;
-        std::printf("%d\n", count);
+        std::printf("%lld\n", Scaled(count, picture));
         return 0;
     }
     const bool lit = argc == 7 && std::strcmp(argv[1], "--lit") == 0;
@@ -116,7 +128,7 @@ int main(int argc, char** argv) {
                     : ripple ? Ripple(picture.At(x, y))
                              : Gold(picture.At(x, y)))
                     ++count;
-        std::printf("%d\n", count);
+        std::printf("%lld\n", Scaled(count, picture));
         return 0;
     }
     if (argc == 8 && std::strcmp(argv[1], "--differ") == 0) {
@@ -130,7 +142,7 @@ int main(int argc, char** argv) {
         for (int y = box.y0; y < box.y1; ++y)
             for (int x = box.x0; x < box.x1; ++x)
                 if (a.At(x, y) != b.At(x, y)) ++count;
-        std::printf("%d\n", count);
+        std::printf("%lld\n", Scaled(count, a));
         return 0;
     }
     return Usage(argv[0]);

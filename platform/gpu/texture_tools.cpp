@@ -102,8 +102,27 @@ Result FilterTexture(Texture* texture, std::uint32_t fromLevel) {
             }
             const std::uint32_t sw = texture->LevelWidth(level - 1);
             const std::uint32_t sh = texture->LevelHeight(level - 1);
-            for (std::uint32_t y = 0; y < texture->LevelHeight(level); ++y) {
-                for (std::uint32_t x = 0; x < texture->LevelWidth(level); ++x) {
+            const std::uint32_t dw = texture->LevelWidth(level);
+            const std::uint32_t dh = texture->LevelHeight(level);
+            if (fields.bytes == 4 && sw == dw * 2 && sh == dh * 2) {
+                // Four 8-bit channels and a full 2 x 2 block under every texel
+                // (most levels of most pictures): each byte is its channel.
+                for (std::uint32_t y = 0; y < dh; ++y) {
+                    const auto* top = static_cast<const std::uint8_t*>(src.bits) + static_cast<std::size_t>(y) * 2 * src.pitch;
+                    const std::uint8_t* bottom = top + src.pitch;
+                    auto* row = static_cast<std::uint8_t*>(dst.bits) + static_cast<std::size_t>(y) * dst.pitch;
+                    for (std::uint32_t i = 0; i < dw * 4; ++i) {
+                        const std::uint32_t c = i & 3;
+                        const std::uint32_t s = (i - c) * 2 + c;
+                        row[i] = static_cast<std::uint8_t>((top[s] + top[s + 4] + bottom[s] + bottom[s + 4] + 2) / 4);
+                    }
+                }
+                texture->UnlockRect(face, level);
+                texture->UnlockRect(face, level - 1);
+                continue;
+            }
+            for (std::uint32_t y = 0; y < dh; ++y) {
+                for (std::uint32_t x = 0; x < dw; ++x) {
                     // The 2 x 2 texels above (fewer at an edge of extent 1).
                     std::uint32_t sums[4] = {};
                     std::uint32_t taken = 0;

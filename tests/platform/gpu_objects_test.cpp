@@ -244,6 +244,33 @@ TEST(GpuFilter, BoxFilterAveragesPackedFields) {
     EXPECT_EQ(FilterTexture(compressed.Get()), kErrNotAvailable);
 }
 
+// Four 8-bit channels: a level with a whole 2 x 2 block under each texel and
+// one with an edge of extent 1 (2 x 1 to 1 x 1) round each channel's mean to
+// the nearest alike, halves up.
+TEST(GpuFilter, BoxFilterRoundsEachByteChannel) {
+    auto tracker = std::make_shared<ObjectTracker>();
+    Ref<Texture> texture(MakeTexture(tracker, Format::A8R8G8B8, 4, 2, 3));
+    LockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, 0, nullptr, 0, &locked), kOk);
+    // Left block: channel sums 1, 2, 3 and 1019; right block: 5, 4, 0, 6.
+    const std::uint8_t top[16] = {0, 0, 0, 255, 1, 1, 0, 255, 1, 1, 0, 0, 2, 1, 0, 2};
+    const std::uint8_t bottom[16] = {0, 0, 1, 255, 0, 1, 2, 254, 1, 1, 0, 2, 1, 1, 0, 2};
+    std::memcpy(locked.bits, top, sizeof top);
+    std::memcpy(static_cast<std::uint8_t*>(locked.bits) + locked.pitch, bottom, sizeof bottom);
+    texture->UnlockRect(0, 0);
+    ASSERT_EQ(FilterTexture(texture.Get()), kOk);
+    ASSERT_EQ(texture->LockRect(0, 1, nullptr, kLockReadOnly, &locked), kOk);
+    const auto* level1 = static_cast<const std::uint8_t*>(locked.bits);
+    const std::vector<int> got1(level1, level1 + 8);
+    EXPECT_EQ(got1, (std::vector<int>{0, 1, 1, 255, 1, 1, 0, 2}));
+    texture->UnlockRect(0, 1);
+    ASSERT_EQ(texture->LockRect(0, 2, nullptr, kLockReadOnly, &locked), kOk);
+    const auto* level2 = static_cast<const std::uint8_t*>(locked.bits);
+    const std::vector<int> got2(level2, level2 + 4);
+    EXPECT_EQ(got2, (std::vector<int>{1, 1, 1, 129})) << "two texels: (a + b + 1) / 2";
+    texture->UnlockRect(0, 2);
+}
+
 TEST(GpuConstantTable, DeclarationsMapNamesToRegisters) {
     const std::string text = "//@ world c0 4\n"
                              "  //@ fog c50\n"

@@ -16,6 +16,13 @@ run_folder() {
     done
     save="$run/resource/gd_PC/SAVEDATA"
     "$1" --save-folder "$save" "$2" || { echo "no save folder"; exit 1; }
+    # The run draws in a window of 640 x 360, as wide for its height as the
+    # default 853 x 480 (the wide layouts stay): the software renderer's time
+    # goes with the pixels it fills, and the pictures stay readable.
+    mkdir -p "$run/Config"
+    sed 's/Width="[0-9]*"/Width="640"/; s/Height="[0-9]*"/Height="360"/' \
+        "$build/Config/UserConfig.cfg" > "$run/Config/UserConfig.cfg" || { echo "no launch configuration"; exit 1; }
+    cp "$build/Config/Keyboard.cfg" "$run/Config/" || { echo "no keyboard configuration"; exit 1; }
 }
 
 # Copies each named picture (without .png) of the run into the build folder;
