@@ -20,10 +20,8 @@ constexpr std::uint16_t kPieceRow = 14, kFarPieceRow = 86;
 // hunt's shared list unless its tag (rotation y) is 0xFF.
 bool IsEnemyRow(std::uint16_t id) { return id == 32 || id == 33 || id == 34 || id == 87 || id == 89 || id == 90; }
 
-// A hunt piece of `row`: its kind and key in rotation x.
-SetRow Piece(std::uint16_t row, int kind, int key, float x) {
-    return {row, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, 0.0f}, {0.0f, 9.0f, 0.0f}};
-}
+// A hunt piece of `row` on the run (z 0).
+SetRow Piece(std::uint16_t row, int kind, int key, float x) { return HuntPieceRow(row, kind, key, x, 0.0f); }
 
 } // namespace
 

@@ -30,9 +30,7 @@ constexpr std::uint16_t kRockRow = 59;
 
 // A hunt piece: its kind and key in rotation x.
 constexpr std::uint16_t kPieceRow = 15;
-SetRow Piece(int kind, int key, float x, float z) {
-    return {kPieceRow, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
-}
+SetRow Piece(int kind, int key, float x, float z) { return HuntPieceRow(kPieceRow, kind, key, x, z); }
 
 } // namespace
 

@@ -17,6 +17,11 @@ struct SetRow {
     float position[3];
     float parameters[3];
 };
+// A treasure hunt's piece in row `row` of a stage's object list: its kind
+// and key in rotation x, 6 above the ground at (x, z).
+inline SetRow HuntPieceRow(std::uint16_t row, int kind, int key, float x, float z) {
+    return {row, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
+}
 // A placement file: header count `count` (the rows actually written may differ).
 Bytes SetFile(const std::vector<SetRow>& rows, std::uint32_t count);
 Bytes SetFile(const std::vector<SetRow>& rows);
