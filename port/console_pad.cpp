@@ -114,9 +114,14 @@ void QXVPollControllers() {
         }
     }
     for (int port = 0; port < 2; ++port) {
+        PadRawState& raw = PadRawPorts[port];
+        int stickX = 0, stickY = 0;
+        if (FrameScriptStickOf(port, &stickX, &stickY)) {
+            raw.leftX = stickX;
+            raw.leftY = stickY;
+        }
         const std::uint32_t scripted = FrameScriptButtonsOf(port);
         if (!scripted) continue;
-        PadRawState& raw = PadRawPorts[port];
         raw.buttons |= scripted;
         if (scripted & (kRawRight | kRawLeft)) raw.leftX = (scripted & kRawRight) ? 127 : -128;
         if (scripted & (kRawUp | kRawDown)) raw.leftY = (scripted & kRawUp) ? 127 : -128;

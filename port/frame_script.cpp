@@ -20,7 +20,16 @@ struct Hold {
     int port;
 };
 
+// The left stick held at a position from a frame for a count of frames.
+struct StickHold {
+    long first;
+    long count;
+    int x, y;
+    int port;
+};
+
 std::vector<Hold> g_holds;
+std::vector<StickHold> g_sticks;
 std::map<long, std::string> g_shots;
 long g_frame = -1;
 bool g_active = false;
@@ -47,6 +56,7 @@ bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
 
 void FrameScriptClear() {
     g_holds.clear();
+    g_sticks.clear();
     g_shots.clear();
     g_active = false;
 }
@@ -59,6 +69,7 @@ double FrameScriptClockMs() { return static_cast<double>(g_clockTicks) * kFrameP
 
 bool FrameScriptParse(const std::string& text) {
     std::vector<Hold> holds;
+    std::vector<StickHold> sticks;
     std::map<long, std::string> shots;
     std::istringstream lines(text);
     std::string line;
@@ -87,6 +98,13 @@ bool FrameScriptParse(const std::string& text) {
             if (bits[0] == 0 && bits[1] == 0) return false;
             for (int port = 0; port < 2; ++port)
                 if (bits[port]) holds.push_back({frame, count, bits[port], port});
+        } else if (verb == "stick" || verb == "stick2") {
+            long count = 0;
+            int x = 0, y = 0;
+            std::string rest;
+            if (!(words >> count >> x >> y) || count < 1 || words >> rest) return false;
+            if (x < -128 || x > 127 || y < -128 || y > 127) return false;
+            sticks.push_back({frame, count, x, y, verb == "stick2" ? 1 : 0});
         } else if (verb == "shot") {
             std::string file;
             if (!(words >> file)) return false;
@@ -96,6 +114,7 @@ bool FrameScriptParse(const std::string& text) {
         }
     }
     g_holds = std::move(holds);
+    g_sticks = std::move(sticks);
     g_shots = std::move(shots);
     return true;
 }
@@ -128,6 +147,17 @@ std::uint32_t FrameScriptButtonsOf(int port) {
 }
 
 std::uint32_t FrameScriptButtons() { return FrameScriptButtonsOf(0); }
+
+bool FrameScriptStickOf(int port, int* x, int* y) {
+    // The line written last wins where two cover one frame.
+    for (auto it = g_sticks.rbegin(); it != g_sticks.rend(); ++it) {
+        if (it->port != port || g_frame < it->first || g_frame - it->first >= it->count) continue;
+        *x = it->x;
+        *y = it->y;
+        return true;
+    }
+    return false;
+}
 
 const char* FrameScriptShot() {
     const auto it = g_shots.find(g_frame);

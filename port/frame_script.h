@@ -3,9 +3,12 @@
 // ("--script"). Lines: "<frame> press <button>..." (A B X Y L R START UP DOWN
 // LEFT RIGHT on the first port, the same names ending in 2 on the second:
 // A2, START2, LEFT2 ...; held for that one frame), "<frame> hold <frames>
-// <button>..." (held from that frame for that many) and "<frame> shot
-// <file>"; '#' starts a comment. The directions also push the left stick, as
-// the keyboard's arrows do.
+// <button>..." (held from that frame for that many), "<frame> stick <frames>
+// <x> <y>" (the first port's left stick held at x, y from that frame for
+// that many, each -128 to 127 as a pad reports it, y up; "stick2" for the
+// second port) and "<frame> shot <file>"; '#' starts a comment. The
+// directions also push the left stick, as the keyboard's arrows do, over a
+// stick line's push on their own axis.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +30,9 @@ long FrameScriptFrame();
 std::uint32_t FrameScriptButtons();
 // Raw port bits the script holds on port `port` (0 or 1) this frame.
 std::uint32_t FrameScriptButtonsOf(int port);
+// The left stick position a stick line holds on port `port` (0 or 1) this
+// frame: false, with x and y untouched, when none does.
+bool FrameScriptStickOf(int port, int* x, int* y);
 // The file this frame's picture goes to, or null.
 const char* FrameScriptShot();
 

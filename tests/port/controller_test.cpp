@@ -509,6 +509,48 @@ TEST_F(ControllerTest, AScriptHoldsItsButtonsForItsFramesAndPushesTheStick) {
     FrameScriptFrameSet(-1);
 }
 
+// A stick line holds a pad's stick position on its port for its frames, the
+// record scaled as a pad's; a later line wins where two overlap and a
+// direction button pushes its own axis over it. Positions past a pad's range
+// and missing or extra words are refused.
+TEST_F(ControllerTest, AScriptStickLineHoldsTheStickAtItsPosition) {
+    Start();
+    ASSERT_TRUE(FrameScriptParse("10 stick 3 90 -37\n11 stick 1 -128 127\n20 stick2 2 5 6\n"
+                                 "21 press RIGHT2\n30 stick 1 -20 0\n30 press UP\n"));
+    struct Row {
+        long frame;
+        int x0, y0, x1, y1;
+        std::int16_t recordX0, recordY0;
+    };
+    const Row rows[] = {
+        {9, 0, 0, 0, 0, 0, 0},
+        {10, 90, -37, 0, 0, 160, 65},
+        {11, -128, 127, 0, 0, -227, -225},
+        {12, 90, -37, 0, 0, 160, 65},
+        {13, 0, 0, 0, 0, 0, 0},
+        {20, 0, 0, 5, 6, 0, 0},
+        {21, 0, 0, 127, 6, 0, 0},
+        {22, 0, 0, 0, 0, 0, 0},
+        {30, -20, 127, 0, 0, -35, -225},
+    };
+    for (const Row& r : rows) {
+        FrameScriptFrameSet(r.frame);
+        qzPadReadAll();
+        EXPECT_EQ(PadRawPorts[0].leftX, r.x0) << r.frame;
+        EXPECT_EQ(PadRawPorts[0].leftY, r.y0) << r.frame;
+        EXPECT_EQ(PadRawPorts[1].leftX, r.x1) << r.frame;
+        EXPECT_EQ(PadRawPorts[1].leftY, r.y1) << r.frame;
+        EXPECT_EQ(ConsolePads[0].stickX, r.recordX0) << r.frame;
+        EXPECT_EQ(ConsolePads[0].stickY, r.recordY0) << r.frame;
+    }
+    for (const char* bad : {"5 stick 1 128 0\n", "5 stick 1 0 -129\n", "5 stick 0 1 1\n", "5 stick 1 1\n",
+                            "5 stick 1 1 1 1\n", "5 stick3 1 1 1\n"})
+        EXPECT_FALSE(FrameScriptParse(bad)) << bad;
+    EXPECT_TRUE(FrameScriptParse("5 stick 1 127 -128\n"));
+    FrameScriptClear();
+    FrameScriptFrameSet(-1);
+}
+
 // Names ending in 2 press the second port's buttons and push its stick; the
 // first port keeps only its own, and a line may hold buttons on both.
 TEST_F(ControllerTest, AScriptPressesTheSecondPortWithItsOwnNames) {
