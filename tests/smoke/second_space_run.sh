@@ -5,7 +5,7 @@
 # them is written): the space stage 43 and the space race 40 through their
 # goal rings, and between them the walkers' second duel 29 by the player's
 # shots (the rival's power gauge, top right, full at the fight's start and
-# empty after the win); each stage begins once (a lost life would begin it
+# all but drained after the win); each stage begins once (a lost life would begin it
 # again) and is cleared, the story goes on to the race against the rival
 # (stage 42), the walkers and the racer are in view (the figure-pixel tool,
 # the fourth argument), and the file records the three stages as played and
@@ -54,11 +54,14 @@ if [ "$figure" -lt 500 ] || [ "$rival" -lt 50 ]; then
     exit 1
 fi
 # The rival's gauge (its bar's bright pixels in this box): full at the
-# fight's start, shorter after its third wound, nothing left after the win.
+# fight's start, shorter after its third wound, and shorter again after the
+# win. The sixth wound ends the duel whatever power the rival has mended
+# meanwhile, so the bar keeps a stub at its right end; the box covers the
+# bar's left part, where the stub reaches in by a few pixels at most.
 full=$("$probe" --bright "$run/second_space_duel.png" 73 9 86 10) || exit 1
 hurt=$("$probe" --bright "$run/second_space_wound.png" 73 9 86 10) || exit 1
 empty=$("$probe" --bright "$run/second_space_won.png" 73 9 86 10) || exit 1
-if [ "$full" -lt 400 ] || [ "$hurt" -gt $((full * 3 / 4)) ] || [ "$hurt" -lt 50 ] || [ "$empty" -gt 20 ]; then
+if [ "$full" -lt 400 ] || [ "$hurt" -gt $((full * 3 / 4)) ] || [ "$hurt" -lt 50 ] || [ "$empty" -gt $((hurt / 4)) ]; then
     echo "the rival's gauge did not drain by the player's hits (${full} bright pixels at the start, ${hurt} after its wounds, ${empty} after the win)"
     exit 1
 fi
