@@ -55,6 +55,7 @@ const std::map<int, StageEntry>& Drivers() {
         {70, {KartRace, 3000}},
         {23, {RunToGoal, 2400}},
         {28, {RunToGoal, 2400}},
+        {25, {PieceHunt, 3000}},
     };
     return table;
 }
@@ -63,8 +64,8 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {25, "the trap chamber's demo set (set0025_s.bin) hides the hunt's three pieces 300 off the run, the "
-             "third buried, and the hunt driver takes none of them in 3000 frames"},
+        {63, "the ghost fight has no driver on the pad alone yet (its boss run sets the hunter down beside what "
+             "it goes for)"},
     };
     return table;
 }
