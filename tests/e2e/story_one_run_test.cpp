@@ -56,6 +56,13 @@ const std::map<int, StageEntry>& Drivers() {
         {23, {RunToGoal, 2400}},
         {28, {RunToGoal, 2400}},
         {25, {PieceHunt, 3000}},
+        // Ready for when the chain reaches them: each wins its stage from a
+        // file made at its step (the disabled test below).
+        {24, {RunToGoal, 2400}},
+        {32, {PieceHunt, 3000}},
+        {22, {RunToGoal, 2400}},
+        {29, {WalkerDuel, 6000}},
+        {30, {RunToGoal, 2400}},
     };
     return table;
 }
@@ -64,8 +71,8 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {63, "the ghost fight has no driver on the pad alone yet (its boss run sets the hunter down beside what "
-             "it goes for)"},
+        {63, "the ghost fight has no driver on the pad alone yet: its boss run sets the hunter down beside what "
+             "it goes for, and a hunter run at the scout's ghost to jump and dive at it has not struck it"},
     };
     return table;
 }
