@@ -71,8 +71,9 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {63, "the ghost fight has no driver on the pad alone yet: its boss run sets the hunter down beside what "
-             "it goes for, and a hunter run at the scout's ghost to jump and dive at it has not struck it"},
+        {63, "the ghost fight has no driver on the pad alone that wins it yet: its boss run sets the hunter down "
+             "beside what it goes for; a hunter on the pad reveals the ghost and strikes its body once a cycle, but "
+             "loses its lives to the fight's attacks before the fourth strike"},
     };
     return table;
 }
