@@ -26,9 +26,17 @@ TEST(Stage25Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     // The first play makes what the program keeps from then on; the second
     // must leave nothing behind.
+    // The frame of the hunt's clear, -1 when none came.
+    int clearFrame = -1;
+    rig->Watch([&clearFrame](int frame) {
+        if (clearFrame < 0 && StageClearGuard[0]) clearFrame = frame;
+    });
     testsupport::StageRunReport runs[2];
-    for (testsupport::StageRunReport& run : runs)
+    for (testsupport::StageRunReport& run : runs) {
+        clearFrame = -1;
         run = rig->Run(25, kCharBrawlkin, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    }
+    rig->Watch({});
     const testsupport::StageRunReport& run = runs[1];
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.frames, testsupport::kStageRunFrames);
@@ -41,10 +49,11 @@ TEST(Stage25Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
-    // The hunt hides its pieces off the run, so the play goes on: the player
-    // ran past the run's three rings, and the stage is still being played.
-    EXPECT_EQ(run.stageState, kStagePlay) << "the stage left play";
-    EXPECT_EQ(run.huntPiecesTaken, 0) << "the hunt is not running";
+    // The hunt hides its three pieces on the run between the rings: the
+    // player running the line takes them in turn, and the third clears the
+    // stage.
+    EXPECT_EQ(run.huntPiecesTaken, 3) << "the pieces on the run were not taken";
+    EXPECT_GT(clearFrame, 0) << "the third piece did not clear the stage";
     EXPECT_GT(testsupport::DistanceMoved(run), 60.0f);
     EXPECT_GE(run.state.rings[0], 3);
     EXPECT_GE(run.state.score, 30u);

@@ -49,15 +49,22 @@ TEST(Stage32Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_EQ(Stage32LiveFireBalls, 0) << "a fire ball outlived the stage";
 }
 
-TEST(Stage32Run, TheHunterFindsTheHuntPieceLaidAtItsStart) {
+// The hunt's pieces lie at the start and on the run (x 30 and 50): the
+// hunter running the line takes all three, and the third clears the stage.
+TEST(Stage32Run, TheHunterTakesThePiecesAtItsStartAndOnTheRun) {
     ASSERT_EQ(EmeraldHunt, nullptr) << "a hunt from an earlier play is still standing";
     auto rig = Stage32Rig(platform::gpu::Backend::Recording);
     if (!rig) GTEST_SKIP() << "the program cannot start here";
+    int clearFrame = -1;
+    rig->Watch([&clearFrame](int frame) {
+        if (clearFrame < 0 && StageClearGuard[0]) clearFrame = frame;
+    });
     const testsupport::StageRunReport run =
         rig->Run(32, kCharBrawlkin, testsupport::kStageRunScript, testsupport::kStageRunFrames);
+    rig->Watch({});
     ASSERT_TRUE(run.entered);
-    EXPECT_EQ(run.huntPiecesTaken, 1);
-    EXPECT_EQ(run.frames, testsupport::kStageRunFrames) << "one piece of three does not end the hunt";
+    EXPECT_EQ(run.huntPiecesTaken, 3);
+    EXPECT_GT(clearFrame, 0) << "the third piece did not clear the stage";
 }
 
 TEST(Stage32Run, PictureOnTheOpenGlDevice) {

@@ -55,6 +55,14 @@ const std::map<int, StageEntry>& Drivers() {
         {70, {KartRace, 3000}},
         {23, {RunToGoal, 2400}},
         {28, {RunToGoal, 2400}},
+        {25, {PieceHunt, 3000}},
+        // Ready for when the chain reaches them: each wins its stage from a
+        // file made at its step (the disabled test below).
+        {24, {RunToGoal, 2400}},
+        {32, {PieceHunt, 3000}},
+        {22, {RunToGoal, 2400}},
+        {29, {WalkerDuel, 6000}},
+        {30, {RunToGoal, 2400}},
     };
     return table;
 }
@@ -63,8 +71,9 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {25, "the trap chamber's demo set (set0025_s.bin) hides the hunt's three pieces 300 off the run, the "
-             "third buried, and the hunt driver takes none of them in 3000 frames"},
+        {63, "the ghost fight has no driver on the pad alone that wins it yet: its boss run sets the hunter down "
+             "beside what it goes for; a hunter on the pad reveals the ghost and strikes its body once a cycle, but "
+             "loses its lives to the fight's attacks before the fourth strike"},
     };
     return table;
 }

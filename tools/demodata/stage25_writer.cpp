@@ -1,9 +1,11 @@
 // The trap chamber's demo set: rings along the run (x 0 to 60 at z 0), a
 // sandglass with its door and door light on key 1 beside the run, the stage's
 // other own objects in two lines beside it, and a hiding place for the
-// treasure hunt's pieces in each of its three lists, far off the run (a hunt
-// with none is over before play begins). Stage 59 places the same
-// (also in its two-player files) and reads stage 25's fog and messages.
+// treasure hunt's pieces in each of its three lists, on the run from the
+// start (a hunt with none is over before play begins). Stage 59 places the
+// same but for the pieces, which lie far off the run there (a two-player hunt
+// has no piece of the one-player kind), in its two-player files too, and
+// reads stage 25's fog and messages.
 #include "tools/demodata/stage25_writer.h"
 
 #include "tools/demodata/camera_writer.h"
@@ -19,11 +21,9 @@ SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p
     return {id, {0, 0, 0}, {x, y, z}, {p0, p1, p2}};
 }
 
-// A hunt piece: its kind and key in rotation x.
+// A hunt piece on the run (z 0).
 constexpr std::uint16_t kPieceRow = 15;
-SetRow Piece(int kind, int key, float x, float z) {
-    return {kPieceRow, {static_cast<std::int16_t>(kind << 8 | key), 0, 0}, {x, 6.0f, z}, {0.0f, 9.0f, 0.0f}};
-}
+SetRow Piece(int kind, int key, float x) { return HuntPieceRow(kPieceRow, kind, key, x, 0.0f); }
 
 } // namespace
 
@@ -36,7 +36,12 @@ std::vector<SetRow> TrapChamberStageRows() {
         {81, {0, 0, 1}, {60.0f, 30.0f, 60.0f}, {0.0f, 0.0f, 0.0f}},
         // Three bats hanging off the run.
         {71, {0, 3, 0}, {-60.0f, 80.0f, 40.0f}, {0.0f, 0.0f, 0.0f}},
-        Piece(1, 0, 300.0f, -300.0f), Piece(0, 1, -300.0f, -300.0f), Piece(4, 2, -300.0f, 300.0f),
+        // The hunt's only hiding places, one in each of its three lists, on
+        // the run between the rings (x 30, 50 and 70): the hunt chooses all
+        // three and a player running the line takes them in turn. The third
+        // is of the kind a one-player hunter takes as it finds it: the
+        // chamber's floor is not diggable.
+        Piece(1, 0, 30.0f), Piece(0, 1, 50.0f), Piece(8, 2, 70.0f),
     };
     const std::uint16_t own[] = {62, 63, 64, 65, 66, 67, 68, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79, 80, 84, 90, 91};
     int n = 0;
@@ -59,7 +64,14 @@ bool WriteTrapChamberStageFiles(const std::string& gdRoot) {
               WriteFile(gdRoot + "stg25_light.bin", LightFile(DemoLights())) &&
               WriteFile(gdRoot + "stg25_light_gc.bin", LightFileExtended(DemoLightsExtended())) &&
               WriteFile(gdRoot + "stg25_fog.bin", FogFile(DemoFog()));
-    const std::vector<SetRow> rows = TrapChamberStageRows();
+    // Stage 59's pieces, in the places of stage 25's.
+    const SetRow farPieces[] = {HuntPieceRow(kPieceRow, 1, 0, 300.0f, -300.0f),
+                                HuntPieceRow(kPieceRow, 0, 1, -300.0f, -300.0f),
+                                HuntPieceRow(kPieceRow, 4, 2, -300.0f, 300.0f)};
+    std::vector<SetRow> rows = TrapChamberStageRows();
+    int piece = 0;
+    for (SetRow& row : rows)
+        if (row.id == kPieceRow && piece < 3) row = farPieces[piece++];
     for (const char* stem : {"set0059", "set0059_2p"})
         ok = ok && WriteFile(gdRoot + stem + "_s.bin", SetFile(rows)) && WriteFile(gdRoot + stem + "_u.bin", SetFile(extra));
     ok = ok && WriteFile(gdRoot + ModuleStubName("stg59"), ModuleStub(0x100)) &&

@@ -10,7 +10,9 @@
 namespace demodata {
 
 inline constexpr int kTrapChamberStage = 25;
-// The rows of "set0025_s.bin" (stage 59's "set0059_s.bin" too).
+// The rows of "set0025_s.bin", the treasure hunt's three pieces on the run
+// (x 30, 50 and 70 at z 0); stage 59's "set0059_s.bin" holds the same but
+// for the pieces, which lie far off the run.
 std::vector<SetRow> TrapChamberStageRows();
 bool WriteTrapChamberStageFiles(const std::string& gdRoot);
 

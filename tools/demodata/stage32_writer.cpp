@@ -14,13 +14,15 @@ constexpr std::uint16_t kRows = 93;
 constexpr std::uint16_t kGoalRow = 14;
 constexpr std::uint16_t kRingRow = 0;
 constexpr std::uint16_t kEmeraldRow = 15;
-// Hunt pieces by kind and key in rotation x, one for each of the hunt's
-// three lists. The third list has no other candidate in one-player play, so
-// its piece is always chosen: it lies at the hunter's start, where every play
-// finds it whatever the hunter's upgrades; the others lie far off the run.
-constexpr std::int16_t kPieceFirstList = 0x0100;  // kind 1, key 0
-constexpr std::int16_t kPieceSecondList = 0x0001; // kind 0, key 1
-constexpr std::int16_t kPieceThirdList = 0x0802;  // kind 8, key 2
+// The hunt's pieces, one in each of its three lists and the only places
+// there, so that the hunt chooses all three: the first two on the run (x 30
+// and 50 at z 0), the third (of the kind a one-player hunter takes as found)
+// at the hunter's start, where every play finds it.
+SetRow Piece(int kind, int key, float x) { return HuntPieceRow(kEmeraldRow, kind, key, x, 0.0f); }
+
+// The enemies of the list: each offers itself as a hiding place in the
+// hunt's shared list unless its tag (rotation y) is 0xFF.
+bool IsEnemyRow(std::uint16_t id) { return (id >= 56 && id <= 60) || id == 92; }
 
 } // namespace
 
@@ -30,11 +32,13 @@ std::vector<SetRow> MeteorHerdStageRows() {
         const float x = -40.0f + 4.0f * id;
         const float z = id % 2 ? -70.0f : -110.0f;
         const float y = id == kGoalRow ? 40.0f : 0.0f;
-        if (id == kEmeraldRow) rows.push_back({id, {kPieceThirdList, 0, 0}, {0.0f, 6.0f, 0.0f}, {0.0f, 9.0f, 0.0f}});
-        else rows.push_back({id, {0, 0, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
+        // No enemy carries a piece.
+        const std::int16_t tag = IsEnemyRow(id) ? 0xFF : 0;
+        if (id == kEmeraldRow) rows.push_back(Piece(8, 2, 0.0f));
+        else rows.push_back({id, {0, tag, 0}, {x, y, z}, {1.0f, 2.0f, 0.0f}});
     }
-    rows.push_back({kEmeraldRow, {kPieceSecondList, 0, 0}, {-300.0f, 6.0f, -300.0f}, {0.0f, 9.0f, 0.0f}});
-    rows.push_back({kEmeraldRow, {kPieceFirstList, 0, 0}, {300.0f, 6.0f, -300.0f}, {0.0f, 9.0f, 0.0f}});
+    rows.push_back(Piece(0, 1, 50.0f));
+    rows.push_back(Piece(1, 0, 30.0f));
     return rows;
 }
 
