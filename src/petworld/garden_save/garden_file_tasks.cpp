@@ -7,6 +7,7 @@
 // is written on leaving whatever became of the garden's.
 #include "src/petworld/garden_save/garden_file_tasks.h"
 
+#include "engine/Base/Log.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
@@ -67,9 +68,10 @@ bool NewBuffer(GardenTaskWork* work, int size) {
 }
 
 // An error the player is told of: the window with its messages and a wait.
-// The log line names the file.
-void Report(GardenTaskWork* work, const char* logLine, int message, int secondMessage) {
-    QXVLog("%s: %s", kGardenFileName, logLine);
+// The log line names the file: a file that does not load is a warning, a
+// write that fails an error.
+void Report(GardenTaskWork* work, int level, const char* logLine, int message, int secondMessage) {
+    Magic::Base::Log(level, "garden", "%s: %s", kGardenFileName, logLine);
     AL_SaveMsgOpen(work);
     AL_MsgWarnOpen(message);
     if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
@@ -185,19 +187,19 @@ void AL_GardenLoadExec(Task* task) {
             const int size = QXVSaveFileSize(kGardenFileName);
             if (size >= 0 && size < kGardenFileBlockAt + kGardenBlockSize) {
                 GardenLoadResult = kGardenLoadShort;
-                Report(work, "load error : size\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : size", 59, 61);
                 work->state = 15;
                 break;
             }
             if (!work->buffer && !NewBuffer(work, kGardenFileReadSize)) {
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "load error : load 0\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : load 0", 59, 61);
                 work->state = 15;
                 break;
             }
             if (QXVSaveFileRead(kGardenFileName, work->buffer, kGardenFileReadSize) != 0) {
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "load error : load 0\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : load 0", 59, 61);
                 work->state = 15;
                 break;
             }
@@ -212,7 +214,7 @@ void AL_GardenLoadExec(Task* task) {
                 GardenLoadResult = kGardenLoadRead;
             } else {
                 GardenLoadResult = kGardenLoadDamaged;
-                Report(work, "load error : crc\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : crc", 59, 61);
             }
             work->state = 15;
             break;
@@ -234,7 +236,7 @@ void AL_GardenLoadExec(Task* task) {
             } else {
                 CardStatus = 0;
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "save error : save 0\n", 58, -1);
+                Report(work, Magic::Base::kLogError, "save error : save 0", 58, -1);
                 work->state = 15;
             }
             break;

@@ -3,6 +3,7 @@
 // the window's second counted from its opening, and writes that are whole or
 // not at all, and the story save written with the garden on disk when the
 // save is done.
+#include "engine/Base/Log.h"
 #include "engine/IO/File.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -167,6 +168,38 @@ TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewG
         EXPECT_EQ(AL_GardenFileWritable(), row.result == kGardenLoadShort) << row.what;
         EXPECT_EQ(GardenFile(), row.file) << row.what;
         EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4) << row.what;
+    }
+}
+
+// A damaged garden file is reported in the log as a warning, not a trace
+// line that a log filtered at warnings drops; a good file reports nothing.
+TEST_F(GardenFileTaskTest, LoadErrorsAreLoggedAsWarnings) {
+    const auto reported = [] {
+        int n = 0;
+        for (int level = Magic::Base::kLogWarning1; level <= Magic::Base::kLogError; ++level)
+            n += Magic::Base::LogCount(level);
+        return n;
+    };
+    demodata::Bytes good = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    demodata::Bytes flipped = good;
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    const demodata::Bytes shortFile(good.begin(), good.begin() + 100);
+    struct Row {
+        const char* what;
+        demodata::Bytes file;
+        bool warned;
+    };
+    const Row rows[] = {{"good", good, false}, {"checksum", flipped, true}, {"short", shortFile, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteGardenFile(row.file);
+        const int before = reported();
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(3);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(3));
+        EXPECT_EQ(reported() > before, row.warned);
     }
 }
 
