@@ -1,10 +1,10 @@
 // The garden file's load and save tasks. Writes go through the save layer's
 // replacing write (temporary file, flush, rename), so a full disk or a kill
 // mid-write leaves the earlier file standing. A file that fails its checksum
-// is reported and left as it lies: the pet world then plays a new garden and
-// does not save over it. A file too short to hold a garden holds nothing to
-// keep: it is reported, and the new garden is saved over it. The story save
-// is written on leaving whatever became of the garden's.
+// or is too short to hold a garden is reported and set aside under a name of
+// its own: the pet world then plays a new garden and saves it on leaving
+// (one that cannot be set aside is left as it lies and not saved over). The
+// story save is written on leaving whatever became of the garden's.
 #include "src/petworld/garden_save/garden_file_tasks.h"
 
 #include "engine/Base/Log.h"
@@ -24,7 +24,9 @@
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 std::int32_t GardenLoading;
 std::int32_t GardenLoadOk;
@@ -75,6 +77,33 @@ void Report(GardenTaskWork* work, int level, const char* logLine, int message, i
     AL_SaveMsgOpen(work);
     AL_MsgWarnOpen(message);
     if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
+    AL_SaveMsgWaitButton();
+}
+
+// A file that holds no good garden (its checksum fails, or it is too short):
+// set aside under a name of its own, kept for the player and named in the
+// log and the notice, and the new garden is saved on leaving. Where it
+// cannot be set aside it is kept as it lies and not written over.
+void SetAside(GardenTaskWork* work, const char* what) {
+    std::string keptAs;
+    if (QXVSaveFileSetAside(kGardenFileName, kGardenSetAsideSuffix, kGardenSetAsideNames, &keptAs) != 0) {
+        GardenLoadResult = kGardenLoadDamaged;
+        Report(work, Magic::Base::kLogWarning1, what, 59, 61);
+        Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: could not be set aside; kept as it lies",
+                         kGardenFileName);
+        return;
+    }
+    GardenLoadResult = kGardenLoadSetAside;
+    Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: %s; set aside as %s", kGardenFileName, what,
+                     keptAs.c_str());
+    const std::size_t slash = keptAs.rfind('/');
+    char notice[128];
+    std::snprintf(notice, sizeof notice, kGardenSetAsideNotice,
+                  keptAs.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+    AL_SaveMsgOpen(work);
+    AL_MsgWarnOpen(59);
+    AL_SaveMsgShowText(notice);
+    AL_MsgWarnOpen(61);
     AL_SaveMsgWaitButton();
 }
 
@@ -183,11 +212,10 @@ void AL_GardenLoadExec(Task* task) {
             break;
         case 5: {
             // A file too short to hold the block is damaged, not missing: it
-            // is reported and left alone.
+            // is set aside.
             const int size = QXVSaveFileSize(kGardenFileName);
             if (size >= 0 && size < kGardenFileBlockAt + kGardenBlockSize) {
-                GardenLoadResult = kGardenLoadShort;
-                Report(work, Magic::Base::kLogWarning1, "load error : size", 59, 61);
+                SetAside(work, "load error : size");
                 work->state = 15;
                 break;
             }
@@ -213,8 +241,7 @@ void AL_GardenLoadExec(Task* task) {
                 GardenLoadOk = 1;
                 GardenLoadResult = kGardenLoadRead;
             } else {
-                GardenLoadResult = kGardenLoadDamaged;
-                Report(work, Magic::Base::kLogWarning1, "load error : crc", 59, 61);
+                SetAside(work, "load error : crc");
             }
             work->state = 15;
             break;

@@ -13,13 +13,21 @@ enum GardenLoadReport : std::int32_t {
     kGardenLoadNone = 0,
     kGardenLoadRead = 1,    // read and checked
     kGardenLoadCreated = 2, // no file: a new garden written to a new file
-    kGardenLoadDamaged = 3, // failing its checksum: kept as it lies, not saved over
+    kGardenLoadDamaged = 3, // damaged and not set aside: kept as it lies, not saved over
     kGardenLoadFailed = 4,  // could not be opened, read or written
-    kGardenLoadShort = 5,   // empty or too short to hold a garden: refused, and saved over on leaving
+    kGardenLoadSetAside = 6, // failing its checksum or too short: set aside, a new garden saved on leaving
 };
 
+// A garden file that fails its checksum or is too short to hold a garden is
+// moved to a name of its own beside it, kept for the player: the file's name
+// and this suffix, then with 2 to the last number after it when taken.
+inline constexpr const char* kGardenSetAsideSuffix = ".damaged";
+inline constexpr int kGardenSetAsideNames = 9;
+// The notice that names it (a format with the kept file's name).
+inline constexpr const char* kGardenSetAsideNotice = "The damaged file is kept as %s.";
+
 // 1 when the garden save writes the garden file: not over a file the last
-// load kept as it lies (damaged, or one it could not read).
+// load kept as it lies (damaged and not set aside, or one it could not read).
 int AL_GardenFileWritable();
 
 struct GardenTaskWork {

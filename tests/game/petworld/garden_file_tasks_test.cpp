@@ -94,6 +94,8 @@ class GardenFileTaskTest : public ::testing::Test {
             TaskRunLevel(2);
         return !TaskAlive();
     }
+    // Frames enough for a notice's texts to type in, a glyph a frame.
+    static constexpr int kTyping = 120;
     static int Eggs(const GardenSaveBlock& b) {
         int n = 0;
         for (const VobiRecord& r : b.records)
@@ -140,35 +142,59 @@ TEST_F(GardenFileTaskTest, MissingFileIsCreatedWithANewGardenThatReadsBack) {
     EXPECT_EQ(std::memcmp(&read, AL_GetGardenBlock(), kGardenTrailer), 0);
 }
 
-TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewGarden) {
+// A garden file that fails its checksum, or is too short to hold a garden, is
+// set aside under a name of its own (the player's data is kept, never
+// written over) and a new garden is played and saved; a second damaged file
+// does not take the name of the first.
+TEST_F(GardenFileTaskTest, DamagedFilesAreSetAsideAndReplacedByANewGarden) {
     struct Row {
         const char* what;
         demodata::Bytes file;
-        GardenLoadReport result;
+        const char* keptAs;
     };
     demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
     flipped[kGardenFileBlockAt + 2660 + 2048 + 128] ^= 0x04; // a creature's type
     demodata::Bytes shortFile = demodata::GardenFileImage(demodata::GardenBlockDemo());
     shortFile.resize(kGardenFileBlockAt + kGardenBlockSize - 1); // one byte short of the block
-    // A short or empty file holds no garden to keep: refused (and saved over
-    // on leaving); one failing its checksum is kept.
-    const Row rows[] = {{"checksum", flipped, kGardenLoadDamaged},
-                        {"short", shortFile, kGardenLoadShort},
-                        {"empty", {}, kGardenLoadShort}};
+    const Row rows[] = {{"checksum", flipped, ".damaged"},
+                        {"short", shortFile, ".damaged2"},
+                        {"empty", {}, ".damaged3"}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         WriteGardenFile(row.file);
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
         Now(5000.0);
         AL_StartGardenLoad();
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3)) << row.what;
-        EXPECT_EQ(GardenLoadOk, 0) << row.what;
-        EXPECT_EQ(GardenLoadResult, row.result) << row.what;
-        EXPECT_EQ(AL_GardenFileWritable(), row.result == kGardenLoadShort) << row.what;
-        EXPECT_EQ(GardenFile(), row.file) << row.what;
-        EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4) << row.what;
+        ASSERT_TRUE(RunUntilDone(kTyping));
+        EXPECT_EQ(GardenLoadOk, 0);
+        EXPECT_EQ(GardenLoadResult, kGardenLoadSetAside);
+        EXPECT_EQ(AL_GardenFileWritable(), 1);
+        EXPECT_FALSE(std::filesystem::exists(FilePath()));
+        EXPECT_EQ(testsupport::ReadFile(FilePath() + row.keptAs), row.file);
+        EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4);
     }
+}
+
+// Where the damaged file cannot be set aside (every name it may take is
+// taken by earlier damaged files), it is kept as it lies and not written
+// over; the earlier files are left as they are.
+TEST_F(GardenFileTaskTest, ADamagedFileThatCannotBeSetAsideIsNotWrittenOver) {
+    demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    WriteGardenFile(flipped);
+    const demodata::Bytes earlier = {1, 2, 3};
+    for (int n = 1; n <= kGardenSetAsideNames; ++n)
+        dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF.damaged" + (n > 1 ? std::to_string(n) : ""), earlier);
+    AL_StartGardenLoad();
+    RunUntilDone(kTyping);
+    Now(6001.0);
+    ASSERT_TRUE(RunUntilDone(kTyping));
+    EXPECT_EQ(GardenLoadResult, kGardenLoadDamaged);
+    EXPECT_EQ(AL_GardenFileWritable(), 0);
+    EXPECT_EQ(GardenFile(), flipped);
+    EXPECT_EQ(testsupport::ReadFile(FilePath() + ".damaged" + std::to_string(kGardenSetAsideNames)), earlier);
 }
 
 // A damaged garden file is reported in the log as a warning, not a trace
@@ -196,9 +222,9 @@ TEST_F(GardenFileTaskTest, LoadErrorsAreLoggedAsWarnings) {
         const int before = reported();
         Now(5000.0);
         AL_StartGardenLoad();
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3));
+        ASSERT_TRUE(RunUntilDone(kTyping));
         EXPECT_EQ(reported() > before, row.warned);
     }
 }
@@ -212,6 +238,7 @@ TEST_F(GardenFileTaskTest, WindowStaysASecondFromItsOpeningNotFromTheProgramStar
         bool running;
     };
     AL_StartGardenLoad(); // the window opens at 5000 ms
+    EXPECT_FALSE(RunUntilDone(kTyping)); // its texts typed in
     for (const Row& row : {Row{5000.0, true}, Row{5999.0, true}, Row{6000.0, true}, Row{6000.5, false}}) {
         Now(row.now);
         TaskRunLevel(2);
@@ -232,7 +259,7 @@ TEST_F(GardenFileTaskTest, SaveWritesTheCurrentCopyWholeAndALoadReadsItBack) {
     EXPECT_EQ(AL_StartGardenSave(), nullptr); // one save at a time
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     SaveSlot = previousSlot;
     EXPECT_EQ(GardenWritten, 1);
     EXPECT_EQ(GardenSaving, 0);
@@ -257,7 +284,7 @@ TEST_F(GardenFileTaskTest, AFailedWriteLeavesTheEarlierFileStanding) {
     ASSERT_NE(AL_StartGardenSave(), nullptr);
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     EXPECT_EQ(GardenWritten, 0);
     EXPECT_EQ(GardenFile(), earlier);
 }
@@ -301,7 +328,7 @@ TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
     GardenSaveOtherCopy = 1;
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     const demodata::Bytes file = GardenFile();
     ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize));
     GardenSaveBlock read;
@@ -311,9 +338,9 @@ TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
 }
 
 // Leaving the pet world writes the story save whatever became of the
-// garden's: a garden file the load kept as it lies (checksum) is left alone,
-// a short one is saved over, a garden write that fails is reported; the
-// story save (the rings the shops took) is on disk in every row.
+// garden's: a new garden is saved where the load set a damaged or short file
+// aside, a garden write that fails is reported; the story save (the rings
+// the shops took) is on disk in every row.
 TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
     demodata::Bytes good = demodata::GardenFileImage(demodata::GardenBlockDemo());
     demodata::Bytes flipped = good;
@@ -327,9 +354,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
     };
     const Row rows[] = {
         {"good garden", good, false, true},
-        {"checksum-damaged garden kept", flipped, false, false},
-        {"short garden saved over", shortFile, false, true},
-        {"empty garden saved over", {}, false, true},
+        {"checksum-damaged garden set aside", flipped, false, true},
+        {"short garden set aside", shortFile, false, true},
+        {"empty garden set aside", {}, false, true},
         {"garden write fails", good, true, false},
     };
     const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
@@ -344,9 +371,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         GardenLoadResult = kGardenLoadNone;
         Now(5000.0);
         AL_StartGardenLoad();
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3));
+        ASSERT_TRUE(RunUntilDone(kTyping));
         if (row.blocked) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
         SaveSlot = 0;
         SaveFileNameS(7);
@@ -402,7 +429,7 @@ TEST_F(GardenFileTaskTest, AFirstGardenFileStoppedAfterAnyStepIsAbsentOrWhole) {
         RunUntilDone(3);
         Magic::IO::SetReplaceStopHook(nullptr);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3));
+        ASSERT_TRUE(RunUntilDone(kTyping));
         const bool renamed = step >= static_cast<int>(Magic::IO::ReplaceStep::kRenamed);
         if (renamed) {
             EXPECT_EQ(GardenFile().size(), static_cast<std::size_t>(kGardenFileSize));
