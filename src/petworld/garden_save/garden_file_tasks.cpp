@@ -336,9 +336,11 @@ void AL_GardenSaveExec(Task* task) {
                 CardStatus = 0;
                 QXVLog("save error : save 0 (%s)\n", kGardenFileName);
                 AL_SaveMsgOpenWide(work);
-                AL_MsgWarnOpen(58);
-                AL_SaveMsgWaitButton();
-                work->status[0] = 1; // a failed save is told
+                AL_SaveMsgShowText(kGardenSaveFailedNotice);
+                // One button for both notices: the wait comes after the story
+                // save's, when there is one.
+                if (GardenSaveOtherCopy) AL_SaveMsgWaitButton();
+                else work->status[0] = 1;
                 work->state = GardenSaveOtherCopy ? 15 : 16;
             }
             break;
@@ -360,13 +362,13 @@ void AL_GardenSaveExec(Task* task) {
             // shops would be given back by the next load.
             if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
                 QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
-                // Told once: the garden's failed write already said it.
-                if (!work->status[0]) {
-                    AL_SaveMsgOpenWide(work);
-                    AL_MsgWarnOpen(58);
-                    AL_SaveMsgWaitButton();
-                }
+                // Told whatever became of the garden's: each notice says
+                // which save failed.
+                AL_SaveMsgOpenWide(work);
+                AL_MsgWarnOpen(58);
+                work->status[0] = 1;
             }
+            if (work->status[0]) AL_SaveMsgWaitButton();
             CardStatus = 0;
             work->state = 15;
             break;

@@ -26,6 +26,10 @@ inline constexpr int kGardenSetAsideNames = 9;
 // The notice that names it (a format with the kept file's name).
 inline constexpr const char* kGardenSetAsideNotice = "The damaged file is kept as %s.";
 
+// The notice of a failed garden write; a failed write of the player's save
+// is told by warning message 58 ("The game could not be saved.").
+inline constexpr const char* kGardenSaveFailedNotice = "The garden could not be saved.";
+
 // 1 when the garden save writes the garden file: not over a file the last
 // load kept as it lies (damaged and not set aside, or one it could not read).
 int AL_GardenFileWritable();

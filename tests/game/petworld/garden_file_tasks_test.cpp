@@ -16,7 +16,12 @@
 #include "src/save/card.h"
 #include "port/qxv_file.h"
 #include "src/save/save_record.h"
+#include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/text/al_msg_warn.h"
+#include "src/petworld/text/al_msg_win.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/pet_garden_writer.h"
+#include "tools/demodata/pet_world_set.h"
 #include "tools/testing/temp_dir.h"
 
 #include "src/core/pad.h"
@@ -26,6 +31,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -381,9 +387,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         TotalRings = 1234;
         Now(7000.0);
         ASSERT_NE(AL_StartGardenSave(), nullptr);
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(9000.0);
-        const bool done = RunUntilDone(3);
+        const bool done = RunUntilDone(kTyping);
         TaskDeleteAll();
         DeferredReleaseTick(1);
         SaveSlot = previousSlot;
@@ -407,6 +413,77 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         std::memcpy(&rings, saved.data() + kCardRecordOffset + kSaveRecordTotalRings, 4);
         EXPECT_EQ(rings, 1234u);
     }
+}
+
+// The letters of a window text, spaces and line ends left out.
+std::string Letters(const AL_MsgText* t) {
+    std::string out;
+    for (int g = 0; t && g < t->count; ++g)
+        if (t->glyphs[g].code > ' ' && t->glyphs[g].code < 0x80) out += static_cast<char>(t->glyphs[g].code);
+    return out;
+}
+std::string Letters(const char* text) {
+    std::string out;
+    for (; *text; ++text)
+        if (*text > ' ') out += *text;
+    return out;
+}
+
+// The notices of a save on leaving say which save failed: the garden's in
+// words of its own, the player's save as "The game could not be saved.".
+TEST_F(GardenFileTaskTest, TheNoticesSayWhichSaveFailed) {
+    dir.Write("resource/gd_PC/Message/MsgAlWarn_e.prs", demodata::MessageFile(demodata::PetWarnMessages('e')));
+    const std::uint8_t previousLanguage = TextLanguage;
+    TextLanguage = 1;
+    const std::string game = Letters("The game could not be saved."), garden = Letters("The garden could not be saved.");
+    struct Row {
+        const char* what;
+        bool gardenFails, storyFails;
+    };
+    const Row rows[] = {{"both written", false, false},
+                        {"the garden fails", true, false},
+                        {"the player's save fails", false, true},
+                        {"both fail", true, true}};
+    const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
+    const std::string story = dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteGardenFile(demodata::GardenFileImage(demodata::GardenBlockDemo()));
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(kTyping);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(kTyping));
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        std::filesystem::remove_all(story + ".replacing.tmp");
+        if (row.gardenFails) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        if (row.storyFails) std::filesystem::create_directories(story + ".replacing.tmp");
+        SaveSlot = 0;
+        SaveFileNameS(7);
+        GameMode = kModeStagePlay;
+        Now(7000.0);
+        ASSERT_NE(AL_StartGardenSave(), nullptr);
+        std::set<std::string> told;
+        for (int frame = 0; frame < kTyping && TaskAlive(); ++frame) {
+            if (const AL_MsgWin* win = AL_MsgWarnSlots[0].open ? AL_MsgWarnSlots[0].win : nullptr)
+                for (int i = 0; i < win->queuedCount; ++i)
+                    if (win->items[i].type == kMsgWinTextItem) told.insert(Letters(win->items[i].text));
+            TaskRunLevel(2);
+        }
+        Now(9000.0);
+        const bool done = RunUntilDone(kTyping);
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        SaveSlot = previousSlot;
+        GameMode = previousMode;
+        SaveFileNameS(1);
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        std::filesystem::remove_all(story + ".replacing.tmp");
+        ASSERT_TRUE(done);
+        EXPECT_EQ(told.count(garden), row.gardenFails ? 1u : 0u);
+        EXPECT_EQ(told.count(game), row.storyFails ? 1u : 0u);
+    }
+    TextLanguage = previousLanguage;
 }
 
 // The first visit's garden file, its write stopped after each step of the
