@@ -19,13 +19,16 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_warn.h"
+#include "src/petworld/text/al_msg_win.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/world/always_tasks.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 std::int32_t GardenLoading;
@@ -74,7 +77,8 @@ bool NewBuffer(GardenTaskWork* work, int size) {
 // write that fails an error.
 void Report(GardenTaskWork* work, int level, const char* logLine, int message, int secondMessage) {
     Magic::Base::Log(level, "garden", "%s: %s", kGardenFileName, logLine);
-    AL_SaveMsgOpen(work);
+    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(message), secondMessage >= 0 ? AL_MsgWarnText(secondMessage) : nullptr},
+                      false);
     AL_MsgWarnOpen(message);
     if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
     AL_SaveMsgWaitButton();
@@ -97,14 +101,7 @@ void SetAside(GardenTaskWork* work, const char* what) {
     Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: %s; set aside as %s", kGardenFileName, what,
                      keptAs.c_str());
     const std::size_t slash = keptAs.rfind('/');
-    char notice[128];
-    std::snprintf(notice, sizeof notice, kGardenSetAsideNotice,
-                  keptAs.c_str() + (slash == std::string::npos ? 0 : slash + 1));
-    AL_SaveMsgOpen(work);
-    AL_MsgWarnOpen(59);
-    AL_SaveMsgShowText(notice);
-    AL_MsgWarnOpen(61);
-    AL_SaveMsgWaitButton();
+    AL_GardenSetAsideNotice(work, keptAs.c_str() + (slash == std::string::npos ? 0 : slash + 1));
 }
 
 // The window's last state: it waits for its queued items, then stays at
@@ -145,6 +142,42 @@ void AL_SaveMsgOpenWide(GardenTaskWork* work) {
     AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
+}
+
+// The window as tall as the texts it will show need (its width and its
+// centre kept): texts taller than the window scroll their first lines away
+// as the last ones type in, and nobody reads the whole message.
+void AL_SaveMsgOpenFor(GardenTaskWork* work, std::initializer_list<const char*> texts, bool wide) {
+    if (work->windowOpen) return;
+    const float width = wide ? 200.0f : 204.0f;
+    float needed = 0.0f;
+    int count = 0;
+    for (const char* text : texts) {
+        if (!text || !*text) continue;
+        AL_MsgText layout{};
+        if (AL_MsgTextCreateStr(text, TextLanguage == 0, &layout, static_cast<int>(width - 32.0f)) && layout.count > 0) {
+            needed += layout.height;
+            ++count;
+        }
+        AL_MsgTextFree(&layout);
+    }
+    if (count > 1) needed += kMsgWinTextGap * static_cast<float>(count - 1);
+    const float height = std::min(std::max(120.0f, needed + 40.0f + 1.0f), 460.0f);
+    AL_MsgWarnWinOpen(320.0f - width / 2.0f, 240.0f - height / 2.0f, width, height);
+    if (wide) AL_MsgWarnWinAdd(3, nullptr, 0);
+    AL_MsgWarnShow();
+    work->windowOpen = 1;
+    work->shownMs = NowMs();
+}
+
+void AL_GardenSetAsideNotice(GardenTaskWork* work, const char* keptName) {
+    char notice[128];
+    std::snprintf(notice, sizeof notice, kGardenSetAsideNotice, keptName);
+    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(59), notice, AL_MsgWarnText(61)}, false);
+    AL_MsgWarnOpen(59);
+    AL_SaveMsgShowText(notice);
+    AL_MsgWarnOpen(61);
+    AL_SaveMsgWaitButton();
 }
 
 void AL_MsgWarnOpen(int n) {
@@ -335,7 +368,7 @@ void AL_GardenSaveExec(Task* task) {
                 // took, the rings) is written all the same.
                 CardStatus = 0;
                 QXVLog("save error : save 0 (%s)\n", kGardenFileName);
-                AL_SaveMsgOpenWide(work);
+                AL_SaveMsgOpenFor(work, {kGardenSaveFailedNotice, AL_MsgWarnText(58)}, true);
                 AL_SaveMsgShowText(kGardenSaveFailedNotice);
                 // One button for both notices: the wait comes after the story
                 // save's, when there is one.
@@ -364,7 +397,7 @@ void AL_GardenSaveExec(Task* task) {
                 QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
                 // Told whatever became of the garden's: each notice says
                 // which save failed.
-                AL_SaveMsgOpenWide(work);
+                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(58)}, true);
                 AL_MsgWarnOpen(58);
                 work->status[0] = 1;
             }

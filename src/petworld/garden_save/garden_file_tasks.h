@@ -5,6 +5,7 @@
 // report through the pet warning window.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 struct Task;
 
@@ -83,3 +84,9 @@ void AL_MsgWarnOpen(int n);
 void AL_SaveMsgShowText(const char* text);
 void AL_SaveMsgWaitButton();
 void AL_SaveMsgClose(GardenTaskWork* work);
+// Opens the window (once, as AL_SaveMsgOpen or, wide, AL_SaveMsgOpenWide do)
+// as tall as the given texts need to show whole, centred on the screen.
+void AL_SaveMsgOpenFor(GardenTaskWork* work, std::initializer_list<const char*> texts, bool wide);
+// The notice of a damaged garden file set aside as `keptName`: the window,
+// warning messages 59, the name, 61 and a button wait.
+void AL_GardenSetAsideNotice(GardenTaskWork* work, const char* keptName);
