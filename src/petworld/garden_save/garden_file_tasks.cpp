@@ -285,7 +285,8 @@ void AL_GardenLoadExec(Task* task) {
             // in between would leave an empty file that every later visit
             // refuses).
             CardStatus = 1;
-            AL_SaveMsgOpen(work);
+            // Tall enough for the failed write's notice after it.
+            AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, false);
             AL_MsgWarnOpen(54);
             work->state = 13;
             break;
@@ -359,7 +360,8 @@ void AL_GardenSaveExec(Task* task) {
             CardStatus = 1;
             GardenSaveBlock* block = &GardenSaveCopies[work->copy];
             if (WriteImage(work, block)) {
-                AL_SaveMsgOpenWide(work);
+                // Tall enough for the player's save's failure after it.
+                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, true);
                 AL_MsgWarnOpen(54);
                 work->shownMs = NowMs();
                 work->state = 14;
