@@ -230,6 +230,30 @@ int QXVSaveFileDelete(const char* path) {
     return QXVSaveLastStatus;
 }
 
+int QXVSaveFileSetAside(const char* path, const char* suffix, int names, std::string* keptAs) {
+    if (!path || !suffix) return -4;
+    const std::string host = Magic::IO::Path::ToHost(Magic::IO::Path::Normalize(path));
+    for (int n = 1; n <= names; ++n) {
+        const std::string tail = std::string(suffix) + (n > 1 ? std::to_string(n) : "");
+        const std::string target = host + tail;
+        // A hard link takes a free name only, and the file is not moved over
+        // anything; the old name goes once the new one holds it.
+        if (::link(host.c_str(), target.c_str()) == 0) {
+            if (::unlink(host.c_str()) != 0) {
+                ::unlink(target.c_str());
+                return -4;
+            }
+        } else if (errno == EEXIST || ::access(target.c_str(), F_OK) == 0) {
+            continue;
+        } else if (::rename(host.c_str(), target.c_str()) != 0) {
+            return -4;
+        }
+        if (keptAs) *keptAs = std::string(path) + tail;
+        return 0;
+    }
+    return -4;
+}
+
 int QXVSaveFileExists(const char* path) {
     Magic::IO::File file;
     QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kRead));

@@ -106,4 +106,9 @@ int QXVSaveFileCreate(const char* path);
 // program end before the write. Also stored in QXVSaveLastStatus.
 int QXVSaveFileCreatable(const char* path);
 int QXVSaveFileDelete(const char* path);
+// Moves the save file at `path` to a name of its own beside it: `path` +
+// `suffix`, or with 2 to `names` after the suffix when that is taken (a file
+// already there is never replaced). 0 and the new name in *keptAs (when not
+// null); -4 when the file does not move.
+int QXVSaveFileSetAside(const char* path, const char* suffix, int names, std::string* keptAs);
 int QXVSaveFileExists(const char* path);

@@ -19,11 +19,14 @@ template <class T> std::vector<std::uint32_t> Words(const T* data, std::size_t c
 }
 
 std::atomic<bool> keepCalls{false};
+std::atomic<bool> recordCalls{true};
 
 } // namespace
 
 void SetKeepCallsAcrossFrames(bool keep) { keepCalls.store(keep); }
 bool KeepCallsAcrossFrames() { return keepCalls.load(); }
+void SetRecordCalls(bool record) { recordCalls.store(record); }
+bool RecordCalls() { return recordCalls.load(std::memory_order_relaxed); }
 
 RecordingDevice::RecordingDevice(const PresentParameters& params)
     : DeviceCore(std::make_shared<ObjectTracker>(), params) {
@@ -40,6 +43,7 @@ RecordedCall& RecordingDevice::Record(Call call, std::initializer_list<std::uint
 }
 
 bool RecordingDevice::TakeFailure(Call call, Result* result) {
+    if (failures_.empty()) return false;
     auto it = failures_.find(call);
     if (it == failures_.end()) return false;
     *result = it->second;
@@ -62,10 +66,20 @@ std::size_t RecordingDevice::Count(Call call) const {
     return n;
 }
 
+// With recording off: runs `body` unless a failure was queued for the call,
+// and records nothing.
+#define UNRECORDED(call, body)                                                                                       \
+    if (!RecordCalls()) {                                                                                            \
+        Result r_;                                                                                                   \
+        if (!TakeFailure(call, &r_)) r_ = (body);                                                                   \
+        return r_;                                                                                                   \
+    }
+
 // Records the call, then runs `body` unless a failure was queued for it.
 #define RECORDED(call, object, body, ...)                                                                            \
     do {                                                                                                             \
         const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
+        UNRECORDED(call, body)                                                                                       \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {__VA_ARGS__}, object);                                                                         \
         Result r_;                                                                                                   \
@@ -78,9 +92,10 @@ std::size_t RecordingDevice::Count(Call call) const {
 #define RECORDED_CREATE(call, out, body, ...)                                                                        \
     do {                                                                                                             \
         const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
+        if (out) *(out) = nullptr;                                                                                   \
+        UNRECORDED(call, body)                                                                                       \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {__VA_ARGS__});                                                                                 \
-        if (out) *(out) = nullptr;                                                                                   \
         Result r_;                                                                                                   \
         if (!TakeFailure(call, &r_)) r_ = (body);                                                                   \
         calls_[index_].result = r_;                                                                                  \
@@ -109,6 +124,7 @@ Result RecordingDevice::EndScene() { RECORDED(Call::EndScene, nullptr, DeviceCor
 
 Result RecordingDevice::Clear(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
+    UNRECORDED(Call::Clear, DeviceCore::Clear(flags, argb, z, stencil))
     const std::size_t index = calls_.size();
     Record(Call::Clear, {flags, argb, stencil}).value = z;
     Result r;
@@ -237,6 +253,7 @@ Result RecordingDevice::SetDepthStencilSurface(Surface* surface) {
 
 Result RecordingDevice::CopySurface(Surface* source, Surface* destination) {
     const std::lock_guard<std::recursive_mutex> guard(lock_);
+    UNRECORDED(Call::CopySurface, DeviceCore::CopySurface(source, destination))
     const std::size_t index = calls_.size();
     Record(Call::CopySurface, {}, source).object2 = destination;
     Result r;
@@ -292,6 +309,7 @@ Result RecordingDevice::SetPixelShader(PixelShader* shader) {
 #define RECORDED_CONSTANTS(call, method, width)                                                                      \
     do {                                                                                                             \
         const std::lock_guard<std::recursive_mutex> guard_(lock_);                                                   \
+        UNRECORDED(call, DeviceCore::method(start, data, count))                                                     \
         const std::size_t index_ = calls_.size();                                                                   \
         Record(call, {start, count}).data = Words(data, static_cast<std::size_t>(count) * (width));                 \
         Result r_;                                                                                                   \
@@ -319,6 +337,7 @@ Result RecordingDevice::SetPixelShaderConstantB(std::uint32_t start, const std::
     RECORDED_CONSTANTS(Call::SetPixelShaderConstantB, SetPixelShaderConstantB, 1);
 }
 
+#undef UNRECORDED
 #undef RECORDED
 #undef RECORDED_CREATE
 #undef RECORDED_CONSTANTS

@@ -47,6 +47,12 @@ struct RecordedCall {
 // it on, since a test reads what the engine sent over several frames.
 void SetKeepCallsAcrossFrames(bool keep);
 bool KeepCallsAcrossFrames();
+// Whether recording devices log their calls at all. On (the default); a
+// program that never reads the log (the end-to-end tests, which play
+// thousands of frames) switches it off: every call still does what it does,
+// and a failure queued with FailNext still happens.
+void SetRecordCalls(bool record);
+bool RecordCalls();
 
 class RecordingDevice final : public DeviceCore {
 public:

@@ -5,6 +5,8 @@
 #include "src/event/event_scene.h"
 
 #include "engine/Base/Log.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 EventSceneHeader* EventSceneFile;
 
@@ -144,6 +147,81 @@ bool TexAnimConvert(EventTexAnim* t, const SceneSpan& span) {
     return true;
 }
 
+// Drawing follows every child, sibling and model link of the trees it is
+// given. The converter checks a link where its walk first meets the node,
+// and takes a node whose first word another record converted already as
+// walked: a damaged file can so leave a tree's links unconverted (or have a
+// later record rewrite them). Once every record is converted, each tree is
+// walked again as drawing walks it: every node (`nodeBytes`, 56 for a
+// quaternion node) and model (`modelBytes`) must lie inside `span` on a
+// word, and the walk must end within as many nodes as the span holds.
+bool TreeDrawable(const qzObject* root, const SceneSpan& span, std::size_t nodeBytes, std::size_t modelBytes) {
+    std::size_t budget = (span.end - span.begin) / sizeof(qzObject) + 1;
+    std::vector<const qzObject*> pending;
+    if (root) pending.push_back(root);
+    while (!pending.empty()) {
+        const qzObject* node = pending.back();
+        pending.pop_back();
+        for (; node; node = node->sibling.get()) {
+            if (budget-- == 0) {
+                SceneError("an object tree loops back on itself");
+                return false;
+            }
+            if (reinterpret_cast<std::uintptr_t>(node) % 4 != 0 || !span.Holds(node, sizeof(qzObject)) ||
+                ((node->evalFlags & kQzEvalQuaternion) && !span.Holds(node, sizeof(qzObjectQuat))) ||
+                !span.Holds(node, nodeBytes)) {
+                SceneError("an object tree drawing would walk links outside the file");
+                return false;
+            }
+            const std::uint32_t model = node->model.raw;
+            if (model != 0 && (model % 4 != 0 || !span.Holds(reinterpret_cast<const void*>(std::uintptr_t{model}), modelBytes))) {
+                SceneError("an object tree drawing would walk links outside the file");
+                return false;
+            }
+            if (node->child) pending.push_back(node->child.get());
+        }
+    }
+    return true;
+}
+
+// Every tree drawing may be given, walked again (above) once the whole file
+// is converted. Basic-model trees lie anywhere in the event buffer, as their
+// converter allows; chunk-model trees in the scene file.
+bool TreesDrawable(const EventSceneHeader* h, const SceneSpan& span) {
+    const auto block = reinterpret_cast<std::uintptr_t>(EventBlockB());
+    const SceneSpan buffer{block, block + kEventBlockSize};
+    const auto chunk = [&](const qzObject* tree) {
+        return TreeDrawable(tree, span, sizeof(qzObject), sizeof(qzChunkModel));
+    };
+    for (int s = 0; s <= h->sceneCount; ++s) {
+        const EventScene& sc = h->scenes.get()[s];
+        for (int i = 0; sc.entities && i < sc.entityCount; ++i) {
+            const EventEntity& e = sc.entities.get()[i];
+            if (!chunk(e.object) || !chunk(e.shadowObject) ||
+                !TreeDrawable(e.basicObject, buffer, sizeof(qzObjectQuat), sizeof(qzModel)))
+                return false;
+        }
+        if (sc.steps && !chunk(sc.steps->object)) return false;
+    }
+    if (h->attachments)
+        for (int i = 0; i < kEventAttachmentCount; ++i)
+            if (!chunk(h->attachments.get()[i])) return false;
+    if (h->deformed && !chunk(*h->deformed.get())) return false;
+    if (h->upgrades)
+        for (int i = 0; i < kEventUpgradeAttachCount; ++i) {
+            const EventUpgradeAttach& u = h->upgrades.get()[i];
+            for (const qzObject* tree : {u.owner.get(), u.nodeA.get(), u.objectA.get(), u.nodeB.get(), u.objectB.get()})
+                if (!chunk(tree)) return false;
+        }
+    if (h->texAnim)
+        for (const EventTexAnimSet* set = h->texAnim->sets; set && set->count != 0; ++set)
+            if (!chunk(set->object)) return false;
+    if (h->blareObjects)
+        for (int i = 0; i < kEventBlareObjectMax && h->blareObjects.get()[i]; ++i)
+            if (!chunk(h->blareObjects.get()[i])) return false;
+    return true;
+}
+
 } // namespace
 
 bool EventSceneConvert(void* file, std::size_t size) {
@@ -220,6 +298,7 @@ bool EventSceneConvert(void* file, std::size_t size) {
             if (!*p) break;
         }
     }
+    if (!TreesDrawable(h, span)) return false;
     EventSceneFile = h;
     return true;
 }
@@ -232,6 +311,11 @@ struct MotionIndex {
     unsigned char* file;
     std::size_t size;
     std::uint32_t count; // entries, entry 0 included
+    // Each entry's offset as it was checked. The motions are converted in
+    // place, and a damaged motion's tables may lie over the index and
+    // rewrite its words: the index is read once, before any conversion.
+    std::vector<std::uint32_t> offsets;
+    qzMotion* At(std::uint32_t i) const { return reinterpret_cast<qzMotion*>(file + offsets[i]); }
     // The motion of index `i`, or null for 0. False for an index the file
     // does not hold.
     bool Resolve(Ptr32<qzMotion>* field) const {
@@ -242,8 +326,8 @@ struct MotionIndex {
             return false;
         }
         // A shared motion: the first reference converted it; later ones find
-        // its address already in place.
-        *field = reinterpret_cast<qzMotion*>(static_cast<std::uintptr_t>(LoadU32(file + 8 * i)));
+        // it converted already.
+        *field = At(i);
         // The node count goes with the first conversion of the keys: a
         // shared motion is checked then, once.
         const std::uint32_t nodes = field->get()->elementInfo >> 4u;
@@ -311,7 +395,7 @@ bool MotionDrawable(const qzMotion* m, std::uint32_t nodes, const unsigned char*
 
 bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t size) {
     if (!scene || !motions) return false;
-    MotionIndex index{static_cast<unsigned char*>(motions), size, 1};
+    MotionIndex index{static_cast<unsigned char*>(motions), size, 1, {0}};
     // The index: entry 0 unused, ended by an offset of 0. Every entry is
     // checked before any is converted, so a damaged file is left as read.
     for (;; ++index.count) {
@@ -332,13 +416,15 @@ bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t si
                              offset);
             return false;
         }
+        index.offsets.push_back(offset);
     }
+    std::vector<std::uint32_t> nodes(index.count, 0);
+    for (std::uint32_t i = 1; i < index.count; ++i) nodes[i] = LoadBE32(index.file + 8 * std::size_t{i} + 4);
     for (std::uint32_t i = 1; i < index.count; ++i) {
         unsigned char* entry = index.file + 8 * std::size_t{i};
-        const std::uint32_t offset = LoadBE32(entry), nodes = LoadBE32(entry + 4);
-        StoreU32(entry, platform::ToPtr32(index.file + offset));
-        StoreU32(entry + 4, nodes);
-        ConvMotion(reinterpret_cast<qzMotion*>(index.file + offset), index.file, static_cast<int>(nodes & 0xFFF), size);
+        StoreU32(entry, platform::ToPtr32(index.At(i)));
+        StoreU32(entry + 4, nodes[i]);
+        ConvMotion(index.At(i), index.file, static_cast<int>(nodes[i] & 0xFFF), size);
     }
     for (int s = 0; s <= scene->sceneCount; ++s) {
         EventScene& sc = scene->scenes.get()[s];
@@ -356,7 +442,7 @@ bool EventMotionsRelocate(EventSceneHeader* scene, void* motions, std::size_t si
                 const std::uint32_t shape = st.shapeMotion.raw;
                 if (!index.Resolve(&st.motion)) return false;
                 if (shape != 0 && shape >= index.count) return index.Resolve(&st.shapeMotion);
-                if (shape) st.shapeMotion = reinterpret_cast<qzMotion*>(static_cast<std::uintptr_t>(LoadU32(index.file + 8 * shape)));
+                if (shape) st.shapeMotion = index.At(shape);
             }
         }
     }

@@ -174,6 +174,29 @@ Task* StageNameCardCreate(qzTexList* title) {
     return task;
 }
 
+namespace {
+
+// The card's lists load over the current frame without the loading icon;
+// once they are in, the overlay those loads raised is closed, so that the
+// card and the stage behind it are not drawn with the loading caption.
+void CardLoadsBegin() {
+    LoadingMode = 0;
+    LoadingCaptureRequest = 1;
+    LoadingIconVisible = 0;
+}
+void CardLoadsEnd() {
+    LoadingOverlayActive = 0;
+    LoadingPresentCount = 0;
+    LoadingIconVisible = 1;
+}
+int CardNotStarted(int savedMode) {
+    CardLoadsEnd();
+    LoadingMode = savedMode;
+    return 0;
+}
+
+} // namespace
+
 int StageNameDisplayExecutor() {
     const int savedMode = LoadingMode;
     LoadingMode = 0;
@@ -181,18 +204,15 @@ int StageNameDisplayExecutor() {
         LoadingMode = savedMode;
         return 0;
     }
+    CardLoadsBegin();
     char name[32];
     StageTitleListName(name, sizeof name, StageNumber, Player1Character);
     qzTexList* title = TexlistCreate(name);
-    if (!title) {
-        LoadingMode = savedMode;
-        return 0;
-    }
+    if (!title) return CardNotStarted(savedMode);
     Task* card = StageNameCardCreate(title);
     if (!card) {
         TexlistRelease(title);
-        LoadingMode = savedMode;
-        return 0;
+        return CardNotStarted(savedMode);
     }
     SePlay(0x8019);
     char list[32];
@@ -203,5 +223,6 @@ int StageNameDisplayExecutor() {
     g_mission2 = TexlistCreate(list);
     StageNameDecorationsCreate(card, !TwoPlayerMode);
     MissionTextLoad();
+    CardLoadsEnd();
     return 1;
 }

@@ -443,6 +443,12 @@ int StageGameMachine() {
         PadsUpdateLight();
         TaskRunAll();
         QXVScreenCaptureDraw(255);
+        // The stage and its tasks' first run loaded over the title card's
+        // last frame; those loads are over, so their loading notice closes
+        // before the stage fades in.
+        LoadingOverlayActive = 0;
+        LoadingPresentCount = 0;
+        LoadingIconVisible = 1;
         if (StageIntroPanel) {
             EfMsgPanelFree(StageIntroPanel);
             StageIntroPanel = nullptr;

@@ -39,7 +39,9 @@ constexpr int kKaratePressGap = 12;
 
 // What a bout's drive saw, and how it drives: the menus passed with pad
 // presses (after `menuWait` frames in each, pictures taken on the way when
-// `shots` names a folder), the clock cut to its last second when `cutClock`.
+// `shots` names a folder), the clock cut to its last second when `cutClock`
+// (at once) or `cutOnceMet` (once the fight's picture is taken, the fighters
+// have come within 6 of each other and a strike has landed).
 // How many pixels of the rectangle [x0, x1) x [y0, y1) `match` takes.
 template <class Match>
 int KarateCount(const testsupport::PngPicture& p, int x0, int y0, int x1, int y1, Match match) {
@@ -62,6 +64,7 @@ bool DrummerRed(std::uint32_t c) { return Red(c) > 150 && Green(c) < 100 && Blue
 
 struct KarateBoutDrive {
     bool cutClock = true;
+    bool cutOnceMet = false;
     int menuWait = 0;
     std::string shots; // folder for karate_entry/select/course/fight/result.png
     bool asked = false, clockCut = false, named = false;
@@ -128,8 +131,10 @@ struct KarateBoutDrive {
             for (int i = 0; i < 2; ++i) healthAtEnd[i] = *w.health[i];
             if (!shots.empty() && frame == fightAt + 150) verbs.push_back("shot " + Shot("karate_fight.png"));
         }
+        const bool met = nearest < 6.0f && (healthAtEnd[0] < healthAtStart[0] || healthAtEnd[1] < healthAtStart[1]);
         if (state == kKarateFight && w.fightPhase == kKaratePhaseFighting && !clockCut &&
-            (cutClock || frame - fightAt > 90 * 60 + 120) && w.secondsLeft > 1) {
+            (cutClock || (cutOnceMet && met && frame > fightAt + 150) || frame - fightAt > 90 * 60 + 120) &&
+            w.secondsLeft > 1) {
             if (w.fighter[0] && w.fighter[0]->entity) standY = w.fighter[0]->entity->pos.y;
             // The clock's last second: it runs out by itself.
             w.secondsLeft = 1;
@@ -208,11 +213,41 @@ TEST(KarateRun, ABoutFromTheEntryMenuToTheResultCountsInTheCreaturesRecord) {
     EXPECT_EQ(report.errors, 0);
 }
 
+// The bout the OpenGL test below plays (the same waits in the menus), run
+// whole on the recording device: the fight runs by itself, the fighters walk
+// up to each other, strike, stay on the ring the whole fight, and the bout
+// ends by knock-out or time.
+TEST(KarateRun, TheFightersMeetStrikeAndTheBoutEndsByItself) {
+    auto rig = std::make_unique<testsupport::StageRunRig>(testsupport::BuildFolderOf(testsupport::DataDllPath()),
+                                                          platform::gpu::Backend::Recording);
+    if (!rig->started()) GTEST_SKIP() << "the program cannot start here";
+    KarateBoutDrive d;
+    d.cutClock = false;
+    d.menuWait = 150;
+    rig->Watch([&](int frame) { d.Step(frame); });
+    const testsupport::StageRunReport report = rig->Run(kKaratePetWorld, 0, "", 8000);
+    rig->Watch({});
+    ASSERT_TRUE(report.entered);
+    ASSERT_GE(d.fightAt, 0) << "the fight began";
+    EXPECT_NEAR(d.startGap, 10.0f, 0.5f) << "the fighters begin on their marks, 10 apart";
+    EXPECT_LT(d.nearest, 6.0f) << "and walk up to each other";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(d.lowest[i], 7.0f) << "standing on the ring, not falling through it";
+    }
+    EXPECT_TRUE(d.healthAtEnd[0] < d.healthAtStart[0] || d.healthAtEnd[1] < d.healthAtStart[1]) << "a strike landed";
+    ASSERT_GE(d.fightEndAt, 0) << "the bout ended";
+    EXPECT_TRUE(d.endEvent == kKaratePhaseKnockOut || d.endEvent == kKaratePhaseTimeUp);
+    ASSERT_GE(d.resultAt, 0) << "the bout reached its result";
+    EXPECT_EQ(report.errors, 0);
+}
+
 // The same bout on the OpenGL device, with a look at what the player sees:
 // the entry menu, the creature select, the course menu, the fight and the
-// result ("karate_*.png" in the build folder). The fight runs by itself: the
-// fighters walk up to each other, strike, and the bout ends by knock-out or
-// time.
+// result ("karate_*.png" in the build folder). The fighters meet and strike
+// as on the recording device; once they have, the clock is cut to its last
+// second (the software renderer would take minutes over the rest of the
+// fight, which the test above plays whole).
 TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
     const std::string folder = testsupport::BuildFolderOf(testsupport::DataDllPath());
     auto rig = std::make_unique<testsupport::StageRunRig>(folder, platform::gpu::Backend::OpenGL, 640, 480);
@@ -222,9 +257,15 @@ TEST(KarateRun, TheMenusTheFightAndTheResultAreSeenAndTheFightersMeet) {
         std::filesystem::remove(folder + "/" + n);
     KarateBoutDrive d;
     d.cutClock = false;
+    d.cutOnceMet = true;
     d.menuWait = 150;
     d.shots = folder;
-    rig->Watch([&](int frame) { d.Step(frame); });
+    // The run ends at the result (its picture taken): the rest of the run the
+    // test above plays on the recording device.
+    rig->Watch([&](int frame) {
+        d.Step(frame);
+        if (d.resultAt >= 0) rig->Stop();
+    });
     const testsupport::StageRunReport report = rig->Run(kKaratePetWorld, 0, "", 8000);
     rig->Watch({});
     ASSERT_TRUE(report.entered);

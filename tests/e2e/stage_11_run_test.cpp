@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "port/loading_jobs.h"
 #include "src/core/game_state.h"
 #include "tools/demodata/dll/data_dll.h"
 #include "tools/testing/data_dll.h"
@@ -42,6 +43,39 @@ TEST(Stage11Run, EveryPlacedTypeStartsNothingIsLeftAndTwoRunsAgree) {
     EXPECT_TRUE(runs[0].state == run.state) << "the same script played twice ended apart";
     EXPECT_EQ(runs[0].started, run.started);
     EXPECT_EQ(runs[0].errors, 0);
+}
+
+// The title card's lists and then the stage load over the current frame with
+// the loading notice (icon and caption at the lower right); once they are in,
+// the notice closes: the card, the fade-in and play are shown without it.
+TEST(Stage11Run, LoadingNoticeClosesOnceTheLoadsAreIn) {
+    auto rig = Stage11Rig(platform::gpu::Backend::Recording);
+    if (!rig) GTEST_SKIP() << "the program cannot start here";
+    struct Phase {
+        std::int16_t state;
+        const char* name;
+        int frames = 0;
+        int withNotice = 0;
+    } phases[] = {{kStageTitleCard, "the title card"}, {kStagePrePlay, "the fade-in"}, {kStagePlay, "play"}};
+    // A frame is counted by the state it ran in; a notice still raised after
+    // the frame was drawn by its present.
+    std::int16_t before = -1;
+    rig->Watch([&](int) {
+        for (Phase& phase : phases) {
+            if (phase.state != before) continue;
+            ++phase.frames;
+            if (LoadingOverlayActive) ++phase.withNotice;
+        }
+        before = StageState;
+    });
+    const testsupport::StageRunReport run = rig->Run(11, kCharGorvakWalker, testsupport::kStageRunScript, 240);
+    rig->Watch(nullptr);
+    ASSERT_TRUE(run.entered);
+    for (const Phase& phase : phases) {
+        EXPECT_GT(phase.frames, 0) << phase.name << " was not reached";
+        EXPECT_EQ(phase.withNotice, 0) << "the loading notice stayed on " << phase.withNotice << " of the "
+                                       << phase.frames << " frames of " << phase.name;
+    }
 }
 
 TEST(Stage11Run, PictureOnTheOpenGlDevice) {

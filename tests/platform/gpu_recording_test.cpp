@@ -247,3 +247,33 @@ TEST(GpuRecordingLog, HoldsOneFrameUnlessKeptAcrossFrames) {
         EXPECT_EQ(clears[0].args[1], 0xFF000000u) << "the first frame is still there";
     }
 }
+
+// Unrecorded, a device logs nothing, but each call still does its work and a
+// queued failure still happens: a created texture is made, a state is kept,
+// and a failed call does nothing.
+TEST(GpuRecordingLog, UnrecordedCallsStillWorkAndFail) {
+    struct RecordScope {
+        bool saved = RecordCalls();
+        RecordScope() { SetRecordCalls(false); }
+        ~RecordScope() { SetRecordCalls(saved); }
+    } scope;
+    RecordingDevice device(Params());
+    RecordedFrame(device, 1);
+    Texture* texture = nullptr;
+    ASSERT_EQ(device.CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), kOk);
+    ASSERT_NE(texture, nullptr);
+    texture->Release();
+    device.FailNext(Call::CreateTexture);
+    texture = reinterpret_cast<Texture*>(&device);
+    EXPECT_EQ(device.CreateTexture(4, 4, 1, 0, Format::A8R8G8B8, Pool::Managed, &texture), kErrOutOfVideoMemory);
+    EXPECT_EQ(texture, nullptr) << "a failed creation leaves nothing";
+    device.FailNext(Call::SetRenderState, kErrInvalidCall);
+    EXPECT_EQ(device.SetRenderState(RenderStateType::CullMode, static_cast<std::uint32_t>(CullMode::CW)),
+              kErrInvalidCall);
+    EXPECT_EQ(device.SetRenderState(RenderStateType::CullMode, static_cast<std::uint32_t>(CullMode::CCW)),
+              kOk);
+    std::uint32_t value = 0;
+    ASSERT_EQ(device.GetRenderState(RenderStateType::CullMode, &value), kOk);
+    EXPECT_EQ(value, static_cast<std::uint32_t>(CullMode::CCW));
+    EXPECT_TRUE(device.Calls().empty()) << "nothing was logged";
+}

@@ -183,6 +183,9 @@ class StageRunRig {
     // 1), before the stage is left: a test watches the play as it goes. An
     // empty function watches nothing.
     void Watch(std::function<void(int frame)> watcher) { watcher_ = std::move(watcher); }
+    // Called from the watcher: the run ends after this frame (the stage then
+    // left as at the run's end).
+    void Stop() { stop_ = true; }
 
     // Plays `stage` with `character` for `frames` program frames of stage
     // play under the frame script `script` (its frame numbers count from the
@@ -241,7 +244,8 @@ class StageRunRig {
         DemoMode = 0;
         GameMode = kModeStageEntry;
         bool seen[2] = {};
-        for (long frame = 0; report.frames < frames && frame < 4L * frames + 600; ++frame) {
+        stop_ = false;
+        for (long frame = 0; report.frames < frames && frame < 4L * frames + 600 && !stop_; ++frame) {
             FrameScriptFrameSet(frame);
             const bool playing = GameMode == kModeStagePlay;
             const double cpu = ThreadCpuMs();
@@ -366,6 +370,7 @@ class StageRunRig {
     std::uint8_t storyAtFirstPlay_[kStoryBlockSize] = {};
     bool storyKept_ = false;
     std::function<void(int)> watcher_;
+    bool stop_ = false;
     std::string savedBase_;
     platform::gpu::Backend savedBackend_ = platform::gpu::Backend::OpenGL;
     float savedWidth_ = 0.0f;

@@ -403,8 +403,11 @@ void CartCarBoostStep(Task* task, CartCarWork* w, int pressed) {
         --w->boostFrames;
         CartParams.v[0] *= 1.5f;
         CartParams.v[3] *= 1.5f;
+        // The powder is left where it is made: no speed of its own beyond
+        // each particle's random spread.
         const qzVector below{task->entity->pos.x, task->entity->pos.y - 8.0f, task->entity->pos.z};
-        CreatePowderExecute(5, &below, w->playerNumber, nullptr);
+        const qzVector still{0.0f, 0.0f, 0.0f};
+        CreatePowderExecute(5, &below, w->playerNumber, &still);
     } else if (ready.shown && pressed) {
         w->boostFrames = 120;
         ready.shown = 0;

@@ -20,6 +20,7 @@
 #include "src/frontend/advertise/menu_message.h"
 #include "src/frontend/front_end.h"
 #include "src/frontend/menu_sprite_queue.h"
+#include "src/world/stage_light.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,6 +40,12 @@ constexpr int kPartArrow = 26;
 constexpr int kPartTitle = 27;
 constexpr int kLanguagePictures = 4;
 constexpr float kHintLine[3] = {0.0f, 400.0f, -12.0f};
+// The lists' column: the track list's arrows stand above and below its
+// middle, and the category list takes the same column, clear of the disc on
+// the left.
+constexpr float kListX = 450.0f;
+// The disc's two light records in the screen's data, applied in turn.
+constexpr const char* kDiscLights[2] = {"soundtest_light0", "soundtest_light1"};
 
 qzTexList* g_list;
 qzSpritePart* g_parts;
@@ -161,7 +168,7 @@ void CategoryDraw(float fade) {
     list.count = kSoundTestCategories;
     list.extraSelected = -1;
     list.extraOther = -1;
-    list.x = 160.0f;
+    list.x = kListX;
     list.y = 120.0f;
     list.depth = -50.0f;
     list.stepY = 48.0f * fade;
@@ -191,17 +198,17 @@ void TrackListDraw(int c, float fade) {
     list.count = l.count;
     list.extraSelected = -1;
     list.extraOther = -1;
-    list.x = 300.0f;
+    list.x = kListX;
     list.y = 120.0f;
     list.depth = -50.0f;
     list.stepY = 48.0f;
     list.draw = PartDraw;
     Alpha(fade);
     MenuListDraw(&lm.view, &list, 1.1f);
-    static const float kArrowUp[3] = {450.0f, 80.0f, -50.0f};
+    static const float kArrowUp[3] = {kListX, 80.0f, -50.0f};
     if (lm.top != 0) PartDraw(kPartArrow, kArrowUp, 1.0f, 0x22);
     if (lm.top < l.count - kSoundTestTrackWindow && g_list && g_parts)
-        MenuPartQueue(g_list, g_parts, kPartArrow, 450.0f, 350.0f, -50.0f, 1.0f, -1.0f, 0, 0x22);
+        MenuPartQueue(g_list, g_parts, kPartArrow, kListX, 350.0f, -50.0f, 1.0f, -1.0f, 0, 0x22);
     if (SoundTest.messageShown) {
         const int row = SoundTestRowAt(c, l.cursor);
         if (row >= 0) MenuMessageDrawCached(SoundTestTrackTable[row].caption, kHintLine, 1.0f);
@@ -232,6 +239,14 @@ void DiscDraw(Task*) {
     camera.near = -1.0f;
     camera.far = -1000.0f;
     qzCameraSet(&camera);
+    // Each light record, when the data holds a whole one, goes into light
+    // slot 0 and is applied, the first and then the second.
+    for (const char* name : kDiscLights) {
+        const auto* light = static_cast<const LightSlot*>(DataLibGetSymbol(name));
+        if (!light || DataLibRoom(light) < sizeof(LightSlot)) continue;
+        LightSlotSet(0, light);
+        ApplyLight(0);
+    }
     qzMtxPush();
     qzMtxIdentityTop();
     qzMtxTranslateOrTop(nullptr, Wide() ? -10.0f : -7.0f, m.discY, -30.0f);

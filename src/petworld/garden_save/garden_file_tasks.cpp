@@ -1,12 +1,13 @@
 // The garden file's load and save tasks. Writes go through the save layer's
 // replacing write (temporary file, flush, rename), so a full disk or a kill
 // mid-write leaves the earlier file standing. A file that fails its checksum
-// is reported and left as it lies: the pet world then plays a new garden and
-// does not save over it. A file too short to hold a garden holds nothing to
-// keep: it is reported, and the new garden is saved over it. The story save
-// is written on leaving whatever became of the garden's.
+// or is too short to hold a garden is reported and set aside under a name of
+// its own: the pet world then plays a new garden and saves it on leaving
+// (one that cannot be set aside is left as it lies and not saved over). The
+// story save is written on leaving whatever became of the garden's.
 #include "src/petworld/garden_save/garden_file_tasks.h"
 
+#include "engine/Base/Log.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
@@ -18,12 +19,17 @@
 #include "src/petworld/pet_activities.h"
 #include "src/petworld/text/al_msg_font.h"
 #include "src/petworld/text/al_msg_warn.h"
+#include "src/petworld/text/al_msg_win.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/world/always_tasks.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 std::int32_t GardenLoading;
 std::int32_t GardenLoadOk;
@@ -67,13 +73,35 @@ bool NewBuffer(GardenTaskWork* work, int size) {
 }
 
 // An error the player is told of: the window with its messages and a wait.
-// The log line names the file.
-void Report(GardenTaskWork* work, const char* logLine, int message, int secondMessage) {
-    QXVLog("%s: %s", kGardenFileName, logLine);
-    AL_SaveMsgOpen(work);
+// The log line names the file: a file that does not load is a warning, a
+// write that fails an error.
+void Report(GardenTaskWork* work, int level, const char* logLine, int message, int secondMessage) {
+    Magic::Base::Log(level, "garden", "%s: %s", kGardenFileName, logLine);
+    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(message), secondMessage >= 0 ? AL_MsgWarnText(secondMessage) : nullptr},
+                      false);
     AL_MsgWarnOpen(message);
     if (secondMessage >= 0) AL_MsgWarnOpen(secondMessage);
     AL_SaveMsgWaitButton();
+}
+
+// A file that holds no good garden (its checksum fails, or it is too short):
+// set aside under a name of its own, kept for the player and named in the
+// log and the notice, and the new garden is saved on leaving. Where it
+// cannot be set aside it is kept as it lies and not written over.
+void SetAside(GardenTaskWork* work, const char* what) {
+    std::string keptAs;
+    if (QXVSaveFileSetAside(kGardenFileName, kGardenSetAsideSuffix, kGardenSetAsideNames, &keptAs) != 0) {
+        GardenLoadResult = kGardenLoadDamaged;
+        Report(work, Magic::Base::kLogWarning1, what, 59, 61);
+        Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: could not be set aside; kept as it lies",
+                         kGardenFileName);
+        return;
+    }
+    GardenLoadResult = kGardenLoadSetAside;
+    Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: %s; set aside as %s", kGardenFileName, what,
+                     keptAs.c_str());
+    const std::size_t slash = keptAs.rfind('/');
+    AL_GardenSetAsideNotice(work, keptAs.c_str() + (slash == std::string::npos ? 0 : slash + 1));
 }
 
 // The window's last state: it waits for its queued items, then stays at
@@ -114,6 +142,42 @@ void AL_SaveMsgOpenWide(GardenTaskWork* work) {
     AL_MsgWarnShow();
     work->windowOpen = 1;
     work->shownMs = NowMs();
+}
+
+// The window as tall as the texts it will show need (its width and its
+// centre kept): texts taller than the window scroll their first lines away
+// as the last ones type in, and nobody reads the whole message.
+void AL_SaveMsgOpenFor(GardenTaskWork* work, std::initializer_list<const char*> texts, bool wide) {
+    if (work->windowOpen) return;
+    const float width = wide ? 200.0f : 204.0f;
+    float needed = 0.0f;
+    int count = 0;
+    for (const char* text : texts) {
+        if (!text || !*text) continue;
+        AL_MsgText layout{};
+        if (AL_MsgTextCreateStr(text, TextLanguage == 0, &layout, static_cast<int>(width - 32.0f)) && layout.count > 0) {
+            needed += layout.height;
+            ++count;
+        }
+        AL_MsgTextFree(&layout);
+    }
+    if (count > 1) needed += kMsgWinTextGap * static_cast<float>(count - 1);
+    const float height = std::min(std::max(120.0f, needed + 40.0f + 1.0f), 460.0f);
+    AL_MsgWarnWinOpen(320.0f - width / 2.0f, 240.0f - height / 2.0f, width, height);
+    if (wide) AL_MsgWarnWinAdd(3, nullptr, 0);
+    AL_MsgWarnShow();
+    work->windowOpen = 1;
+    work->shownMs = NowMs();
+}
+
+void AL_GardenSetAsideNotice(GardenTaskWork* work, const char* keptName) {
+    char notice[128];
+    std::snprintf(notice, sizeof notice, kGardenSetAsideNotice, keptName);
+    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(59), notice, AL_MsgWarnText(61)}, false);
+    AL_MsgWarnOpen(59);
+    AL_SaveMsgShowText(notice);
+    AL_MsgWarnOpen(61);
+    AL_SaveMsgWaitButton();
 }
 
 void AL_MsgWarnOpen(int n) {
@@ -181,23 +245,22 @@ void AL_GardenLoadExec(Task* task) {
             break;
         case 5: {
             // A file too short to hold the block is damaged, not missing: it
-            // is reported and left alone.
+            // is set aside.
             const int size = QXVSaveFileSize(kGardenFileName);
             if (size >= 0 && size < kGardenFileBlockAt + kGardenBlockSize) {
-                GardenLoadResult = kGardenLoadShort;
-                Report(work, "load error : size\n", 59, 61);
+                SetAside(work, "load error : size");
                 work->state = 15;
                 break;
             }
             if (!work->buffer && !NewBuffer(work, kGardenFileReadSize)) {
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "load error : load 0\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : load 0", 59, 61);
                 work->state = 15;
                 break;
             }
             if (QXVSaveFileRead(kGardenFileName, work->buffer, kGardenFileReadSize) != 0) {
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "load error : load 0\n", 59, 61);
+                Report(work, Magic::Base::kLogWarning1, "load error : load 0", 59, 61);
                 work->state = 15;
                 break;
             }
@@ -211,8 +274,7 @@ void AL_GardenLoadExec(Task* task) {
                 GardenLoadOk = 1;
                 GardenLoadResult = kGardenLoadRead;
             } else {
-                GardenLoadResult = kGardenLoadDamaged;
-                Report(work, "load error : crc\n", 59, 61);
+                SetAside(work, "load error : crc");
             }
             work->state = 15;
             break;
@@ -223,7 +285,8 @@ void AL_GardenLoadExec(Task* task) {
             // in between would leave an empty file that every later visit
             // refuses).
             CardStatus = 1;
-            AL_SaveMsgOpen(work);
+            // Tall enough for the failed write's notice after it.
+            AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, false);
             AL_MsgWarnOpen(54);
             work->state = 13;
             break;
@@ -234,7 +297,7 @@ void AL_GardenLoadExec(Task* task) {
             } else {
                 CardStatus = 0;
                 GardenLoadResult = kGardenLoadFailed;
-                Report(work, "save error : save 0\n", 58, -1);
+                Report(work, Magic::Base::kLogError, "save error : save 0", 58, -1);
                 work->state = 15;
             }
             break;
@@ -297,7 +360,8 @@ void AL_GardenSaveExec(Task* task) {
             CardStatus = 1;
             GardenSaveBlock* block = &GardenSaveCopies[work->copy];
             if (WriteImage(work, block)) {
-                AL_SaveMsgOpenWide(work);
+                // Tall enough for the player's save's failure after it.
+                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, true);
                 AL_MsgWarnOpen(54);
                 work->shownMs = NowMs();
                 work->state = 14;
@@ -306,10 +370,12 @@ void AL_GardenSaveExec(Task* task) {
                 // took, the rings) is written all the same.
                 CardStatus = 0;
                 QXVLog("save error : save 0 (%s)\n", kGardenFileName);
-                AL_SaveMsgOpenWide(work);
-                AL_MsgWarnOpen(58);
-                AL_SaveMsgWaitButton();
-                work->status[0] = 1; // a failed save is told
+                AL_SaveMsgOpenFor(work, {kGardenSaveFailedNotice, AL_MsgWarnText(58)}, true);
+                AL_SaveMsgShowText(kGardenSaveFailedNotice);
+                // One button for both notices: the wait comes after the story
+                // save's, when there is one.
+                if (GardenSaveOtherCopy) AL_SaveMsgWaitButton();
+                else work->status[0] = 1;
                 work->state = GardenSaveOtherCopy ? 15 : 16;
             }
             break;
@@ -331,13 +397,13 @@ void AL_GardenSaveExec(Task* task) {
             // shops would be given back by the next load.
             if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
                 QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
-                // Told once: the garden's failed write already said it.
-                if (!work->status[0]) {
-                    AL_SaveMsgOpenWide(work);
-                    AL_MsgWarnOpen(58);
-                    AL_SaveMsgWaitButton();
-                }
+                // Told whatever became of the garden's: each notice says
+                // which save failed.
+                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(58)}, true);
+                AL_MsgWarnOpen(58);
+                work->status[0] = 1;
             }
+            if (work->status[0]) AL_SaveMsgWaitButton();
             CardStatus = 0;
             work->state = 15;
             break;

@@ -5,6 +5,7 @@
 // report through the pet warning window.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 struct Task;
 
@@ -13,13 +14,25 @@ enum GardenLoadReport : std::int32_t {
     kGardenLoadNone = 0,
     kGardenLoadRead = 1,    // read and checked
     kGardenLoadCreated = 2, // no file: a new garden written to a new file
-    kGardenLoadDamaged = 3, // failing its checksum: kept as it lies, not saved over
+    kGardenLoadDamaged = 3, // damaged and not set aside: kept as it lies, not saved over
     kGardenLoadFailed = 4,  // could not be opened, read or written
-    kGardenLoadShort = 5,   // empty or too short to hold a garden: refused, and saved over on leaving
+    kGardenLoadSetAside = 6, // failing its checksum or too short: set aside, a new garden saved on leaving
 };
 
+// A garden file that fails its checksum or is too short to hold a garden is
+// moved to a name of its own beside it, kept for the player: the file's name
+// and this suffix, then with 2 to the last number after it when taken.
+inline constexpr const char* kGardenSetAsideSuffix = ".damaged";
+inline constexpr int kGardenSetAsideNames = 9;
+// The notice that names it (a format with the kept file's name).
+inline constexpr const char* kGardenSetAsideNotice = "The damaged file is kept as %s.";
+
+// The notice of a failed garden write; a failed write of the player's save
+// is told by warning message 58 ("The game could not be saved.").
+inline constexpr const char* kGardenSaveFailedNotice = "The garden could not be saved.";
+
 // 1 when the garden save writes the garden file: not over a file the last
-// load kept as it lies (damaged, or one it could not read).
+// load kept as it lies (damaged and not set aside, or one it could not read).
 int AL_GardenFileWritable();
 
 struct GardenTaskWork {
@@ -71,3 +84,9 @@ void AL_MsgWarnOpen(int n);
 void AL_SaveMsgShowText(const char* text);
 void AL_SaveMsgWaitButton();
 void AL_SaveMsgClose(GardenTaskWork* work);
+// Opens the window (once, as AL_SaveMsgOpen or, wide, AL_SaveMsgOpenWide do)
+// as tall as the given texts need to show whole, centred on the screen.
+void AL_SaveMsgOpenFor(GardenTaskWork* work, std::initializer_list<const char*> texts, bool wide);
+// The notice of a damaged garden file set aside as `keptName`: the window,
+// warning messages 59, the name, 61 and a button wait.
+void AL_GardenSetAsideNotice(GardenTaskWork* work, const char* keptName);

@@ -4,6 +4,7 @@
 #include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "port/app_shell.h"
+#include "port/render_device.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
@@ -29,6 +30,10 @@ namespace {
 constexpr int kChunkLimit = 1024;
 constexpr int kFirstOffset = 670;
 constexpr float kScrollSpeed = 2.5f;
+// The band the texts scroll in, and where a text panel's top goes in it.
+constexpr float kBandTop = 415.0f;
+constexpr float kBandBottom = 447.0f;
+constexpr float kTextTop = 419.0f;
 
 KarateTicker* TickerWork() {
     return KarateMain ? KarateRecordOf<KarateTicker>(KarateMain->ticker) : nullptr;
@@ -134,17 +139,24 @@ void TickerDisplay(Task* task) {
     const float right = ScreenRightEdge();
     const float left = 640.0f - right;
     const std::uint32_t band = static_cast<std::uint32_t>(t->bandAlpha) << 24;
-    const qzScreenVertex strip[4] = {{left, 415.0f, 0.1f, band},
-                                     {right, 415.0f, 0.1f, band},
-                                     {left, 447.0f, 0.1f, band},
-                                     {right, 447.0f, 0.1f, band}};
+    const qzScreenVertex strip[4] = {{left, kBandTop, 0.1f, band},
+                                     {right, kBandTop, 0.1f, band},
+                                     {left, kBandBottom, 0.1f, band},
+                                     {right, kBandBottom, 0.1f, band}};
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     qzTexPolyListDrawEx(1, 4, strip);
     const std::uint32_t colour =
         static_cast<std::uint32_t>(std::clamp<int>(t->textAlpha, 0, 255)) << 24 | 0xFFFFFFu;
+    // The texts keep to the band: a panel taller than the band (a second
+    // line, a letter's tail) is cut at the band's edges rather than drawn
+    // over the button help below it.
+    float scissor[4];
+    QXVDevice::GetScissor(scissor);
+    QXVScissorSet(0.0f, kBandTop, 640.0f, kBandBottom - kBandTop);
     for (const KarateTickerSlot& s : t->slot)
-        if (s.panel) EfMsgTextDrawAt(s.panel, &colour, t->scrollX + s.offset, 419.0f, 1.0f, 1.0f);
+        if (s.panel) EfMsgTextDrawAt(s.panel, &colour, t->scrollX + s.offset, kTextTop, 1.0f, 1.0f);
+    QXVDevice::SetScissor(scissor);
     if (AL_EntranceDone == 0) drawMenuHelpText(-1, 1, 1, 0xFFFFFFFFu);
 }
 

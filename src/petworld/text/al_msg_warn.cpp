@@ -8,7 +8,9 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/core/camera_view.h"
 #include "src/core/task.h"
+#include "src/core/viewport.h"
 #include "src/petworld/menu/al_menu_draw.h"
 #include "src/petworld/menu/ring_counter.h"
 #include "src/petworld/pet_activities.h"
@@ -215,10 +217,21 @@ void AL_MsgWarnFrameDraw(float x, float y, float width, float height, float dept
         AL_MenuBillboard(p.x0, p.y0, p.x1, p.y1, p.u0, p.v0, p.u1, p.v1, depth);
 }
 
+// The windows are placed on the whole 640 x 480 screen and drawn over it
+// once a frame. A frame of two views runs the display passes once in each
+// view's half of the screen: there the frame (placed from the viewport's
+// height) and the words (squeezed into the half) landed apart, twice.
 void AL_MsgWarnDisp(Task*) {
+    if (CameraViewIndex != 0) return;
+    bool any = false;
+    for (const AL_MsgWarnSlot& s : AL_MsgWarnSlots) any = any || (s.open && s.shown);
+    if (!any) return;
+    ViewportSave();
+    ViewportReset();
     for (const AL_MsgWarnSlot& s : AL_MsgWarnSlots) {
         if (!s.open || !s.shown) continue;
         AL_MsgWarnFrameDraw(s.x, s.y, s.width, s.height, 1.0f);
         AL_MsgWinDisp(s.win);
     }
+    ViewportRestore();
 }

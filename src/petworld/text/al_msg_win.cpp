@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kSource = "Vobi/al_msg_win";
 constexpr int kBlinkFrames = 40;
 constexpr float kScrollStep = 2.0f;
-constexpr float kTextGap = 4.0f;
 
 void FreeText(AL_MsgText*& text) {
     if (!text) return;
@@ -89,7 +88,7 @@ bool Step(AL_MsgWin* w, AL_MsgWinItem& item) {
         w->texts[w->shownCount++] = {item.text,   item.xOffset, w->contentsHeight + item.yOffset,
                                      item.xScale, item.yScale,  item.flags, a};
         item.text = nullptr;
-        w->contentsHeight += a + kTextGap;
+        w->contentsHeight += a + kMsgWinTextGap;
         return true;
     }
     default:

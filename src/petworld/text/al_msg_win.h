@@ -45,6 +45,9 @@ struct AL_MsgWinText {
     float height;
 };
 
+// The space between two texts of a window.
+inline constexpr float kMsgWinTextGap = 4.0f;
+
 struct AL_MsgWin {
     AL_MsgWinText* texts;
     AL_MsgWinItem* items;

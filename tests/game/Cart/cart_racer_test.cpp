@@ -1,9 +1,11 @@
 // The kart racer task and the kart camera: a kart's end clears player 1's
 // entity slot only when it still holds it, the crash rule, the story and open
-// races' racers, and the open race's count-down timeline on both players'
-// cameras with the karts held until the start task ends.
+// races' racers, the open race's count-down timeline on both players'
+// cameras with the karts held until the start task ends, and the boost with
+// its powder under the kart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "src/Cart/ModeMain/cart.h"
@@ -15,6 +17,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/figure/commoneffect/commoneffect.h"
 #include "tests/game/task_fixture.h"
 
 namespace cart_racer_test {
@@ -128,6 +131,57 @@ TEST_F(CartRacer, RacersOfTheStoryAndOpenRaces) {
     EXPECT_EQ(CartWorkOf(CartRacers[1])->playerNumber, 1);
     EXPECT_FLOAT_EQ(CartComputer.behind, 0.2f);
     EXPECT_EQ(PlayerEntities[0], CartRacers[5]->entity);
+}
+
+// The boost: ready at a charge of 20, started by the button, and while it
+// lasts five powder particles a frame 8 below the kart. The powder has no
+// speed of its own: each particle keeps only its random spread.
+TEST_F(CartRacer, BoostStartsOnTheButtonAndLeavesPowderBelowTheKart) {
+    bool taken[kCartKartKinds] = {};
+    const CartRacerStart p = CartRacerStartFor(0, 1, kCartCourseMini1, taken);
+    Task* kart = CartCarCreate(&p);
+    ASSERT_NE(kart, nullptr);
+    CartCarWork* w = CartWorkOf(kart);
+    w->velocity = {3.0f, 0.0f, 4.0f};
+    w->boostCharge = 19;
+    CartCarBoostStep(kart, w, 1);
+    EXPECT_EQ(w->boostFrames, 0);
+    w->boostCharge = 20;
+    CartCarBoostStep(kart, w, 0);
+    EXPECT_EQ(w->boostCharge, 0);
+    EXPECT_EQ(w->boostFrames, 0);
+    CartCarBoostStep(kart, w, 1);
+    EXPECT_EQ(w->boostFrames, 120);
+    EXPECT_NEAR(qzVecLength(&w->velocity), 20.0f, 1e-4f);
+    EXPECT_EQ(tasktest::CountTasksNamed("PowderExecute"), 0);
+
+    const qzVector at = kart->entity->pos;
+    for (int frame = 1; frame <= 2; ++frame) {
+        CartCarBoostStep(kart, w, 0);
+        EXPECT_EQ(w->boostFrames, 120 - frame);
+        EXPECT_EQ(tasktest::CountTasksNamed("PowderExecute"), 5 * frame);
+    }
+    Task* const head = TaskLevelHeads[3];
+    ASSERT_NE(head, nullptr);
+    int seen = 0;
+    Task* t = head;
+    do {
+        if (t->exec == PowderExecute) {
+            const auto* powder = static_cast<const PowderWork*>(t->work2);
+            EXPECT_NEAR(powder->position.x, at.x, 0.25f);
+            EXPECT_NEAR(powder->position.y, at.y - 8.0f, 0.25f);
+            EXPECT_NEAR(powder->position.z, at.z, 0.25f);
+            EXPECT_LE(std::abs(powder->velocity.x), 0.5f);
+            EXPECT_GE(powder->velocity.y, 0.0f);
+            EXPECT_LE(powder->velocity.y, 0.5f);
+            EXPECT_LE(std::abs(powder->velocity.z), 0.5f);
+            EXPECT_EQ(powder->player, 0);
+            ++seen;
+        }
+        t = t->next;
+    } while (t != head);
+    EXPECT_EQ(seen, 10);
+    TaskDelete(kart);
 }
 
 // Runs every task exec once (the start task ends itself on its first run).

@@ -1,7 +1,8 @@
 // The event scene file and motion file on a small scene built high byte first
 // in the event scene buffer: one played scene with two entities sharing a
 // motion, a camera, a step list and a texture animation, and the motion file
-// after it.
+// after it; and a smaller scene whose step-list tree the walk that drawing
+// makes must be able to follow.
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
@@ -314,6 +315,72 @@ TEST_F(EventSceneFileTest, MotionsDrawingCannotFollowFailTheLoad) {
             img.be32(kMotions + row.table + 4, row.count);
         }
         EXPECT_EQ(Load(), row.loads);
+    }
+}
+
+// A motion's tables may lie over the motion file's index, whose words the
+// in-place conversion then rewrites: the entries are taken as they were
+// checked. Motion 2's one node record sits on entry 1 (at 0x08), whose
+// address word the conversion relocates again.
+TEST_F(EventSceneFileTest, MotionTablesOverTheIndexLeaveItsEntriesAsChecked) {
+    img.be32(kMotions + 0x30, 0x08);
+    img.be16(kMotions + 0x30 + 10, 1);
+    ASSERT_TRUE(Load());
+    EventScene* scenes = EventSceneFile->scenes;
+    EventEntity* e = scenes[1].entities;
+    EXPECT_EQ(e[0].motion.get(), MotionAt(0x20));
+    EXPECT_EQ(e[1].motion.get(), MotionAt(0x20));
+    EXPECT_EQ(e[0].motion->frameCount, 60);
+    EXPECT_EQ(e[0].shapeMotion.get(), MotionAt(0x30));
+    EXPECT_EQ(scenes[1].steps->steps.get()[0].motion.get(), MotionAt(0x20));
+}
+
+// The step list's tree in a scene of its own: header, scene 0, scene 1 with
+// one camera word and the step list, the tree's node, and a motion file of
+// an empty index. Drawing walks every child and sibling link of the tree,
+// so once the file is converted each link must still lead to a node inside
+// it, and the walk must end. The node at the camera word (0xA0) has its
+// first word converted as the camera's before the tree is reached, which
+// the tree conversion takes for a node converted already: its links stay as
+// the file holds them, and only the walk after the conversion sees them.
+TEST_F(EventSceneFileTest, TreesDrawingCannotWalkFailTheScene) {
+    constexpr std::size_t kCamera = 0xA0, kList = 0xA8, kNode = 0xC0, kSize = 0x100;
+    constexpr std::size_t kChild = 44, kSibling = 48;
+    struct Row {
+        const char* what;
+        std::size_t node;
+        std::size_t linkAt;     // from the node; 0 none
+        std::uint32_t link;     // a console address
+        bool loads;
+    } rows[] = {
+        {"a node alone", kNode, 0, 0, true},
+        {"a node with a child node", kNode, kChild, At(0x00), true},
+        {"a node that is its own child", kNode, kChild, At(kNode), false},
+        {"a node that is its own sibling", kNode, kSibling, At(kNode), false},
+        {"a node over the camera word, no links", kCamera, 0, 0, true},
+        {"a node over the camera word with a child", kCamera, kChild, At(0x00), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Reset();
+        std::memset(img.at(0), 0, kSize + 0x20);
+        img.be32(0x00, At(0x40));
+        img.be32(0x08, 1);
+        img.be32(0x40 + 0x1C, 100);
+        img.be32(0x60 + 0x08, At(kCamera));
+        img.be32(0x60 + 0x0C, 1);
+        img.be32(0x60 + 0x18, At(kList));
+        img.be32(0x60 + 0x1C, 100);
+        img.be32(kList, At(row.node));
+        if (row.linkAt) img.be32(row.node + row.linkAt, row.link);
+        QXVSwapMarksClear();
+        const bool scene = EventSceneConvert(img.at(0), kSize);
+        QXVSwapMarksClose();
+        EXPECT_EQ(scene, row.loads);
+        EXPECT_EQ(EventSceneFile != nullptr, row.loads);
+        if (scene) {
+            EXPECT_TRUE(EventMotionsRelocate(EventSceneFile, img.at(kSize), 0x20));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // the window's second counted from its opening, and writes that are whole or
 // not at all, and the story save written with the garden on disk when the
 // save is done.
+#include "engine/Base/Log.h"
 #include "engine/IO/File.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -15,7 +16,12 @@
 #include "src/save/card.h"
 #include "port/qxv_file.h"
 #include "src/save/save_record.h"
+#include "src/petworld/text/al_msg_font.h"
+#include "src/petworld/text/al_msg_warn.h"
+#include "src/petworld/text/al_msg_win.h"
+#include "tools/demodata/message_writer.h"
 #include "tools/demodata/pet_garden_writer.h"
+#include "tools/demodata/pet_world_set.h"
 #include "tools/testing/temp_dir.h"
 
 #include "src/core/pad.h"
@@ -25,6 +31,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -93,6 +100,8 @@ class GardenFileTaskTest : public ::testing::Test {
             TaskRunLevel(2);
         return !TaskAlive();
     }
+    // Frames enough for a notice's texts to type in, a glyph a frame.
+    static constexpr int kTyping = 120;
     static int Eggs(const GardenSaveBlock& b) {
         int n = 0;
         for (const VobiRecord& r : b.records)
@@ -139,34 +148,90 @@ TEST_F(GardenFileTaskTest, MissingFileIsCreatedWithANewGardenThatReadsBack) {
     EXPECT_EQ(std::memcmp(&read, AL_GetGardenBlock(), kGardenTrailer), 0);
 }
 
-TEST_F(GardenFileTaskTest, DamagedFilesAreReportedKeptAndReplacedInMemoryByANewGarden) {
+// A garden file that fails its checksum, or is too short to hold a garden, is
+// set aside under a name of its own (the player's data is kept, never
+// written over) and a new garden is played and saved; a second damaged file
+// does not take the name of the first.
+TEST_F(GardenFileTaskTest, DamagedFilesAreSetAsideAndReplacedByANewGarden) {
     struct Row {
         const char* what;
         demodata::Bytes file;
-        GardenLoadReport result;
+        const char* keptAs;
     };
     demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
     flipped[kGardenFileBlockAt + 2660 + 2048 + 128] ^= 0x04; // a creature's type
     demodata::Bytes shortFile = demodata::GardenFileImage(demodata::GardenBlockDemo());
     shortFile.resize(kGardenFileBlockAt + kGardenBlockSize - 1); // one byte short of the block
-    // A short or empty file holds no garden to keep: refused (and saved over
-    // on leaving); one failing its checksum is kept.
-    const Row rows[] = {{"checksum", flipped, kGardenLoadDamaged},
-                        {"short", shortFile, kGardenLoadShort},
-                        {"empty", {}, kGardenLoadShort}};
+    const Row rows[] = {{"checksum", flipped, ".damaged"},
+                        {"short", shortFile, ".damaged2"},
+                        {"empty", {}, ".damaged3"}};
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         WriteGardenFile(row.file);
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
         Now(5000.0);
         AL_StartGardenLoad();
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3)) << row.what;
-        EXPECT_EQ(GardenLoadOk, 0) << row.what;
-        EXPECT_EQ(GardenLoadResult, row.result) << row.what;
-        EXPECT_EQ(AL_GardenFileWritable(), row.result == kGardenLoadShort) << row.what;
-        EXPECT_EQ(GardenFile(), row.file) << row.what;
-        EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4) << row.what;
+        ASSERT_TRUE(RunUntilDone(kTyping));
+        EXPECT_EQ(GardenLoadOk, 0);
+        EXPECT_EQ(GardenLoadResult, kGardenLoadSetAside);
+        EXPECT_EQ(AL_GardenFileWritable(), 1);
+        EXPECT_FALSE(std::filesystem::exists(FilePath()));
+        EXPECT_EQ(testsupport::ReadFile(FilePath() + row.keptAs), row.file);
+        EXPECT_EQ(Eggs(*AL_GetGardenBlock()), 4);
+    }
+}
+
+// Where the damaged file cannot be set aside (every name it may take is
+// taken by earlier damaged files), it is kept as it lies and not written
+// over; the earlier files are left as they are.
+TEST_F(GardenFileTaskTest, ADamagedFileThatCannotBeSetAsideIsNotWrittenOver) {
+    demodata::Bytes flipped = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    WriteGardenFile(flipped);
+    const demodata::Bytes earlier = {1, 2, 3};
+    for (int n = 1; n <= kGardenSetAsideNames; ++n)
+        dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF.damaged" + (n > 1 ? std::to_string(n) : ""), earlier);
+    AL_StartGardenLoad();
+    RunUntilDone(kTyping);
+    Now(6001.0);
+    ASSERT_TRUE(RunUntilDone(kTyping));
+    EXPECT_EQ(GardenLoadResult, kGardenLoadDamaged);
+    EXPECT_EQ(AL_GardenFileWritable(), 0);
+    EXPECT_EQ(GardenFile(), flipped);
+    EXPECT_EQ(testsupport::ReadFile(FilePath() + ".damaged" + std::to_string(kGardenSetAsideNames)), earlier);
+}
+
+// A damaged garden file is reported in the log as a warning, not a trace
+// line that a log filtered at warnings drops; a good file reports nothing.
+TEST_F(GardenFileTaskTest, LoadErrorsAreLoggedAsWarnings) {
+    const auto reported = [] {
+        int n = 0;
+        for (int level = Magic::Base::kLogWarning1; level <= Magic::Base::kLogError; ++level)
+            n += Magic::Base::LogCount(level);
+        return n;
+    };
+    demodata::Bytes good = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    demodata::Bytes flipped = good;
+    flipped[kGardenFileBlockAt + 300] ^= 0x01;
+    const demodata::Bytes shortFile(good.begin(), good.begin() + 100);
+    struct Row {
+        const char* what;
+        demodata::Bytes file;
+        bool warned;
+    };
+    const Row rows[] = {{"good", good, false}, {"checksum", flipped, true}, {"short", shortFile, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteGardenFile(row.file);
+        const int before = reported();
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(kTyping);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(kTyping));
+        EXPECT_EQ(reported() > before, row.warned);
     }
 }
 
@@ -179,6 +244,7 @@ TEST_F(GardenFileTaskTest, WindowStaysASecondFromItsOpeningNotFromTheProgramStar
         bool running;
     };
     AL_StartGardenLoad(); // the window opens at 5000 ms
+    EXPECT_FALSE(RunUntilDone(kTyping)); // its texts typed in
     for (const Row& row : {Row{5000.0, true}, Row{5999.0, true}, Row{6000.0, true}, Row{6000.5, false}}) {
         Now(row.now);
         TaskRunLevel(2);
@@ -199,7 +265,7 @@ TEST_F(GardenFileTaskTest, SaveWritesTheCurrentCopyWholeAndALoadReadsItBack) {
     EXPECT_EQ(AL_StartGardenSave(), nullptr); // one save at a time
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     SaveSlot = previousSlot;
     EXPECT_EQ(GardenWritten, 1);
     EXPECT_EQ(GardenSaving, 0);
@@ -224,7 +290,7 @@ TEST_F(GardenFileTaskTest, AFailedWriteLeavesTheEarlierFileStanding) {
     ASSERT_NE(AL_StartGardenSave(), nullptr);
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     EXPECT_EQ(GardenWritten, 0);
     EXPECT_EQ(GardenFile(), earlier);
 }
@@ -268,7 +334,7 @@ TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
     GardenSaveOtherCopy = 1;
     RunUntilDone(3);
     Now(6001.0);
-    ASSERT_TRUE(RunUntilDone(3));
+    ASSERT_TRUE(RunUntilDone(kTyping));
     const demodata::Bytes file = GardenFile();
     ASSERT_EQ(file.size(), static_cast<std::size_t>(kGardenFileSize));
     GardenSaveBlock read;
@@ -278,9 +344,9 @@ TEST_F(GardenFileTaskTest, OtherCopyModeWritesTheOtherCopy) {
 }
 
 // Leaving the pet world writes the story save whatever became of the
-// garden's: a garden file the load kept as it lies (checksum) is left alone,
-// a short one is saved over, a garden write that fails is reported; the
-// story save (the rings the shops took) is on disk in every row.
+// garden's: a new garden is saved where the load set a damaged or short file
+// aside, a garden write that fails is reported; the story save (the rings
+// the shops took) is on disk in every row.
 TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
     demodata::Bytes good = demodata::GardenFileImage(demodata::GardenBlockDemo());
     demodata::Bytes flipped = good;
@@ -294,9 +360,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
     };
     const Row rows[] = {
         {"good garden", good, false, true},
-        {"checksum-damaged garden kept", flipped, false, false},
-        {"short garden saved over", shortFile, false, true},
-        {"empty garden saved over", {}, false, true},
+        {"checksum-damaged garden set aside", flipped, false, true},
+        {"short garden set aside", shortFile, false, true},
+        {"empty garden set aside", {}, false, true},
         {"garden write fails", good, true, false},
     };
     const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
@@ -311,9 +377,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         GardenLoadResult = kGardenLoadNone;
         Now(5000.0);
         AL_StartGardenLoad();
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3));
+        ASSERT_TRUE(RunUntilDone(kTyping));
         if (row.blocked) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
         SaveSlot = 0;
         SaveFileNameS(7);
@@ -321,9 +387,9 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         TotalRings = 1234;
         Now(7000.0);
         ASSERT_NE(AL_StartGardenSave(), nullptr);
-        RunUntilDone(3);
+        RunUntilDone(kTyping);
         Now(9000.0);
-        const bool done = RunUntilDone(3);
+        const bool done = RunUntilDone(kTyping);
         TaskDeleteAll();
         DeferredReleaseTick(1);
         SaveSlot = previousSlot;
@@ -349,6 +415,77 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
     }
 }
 
+// The letters of a window text, spaces and line ends left out.
+std::string Letters(const AL_MsgText* t) {
+    std::string out;
+    for (int g = 0; t && g < t->count; ++g)
+        if (t->glyphs[g].code > ' ' && t->glyphs[g].code < 0x80) out += static_cast<char>(t->glyphs[g].code);
+    return out;
+}
+std::string Letters(const char* text) {
+    std::string out;
+    for (; *text; ++text)
+        if (*text > ' ') out += *text;
+    return out;
+}
+
+// The notices of a save on leaving say which save failed: the garden's in
+// words of its own, the player's save as "The game could not be saved.".
+TEST_F(GardenFileTaskTest, TheNoticesSayWhichSaveFailed) {
+    dir.Write("resource/gd_PC/Message/MsgAlWarn_e.prs", demodata::MessageFile(demodata::PetWarnMessages('e')));
+    const std::uint8_t previousLanguage = TextLanguage;
+    TextLanguage = 1;
+    const std::string game = Letters("The game could not be saved."), garden = Letters("The garden could not be saved.");
+    struct Row {
+        const char* what;
+        bool gardenFails, storyFails;
+    };
+    const Row rows[] = {{"both written", false, false},
+                        {"the garden fails", true, false},
+                        {"the player's save fails", false, true},
+                        {"both fail", true, true}};
+    const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
+    const std::string story = dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteGardenFile(demodata::GardenFileImage(demodata::GardenBlockDemo()));
+        Now(5000.0);
+        AL_StartGardenLoad();
+        RunUntilDone(kTyping);
+        Now(6001.0);
+        ASSERT_TRUE(RunUntilDone(kTyping));
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        std::filesystem::remove_all(story + ".replacing.tmp");
+        if (row.gardenFails) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        if (row.storyFails) std::filesystem::create_directories(story + ".replacing.tmp");
+        SaveSlot = 0;
+        SaveFileNameS(7);
+        GameMode = kModeStagePlay;
+        Now(7000.0);
+        ASSERT_NE(AL_StartGardenSave(), nullptr);
+        std::set<std::string> told;
+        for (int frame = 0; frame < kTyping && TaskAlive(); ++frame) {
+            if (const AL_MsgWin* win = AL_MsgWarnSlots[0].open ? AL_MsgWarnSlots[0].win : nullptr)
+                for (int i = 0; i < win->queuedCount; ++i)
+                    if (win->items[i].type == kMsgWinTextItem) told.insert(Letters(win->items[i].text));
+            TaskRunLevel(2);
+        }
+        Now(9000.0);
+        const bool done = RunUntilDone(kTyping);
+        TaskDeleteAll();
+        DeferredReleaseTick(1);
+        SaveSlot = previousSlot;
+        GameMode = previousMode;
+        SaveFileNameS(1);
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        std::filesystem::remove_all(story + ".replacing.tmp");
+        ASSERT_TRUE(done);
+        EXPECT_EQ(told.count(garden), row.gardenFails ? 1u : 0u);
+        EXPECT_EQ(told.count(game), row.storyFails ? 1u : 0u);
+    }
+    TextLanguage = previousLanguage;
+}
+
 // The first visit's garden file, its write stopped after each step of the
 // replace as a program ended then would be: the file is absent or a whole
 // garden, never empty, and the next visit reads it or makes it again.
@@ -369,7 +506,7 @@ TEST_F(GardenFileTaskTest, AFirstGardenFileStoppedAfterAnyStepIsAbsentOrWhole) {
         RunUntilDone(3);
         Magic::IO::SetReplaceStopHook(nullptr);
         Now(6001.0);
-        ASSERT_TRUE(RunUntilDone(3));
+        ASSERT_TRUE(RunUntilDone(kTyping));
         const bool renamed = step >= static_cast<int>(Magic::IO::ReplaceStep::kRenamed);
         if (renamed) {
             EXPECT_EQ(GardenFile().size(), static_cast<std::size_t>(kGardenFileSize));

@@ -13,6 +13,8 @@
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/stg_karate/al_karate.h"
 #include "src/petworld/stg_karate/al_karate_ui.h"
+#include "src/text/ef_message.h"
+#include "tools/demodata/font_writer.h"
 #include "tools/demodata/picture_writer.h"
 #include "tools/demodata/textures/karate_lists_writer.h"
 #include "tools/testing/temp_dir.h"
@@ -178,6 +180,66 @@ TEST_F(KarateHudGlTest, TheEntryMenuShowsItsTitleWindowAndButtons) {
     EXPECT_NE(At(pixels, 180, 160), kClear);
     EXPECT_NE(At(pixels, 265, 358), kClear);
     EXPECT_EQ(At(pixels, 320, 300), kClear);
+}
+
+// The ticker with the demo set's fonts loaded.
+class KarateTickerGlTest : public KarateHudGlTest {
+  protected:
+    void SetUp() override {
+        KarateHudGlTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(demodata::WriteFonts(dir_.path() + "/resource/gd_PC/"));
+        EfMsgFontsFree();
+        EfMsgFontsLoad();
+        EfMsgTexIdMask = 0;
+        TextTextureCount = 0;
+    }
+    void TearDown() override {
+        if (!IsSkipped()) {
+            TaskDeleteAll();
+            EfMsgFontsFree();
+        }
+        KarateHudGlTest::TearDown();
+    }
+    // White enough to be a letter's face, not the band or the clear colour.
+    static int BrightRows(const std::vector<std::uint32_t>& pixels, int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const std::uint32_t p = At(pixels, x, y);
+                if (R(p) > 0xC0 && G(p) > 0xC0 && B(p) > 0xC0) ++n;
+            }
+        return n;
+    }
+};
+
+// The ticker's texts keep to their band (y 415 to 447), above the button
+// help (y 440 on): a panel taller than the band, here two lines, is cut at
+// the band's edges. Rows on each side of both edges are checked.
+TEST_F(KarateTickerGlTest, TheTextsKeepToTheirBand) {
+    Task* ticker = KarateTickerCreate(main_);
+    ASSERT_NE(ticker, nullptr);
+    KarateTicker* t = KarateRecordOf<KarateTicker>(ticker);
+    t->slot[0].panel = EfMsgPanelCreate("HHHHHHHHHHHH\nHHHHHHHHHHHH", 1, -1, -1);
+    ASSERT_NE(t->slot[0].panel, nullptr);
+    ASSERT_GT(t->slot[0].panel->texHeight, 447 - 419) << "the panel reaches below the band";
+    t->slot[0].offset = 40;
+    t->scrollX = 0.0f;
+    t->state = 4;
+    t->bandAlpha = 255;
+    t->textAlpha = 255;
+    ClearScreen();
+    DrawAll(main_);
+    const std::vector<std::uint32_t> pixels = EndAndRead();
+    Keep(pixels);
+    EXPECT_GT(BrightRows(pixels, 419, 447), 200) << "the text in the band";
+    EXPECT_EQ(BrightRows(pixels, 447, 480), 0) << "nothing of the text below the band";
+    EXPECT_EQ(BrightRows(pixels, 0, 415), 0) << "nor above it";
+    // The band itself, black, from edge to edge.
+    for (int x : {1, 320, 638}) {
+        EXPECT_EQ(At(pixels, x, 416), 0xFF000000u) << x;
+        EXPECT_EQ(At(pixels, x, 413), kClear) << x;
+    }
 }
 
 } // namespace

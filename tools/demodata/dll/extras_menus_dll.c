@@ -34,6 +34,12 @@ EXPORT DemoObject object_soundtest_disc = {
     0, &model_democube, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {0.5f, 0.5f, 0.05f}, 0, 0,
 };
 
+/* The disc's two light records (direction x, y, z, diffuse level, ambient
+ * level, colour r, g, b): a white key light from the upper left, then a
+ * dimmer warm one from the right that the disc is drawn with. */
+EXPORT float soundtest_light0[8] = {-0.5f, -0.6f, -0.6f, 1.0f, 0.4f, 1.0f, 1.0f, 1.0f};
+EXPORT float soundtest_light1[8] = {0.6f, -0.4f, -0.7f, 0.8f, 0.35f, 1.0f, 0.9f, 0.8f};
+
 /* The tutorial's guide: a body with four small parts around it that spin
  * (their places are in the body's own scale). */
 #define EXTRAS_GUIDE_PART(name, x, y, next) \

@@ -5,10 +5,13 @@
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "src/core/data_library.h"
+#include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/frontend/advertise/extras_menus.h"
 #include "src/frontend/advertise/menu_message.h"
+#include "src/frontend/menu_sprite_queue.h"
 #include "src/text/message_file.h"
+#include "src/world/stage_light.h"
 #include "tests/graphics/texture_fixture.h"
 #include "tools/demodata/dll/extras_menus_dll.h"
 #include "tools/demodata/textures/extras_menus_writer.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -122,6 +126,78 @@ TEST_F(ExtrasDemoDataTest, TheHintPetsLinesAndTheMenuTextsAreThere) {
     EXPECT_EQ(demodata::kExtrasTrackCaptionBase, kSoundTestCaptionBase);
     for (int row = 0; SoundTestTrackTable[row].music >= 0; ++row)
         EXPECT_TRUE(texts[SoundTestTrackTable[row].caption].has_value()) << "row " << row;
+}
+
+// The disc's two light records are in the demo data, each a whole 32-byte
+// record, and drawing the disc loads them in turn into light slot 0: the
+// slot holds the second once the disc has been drawn. Below the view the
+// disc, and its lights, are left alone.
+TEST_F(ExtrasDemoDataTest, TheDiscIsDrawnWithItsTwoLightRecords) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const void* lights[2] = {DataLibGetSymbol("soundtest_light0"), DataLibGetSymbol("soundtest_light1")};
+    for (const void* light : lights) {
+        ASSERT_NE(light, nullptr);
+        EXPECT_GE(DataLibRoom(light), sizeof(LightSlot));
+    }
+    EXPECT_NE(std::memcmp(lights[0], lights[1], sizeof(LightSlot)), 0) << "two records, not one twice";
+    SoundTestLoad();
+    SoundTestTaskCreate();
+    Task* task = TaskLevelHeads[2];
+    ASSERT_NE(task, nullptr);
+    ASSERT_NE(task->displayAfterSorted, nullptr);
+    for (const float y : {29.0f, 28.0f}) {
+        SCOPED_TRACE(y);
+        std::memset(StageLightBasic[0], 0, sizeof StageLightBasic[0]);
+        SoundTestAnim.discY = y;
+        task->displayAfterSorted(task);
+        if (y >= 29.0f) {
+            const std::uint8_t none[sizeof StageLightBasic[0]] = {};
+            EXPECT_EQ(std::memcmp(StageLightBasic[0], none, sizeof none), 0);
+        } else {
+            EXPECT_EQ(std::memcmp(StageLightBasic[0], lights[1], sizeof(LightSlot)), 0);
+        }
+    }
+    TaskDeleteAll();
+    SoundTestFree();
+}
+
+// The disc stands left of the screen's middle (x -7 or -10 before the
+// camera); the lists keep to the column their arrows mark, x 450, so the
+// category rows, the track rows and the arrows are all queued there, clear
+// of the disc.
+TEST_F(ExtrasDemoDataTest, TheListsStandInTheColumnOfTheirArrowsClearOfTheDisc) {
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    SoundTestLoad();
+    SoundTestTaskCreate();
+    Task* task = TaskLevelHeads[2];
+    ASSERT_NE(task, nullptr);
+    for (auto& parts : SoundTestListParts)
+        for (std::int32_t& p : parts)
+            p = 30;
+    SoundTest.lists[1].count = 9; // more than the window: both arrows
+    SoundTestAnim.lists[1].top = 2;
+    struct Row {
+        const char* what;
+        float categoryFade, trackFade;
+        int sprites; // the rows and arrows queued
+    } rows[] = {{"the category list", 1.0f, 0.0f, 6}, {"a track list", 0.0f, 1.0f, 5 + 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MenuSpriteQueueClear();
+        SoundTestAnim.titleFade = 0.0f;
+        SoundTestAnim.categoryFade = r.categoryFade;
+        for (SoundTestListMotion& l : SoundTestAnim.lists) l.fade = 0.0f;
+        SoundTestAnim.lists[1].fade = r.trackFade;
+        task->display(task);
+        ASSERT_EQ(MenuSpriteQueueCount(), r.sprites);
+        for (int i = 0; i < MenuSpriteQueueCount(); ++i)
+            EXPECT_FLOAT_EQ(MenuSpriteQueueEntry(i, nullptr)->x, 450.0f) << "sprite " << i;
+    }
+    MenuSpriteQueueClear();
+    TaskDeleteAll();
+    SoundTestFree();
 }
 
 } // namespace
