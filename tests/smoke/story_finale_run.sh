@@ -15,7 +15,7 @@ script="$2"
 probe="$4"
 . "$(dirname "$0")/run_folder.sh"
 run_folder "$3" finale
-play_script 5160
+play_script 5560
 modes=$(front_end_modes)
 # The title, the file select, the title handing on to the main menu, the
 # story select and the synopsis, and no front end after it.
