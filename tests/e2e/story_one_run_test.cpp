@@ -19,6 +19,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/rival_race_driver.h"
 #include "tools/testing/story_rig.h"
 
 namespace story_one_run_test {
@@ -63,6 +64,7 @@ const std::map<int, StageEntry>& Drivers() {
         {22, {RunToGoal, 2400}},
         {29, {WalkerDuel, 6000}},
         {30, {RunToGoal, 2400}},
+        {42, {[]() -> StageDriver { return testsupport::RivalRaceDriver{}; }, 6000}},
     };
     return table;
 }
