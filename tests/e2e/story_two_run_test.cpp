@@ -32,10 +32,11 @@ using testsupport::StageDriver;
 StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
 StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
-// In the yard the rig's duel driver shoots with the rival up to 11 degrees
-// off the walker's facing: at the yard's width its shots miss, and the
-// rival's charges wear Gorvak's walker down first.
-StageDriver WalkerAim() { return testsupport::WalkerAimDriver{}; }
+// With the rig's duel driver's aim the shots miss, and the rival's charges
+// wear Gorvak's walker down first.
+StageDriver WalkerSnap() { return testsupport::WalkerSnapDriver{}; }
+// The space hunt's third piece floats over a truck's trailer.
+StageDriver SpaceHunt() { return testsupport::SpaceHuntDriver{}; }
 // Sorla's kart comes into the bend too fast to turn where the road turns.
 StageDriver KartRoad() { return testsupport::KartRoadDriver{}; }
 StageDriver BlazerJumps() { return testsupport::BlazerPassJumper{}; }
@@ -54,12 +55,28 @@ struct StageEntry {
 };
 const std::map<int, StageEntry>& Drivers() {
     static const std::map<int, StageEntry> table = {
-        {11, {RunToGoal, 2400}},     {61, {BlazerJumps, 5000}}, {18, {PieceHunt, 3000}},
-        {21, {RunToGoal, 2400}},     {14, {RunToGoal, 2400}},   {26, {PieceHunt, 3000}},
-        {27, {RunToGoal, 2400}},     {12, {RunToGoal, 2400}},   {20, {WalkerAim, 6000}},
-        {8, {PieceHunt, 3000}},      {62, {SkyHoundDives, 16000}}, {4, {RunToGoal, 2400}},
-        {19, {HeroBattle, 6000}},    {70, {KartRoad, 3000}},    {6, {RunToGoal, 2400}},
-        {67, {GolemEShots, 8000}},   {43, {RunToGoal, 2400}},   {40, {RunToGoal, 2400}},
+        {11, {RunToGoal, 2400}},
+        {61, {BlazerJumps, 5000}},
+        {18, {PieceHunt, 3000}},
+        {21, {RunToGoal, 2400}},
+        {14, {RunToGoal, 2400}},
+        {26, {PieceHunt, 3000}},
+        {27, {RunToGoal, 2400}},
+        {12, {RunToGoal, 2400}},
+        {20, {WalkerSnap, 6000}},
+        {8, {PieceHunt, 3000}},
+        {62, {SkyHoundDives, 16000}},
+        {4, {RunToGoal, 2400}},
+        {19, {HeroBattle, 6000}},
+        {70, {KartRoad, 3000}},
+        {6, {RunToGoal, 2400}},
+        {67, {GolemEShots, 8000}},
+        {44, {SpaceHunt, 3000}},
+        // Ready for when the chain reaches them: each wins its stage from a
+        // file made at its step (the disabled test below).
+        {43, {RunToGoal, 2400}},
+        {29, {WalkerSnap, 6000}},
+        {40, {RunToGoal, 2400}},
     };
     return table;
 }
@@ -68,11 +85,7 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {44, "the space hunt's third piece rides on a truck: the treasure hunt's driver takes the first two from "
-             "the moving box and then chases the truck's piece on the floor below it"},
         {33, "no driver yet"},
-        {29, "the finer-aimed duel driver loses Gorvak's walker to Kitso's charges in the second duel before the "
-             "rival's 12 are shot away"},
         {42, "no driver yet"},
     };
     return table;
@@ -182,7 +195,8 @@ TEST(StoryTwoRun, FromANewFileThroughTheStoryAsFarAsTheDriversWin) {
 
 // For the drivers' makers: the story resumed from a file made at the step
 // of the stage named in ZENTHRA_STORY_FROM (its number), played from there as
-// far as the drivers win. Run with --gtest_also_run_disabled_tests.
+// far as the drivers win (to the next stage not winnable yet). Run with
+// --gtest_also_run_disabled_tests.
 TEST(StoryTwoRun, DISABLED_FromAPreparedStep) {
     const char* from = std::getenv("ZENTHRA_STORY_FROM");
     ASSERT_NE(from, nullptr) << "name the stage in ZENTHRA_STORY_FROM";
@@ -199,6 +213,10 @@ TEST(StoryTwoRun, DISABLED_FromAPreparedStep) {
     ASSERT_TRUE(rig.LoadedFileToSecondStory(failure)) << failure << " (frame " << rig.frame() << ")";
     for (std::size_t i = first; i < stages.size(); ++i) {
         const StoryStage& s = stages[i];
+        if (const auto stop = NotWinnableYet().find(s.stage); stop != NotWinnableYet().end()) {
+            std::printf("[story] stops at stage %d: %s\n", s.stage, stop->second);
+            break;
+        }
         const auto entry = Drivers().find(s.stage);
         ASSERT_NE(entry, Drivers().end()) << "no driver for stage " << s.stage;
         const testsupport::StoryStageOutcome outcome = rig.PlayStage(s.stage, entry->second.make(), entry->second.limit);

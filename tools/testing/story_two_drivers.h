@@ -1,7 +1,8 @@
-// Stage drivers of the second story where the story rig's own fall short: a
-// walkers' duel aimed finer and the kart race steered by the road's middle,
-// for the faster kart. Each reads what a player sees and answers with the
-// buttons for the next frame. Header only.
+// Stage drivers of the second story where the story rig's own fall short:
+// Gorvak's walker's duels shot with a finer aim, the space hunt's jumps onto
+// a truck for its third piece, and the kart race steered by the road's
+// middle, for the faster kart. Each reads what a player sees and answers with
+// the buttons for the next frame. Header only.
 #pragma once
 #include <cmath>
 #include <string>
@@ -9,39 +10,71 @@
 #include "src/Cart/ModeMain/cart_work.h"
 #include "src/core/camera_view.h"
 #include "src/core/player_slots.h"
+#include "src/figure/brawlkin/emerald_hunt.h"
 #include "tools/testing/story_rig.h"
 
 namespace testsupport {
 
-// A walkers' duel, aimed fine: as WalkerDuelDriver (turn on the spot to face
-// the rival, hold fire for 40 frames, look again 50 frames later), but the
-// shot waits until the rival stands within `aim` (a cosine) of the walker's
-// facing, and near it the turn is one frame long. With `shotEvery` it
-// shoots single shots (a press) that often instead.
-struct WalkerAimDriver {
-    float aim = 0.996f;
-    int shotEvery = 0; // frames between single shots, 0 for the 40-frame hold and its lock-on sweep
+// A walkers' duel shot by single shots, for Gorvak's walker: it turns on the
+// spot toward the rival (the stick well to its side; a frame's turn at a
+// time once the rival is within 11 degrees of its facing) and shoots (a
+// press) whenever the gun is ready, every `shotEvery` frames, and the shot
+// leaving along its facing would pass the rival within `reach` of its middle.
+// The rig's duel driver fires on an 11-degree aim, which misses a rival
+// across the yard, and holds the fire button for its lock-on sweep.
+struct WalkerSnapDriver {
+    float reach = 8.0f;
+    int shotEvery = 14;
     int cooldown = 0;
     std::string operator()(int) {
         const EntityData* p = PlayerEntities[0];
         const EntityData* r = PlayerEntities[1];
-        if (cooldown > 0 && --cooldown > 10) return "";
+        if (cooldown > 0) --cooldown;
         if (!p || !r) return "";
         const float dx = r->pos.x - p->pos.x, dz = r->pos.z - p->pos.z;
         const float d = std::sqrt(dx * dx + dz * dz);
         if (d < 1e-3f) return "";
         const qzVector f = FacingOf(*p);
-        const float cosine = (f.x * dx + f.z * dz) / d;
-        if (cosine < aim) {
-            const float side = f.x * dz - f.z * dx;
-            const float sx = side > 0.0f ? -f.z : f.z, sz = side > 0.0f ? f.x : -f.x;
-            return std::string(cosine < 0.98f ? "hold 2 " : "hold 1 ") + SteerToward(sx, sz, CameraViews[0]);
+        const float along = f.x * dx + f.z * dz;
+        const float side = f.x * dz - f.z * dx;
+        if (along > 0.0f && std::fabs(side) < reach) {
+            if (cooldown > 0) return "";
+            cooldown = shotEvery;
+            return "press B";
         }
-        if (cooldown == 0) {
-            cooldown = shotEvery > 0 ? shotEvery : 50;
-            return shotEvery > 0 ? "press B" : "hold 40 B";
+        const float sx = side > 0.0f ? -f.z : f.z, sz = side > 0.0f ? f.x : -f.x;
+        return std::string(along / d < 0.98f ? "hold 2 " : "hold 1 ") + SteerToward(sx, sz, CameraViews[0]);
+    }
+};
+
+// The space hunt: the treasure hunt's driver while the piece sought lies no
+// higher than the hunter (the first two, taken from the moving box); a piece
+// above her (the third, floating over a truck's trailer) she runs at, and
+// within `reach` of it on the ground plane, standing, she jumps at it (jump
+// held 12 frames, the stick toward the piece all through the jump): from the
+// floor onto the trailer's top, from there into the piece.
+struct SpaceHuntDriver {
+    float reach = 40.0f;
+    PieceHuntDriver hunt;
+    int jump = 0; // frames since the jump, 0 when none is under way
+    std::string operator()(int frame) {
+        const EntityData* p = PlayerEntities[0];
+        if (!p || !EmeraldHunt) return "";
+        const int sought = EmeraldHuntSoughtSlot(EmeraldHunt);
+        if (sought < 0 || EmeraldHunt->state < 4) return "";
+        const qzVector& at = EmeraldHunt->pieces[sought].position;
+        if (at.y < p->pos.y + 8.0f && jump == 0) return hunt(frame);
+        const float dx = at.x - p->pos.x, dz = at.z - p->pos.z;
+        const std::string stick = SteerToward(dx, dz, CameraViews[0]);
+        if (jump > 0) {
+            if (++jump > 12 && (p->flags & 1)) jump = 0;
+            return std::string(jump > 0 && jump <= 12 ? "hold 2 A " : "hold 2 ") + stick;
         }
-        return "";
+        if ((p->flags & 1) && dx * dx + dz * dz < reach * reach) {
+            jump = 1;
+            return "hold 2 A " + stick;
+        }
+        return "hold 2 " + stick;
     }
 };
 
