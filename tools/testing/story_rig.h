@@ -34,6 +34,7 @@
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/frontend/advertise/advertise.h"
 #include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/story_select.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_levupdai.h"
 #include "src/object/o_ring.h"
@@ -508,6 +509,11 @@ class StoryRig {
         return true;
     }
 
+    // As NewFileToFirstStory and LoadedFileToFirstStory, the story select's
+    // cursor moved right to the second story before the confirm.
+    bool NewFileToSecondStory(std::string& failure) { return FileToSecondStory(false, failure); }
+    bool LoadedFileToSecondStory(std::string& failure) { return FileToSecondStory(true, failure); }
+
     // Lets the story run (events and all, no input) until `stage` is in play,
     // then plays it under `driver` for at most `limit` frames or to its
     // clear, and lets the story go on until the play has left the stage.
@@ -600,6 +606,33 @@ class StoryRig {
     }
 
   private:
+    // The title, Start, file 01 made new or loaded, the main menu, the story
+    // select, right to the second story and confirm (its synopsis too).
+    bool FileToSecondStory(bool loaded, std::string& failure) {
+        if (!Until([] { return InFrontEnd(0) && FrontEndStep > 0; }, "", 900)) return Fail(failure, "no title");
+        Idle(120);
+        if (!Until([] { return InFrontEnd(9); }, "START", 400)) return Fail(failure, "no file select after Start");
+        Idle(25);
+        if (loaded) {
+            Press("A");
+            Idle(15);
+            Press("LEFT");
+            Idle(10);
+            Press("A");
+        }
+        if (!Until([] { return InFrontEnd(1); }, loaded ? "" : "A", 900))
+            return Fail(failure, loaded ? "the file did not load" : "the new file did not reach the main menu");
+        Idle(60);
+        if (!Until([] { return InFrontEnd(2); }, "A", 600)) return Fail(failure, "no story select from the main menu");
+        Idle(100);
+        if (!Until([] { return StoryMain.columnCursor == 1; }, "RIGHT", 200))
+            return Fail(failure, "the story select's cursor did not reach the second story");
+        Idle(20);
+        if (!Until([] { return GameMode != kModeFrontEndRun; }, "A", 1500))
+            return Fail(failure, "the story select did not start a story");
+        if (StoryKind != 2) return Fail(failure, "the story begun is not the second");
+        return true;
+    }
     static bool Fail(std::string& failure, const char* what) {
         failure = what;
         return false;
