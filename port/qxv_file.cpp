@@ -254,6 +254,18 @@ int QXVSaveFileSetAside(const char* path, const char* suffix, int names, std::st
     return -4;
 }
 
+int QXVSaveFileRename(const char* from, const char* to) {
+    if (!from || !to) return -4;
+    errno = 0;
+    const bool ok = Magic::IO::RenameReplacing(Magic::IO::Path::Normalize(from), Magic::IO::Path::Normalize(to));
+    if (!ok) {
+        const int error = errno;
+        Magic::Base::Log(Magic::Base::kLogError, "QXV", "save error : %s not renamed to %s%s%s", from, to,
+                         error ? ": " : "", error ? std::strerror(error) : "");
+    }
+    return SaveStatus(ok);
+}
+
 int QXVSaveFileExists(const char* path) {
     Magic::IO::File file;
     QXVSaveLastStatus = SaveStatus(QXVFileOpenMode(&file, path, Magic::IO::File::kRead));

@@ -112,3 +112,6 @@ int QXVSaveFileDelete(const char* path);
 // null); -4 when the file does not move.
 int QXVSaveFileSetAside(const char* path, const char* suffix, int names, std::string* keptAs);
 int QXVSaveFileExists(const char* path);
+// Renames the save file `from` over `to` in the same folder (the folder synced
+// after): 0, or -4 when the rename fails.
+int QXVSaveFileRename(const char* from, const char* to);

@@ -192,6 +192,14 @@ bool WriteFileReplacing(std::string_view path, const void* data, std::size_t siz
     return false;
 }
 
+bool RenameReplacing(std::string_view from, std::string_view to) {
+    if (from.empty() || to.empty()) return false;
+    const std::string target = Path::ToHost(to);
+    if (std::rename(Path::ToHost(from).c_str(), target.c_str()) != 0) return false;
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
 int RemoveReplacingTemporaries(std::string_view folder) {
     char resolved[PATH_MAX];
     if (folder.empty() || !::realpath(Path::ToHost(folder).c_str(), resolved)) return 0;

@@ -63,6 +63,10 @@ private:
 // the new content is in place.
 bool WriteFileReplacing(std::string_view path, const void* data, std::size_t size);
 
+// Renames `from` over `to` (both in one folder) and syncs the folder, so the
+// new name outlives a power loss; true when the rename was made.
+bool RenameReplacing(std::string_view from, std::string_view to);
+
 // Removes the temporaries that earlier runs' replacing writes left in
 // `folder` (a crash between the temporary's creation and its rename), as the
 // first replacing write into a folder does; a program calls it at start for

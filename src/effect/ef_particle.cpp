@@ -316,12 +316,21 @@ struct SpawnRow {
 
 std::int32_t Degrees(float deg) { return static_cast<std::int32_t>(deg * 182.04445f); }
 
+// Several objects start their puffs and blasts standing still and pass no
+// velocity at all (the messenger's vanish, the sand stages' platforms): no
+// velocity is a still one, not a read through null.
+const qzVector* VelocityOrStill(const qzVector* velocity) {
+    static const qzVector kStill = {0.0f, 0.0f, 0.0f};
+    return velocity ? velocity : &kStill;
+}
+
 ParticleRecord* Spawn(int kind, const SpawnRow& row, const qzVector* position, const qzVector* velocity,
                       float scale) {
     ParticleDesc* d = &EffKindDescs[kind];
     ParticleRecord* p = ParticleEmit(d);
     if (!p) return nullptr;
     p->pos = *position;
+    velocity = VelocityOrStill(velocity);
     p->work[0].f = velocity->x;
     p->work[1].f = velocity->y;
     p->work[2].f = velocity->z;
@@ -345,7 +354,7 @@ ParticleRecord* SpawnExtra(int kind, const SpawnRow& row, const qzVector* positi
 }
 
 void Explode(const qzVector* position, const qzVector* velocity, float scale) {
-    if (ExplosionHook) ExplosionHook(position, velocity, scale, 0.0f);
+    if (ExplosionHook) ExplosionHook(position, VelocityOrStill(velocity), scale, 0.0f);
 }
 
 constexpr RandomValue kKeep = {false, 0.0f, 0.0f};

@@ -323,6 +323,8 @@ void SaveRecordNew() {
     TwoPlayerWins[1] = LoadS16(r + kSaveRecordWins + 2);
 }
 
+void (*SaveRecordLoadedHook)(std::int32_t slot, std::uint32_t saveCount);
+
 int SaveRecordLoad(int flags) {
     const int read = CardRead(SaveSlot, SaveFileName, SaveRecordRead);
     if (read == kCardReadDamaged) return 2;
@@ -331,6 +333,7 @@ int SaveRecordLoad(int flags) {
     // A probe verifies only: the live record stays the game's own.
     if ((flags & kSaveLoadProbe) == kSaveLoadProbe) return 1;
     std::memcpy(SaveRecordData, SaveRecordRead, kSaveRecordSize);
+    if (SaveRecordLoadedHook) SaveRecordLoadedHook(SaveSlot, LoadU32(SaveRecordRead + kSaveRecordSaveCount));
     if (!(flags & kSaveLoadKeepStory)) {
         std::memcpy(StoryBlock, SaveRecordData + kSaveRecordStoryBlock, kStoryBlockSize);
         if (*Unlock(8)) UpgradesAllButKept();

@@ -115,6 +115,10 @@ inline constexpr int kSaveLoadKeepStory = 2;
 inline constexpr int kSaveLoadKeepFlags = 4;
 inline constexpr int kSaveLoadProbe = 7;
 int SaveRecordLoad(int flags);
+// Called once a file is loaded whole (not by a probe), with its slot and its
+// save count as read: the pet world settles a garden it wrote together with a
+// save of this file that may not have landed. Registered by the pet world.
+extern void (*SaveRecordLoadedHook)(std::int32_t slot, std::uint32_t saveCount);
 // Saves: 1 saved or nothing to save, 0 the write failed. A demo playing back
 // saves nothing: its play is not the player's.
 int SaveRecordUpdate();

@@ -254,7 +254,8 @@ TEST(PetWorldTourRun, EveryPetStageIsVisitedAndTheGardenSaveKeepsWhatNothingChan
     //   to life, which expresses their genes (the grades, life, looks and the
     //   applied mark) and gives each the garden's next serial number;
     // - so the serial word, raised by one for each of them;
-    // - and the checksum trailer over the block.
+    // - the checksum trailer over the block;
+    // - and the save count in the stamp of the player's save written with it.
     // Every other byte (the neutral garden's records, the flags, items,
     // race progress, classroom, shop and the rest of the file) is the same.
     ASSERT_EQ(plainBytes.size(), static_cast<std::size_t>(kGardenFileSize));
@@ -283,6 +284,10 @@ TEST(PetWorldTourRun, EveryPetStageIsVisitedAndTheGardenSaveKeepsWhatNothingChan
     EXPECT_EQ(now->serial, was->serial + expressed) << "a serial number for each, none for anything else";
     allow(offsetof(GardenSaveBlock, serial), sizeof now->serial);
     allow(kGardenTrailer, sizeof now->trailer);
+    // The player's save the garden was written with: its count, one more for
+    // every save of the player's file between the two.
+    for (int i = 0; i < 4; ++i)
+        byDesign[kGardenPairSaveCountAt + i] = true;
     std::ostringstream differ;
     int differing = 0;
     for (std::size_t i = 0; i < plainBytes.size(); ++i)

@@ -25,15 +25,18 @@ if mount -t tmpfs -o size=96k tmpfs "$save" 2>/dev/null; then
     [ "$room" = 0 ] || { echo "the save folder still has $room KiB free"; exit 1; }
     how="a full 96 KiB file system"
 else
-    mkdir "$save/ZENTHRA__ALF.replacing.tmp" "$save/ZENTHRA__S01.replacing.tmp"
+    mkdir "$save/ZENTHRA__ALF.replacing.tmp" "$save/ZENTHRA__ALF.next.replacing.tmp" "$save/ZENTHRA__S01.replacing.tmp"
     how="folders where the saves' temporaries go (no right to mount a file system)"
 fi
 play_script 2010
+# The garden saved with the player's save is written under its pending name
+# first (".next"), to go into place once the player's save has landed.
 for name in ZENTHRA__ALF ZENTHRA__S01; do
     cmp -s "$run/saves_before/$name" "$save/$name" || { echo "$name changed although its write failed"; exit 1; }
-    echo "$log" | grep -q "save error : ./resource/gd_PC/SAVEDATA/$name not written" ||
+    echo "$log" | grep -Eq "save error : ./resource/gd_PC/SAVEDATA/$name(\.next)? not written" ||
         { echo "the failed write of $name is not in the log"; exit 1; }
 done
+[ ! -e "$save/ZENTHRA__ALF.next" ] || { echo "a garden is left waiting for a save that failed"; exit 1; }
 modes=$(front_end_modes)
 if [ "$modes" != "0 9 0 1 3 3 " ]; then
     echo "the front end went through modes '${modes}', not on to the map after the failed save's notice"

@@ -50,6 +50,19 @@ void AL_BuildGardenFile(std::uint8_t* image, const GardenSaveBlock* block) {
     std::memcpy(image + kGardenFileBlockAt, block, sizeof(GardenSaveBlock));
 }
 
+void AL_WriteGardenPairStamp(std::uint8_t* image, GardenPairStamp stamp) {
+    std::memcpy(image + kGardenFilePictureAt, kGardenPairMark, sizeof kGardenPairMark);
+    std::memcpy(image + kGardenPairSlotAt, &stamp.slot, 4);
+    std::memcpy(image + kGardenPairSaveCountAt, &stamp.saveCount, 4);
+}
+
+bool AL_ReadGardenPairStamp(const std::uint8_t* image, GardenPairStamp* stamp) {
+    if (std::memcmp(image + kGardenFilePictureAt, kGardenPairMark, sizeof kGardenPairMark) != 0) return false;
+    std::memcpy(&stamp->slot, image + kGardenPairSlotAt, 4);
+    std::memcpy(&stamp->saveCount, image + kGardenPairSaveCountAt, 4);
+    return true;
+}
+
 std::uint32_t GardenIdState;
 void AL_SetGardenIdState(std::uint32_t state) {
     GardenIdState = state;

@@ -4,13 +4,16 @@
 // or is too short to hold a garden is reported and set aside under a name of
 // its own: the pet world then plays a new garden and saves it on leaving
 // (one that cannot be set aside is left as it lies and not saved over). The
-// story save is written on leaving whatever became of the garden's.
+// story save is written on leaving whatever became of the garden's; a garden
+// saved with it waits under a pending name until the story save has landed,
+// and goes into place only then.
 #include "src/petworld/garden_save/garden_file_tasks.h"
 
 #include "engine/Base/Log.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
+#include "src/core/demo.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/frontend/advertise/advertise.h"
@@ -114,12 +117,29 @@ bool WindowDone(GardenTaskWork* work) {
     return true;
 }
 
-bool WriteImage(GardenTaskWork* work, GardenSaveBlock* block) {
+const std::string& PendingName() {
+    static const std::string name = std::string(kGardenFileName) + kGardenPendingSuffix;
+    return name;
+}
+
+// The count the player's save carries once the next save has written it.
+std::uint32_t NextSaveCount() {
+    std::uint32_t count = 0;
+    std::memcpy(&count, SaveRecordData + kSaveRecordSaveCount, 4);
+    return count + 1;
+}
+
+// The garden's image, stamped with the player's save it goes with when it
+// waits for one, written to `path`.
+bool WriteImage(GardenTaskWork* work, GardenSaveBlock* block, const char* path, const GardenPairStamp* stamp) {
     if (!NewBuffer(work, kGardenFileSize)) return false;
     AL_WriteGardenCrc(block);
     AL_BuildGardenFile(work->buffer, block);
-    return QXVSaveFileWrite(kGardenFileName, work->buffer, kGardenFileSize) == 0;
+    if (stamp) AL_WriteGardenPairStamp(work->buffer, *stamp);
+    return QXVSaveFileWrite(path, work->buffer, kGardenFileSize) == 0;
 }
+
+const bool g_settleRegistered = (SaveRecordLoadedHook = AL_SettlePendingGarden, true);
 
 } // namespace
 
@@ -292,7 +312,7 @@ void AL_GardenLoadExec(Task* task) {
             break;
         case 13:
             CardStatus = 1;
-            if (WriteImage(work, AL_GetGardenBlock())) {
+            if (WriteImage(work, AL_GetGardenBlock(), kGardenFileName, nullptr)) {
                 work->state = 14;
             } else {
                 CardStatus = 0;
@@ -348,6 +368,9 @@ void AL_GardenSaveExec(Task* task) {
         case 0:
             work->copy = AL_GetGardenCopyIndex() ^ (GardenSaveOtherCopy ? 1 : 0);
             work->status[1] = 0; // the story save not started
+            // With a story save to follow (not in the other-copy mode, with a
+            // slot, not in a demo's play) the garden waits for it.
+            work->paired = !GardenSaveOtherCopy && SaveSlot >= 0 && !DemoPlayback();
             // A file the load kept as it lies is not written over; the story
             // save still is.
             work->state = AL_GardenFileWritable() ? 1 : (GardenSaveOtherCopy ? 15 : 16);
@@ -359,9 +382,15 @@ void AL_GardenSaveExec(Task* task) {
         case 12: {
             CardStatus = 1;
             GardenSaveBlock* block = &GardenSaveCopies[work->copy];
-            if (WriteImage(work, block)) {
-                // Tall enough for the player's save's failure after it.
-                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, true);
+            const GardenPairStamp stamp{SaveSlot, NextSaveCount()};
+            if (WriteImage(work, block, work->paired ? PendingName().c_str() : kGardenFileName,
+                           work->paired ? &stamp : nullptr)) {
+                // Tall enough for the player's save's failure after it (and
+                // the garden's that comes with it).
+                if (work->paired)
+                    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), kGardenSaveFailedNotice, AL_MsgWarnText(58)}, true);
+                else
+                    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(54), AL_MsgWarnText(58)}, true);
                 AL_MsgWarnOpen(54);
                 work->shownMs = NowMs();
                 work->state = 14;
@@ -369,6 +398,7 @@ void AL_GardenSaveExec(Task* task) {
                 // The garden is not saved; the story save (what the shops
                 // took, the rings) is written all the same.
                 CardStatus = 0;
+                work->paired = 0; // nothing waits
                 QXVLog("save error : save 0 (%s)\n", kGardenFileName);
                 AL_SaveMsgOpenFor(work, {kGardenSaveFailedNotice, AL_MsgWarnText(58)}, true);
                 AL_SaveMsgShowText(kGardenSaveFailedNotice);
@@ -381,7 +411,7 @@ void AL_GardenSaveExec(Task* task) {
             break;
         }
         case 14:
-            GardenWritten = 1;
+            if (!work->paired) GardenWritten = 1;
             work->state = GardenSaveOtherCopy ? 15 : 16;
             break;
         case 16:
@@ -398,10 +428,33 @@ void AL_GardenSaveExec(Task* task) {
             if (!SaveRecordUpdate() || (CardWriteFlush(), CardStatus == kCardWriteFailed)) {
                 QXVLog("save error : save main save 1 (%s)\n", SaveFileName);
                 // Told whatever became of the garden's: each notice says
-                // which save failed.
-                AL_SaveMsgOpenFor(work, {AL_MsgWarnText(58)}, true);
+                // which save failed. A garden waiting for this save is not
+                // put in place: it would hold what the shops sold against a
+                // player's save that never paid for it.
+                if (work->paired) {
+                    QXVSaveFileDelete(PendingName().c_str());
+                    Magic::Base::Log(Magic::Base::kLogError, "garden",
+                                     "%s: not put in place: the player's save written with it failed",
+                                     kGardenFileName);
+                    AL_SaveMsgOpenFor(work, {kGardenSaveFailedNotice, AL_MsgWarnText(58)}, true);
+                    AL_SaveMsgShowText(kGardenSaveFailedNotice);
+                    work->paired = 0;
+                } else {
+                    AL_SaveMsgOpenFor(work, {AL_MsgWarnText(58)}, true);
+                }
                 AL_MsgWarnOpen(58);
                 work->status[0] = 1;
+            } else if (work->paired) {
+                // Both saved: the garden goes into place. Should the rename
+                // fail, the next load of this file puts it there.
+                work->paired = 0;
+                if (QXVSaveFileRename(PendingName().c_str(), kGardenFileName) == 0) {
+                    GardenWritten = 1;
+                } else {
+                    AL_SaveMsgOpenFor(work, {kGardenSaveFailedNotice}, true);
+                    AL_SaveMsgShowText(kGardenSaveFailedNotice);
+                    work->status[0] = 1;
+                }
             }
             if (work->status[0]) AL_SaveMsgWaitButton();
             CardStatus = 0;
@@ -420,6 +473,44 @@ void AL_GardenSaveExec(Task* task) {
             return;
         }
     }
+}
+
+void AL_SettlePendingGarden(std::int32_t slot, std::uint32_t saveCount) {
+    const char* pending = PendingName().c_str();
+    if (QXVSaveFileExists(pending) != 0) return;
+    std::uint8_t* image =
+        static_cast<std::uint8_t*>(MemCallocTagged(1, static_cast<std::size_t>(kGardenFileSize), kSource, __LINE__));
+    if (!image) return;
+    GardenPairStamp stamp{};
+    const bool whole = QXVSaveFileSize(pending) == kGardenFileSize &&
+                       QXVSaveFileRead(pending, image, kGardenFileSize) == 0 &&
+                       AL_ReadGardenPairStamp(image, &stamp);
+    bool good = false;
+    if (whole) {
+        GardenSaveBlock block;
+        std::memcpy(&block, image + kGardenFileBlockAt, sizeof block);
+        good = AL_CheckGardenCrc(&block) != 0;
+    }
+    MemFreeTagged(image, kSource, __LINE__);
+    if (!good) {
+        QXVSaveFileDelete(pending);
+        Magic::Base::Log(Magic::Base::kLogWarning1, "garden", "%s: not a whole garden waiting for a save; removed",
+                         pending);
+        return;
+    }
+    if (stamp.slot != slot) return; // another file's: settled when that one is loaded
+    if (saveCount >= stamp.saveCount) {
+        if (QXVSaveFileRename(pending, kGardenFileName) == 0)
+            Magic::Base::Log(Magic::Base::kLogWarning1, "garden",
+                             "%s: the garden saved with save %u of this file put in place", kGardenFileName,
+                             stamp.saveCount);
+        return;
+    }
+    QXVSaveFileDelete(pending);
+    Magic::Base::Log(Magic::Base::kLogWarning1, "garden",
+                     "%s: the garden saved with save %u of this file removed: that save did not land (the file "
+                     "holds save %u); the garden before it is kept",
+                     kGardenFileName, stamp.saveCount, saveCount);
 }
 
 void AL_GardenSaveDestructor(Task* task) {

@@ -42,6 +42,9 @@ struct GardenTaskWork {
     std::int32_t status[2];
     std::uint8_t* buffer;
     std::int32_t sectorSize;
+    // 1 while the garden written by this save waits under its pending name
+    // for the player's save written with it.
+    std::int32_t paired;
     // The engine timer when the window opened (or the story save began): the
     // window stays at least a second from then.
     double shownMs;
@@ -76,6 +79,13 @@ void AL_GardenLoadExec(Task* task);
 void AL_GardenLoadDestructor(Task* task);
 void AL_GardenSaveExec(Task* task);
 void AL_GardenSaveDestructor(Task* task);
+// A garden left under its pending name by a save that a kill (or a failed
+// rename) cut short, settled when the player's file of `slot` is loaded with
+// `saveCount`: put in place when that save landed (its count reached the
+// stamp's), removed when it did not, so the garden before it stays with the
+// player's save it was written with; left for later when it waits for another
+// slot's save. Registered as the save layer's load hook.
+void AL_SettlePendingGarden(std::int32_t slot, std::uint32_t saveCount);
 
 // The tasks' messages, through the pet warning window.
 void AL_SaveMsgOpen(GardenTaskWork* work);

@@ -224,6 +224,28 @@ TEST_F(ParticleKinds, EventTableStartsItsSlotsAndTheBombCallsTheHook) {
     }
 }
 
+// Objects that start a puff or blast standing still pass no velocity: the
+// particle starts still, and the explosion hook is handed a still velocity.
+TEST_F(ParticleKinds, NoVelocityIsAStillOne) {
+    ExplosionHook = [](const qzVector* p, const qzVector* v, float scale, float extra) {
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->x, 0.0f);
+        EXPECT_EQ(v->y, 0.0f);
+        EXPECT_EQ(v->z, 0.0f);
+        Hook(p, v, scale, extra);
+    };
+    const qzVector at = {5, 6, 7};
+    for (ParticleRecord* p : {EffSpawnBombSmall(&at, nullptr, 6.0f, 0.0f), EffSpawnDust(&at, nullptr, 12.0f),
+                              EffSpawnBomb(&at, nullptr, 24.0f), EffSpawnDustGlow(&at, nullptr, 3.3f, 0.0f)}) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pos.y, 6.0f);
+        EXPECT_EQ(p->work[0].f, 0.0f);
+        EXPECT_EQ(p->work[1].f, 0.0f);
+        EXPECT_EQ(p->work[2].f, 0.0f);
+    }
+    EXPECT_EQ(g_hooks.size(), 2u) << "both blasts call the hook";
+}
+
 TEST_F(ParticleKinds, WithoutTheParticleCoreNothingStartsAndTheHookIsNotCalled) {
     ParticleCoreDelete();
     ExplosionHook = Hook;

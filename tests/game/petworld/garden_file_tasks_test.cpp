@@ -22,6 +22,7 @@
 #include "tools/demodata/message_writer.h"
 #include "tools/demodata/pet_garden_writer.h"
 #include "tools/demodata/pet_world_set.h"
+#include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/temp_dir.h"
 
 #include "src/core/pad.h"
@@ -77,6 +78,19 @@ class GardenFileTaskTest : public ::testing::Test {
 
     static void Now(double ms) { QXVTimer_GetInstance()->currentMs = ms; }
     std::string FilePath() const { return dir / "resource/gd_PC/SAVEDATA/ZENTHRA__ALF"; }
+    // Where a garden saved with the player's save waits for it.
+    std::string PendingPath() const { return FilePath() + kGardenPendingSuffix; }
+    // A folder where a replacing write's temporary goes makes the write fail
+    // before its rename, as on a full disk or a kill mid-write: the garden's
+    // own name and its pending name.
+    void BlockGardenWrites() const {
+        std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        std::filesystem::create_directories(PendingPath() + ".replacing.tmp");
+    }
+    void UnblockGardenWrites() const {
+        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        std::filesystem::remove_all(PendingPath() + ".replacing.tmp");
+    }
     void WriteGardenFile(const demodata::Bytes& bytes) const {
         dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__ALF", bytes);
     }
@@ -284,9 +298,7 @@ TEST_F(GardenFileTaskTest, AFailedWriteLeavesTheEarlierFileStanding) {
     AL_StartGardenLoad();
     ASSERT_TRUE(RunUntilDone(3));
     vobi::Set<float>(&AL_GetGardenBlock()->records[1], vobi::kGrowth, 0.9f);
-    // A folder where the write's temporary goes: the write fails before its
-    // rename, as on a full disk or a kill mid-write.
-    std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+    BlockGardenWrites();
     ASSERT_NE(AL_StartGardenSave(), nullptr);
     RunUntilDone(3);
     Now(6001.0);
@@ -371,7 +383,7 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         SCOPED_TRACE(row.what);
         const std::string story = dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07";
         std::filesystem::remove(story);
-        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        UnblockGardenWrites();
         WriteGardenFile(row.file);
         std::memset(GardenSaveCopies, 0, sizeof GardenSaveCopies);
         GardenLoadResult = kGardenLoadNone;
@@ -380,7 +392,7 @@ TEST_F(GardenFileTaskTest, LeavingWritesTheStorySaveWhateverBecameOfTheGarden) {
         RunUntilDone(kTyping);
         Now(6001.0);
         ASSERT_TRUE(RunUntilDone(kTyping));
-        if (row.blocked) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        if (row.blocked) BlockGardenWrites();
         SaveSlot = 0;
         SaveFileNameS(7);
         GameMode = kModeStagePlay;
@@ -448,15 +460,16 @@ TEST_F(GardenFileTaskTest, TheNoticesSayWhichSaveFailed) {
     const std::string story = dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        WriteGardenFile(demodata::GardenFileImage(demodata::GardenBlockDemo()));
+        const demodata::Bytes earlier = demodata::GardenFileImage(demodata::GardenBlockDemo());
+        WriteGardenFile(earlier);
         Now(5000.0);
         AL_StartGardenLoad();
         RunUntilDone(kTyping);
         Now(6001.0);
         ASSERT_TRUE(RunUntilDone(kTyping));
-        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        UnblockGardenWrites();
         std::filesystem::remove_all(story + ".replacing.tmp");
-        if (row.gardenFails) std::filesystem::create_directories(FilePath() + ".replacing.tmp");
+        if (row.gardenFails) BlockGardenWrites();
         if (row.storyFails) std::filesystem::create_directories(story + ".replacing.tmp");
         SaveSlot = 0;
         SaveFileNameS(7);
@@ -477,13 +490,145 @@ TEST_F(GardenFileTaskTest, TheNoticesSayWhichSaveFailed) {
         SaveSlot = previousSlot;
         GameMode = previousMode;
         SaveFileNameS(1);
-        std::filesystem::remove_all(FilePath() + ".replacing.tmp");
+        UnblockGardenWrites();
         std::filesystem::remove_all(story + ".replacing.tmp");
         ASSERT_TRUE(done);
-        EXPECT_EQ(told.count(garden), row.gardenFails ? 1u : 0u);
+        // A garden saved with a player's save that failed is not put in
+        // place either: it is told as not saved.
+        EXPECT_EQ(told.count(garden), row.gardenFails || row.storyFails ? 1u : 0u);
         EXPECT_EQ(told.count(game), row.storyFails ? 1u : 0u);
+        EXPECT_EQ(GardenWritten, row.gardenFails || row.storyFails ? 0 : 1);
+        EXPECT_FALSE(std::filesystem::exists(PendingPath())) << "a garden left waiting";
+        if (row.gardenFails || row.storyFails) {
+            EXPECT_EQ(GardenFile(), earlier);
+        }
     }
     TextLanguage = previousLanguage;
+}
+
+// A garden saved on leaving goes into place with the player's save it was
+// written with, stamped with that save's slot and count; nothing is left
+// waiting.
+TEST_F(GardenFileTaskTest, ASavedGardenCarriesThePlayersSaveItWentWith) {
+    const std::int32_t previousSlot = SaveSlot, previousMode = GameMode;
+    std::uint8_t previousCount[4];
+    std::memcpy(previousCount, SaveRecordData + kSaveRecordSaveCount, 4);
+    const std::uint32_t count = 41;
+    std::memcpy(SaveRecordData + kSaveRecordSaveCount, &count, 4);
+    SaveSlot = 1;
+    SaveFileNameS(7);
+    GameMode = kModeStagePlay;
+    ASSERT_NE(AL_StartGardenSave(), nullptr);
+    RunUntilDone(3);
+    Now(6001.0);
+    const bool done = RunUntilDone(kTyping);
+    TaskDeleteAll();
+    DeferredReleaseTick(1);
+    SaveSlot = previousSlot;
+    GameMode = previousMode;
+    SaveFileNameS(1);
+    std::memcpy(SaveRecordData + kSaveRecordSaveCount, previousCount, 4);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(GardenWritten, 1);
+    EXPECT_FALSE(std::filesystem::exists(PendingPath()));
+    const demodata::Bytes garden = GardenFile();
+    ASSERT_EQ(garden.size(), static_cast<std::size_t>(kGardenFileSize));
+    GardenPairStamp stamp{};
+    ASSERT_TRUE(AL_ReadGardenPairStamp(garden.data(), &stamp));
+    EXPECT_EQ(stamp.slot, 1);
+    EXPECT_EQ(stamp.saveCount, 42u);
+    const demodata::Bytes story = testsupport::ReadFile(dir / "resource/gd_PC/SAVEDATA/ZENTHRA__S07");
+    ASSERT_GE(story.size(), static_cast<std::size_t>(kCardRecordOffset + kSaveRecordSaveCount + 4));
+    std::uint32_t saved = 0;
+    std::memcpy(&saved, story.data() + kCardRecordOffset + kSaveRecordSaveCount, 4);
+    EXPECT_EQ(saved, 42u) << "the player's save carries the count the garden names";
+}
+
+// A program ended between the garden's write and the player's save leaves
+// the garden waiting under its pending name. Loading the player's file
+// settles it: into place when the save it waited for landed (the file's
+// count reached the stamp's), removed when it did not, so the garden the
+// player's save was written with stays (the shops' sales and purchases are
+// neither doubled nor lost); a garden waiting for another slot's file is
+// left for that file; one not whole or without a stamp is removed.
+TEST_F(GardenFileTaskTest, LoadingThePlayersFileSettlesAGardenLeftWaiting) {
+    const demodata::Bytes before = demodata::GardenFileImage(demodata::GardenBlockDemo());
+    // A later garden than the one in place: another creature serial.
+    demodata::Bytes newer = demodata::GardenBlockDemo();
+    {
+        GardenSaveBlock block;
+        std::memcpy(&block, newer.data(), sizeof block);
+        block.serial += 57;
+        AL_WriteGardenCrc(&block);
+        std::memcpy(newer.data(), &block, sizeof block);
+    }
+    const demodata::Bytes waiting = [&] {
+        demodata::Bytes image = demodata::GardenFileImage(newer);
+        AL_WriteGardenPairStamp(image.data(), GardenPairStamp{0, 8});
+        return image;
+    }();
+    demodata::Bytes unstamped = demodata::GardenFileImage(newer);
+    demodata::Bytes damaged = waiting;
+    damaged[kGardenFileBlockAt + 40] ^= 0x10;
+    const demodata::Bytes cut(waiting.begin(), waiting.begin() + 20000);
+    enum Outcome { kPutInPlace, kRemoved, kLeft };
+    struct Row {
+        const char* what;
+        demodata::Bytes pending;
+        std::int32_t slot;
+        std::uint32_t fileCount;
+        Outcome outcome;
+    };
+    const Row rows[] = {
+        {"the save it waited for did not land", waiting, 0, 7, kRemoved},
+        {"the save it waited for landed", waiting, 0, 8, kPutInPlace},
+        {"later saves of the file landed too", waiting, 0, 12, kPutInPlace},
+        {"it waits for another slot's file", waiting, 1, 7, kLeft},
+        {"no stamp", unstamped, 0, 8, kRemoved},
+        {"its checksum fails", damaged, 0, 8, kRemoved},
+        {"cut short", cut, 0, 8, kRemoved},
+    };
+    const std::int32_t previousSlot = SaveSlot;
+    demodata::Bytes previousRecord(SaveRecordData, SaveRecordData + kSaveRecordSize);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteGardenFile(before);
+        dir.Write(std::string("resource/gd_PC/SAVEDATA/ZENTHRA__ALF") + kGardenPendingSuffix, row.pending);
+        demodata::Bytes record = demodata::SaveRecordNewGame();
+        std::memcpy(record.data() + kSaveRecordSaveCount, &row.fileCount, 4);
+        demodata::SaveRecordSeal(record);
+        dir.Write("resource/gd_PC/SAVEDATA/ZENTHRA__S07", demodata::SaveFileImage(record));
+        SaveSlot = row.slot;
+        SaveFileNameS(7);
+        const int loaded = SaveRecordLoad(kSaveLoadKeepOptions | kSaveLoadKeepStory);
+        SaveSlot = previousSlot;
+        SaveFileNameS(1);
+        EXPECT_EQ(loaded, 1);
+        switch (row.outcome) {
+        case kPutInPlace:
+            EXPECT_EQ(GardenFile(), row.pending);
+            EXPECT_FALSE(std::filesystem::exists(PendingPath()));
+            break;
+        case kRemoved:
+            EXPECT_EQ(GardenFile(), before);
+            EXPECT_FALSE(std::filesystem::exists(PendingPath()));
+            break;
+        case kLeft:
+            EXPECT_EQ(GardenFile(), before);
+            EXPECT_EQ(testsupport::ReadFile(PendingPath()), row.pending);
+            break;
+        }
+    }
+    // A probe of a file settles nothing.
+    WriteGardenFile(before);
+    dir.Write(std::string("resource/gd_PC/SAVEDATA/ZENTHRA__ALF") + kGardenPendingSuffix, waiting);
+    SaveSlot = 0;
+    SaveFileNameS(7);
+    EXPECT_EQ(SaveRecordLoad(kSaveLoadProbe), 1);
+    SaveSlot = previousSlot;
+    SaveFileNameS(1);
+    EXPECT_EQ(testsupport::ReadFile(PendingPath()), waiting);
+    std::memcpy(SaveRecordData, previousRecord.data(), kSaveRecordSize);
 }
 
 // The first visit's garden file, its write stopped after each step of the
