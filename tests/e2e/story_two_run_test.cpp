@@ -20,6 +20,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/blazer_pad_driver.h"
 #include "tools/testing/golem_e_pad_driver.h"
+#include "tools/testing/rival_race_driver.h"
 #include "tools/testing/skyhound_pad_driver.h"
 #include "tools/testing/story_rig.h"
 #include "tools/testing/story_two_drivers.h"
@@ -39,6 +40,7 @@ StageDriver WalkerSnap() { return testsupport::WalkerSnapDriver{}; }
 StageDriver SpaceHunt() { return testsupport::SpaceHuntDriver{}; }
 // Sorla's kart comes into the bend too fast to turn where the road turns.
 StageDriver KartRoad() { return testsupport::KartRoadDriver{}; }
+StageDriver RivalRace() { return testsupport::RivalRaceDriver{}; }
 StageDriver BlazerJumps() { return testsupport::BlazerPassJumper{}; }
 StageDriver SkyHoundDives() { return testsupport::SkyHoundPadHunter{}; }
 // The golem's intro waits for a button.
@@ -77,6 +79,7 @@ const std::map<int, StageEntry>& Drivers() {
         {43, {RunToGoal, 2400}},
         {29, {WalkerSnap, 6000}},
         {40, {RunToGoal, 2400}},
+        {42, {RivalRace, 6000}},
     };
     return table;
 }
@@ -86,7 +89,6 @@ const std::map<int, StageEntry>& Drivers() {
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
         {33, "no driver yet"},
-        {42, "no driver yet"},
     };
     return table;
 }
