@@ -19,6 +19,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/hunter_battle_driver.h"
 #include "tools/testing/story_rig.h"
 
 namespace story_one_run_test {
@@ -31,6 +32,7 @@ StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
+StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
 }
@@ -60,6 +62,7 @@ const std::map<int, StageEntry>& Drivers() {
         // file made at its step (the disabled test below).
         {24, {RunToGoal, 2400}},
         {32, {PieceHunt, 3000}},
+        {33, {HunterBattle, 3000}},
         {22, {RunToGoal, 2400}},
         {29, {WalkerDuel, 6000}},
         {30, {RunToGoal, 2400}},
