@@ -19,6 +19,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/golem_driver.h"
 #include "tools/testing/hunter_battle_driver.h"
 #include "tools/testing/story_rig.h"
 
@@ -32,6 +33,7 @@ StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
+StageDriver Golem() { return testsupport::GolemDriver{}; }
 StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
@@ -60,6 +62,7 @@ const std::map<int, StageEntry>& Drivers() {
         {25, {PieceHunt, 3000}},
         // Ready for when the chain reaches them: each wins its stage from a
         // file made at its step (the disabled test below).
+        {64, {Golem, 3600}},
         {24, {RunToGoal, 2400}},
         {32, {PieceHunt, 3000}},
         {33, {HunterBattle, 3000}},
