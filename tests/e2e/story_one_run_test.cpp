@@ -62,7 +62,7 @@ const std::map<int, StageEntry>& Drivers() {
         {25, {PieceHunt, 3000}},
         // Ready for when the chain reaches them: each wins its stage from a
         // file made at its step (the disabled test below).
-        {64, {Golem, 3600}},
+        {64, {Golem, 4800}},
         {24, {RunToGoal, 2400}},
         {32, {PieceHunt, 3000}},
         {33, {HunterBattle, 3000}},

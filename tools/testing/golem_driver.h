@@ -25,9 +25,10 @@ namespace testsupport {
 // - on the ground, run at the middle of the lowest of the head's steps whose
 //   top is above the player's feet (or level with them, the player off it:
 //   farther than 0.6 of its reach from its middle) and jump once within the
-//   step's reach of it (its land's radius), steering at it in the air; above
-//   the top step, run at the weak point and jump within 45 of it (the jump's
-//   ball strikes it, and it throws the player back toward a platform);
+//   step's reach of it (its land's radius) or stopped short at an edge,
+//   steering at it in the air; above the top step, run at the weak point and
+//   jump within 45 of it (the jump's ball strikes it, and it throws the
+//   player back toward a platform);
 // - thrown short into the pit: run under the nearest reel lift's handle and
 //   jump to take hold; once it has wound the player up past 200, press jump
 //   to let go (the reel flings the player onto the platforms);
@@ -35,6 +36,7 @@ namespace testsupport {
 //   again; nothing is held while the throw has the player.
 struct GolemDriver {
     static constexpr int kJumpAction = 6;
+    static constexpr int kEdgeStopAction = 11; // stopped short at an edge
     static constexpr int kHangingAction = 51;
     static constexpr float kWeakPointReach = 45.0f;
     static constexpr float kPitHeight = 120.0f; // below it the player is down in the pit
@@ -87,7 +89,7 @@ struct GolemDriver {
             if ((step >= 20 || (step >= 4 && p->action != kJumpAction)) && (p->flags & 1)) step = 0;
             return "hold 2 " + stick;
         }
-        if ((p->flags & 1) && dx * dx + dz * dz < reach * reach) {
+        if ((p->flags & 1) && (dx * dx + dz * dz < reach * reach || p->action == kEdgeStopAction)) {
             step = 1;
             return "hold 1 A " + stick;
         }
