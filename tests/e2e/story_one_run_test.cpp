@@ -19,6 +19,8 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/golem_driver.h"
+#include "tools/testing/hunter_battle_driver.h"
 #include "tools/testing/rival_race_driver.h"
 #include "tools/testing/story_rig.h"
 
@@ -32,6 +34,9 @@ StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
+StageDriver Golem() { return testsupport::GolemDriver{}; }
+StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
+StageDriver RivalRace() { return testsupport::RivalRaceDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
 }
@@ -59,12 +64,14 @@ const std::map<int, StageEntry>& Drivers() {
         {25, {PieceHunt, 3000}},
         // Ready for when the chain reaches them: each wins its stage from a
         // file made at its step (the disabled test below).
+        {64, {Golem, 4800}},
         {24, {RunToGoal, 2400}},
         {32, {PieceHunt, 3000}},
+        {33, {HunterBattle, 3000}},
         {22, {RunToGoal, 2400}},
         {29, {WalkerDuel, 6000}},
         {30, {RunToGoal, 2400}},
-        {42, {[]() -> StageDriver { return testsupport::RivalRaceDriver{}; }, 6000}},
+        {42, {RivalRace, 6000}},
     };
     return table;
 }

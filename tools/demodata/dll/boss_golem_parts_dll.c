@@ -5,7 +5,9 @@
  * follower's land, the broken platform's six pieces), the reel lift (body,
  * rope of 20 units that the reel scales, handle, land), the bobbing platform's
  * six kinds with three land plates and the rest-height marker, the six steps
- * (land, model and glow overlay each) and the shock wave's wave and ring. */
+ * (land, model and glow overlay each; the head's three a staircase from the
+ * platform in front of the golem up toward its head) and the shock wave's
+ * wave and ring. */
 
 /* A land plate: one quad of half sizes (hx, hz) at height y. */
 #define GOLEM_PLATE(name, hx, y, hz, r) \
@@ -76,9 +78,55 @@ PH_TEXLIST(texlist_golem_ugokidai_marker);
                                                                 {1.0f, 1.0f, 1.0f}, 0, 0}; \
     GOLEM_PLATE(object_kihon2_cl_stairs##n##_cl_stairs##n, hx, 0, hz, (hx) + (hz)); \
     PH_TEXLIST(texlist_kihon2_stairs##n)
-GOLEM_STEP(0, 16.0f, 12.0f, 0xFF8A7A66u);
-GOLEM_STEP(1, 16.0f, 12.0f, 0xFF8A7A66u);
-GOLEM_STEP(2, 16.0f, 12.0f, 0xFF8A7A66u);
+/* The head's steps (0 to 2) ride the head node. Each is a slab of half sizes
+ * (hx, hz) whose top lies (x, y, z) off the step's point, in front of the
+ * golem: a staircase from the platforms' height (200) by 11 to 222, under the
+ * head's top (240) and its weak point. */
+#define GOLEM_FACE_Z_AT(hx, y0, y1, hz, s, cx, cz) \
+    VTX((cx) - (hx), y1, (cz) + (s) * (hz), 0.0f, 0.0f, (s)), VTX((cx) - (hx), y0, (cz) + (s) * (hz), 0.0f, 0.0f, (s)), \
+    VTX((cx) + (hx), y1, (cz) + (s) * (hz), 0.0f, 0.0f, (s)), VTX((cx) + (hx), y0, (cz) + (s) * (hz), 0.0f, 0.0f, (s))
+#define GOLEM_FACE_X_AT(hx, y0, y1, hz, s, cx, cz) \
+    VTX((cx) + (s) * (hx), y0, (cz) + (hz), (s), 0.0f, 0.0f), VTX((cx) + (s) * (hx), y0, (cz) - (hz), (s), 0.0f, 0.0f), \
+    VTX((cx) + (s) * (hx), y1, (cz) + (hz), (s), 0.0f, 0.0f), VTX((cx) + (s) * (hx), y1, (cz) - (hz), (s), 0.0f, 0.0f)
+#define GOLEM_FACE_Y_AT(hx, y, hz, s, cx, cz) \
+    VTX((cx) + (hx), y, (cz) - (hz), 0.0f, (s), 0.0f), VTX((cx) - (hx), y, (cz) - (hz), 0.0f, (s), 0.0f), \
+    VTX((cx) + (hx), y, (cz) + (hz), 0.0f, (s), 0.0f), VTX((cx) - (hx), y, (cz) + (hz), 0.0f, (s), 0.0f)
+#define GOLEM_BOX_AT(name, argb, hx, y0, y1, hz, cx, cz) \
+    static DemoWord name##_vlist[2 + 24 * 6 + 1] = { \
+        {.u = 41u | (1u + 24u * 6u) << 16}, {.u = 0u | 24u << 16}, \
+        GOLEM_FACE_Z_AT(hx, y0, y1, hz, 1.0f, cx, cz), GOLEM_FACE_Z_AT(hx, y0, y1, hz, -1.0f, cx, cz), \
+        GOLEM_FACE_X_AT(hx, y0, y1, hz, 1.0f, cx, cz), GOLEM_FACE_X_AT(hx, y0, y1, hz, -1.0f, cx, cz), \
+        GOLEM_FACE_Y_AT(hx, y1, hz, 1.0f, cx, cz), GOLEM_FACE_Y_AT(hx, y0, hz, -1.0f, cx, cz), \
+        {.u = 255u}, \
+    }; \
+    static uint16_t name##_plist[] = { \
+        MATERIAL(argb), 64u | 0x01u << 8, 1u + 8u * 5u, 8u, PH_STRIPS(0), PH_STRIPS(1), PH_STRIPS(2), PH_STRIPS(3), \
+        MATERIAL(PH_LIGHTER(argb)), 64u | 0x01u << 8, 1u + 4u * 5u, 4u, PH_STRIPS(4), PH_STRIPS(5), \
+        255u, \
+    }; \
+    EXPORT DemoChunkModel name = {name##_vlist, name##_plist, {cx, ((y0) + (y1)) * 0.5f, cz}, \
+                                  (hx) + (hz) + ((y1) - (y0)) * 0.5f}
+#define GOLEM_HEAD_STEP(n, hx, hz, x, y, z, argb) \
+    GOLEM_BOX_AT(golem_step##n##_box, argb, hx, (y) - 10.0f, y, hz, x, z); \
+    PH_BOX(golem_step##n##_glow, 0xFF60E0FFu, 2.0f, 0.0f, 1.0f, 2.0f); \
+    EXPORT DemoObject object_kihon2_stairs##n##_stairs##n = {0, &golem_step##n##_box, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, \
+                                                            {1.0f, 1.0f, 1.0f}, 0, 0}; \
+    EXPORT DemoObject object_kihon2_stairs##n##__stairs##n##_ = {0, &golem_step##n##_glow, {x, y, z}, {0, 0, 0}, \
+                                                                {1.0f, 1.0f, 1.0f}, 0, 0}; \
+    static DemoVec golem_step##n##_land_vertices[4] = { \
+        {(x) - (hx), y, (z) - (hz)}, {(x) - (hx), y, (z) + (hz)}, {(x) + (hx), y, (z) - (hz)}, {(x) + (hx), y, (z) + (hz)}}; \
+    static DemoBasicModel golem_step##n##_land = {golem_step##n##_land_vertices, {0, 0}, &land0003_quads, \
+                                                  &land0003_material, 1, 0, {x, y, z}, (hx) + (hz)}; \
+    EXPORT DemoObject object_kihon2_cl_stairs##n##_cl_stairs##n = {0x17, &golem_step##n##_land, {0.0f, 0.0f, 0.0f}, \
+                                                                 {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}; \
+    PH_TEXLIST(texlist_kihon2_stairs##n)
+/* Slid out (the steps' points 23, 24 and 12.5 behind the head's point, which
+ * is 140 up the golem's axis) their tops span 165 to 120, 120 to 80 and 80 to
+ * 35 in front of the axis; a sinking step slides back toward the platforms by
+ * as much. */
+GOLEM_HEAD_STEP(0, 20.0f, 22.5f, 10.0f, 60.0f, 165.5f, 0xFF8A7A66u);
+GOLEM_HEAD_STEP(1, 20.0f, 20.0f, 0.0f, 71.0f, 124.0f, 0xFF968672u);
+GOLEM_HEAD_STEP(2, 20.0f, 22.5f, -5.0f, 82.0f, 70.0f, 0xFF8A7A66u);
 GOLEM_STEP(3, 20.0f, 14.0f, 0xFF8A7A66u);
 GOLEM_STEP(4, 20.0f, 14.0f, 0xFF8A7A66u);
 GOLEM_STEP(5, 20.0f, 14.0f, 0xFF8A7A66u);
