@@ -311,7 +311,7 @@ void GolemStairTargetExec(Task* task) {
     const GolemStairWork* w = step ? WorkOf(step) : nullptr;
     if (!w) return;
     const qzMatrix& m = GolemStairMatrices[StepOf(step)];
-    qzVecTransform(&m, &w->targetOffset, &e->pos);
+    qzPointTransform(&m, &w->targetOffset, &e->pos, 0); // the step's point, not only its turn
     MatrixToAnglesA(&m, &e->rot.x, &e->rot.y, &e->rot.z);
     CollisionListAdd(task);
 }

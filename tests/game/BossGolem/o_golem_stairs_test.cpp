@@ -214,7 +214,11 @@ TEST_F(GolemStairTest, TargetTakesItsStepsPointAndTurn) {
     m = qzMatrix{{1.0f, 0.0f, 0.0f, 40.0f, 0.0f, 1.0f, 0.0f, 150.0f, 0.0f, 0.0f, 1.0f, -20.0f}};
     qzMtxRotY(&m, 0x2000);
     target->exec(target);
-    EXPECT_NE(target->entity->pos.y, 0.0f);
+    // The step's point, raised by the target's offset (0, 6, 0), which the
+    // turn about y leaves upright.
+    EXPECT_FLOAT_EQ(target->entity->pos.x, 40.0f);
+    EXPECT_FLOAT_EQ(target->entity->pos.y, 156.0f);
+    EXPECT_FLOAT_EQ(target->entity->pos.z, -20.0f);
     EXPECT_EQ(target->entity->rot.y & 0xFFFF, 0x2000);
     EXPECT_EQ(target->entity->rot.x & 0xFFFF, 0);
     EXPECT_EQ(target->entity->rot.z & 0xFFFF, 0);
