@@ -20,6 +20,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/blazer_pad_driver.h"
 #include "tools/testing/golem_e_pad_driver.h"
+#include "tools/testing/hunter_battle_driver.h"
 #include "tools/testing/rival_race_driver.h"
 #include "tools/testing/skyhound_pad_driver.h"
 #include "tools/testing/story_rig.h"
@@ -41,6 +42,7 @@ StageDriver SpaceHunt() { return testsupport::SpaceHuntDriver{}; }
 // Sorla's kart comes into the bend too fast to turn where the road turns.
 StageDriver KartRoad() { return testsupport::KartRoadDriver{}; }
 StageDriver RivalRace() { return testsupport::RivalRaceDriver{}; }
+StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
 StageDriver BlazerJumps() { return testsupport::BlazerPassJumper{}; }
 StageDriver SkyHoundDives() { return testsupport::SkyHoundPadHunter{}; }
 // The golem's intro waits for a button.
@@ -76,6 +78,7 @@ const std::map<int, StageEntry>& Drivers() {
         {44, {SpaceHunt, 3000}},
         // Ready for when the chain reaches them: each wins its stage from a
         // file made at its step (the disabled test below).
+        {33, {HunterBattle, 3000}},
         {43, {RunToGoal, 2400}},
         {29, {WalkerSnap, 6000}},
         {40, {RunToGoal, 2400}},
@@ -88,7 +91,6 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {33, "no driver yet"},
     };
     return table;
 }
