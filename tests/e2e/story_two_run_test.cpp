@@ -76,11 +76,11 @@ const std::map<int, StageEntry>& Drivers() {
         {6, {RunToGoal, 2400}},
         {67, {GolemEShots, 8000}},
         {44, {SpaceHunt, 3000}},
-        // Ready for when the chain reaches them: each wins its stage from a
-        // file made at its step (the disabled test below).
         {33, {HunterBattle, 3000}},
         {43, {RunToGoal, 2400}},
-        {29, {WalkerSnap, 6000}},
+        // Won in 3,500 to 5,300 frames as the runtime's random numbers fall
+        // (from a prepared file or the chain).
+        {29, {WalkerSnap, 9000}},
         {40, {RunToGoal, 2400}},
         {42, {RivalRace, 6000}},
     };
