@@ -19,6 +19,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/ghost_hunt_driver.h"
 #include "tools/testing/story_rig.h"
 
 namespace story_one_run_test {
@@ -31,6 +32,7 @@ StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
+StageDriver GhostHunt() { return testsupport::GhostHuntDriver{}; }
 StageDriver ZovOzezJumps() {
     return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
 }
@@ -63,6 +65,7 @@ const std::map<int, StageEntry>& Drivers() {
         {22, {RunToGoal, 2400}},
         {29, {WalkerDuel, 6000}},
         {30, {RunToGoal, 2400}},
+        {63, {GhostHunt, 24000}},
     };
     return table;
 }
@@ -71,9 +74,9 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {63, "the ghost fight has no driver on the pad alone that wins it yet: its boss run sets the hunter down "
-             "beside what it goes for; a hunter on the pad reveals the ghost and strikes its body once a cycle, but "
-             "loses its lives to the fight's attacks before the fourth strike"},
+        {63, "the ghost fight's driver strikes three times from a file made at its step (one strike a cycle) but "
+             "does not catch the last, fastest shadow before its sand runs low, and loses its lives to the later "
+             "cycles' fire"},
     };
     return table;
 }
