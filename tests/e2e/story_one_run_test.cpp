@@ -58,6 +58,7 @@ const std::map<int, StageEntry>& Drivers() {
         {23, {RunToGoal, 2400}},
         {28, {RunToGoal, 2400}},
         {25, {PieceHunt, 3000}},
+        {63, {GhostHunt, 16000}},
         // Ready for when the chain reaches them: each wins its stage from a
         // file made at its step (the disabled test below).
         {24, {RunToGoal, 2400}},
@@ -65,7 +66,6 @@ const std::map<int, StageEntry>& Drivers() {
         {22, {RunToGoal, 2400}},
         {29, {WalkerDuel, 6000}},
         {30, {RunToGoal, 2400}},
-        {63, {GhostHunt, 24000}},
     };
     return table;
 }
@@ -74,9 +74,7 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {63, "the ghost fight's driver strikes three times from a file made at its step (one strike a cycle) but "
-             "does not catch the last, fastest shadow before its sand runs low, and loses its lives to the later "
-             "cycles' fire"},
+        {64, "the golem fight has no driver on the pad alone yet"},
     };
     return table;
 }

@@ -34,11 +34,17 @@ std::vector<SetRow> BossZarArudRows() {
         At(0x2000 + i * 0x4000, 195.0f, -30.0f, ring.position);
         rows.push_back(ring);
     }
-    // Eight more nearer the pillar: a fight of four cycles costs more rings
-    // than four, and a hunter without one loses a life to any fire.
+    // Eight more nearer the pillar and sixteen out by the wall: a fight of
+    // four cycles costs more rings than four, and a hunter without one loses
+    // a life to any fire.
     for (int i = 0; i < 8; ++i) {
         SetRow ring = {kRingRow, {0, 0, 0}, {}, {0.0f, 0.0f, 0.0f}};
         At(i * 0x2000, 150.0f, -30.0f, ring.position);
+        rows.push_back(ring);
+    }
+    for (int i = 0; i < 16; ++i) {
+        SetRow ring = {kRingRow, {0, 0, 0}, {}, {0.0f, 0.0f, 0.0f}};
+        At(0x800 + i * 0x1000, 235.0f, -30.0f, ring.position);
         rows.push_back(ring);
     }
     // The claws' stand 30 in from where the hunter is set down (the wall

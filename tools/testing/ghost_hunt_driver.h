@@ -13,7 +13,6 @@
 #include "src/BossZarArud/bogy_scout.h"
 #include "src/BossZarArud/zararud.h"
 #include "src/core/camera_view.h"
-#include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
@@ -54,7 +53,7 @@ inline const EntityData* NearestRing(const qzVector& from, float reach) {
 // - takes the claws from a stand it has not taken yet, and a ring whenever
 //   it has none (a touch of fire without one costs a life);
 // - otherwise, while the ghost floats and fires, keeps pace with it at a
-//   station 0x3000 ahead of it on its circle (the scout, behind the ghost,
+//   station 0x5000 ahead of it on its circle (the scout, behind the ghost,
 //   sees nothing there, and the ghost lunges only within 100);
 // - while it breathes (its fire goes ahead of it) or lunges, runs on round
 //   the room the way the ghost circles, comes on the scout's ghost from
@@ -65,28 +64,26 @@ inline const EntityData* NearestRing(const qzVector& from, float reach) {
 //   dig (the body is thrown out); a shadow that flees from the hunter's side
 //   of the room toward the pillar (at the middle powers) is first sent out
 //   past the wall from well round the other way, then drawn back in onto the
-//   hunter standing on its line;
+//   hunter standing on its line; one that circles the wall as fast as the
+//   hunter runs (at the lowest powers) is met head on from inside its circle;
 // - jumps and dives into the exposed body whenever it can be struck.
 // A jump waits until the hunter stands again; the stick stays on the target
 // in the air, a target far round the room is reached along the floor's ring,
 // a skid is ended with a jump press; while a window holds the play it jumps
-// every 30 frames. Not in the story's chain yet: from a file made at its step
-// it strikes three times (one strike a cycle) and reveals the ghost a fourth
-// time, but does not catch the last shadow (at its fastest) before the sand
-// runs low, and the fifth cycle's fire takes its lives.
+// every 30 frames. One strike a cycle: four cycles win the fight.
 struct GhostHuntDriver {
     static constexpr float kUnderGhost = 16.0f;
     static constexpr int kBraking = 12;
     static constexpr int kDig = 61;
     static constexpr std::uint16_t kFlashing = 0x8000;
     static constexpr float kStrikeReach = 22.0f;
-    static constexpr std::int32_t kStationLead = 0x3000;
-    int step = 0;      // frames since the jump, 0 when none is under way
-    bool dive = false; // the jump is followed by a dive
+    static constexpr std::int32_t kStationLead = 0x5000;
+    int step = 0;      // frames since the jump (and dive), 0 when none is under way
     int held = 0;      // frames the play has been held from the hunter
     int press = 0;     // frames on the shadow
     int drawing = 0;   // the fleeing shadow is out past the wall, drawn back in
     static constexpr int kShadowFlees = 8;
+    static constexpr int kShadowRoams = 6;
 
     static std::int32_t AngleOf(const qzVector& v) { return BogyRadialAngle(v); }
     static std::int32_t Wrap(std::int32_t a) { return static_cast<std::int16_t>(a & 0xFFFF); }
@@ -129,6 +126,13 @@ struct GhostHuntDriver {
             const float out = BogyArenaDistance(e->pos, nullptr);
             if (w->routeKind != kShadowFlees) {
                 drawing = 0;
+                // A shadow that circles the wall as fast as the hunter runs is
+                // met head on from inside its circle: the hunter runs round
+                // against its way until it is ahead of it, then at it.
+                const int sense = (e->flags & kBogyClockwise) ? -1 : 1;
+                const bool ahead = Wrap((AngleOf(p->pos) - AngleOf(e->pos)) * sense) > 0;
+                if (w->routeKind == kShadowRoams && power < 4.0f && Distance(p, e->pos) > 60.0f && !ahead)
+                    target = PointAt(AngleOf(p->pos) - sense * 0x1800, 170.0f);
             } else if (drawing == 0 && out < 270.0f) {
                 // The shadow flees from the hunter's side of the room: from
                 // well round the other way the hunter sends it out past the
@@ -138,7 +142,8 @@ struct GhostHuntDriver {
                 target = PointAt(AngleOf(e->pos) + side * 0x6000, 200.0f);
             } else {
                 drawing = 1;
-                if (Distance(p, e->pos) > 16.0f) target = PointAt(AngleOf(e->pos), std::min(230.0f, out - 10.0f));
+                if (Distance(p, e->pos) > 16.0f)
+                    target = PointAt(AngleOf(e->pos), std::min(230.0f, out - 10.0f));
             }
         } else if (state == kBogyExposed) {
             target = e->pos;
@@ -151,8 +156,8 @@ struct GhostHuntDriver {
                 PlayerRings[0] == 0 && !(p->flags & kFlashing) ? NearestRing(p->pos, 400.0f) : nullptr;
             const int sense = (e->flags & kBogyClockwise) ? -1 : 1;
             const std::int32_t bossAngle = AngleOf(e->pos);
-            const bool scoutBlind = (state == kBogyBreath && (power >= 4.0f || e->command >= 3)) || state == kBogyLunge ||
-                                    (state == kBogySpin && e->counter > 70);
+            const bool scoutBlind = (state == kBogyBreath && (power >= 4.0f || e->command >= 3)) ||
+                                    state == kBogyLunge || (state == kBogySpin && e->counter > 70);
             if (stand) {
                 target = stand->entity->pos;
             } else if (ring) {
@@ -175,12 +180,15 @@ struct GhostHuntDriver {
             return "";
         }
 
-        // Round the pillar: a target far round the room is reached along the floor's ring.
+        // Round the pillar: a target far round the room is reached along the
+        // floor's ring.
         const std::int32_t round = Wrap(AngleOf(target) - AngleOf(p->pos));
-        const std::string stick = Toward(p, std::abs(round) > 0x1800 ? PointAt(AngleOf(p->pos) + (round < 0 ? -0x1800 : 0x1800), 195.0f) : target);
+        const std::int32_t along = round < 0 ? -0x1800 : 0x1800;
+        const qzVector via = std::abs(round) > 0x1800 ? PointAt(AngleOf(p->pos) + along, 195.0f) : target;
+        const std::string stick = Toward(p, via);
         if (step > 0) {
             ++step;
-            if (dive && step == 10 && !(p->flags & kEntityOnGround)) return "hold 1 B " + stick;
+            if (step == 10 && !(p->flags & kEntityOnGround)) return "hold 1 B " + stick;
             if (step >= 40 && (p->flags & kEntityOnGround) && p->action <= 1) step = 0;
             return "hold 2 " + stick;
         }
@@ -197,7 +205,6 @@ struct GhostHuntDriver {
         if (reach < 0.0f || d > reach) return "hold 2 " + stick;
         if (!(p->flags & kEntityOnGround) || p->action > 1) return "hold 2 " + stick;
         step = 1;
-        dive = true;
         return "hold 1 A " + stick;
     }
 };
