@@ -62,8 +62,11 @@ bool TakesStageTweaks(int character) {
     }
 }
 
-// Progress bytes first..last set bits first..last; every other character has
-// no upgrades.
+// Upgrade bytes first..last set bits first..last; every other character has
+// no upgrades. A byte counts when the story block has it (a level-up stand
+// marks its upgrade there and the save record keeps the block, so an upgrade
+// taken once comes with the character into every later stage and file) or
+// when the progress flags have it (the title's and the debug switches).
 std::uint32_t UpgradeBitsOf(int character) {
     int first = 0, last = -1;
     switch (character) {
@@ -77,7 +80,7 @@ std::uint32_t UpgradeBitsOf(int character) {
     }
     std::uint32_t bits = 0;
     for (int i = first; i <= last; ++i)
-        if (ProgressBlock[i]) bits |= 1u << i;
+        if (ProgressBlock[i] || StoryBlock[i]) bits |= 1u << i;
     if (character == 0 && DebugAllUpgrades == 1) bits |= 0x3Fu;
     return bits;
 }

@@ -19,6 +19,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
+#include "tools/testing/ghost_hunt_driver.h"
 #include "tools/testing/golem_driver.h"
 #include "tools/testing/hunter_battle_driver.h"
 #include "tools/testing/rival_race_driver.h"
@@ -34,6 +35,7 @@ StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
 StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
 StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
 StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
+StageDriver GhostHunt() { return testsupport::GhostHuntDriver{}; }
 StageDriver Golem() { return testsupport::GolemDriver{}; }
 StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
 StageDriver RivalRace() { return testsupport::RivalRaceDriver{}; }
@@ -62,8 +64,7 @@ const std::map<int, StageEntry>& Drivers() {
         {23, {RunToGoal, 2400}},
         {28, {RunToGoal, 2400}},
         {25, {PieceHunt, 3000}},
-        // Ready for when the chain reaches them: each wins its stage from a
-        // file made at its step (the disabled test below).
+        {63, {GhostHunt, 16000}},
         {64, {Golem, 4800}},
         {24, {RunToGoal, 2400}},
         {32, {PieceHunt, 3000}},
@@ -80,9 +81,6 @@ const std::map<int, StageEntry>& Drivers() {
 // yet: the chain ends at the first of them.
 const std::map<int, const char*>& NotWinnableYet() {
     static const std::map<int, const char*> table = {
-        {63, "the ghost fight has no driver on the pad alone that wins it yet: its boss run sets the hunter down "
-             "beside what it goes for; a hunter on the pad reveals the ghost and strikes its body once a cycle, but "
-             "loses its lives to the fight's attacks before the fourth strike"},
     };
     return table;
 }

@@ -12,6 +12,10 @@ namespace demodata {
 namespace {
 
 constexpr std::uint16_t kRingRow = 6;
+constexpr std::uint16_t kLevelUpRow = 32;
+// The level-up stand's upgrade (its row of the upgrade table, in scale x):
+// the treasure hunter's digging claws.
+constexpr float kClawsUpgrade = 12.0f;
 
 // A point at angle a (16-bit units) and radius r about the room's centre (200, 0).
 void At(int a, float r, float y, float out[3]) {
@@ -30,6 +34,25 @@ std::vector<SetRow> BossZarArudRows() {
         At(0x2000 + i * 0x4000, 195.0f, -30.0f, ring.position);
         rows.push_back(ring);
     }
+    // Eight more nearer the pillar and sixteen out by the wall: a fight of
+    // four cycles costs more rings than four, and a hunter without one loses
+    // a life to any fire.
+    for (int i = 0; i < 8; ++i) {
+        SetRow ring = {kRingRow, {0, 0, 0}, {}, {0.0f, 0.0f, 0.0f}};
+        At(i * 0x2000, 150.0f, -30.0f, ring.position);
+        rows.push_back(ring);
+    }
+    for (int i = 0; i < 16; ++i) {
+        SetRow ring = {kRingRow, {0, 0, 0}, {}, {0.0f, 0.0f, 0.0f}};
+        At(0x800 + i * 0x1000, 235.0f, -30.0f, ring.position);
+        rows.push_back(ring);
+    }
+    // The claws' stand 30 in from where the hunter is set down (the wall
+    // point at 0x1000): a hunter who comes without them (a file that never
+    // took them) takes them there; one who has them finds the stand taken.
+    SetRow stand = {kLevelUpRow, {0, 0, 0}, {}, {kClawsUpgrade, 2.0f, 0.0f}};
+    At(0x1000, 170.0f, -40.0f, stand.position);
+    rows.push_back(stand);
     SetRow rising = {kBossZarArudDoorRow, {0, static_cast<std::int16_t>(0x6000 + 0x8000 - 0x10000), 0}, {}, {}};
     At(0x6000, 290.0f, -40.0f, rising.position);
     rows.push_back(rising);

@@ -12,8 +12,9 @@ namespace demodata {
 inline constexpr int kBossZarArudStage = 63;
 inline constexpr std::uint16_t kBossZarArudDoorRow = 45;
 // The rows of "set_b_ZarArud_s.bin": rings on the floor ring about the
-// pillar, and two doors of sandglass key 0 on the wall, one rising (tilt 0)
-// and one sliding.
+// pillar, the treasure hunter's claws on a level-up stand by its start, and
+// two doors of sandglass key 0 on the wall, one rising (tilt 0) and one
+// sliding.
 std::vector<SetRow> BossZarArudRows();
 bool WriteBossZarArudFiles(const std::string& gdRoot);
 

@@ -21,7 +21,6 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "port/app_shell.h"
-#include "src/BossZarArud/zararud.h"
 #include "port/frame_script.h"
 #include "src/Cart/ModeMain/cart_race_end.h"
 #include "src/Cart/ModeMain/cart_work.h"
@@ -37,7 +36,6 @@
 #include "src/frontend/advertise/story_select.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_levupdai.h"
-#include "src/object/o_ring.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
@@ -297,93 +295,6 @@ struct KartRaceDriver {
         if (cross > 0.02f) return "hold 2 A RIGHT";
         if (cross < -0.02f) return "hold 2 A LEFT";
         return "hold 2 A";
-    }
-};
-
-// The nearest ring still to be taken (a placed one, or one a hurt player
-// threw out) within `reach` of `from` on the ground plane, or null.
-inline const EntityData* NearestRing(const qzVector& from, float reach) {
-    const EntityData* best = nullptr;
-    float bestSq = reach * reach;
-    for (Task* head : TaskLevelHeads) {
-        if (!head) continue;
-        Task* t = head;
-        do {
-            if (t->entity && ((t->exec == ObjectRing && t->entity->action == 1) || t->exec == Tobitiri)) {
-                const float dx = t->entity->pos.x - from.x, dz = t->entity->pos.z - from.z;
-                if (dx * dx + dz * dz < bestSq) {
-                    bestSq = dx * dx + dz * dz;
-                    best = t->entity;
-                }
-            }
-            t = t->next;
-        } while (t && t != head);
-    }
-    return best;
-}
-
-// The ghost fight, for a treasure hunter who has the digging claws: a ring
-// first whenever it has none (a touch of the ghost without one costs a life);
-// off along the wall's circle while the ghost's body comes within 150; else
-// at the scout's ghost, jumping into it from under it, which defeats it (the
-// sandglass falls and the ghost reveals itself); once revealed, onto its
-// shadow to jump and dive (the dive lands in a dig into the shadow, which
-// throws the body out); at the exposed body to jump and dive into it. The
-// stick stays toward the target in the air; a jump waits until the hunter
-// stands again. Not in the story's chain yet: it strikes the body once a
-// cycle, but the fight's attacks take its lives between strikes, and a lost
-// life starts the fight over.
-struct GhostHuntDriver {
-    static constexpr float kKeepAway = 150.0f;
-    static constexpr float kUnderGhost = 8.0f;
-    int step = 0;      // frames since the jump, 0 when none is under way
-    bool dive = false; // the jump is followed by a dive
-    std::string operator()(int) {
-        const EntityData* p = PlayerEntities[0];
-        Task* boss = BogyBossTask;
-        if (!p || !boss || !boss->entity) return "";
-        const EntityData* e = boss->entity;
-        const BogyWork* w = BogyWorkOf(boss);
-        const Task* ghost = w && w->scout ? w->scout->firstChild : nullptr;
-        qzVector target;
-        float reach = 6.0f;
-        bool body = true; // the target is the ghost's body, not the scout's ghost
-        if (e->action == kBogyShadow && e->command >= 2 && e->command <= 5) {
-            target = e->pos;
-        } else if (e->action == kBogyExposed) {
-            target = e->pos;
-            reach = 22.0f;
-        } else if (ghost && ghost->entity && e->action != kBogyIntro && e->action != kBogyDefeat &&
-                   e->action != kBogyReveal && e->action != kBogyShadow) {
-            target = ghost->entity->pos;
-            reach = kUnderGhost;
-            body = false;
-        } else {
-            return "";
-        }
-        if (step > 0) {
-            ++step;
-            const std::string stick = SteerToward(target.x - p->pos.x, target.z - p->pos.z, CameraViews[0]);
-            if (dive && step == 10) return "hold 1 B " + stick;
-            if (step >= 40 && (p->flags & 1) && p->action <= 1) step = 0;
-            return "hold 2 " + stick;
-        }
-        if (PlayerRings[0] == 0 && !body) {
-            if (const EntityData* ring = NearestRing(p->pos, 250.0f))
-                return "hold 2 " + SteerToward(ring->pos.x - p->pos.x, ring->pos.z - p->pos.z, CameraViews[0]);
-        }
-        const float bx = p->pos.x - e->pos.x, bz = p->pos.z - e->pos.z;
-        if (!body && bx * bx + bz * bz < kKeepAway * kKeepAway) {
-            const float side = bx * p->pos.z - bz * p->pos.x > 0.0f ? 1.0f : -1.0f;
-            return "hold 2 " + SteerToward(bx - side * p->pos.z * 0.5f, bz + side * p->pos.x * 0.5f, CameraViews[0]);
-        }
-        const float dx = target.x - p->pos.x, dz = target.z - p->pos.z;
-        const std::string stick = SteerToward(dx, dz, CameraViews[0]);
-        if (dx * dx + dz * dz > reach * reach) return "hold 2 " + stick;
-        if (!(p->flags & 1) || p->action > 1) return "";
-        step = 1;
-        dive = body;
-        return "hold 1 A " + stick;
     }
 };
 

@@ -118,6 +118,35 @@ TEST_F(BrawlkinLoadTest, AlternatesAndUpgradeWords) {
     }
 }
 
+// An upgrade taken at a level-up stand is marked in the story block (which the
+// save record keeps): the hunter loaded for a later stage, or from the file,
+// has it. The block's bytes of other characters' upgrades give it nothing.
+TEST_F(BrawlkinLoadTest, AnUpgradeTakenAtAStandComesToEveryLaterLoad) {
+    struct Case {
+        int storyByte;       // the story block's byte set (-1: none)
+        int progressByte;    // the progress flags' byte set (-1: none)
+        std::uint32_t bits;  // the hunter's upgrade bits
+    };
+    const Case cases[] = {
+        {-1, -1, 0u},               {10, -1, 1u << 10},      {14, -1, 1u << 14}, {9, -1, 0u},
+        {15, -1, 0u},               {25, -1, 0u},            {-1, 10, 1u << 10}, {10, 10, 1u << 10},
+        {12, 13, (1u << 12) | (1u << 13)},
+    };
+    std::uint8_t kept[30];
+    std::memcpy(kept, StoryBlock, sizeof kept);
+    for (const Case& c : cases) {
+        std::memset(StoryBlock, 0, sizeof kept);
+        std::memset(ProgressBlock, 0, sizeof kept);
+        if (c.storyByte >= 0) StoryBlock[c.storyByte] = 1;
+        if (c.progressByte >= 0) ProgressBlock[c.progressByte] = 1;
+        BrawlkinLoad(0);
+        ASSERT_NE(PlayerTasks[0], nullptr);
+        EXPECT_EQ(PlayerWorks[0]->upgradeBits, c.bits) << c.storyByte << "/" << c.progressByte;
+        TaskDelete(PlayerTasks[0]);
+    }
+    std::memcpy(StoryBlock, kept, sizeof kept);
+}
+
 TEST_F(BrawlkinLoadTest, WithoutItsOwnArchiveNoDeformerIsMadeFromAnothers) {
     PutModels("OTHERMDL.PRS", {156, 166, 174, 186});
     void* other = LoadPlayerModelFile("OTHERMDL.PRS");
