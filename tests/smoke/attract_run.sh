@@ -15,7 +15,7 @@ script="$2"
 run_folder
 pictures="attract_demo attract_title_again attract_stage_demo attract_stage_result attract_title_after_cut attract_file_select"
 for p in $pictures; do rm -f "$p.png"; done
-log=$(cd "$run" && "$program" --frames 4050 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 4050 --script "$script" --draw-before-shots $draw_before_shots 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"

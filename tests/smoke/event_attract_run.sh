@@ -10,7 +10,7 @@ script="$2"
 . "$(dirname "$0")/run_folder.sh"
 run_folder
 rm -f event_attract_1.png event_attract_2.png event_attract_3.png
-log=$(cd "$run" && "$program" --frames 2000 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 2000 --script "$script" --draw-before-shots $draw_before_shots 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"

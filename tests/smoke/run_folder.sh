@@ -41,11 +41,18 @@ keep_pictures() {
     done
 }
 
+# The frames drawn before each picture (see the program's
+# --draw-before-shots): the game draws every frame whole, so a run that fills
+# the pixels of only its pictures' frames gets the same pictures, at a third
+# of the CPU time (the space run: 179 s drawing every frame, 66 s drawing
+# these).
+draw_before_shots=2
+
 # Plays the run's script for the given number of frames in the run's folder
 # (the program and script from the caller's "$program" and "$script"); sets
 # log to what it printed, and fails the run when the program fails.
 play_script() {
-    log=$(cd "$run" && "$program" --frames "$1" --script "$script" 2>&1)
+    log=$(cd "$run" && "$program" --frames "$1" --script "$script" --draw-before-shots $draw_before_shots 2>&1)
     status=$?
     if [ "$status" -ne 0 ]; then
         echo "the program exited with $status"
