@@ -155,6 +155,17 @@ AppCommandLine AppParseCommandLine(int argc, char** argv, char* storage, int sto
             ++i;
             continue;
         }
+        if (std::strcmp(arg, "--draw-before-shots") == 0) {
+            char* end = nullptr;
+            const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || !end || *end || end == argv[i + 1] || n < 1) {
+                result.valid = false;
+                break;
+            }
+            result.drawBeforeShots = n;
+            ++i;
+            continue;
+        }
         if (std::strcmp(arg, "--script") == 0) {
             if (i + 1 >= argc) {
                 result.valid = false;
@@ -234,12 +245,15 @@ bool AppStartup(SDL_Window* window) {
         return false;
     }
     // A display that waits for its refresh at 60 Hz paces the frames; any
-    // other is held to 60 frames a second by the pacers.
+    // other is held to 60 frames a second by the pacers. A scripted run that
+    // draws only its pictures' frames is watched by nobody and keeps time by
+    // the scripted clock: its frames run as fast as they come.
     const bool displayPaces =
         DisplayPacesFrames(platform::window::SwapInterval(), platform::window::DesktopRefreshRate(window),
                            platform::window::IsHeadless());
-    AppFramePacer().SetActive(!displayPaces);
-    PresentPacer().SetActive(!displayPaces);
+    const bool paced = !displayPaces && FrameScriptDrawBeforeShots() == 0;
+    AppFramePacer().SetActive(paced);
+    PresentPacer().SetActive(paced);
 
     Call(s.shaderSetCreate, g_device);
     Call(s.timerRestart);
@@ -357,11 +371,12 @@ int AppMain(int argc, char** argv) {
     char rest[256];
     const AppCommandLine commandLine = AppParseCommandLine(argc, argv, rest, sizeof rest);
     if (!commandLine.valid) {
-        ShellLog(Magic::Base::kLogError, "%s", "usage: zenthra [--frames N] [--script FILE] [-r]");
+        ShellLog(Magic::Base::kLogError, "%s", "usage: zenthra [--frames N] [--script FILE [--draw-before-shots N]] [-r]");
         return 2;
     }
     if (commandLine.script) {
         if (!FrameScriptLoad(commandLine.script)) return 2;
+        FrameScriptDrawBeforeShotsSet(commandLine.drawBeforeShots);
         Magic::Movie::SetMovieClock(FrameScriptClockMs);
     }
 

@@ -74,6 +74,10 @@ struct AppCommandLine {
     long frameLimit = 0;
     // "--script FILE": scripted buttons and frame pictures (port/frame_script.h).
     const char* script = nullptr;
+    // "--draw-before-shots N": a scripted run fills the pixels of only the
+    // frames a picture is taken of and the N - 1 before each, and is held to
+    // no frame rate (0: every frame drawn, 60 frames a second at most).
+    long drawBeforeShots = 0;
     // The arguments that are not ours, joined by single spaces.
     const char* rest = "";
     bool valid = true;  // false: an option of ours without a usable value

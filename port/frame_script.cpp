@@ -2,6 +2,7 @@
 #include "port/frame_script.h"
 
 #include "engine/Base/Log.h"
+#include "platform/gpu/gl_device.h"
 #include "port/console_pad.h"
 
 #include <fstream>
@@ -34,6 +35,7 @@ std::map<long, std::string> g_shots;
 long g_frame = -1;
 bool g_active = false;
 long g_clockTicks = 0;
+long g_drawBeforeShots = 0;
 constexpr double kFramePeriodMs = 1000.0 / 60.0;
 
 bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
@@ -59,6 +61,7 @@ void FrameScriptClear() {
     g_sticks.clear();
     g_shots.clear();
     g_active = false;
+    FrameScriptDrawBeforeShotsSet(0);
 }
 
 bool FrameScriptActive() { return g_active; }
@@ -136,7 +139,19 @@ bool FrameScriptLoad(const char* path) {
     return true;
 }
 
-void FrameScriptFrameSet(long frame) { g_frame = frame; }
+void FrameScriptDrawBeforeShotsSet(long frames) {
+    g_drawBeforeShots = frames > 0 ? frames : 0;
+    if (g_drawBeforeShots == 0) platform::gpu::SetPixelsDiscarded(false);
+}
+
+long FrameScriptDrawBeforeShots() { return g_drawBeforeShots; }
+
+void FrameScriptFrameSet(long frame) {
+    g_frame = frame;
+    if (g_drawBeforeShots == 0) return;
+    const auto next = g_shots.lower_bound(frame);
+    platform::gpu::SetPixelsDiscarded(next == g_shots.end() || next->first - frame >= g_drawBeforeShots);
+}
 long FrameScriptFrame() { return g_frame; }
 
 std::uint32_t FrameScriptButtonsOf(int port) {

@@ -35,6 +35,14 @@ std::uint32_t FrameScriptButtonsOf(int port);
 bool FrameScriptStickOf(int port, int* x, int* y);
 // The file this frame's picture goes to, or null.
 const char* FrameScriptShot();
+// Draws only the frames a picture is taken of and the `frames` - 1 frames
+// before each ("--draw-before-shots N"): in every other frame of the scripted
+// run the game runs and sends its draws as ever, but the OpenGL devices fill
+// no pixels. 0, as at the start, draws every frame. Each frame the game
+// draws whole again, so a picture is the same as when every frame is drawn.
+// Nobody watches such a run, and the program holds it to no frame rate.
+void FrameScriptDrawBeforeShotsSet(long frames);
+long FrameScriptDrawBeforeShots();
 
 // The scripted run's clock: one frame period (1000/60 ms) per tick, from 0 at
 // the load. The main loop ticks it once a frame and a loop that stands in for

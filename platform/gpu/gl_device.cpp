@@ -356,6 +356,8 @@ private:
     gl::LinkedProgram* SyncProgram();
     // Everything a draw needs; false when nothing can be drawn.
     bool PrepareDraw(GLsizei* instances);
+    // Turns the rasteriser's discard on or off as SetPixelsDiscarded asks.
+    void SyncDiscard();
     // Points the attributes at the bound streams, or at `userBuffer` with
     // `userStride` for user-memory draws; unchanged set-ups are not sent again.
     void SyncAttributes(bool fromUserBuffer, std::uint32_t userStride, GLuint userBuffer = 0);
@@ -403,6 +405,7 @@ private:
     // What OpenGL was last given.
     std::array<std::uint32_t, kRenderStateSlots> applied_{};
     std::array<bool, kRenderStateSlots> appliedValid_{};
+    int appliedDiscard_ = -1;  // GL_RASTERIZER_DISCARD as last given, -1 unknown
     std::array<std::array<std::uint32_t, kSamplerStateSlots>, kSamplerSlots> appliedSampler_{};
     std::array<bool, kSamplerSlots> appliedSamplerValid_{};
     std::array<GLuint, kSamplerSlots> unitTexture_{};
@@ -471,6 +474,7 @@ void GlDevice::InvalidateApplied() {
     scissorValid_ = false;
     attributesKnown_ = false;
     constantsProgram_ = nullptr;
+    appliedDiscard_ = -1;
 }
 
 void GlDevice::StateReset() { InvalidateApplied(); }
@@ -1033,8 +1037,20 @@ void GlDevice::SyncAttributes(bool fromUserBuffer, std::uint32_t userStride, GLu
     enabledAttributes_ = enabled;
 }
 
+bool g_pixelsDiscarded = false;
+
+void GlDevice::SyncDiscard() {
+    if (appliedDiscard_ == static_cast<int>(g_pixelsDiscarded)) return;
+    appliedDiscard_ = static_cast<int>(g_pixelsDiscarded);
+    if (g_pixelsDiscarded)
+        gl_.Enable(GL_RASTERIZER_DISCARD);
+    else
+        gl_.Disable(GL_RASTERIZER_DISCARD);
+}
+
 bool GlDevice::PrepareDraw(GLsizei* instances) {
     Service();
+    SyncDiscard();
     gl::LinkedProgram* program = SyncProgram();
     if (!program) return false;
     SyncFramebuffer();
@@ -1064,6 +1080,7 @@ Result GlDevice::ClearTargets(std::uint32_t flags, std::uint32_t argb, float z, 
         area.bottom = std::min(area.bottom, scissor_.bottom);
         if (area.left >= area.right || area.top >= area.bottom) return kOk;
     }
+    SyncDiscard();  // a clear is discarded with the draws
     gl_.Enable(GL_SCISSOR_TEST);
     gl_.Scissor(area.left, area.top, area.right - area.left, area.bottom - area.top);
     GLbitfield bits = 0;
@@ -1564,5 +1581,8 @@ Result GlSystem::CreateDevice(std::uint32_t adapter, DeviceType, void* focusWind
 } // namespace
 
 std::unique_ptr<System> CreateGlSystem() { return std::make_unique<GlSystem>(); }
+
+void SetPixelsDiscarded(bool discarded) { g_pixelsDiscarded = discarded; }
+bool PixelsDiscarded() { return g_pixelsDiscarded; }
 
 } // namespace platform::gpu

@@ -10,4 +10,12 @@ namespace platform::gpu {
 // OpenGL contexts on SDL windows. Starts SDL's video subsystem if needed.
 std::unique_ptr<System> CreateGlSystem();
 
+// While set, every OpenGL device still takes each draw and clear, with all
+// its state, but writes no pixels (the rasteriser discards them); copies and
+// reads of surfaces go on as before. For unattended runs that only keep a
+// few pictures: the software rasteriser's filling of the frames nobody sees
+// is most of such a run's time.
+void SetPixelsDiscarded(bool discarded);
+bool PixelsDiscarded();
+
 } // namespace platform::gpu

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "port/frame_script.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/BossGuardRobo/SkyHound/sky_hound.h"
@@ -152,6 +153,9 @@ TEST(BossSkyHoundRun, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_skyhound.png";
     std::filesystem::remove(picture);
+    // Only the frames up to the picture are filled: the same picture, a
+    // fraction of the time.
+    FrameScriptDrawBeforeShotsSet(2);
     const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharVexon, "1000 shot " + picture + "\n", 1005);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gpu/gl_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "tools/testing/gl_test_window.h"
 
@@ -111,6 +112,25 @@ TEST_F(GpuGlDeviceTest, ClearFillsTheViewportAndPresentShowsIt) {
     EXPECT_EQ(At(pixels, 3, 3), 0xFF3366CCu);
     EXPECT_EQ(At(pixels, 8, 8), 0xFF3366CCu);
     EXPECT_EQ(device_->Present(), kOk);
+}
+
+// Discarded pixels: clears and draws take their states but leave the target
+// as it was; once pixels are filled again, the next clear and draw land, with
+// a constant set while discarding.
+TEST_F(GpuGlDeviceTest, DiscardedClearsAndDrawsLeaveTheTargetAndLaterOnesLand) {
+    device_->Clear(kClearTarget, 0xFF0000FFu, 1.0f, 0);
+    SetPixelsDiscarded(true);
+    ASSERT_EQ(device_->Clear(kClearTarget, 0xFF00FF00u, 1.0f, 0), kOk);
+    DrawSolid(Quad(-1, 1, 1, 0), 0xFFFF0000u);
+    auto pixels = ReadBack();
+    SetPixelsDiscarded(false);
+    EXPECT_EQ(At(pixels, 3, 2), 0xFF0000FFu) << "a discarded draw wrote";
+    EXPECT_EQ(At(pixels, 3, 12), 0xFF0000FFu) << "a discarded clear wrote";
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(device_->DrawPrimitiveUP(PrimitiveType::TriangleStrip, 2, Quad(-1, 1, 1, 0).data(), sizeof(Vertex)), kOk);
+    pixels = ReadBack();
+    EXPECT_EQ(At(pixels, 3, 2), 0xFFFF0000u) << "the draw after the discard did not land";
+    EXPECT_EQ(At(pixels, 3, 12), 0xFF000000u) << "the clear after the discard did not land";
 }
 
 TEST_F(GpuGlDeviceTest, TriangleLandsWhereClipSpaceSays) {

@@ -6,6 +6,7 @@
 
 #include "engine/RenderCore/D3DSystem.h"
 #include "engine/RenderCore/RenderDeviceD3D9.h"
+#include "platform/gpu/gl_device.h"
 #include "platform/gpu/gpu_device.h"
 #include "platform/gpu/recording_device.h"
 #include "platform/instance/instance_lock.h"
@@ -490,6 +491,60 @@ TEST(AppCommandLine, OwnOptionsAreTakenOutOfTheRest) {
         EXPECT_EQ(line.frameLimit, c.frames);
         EXPECT_STREQ(line.rest, c.rest);
     }
+}
+
+TEST(AppCommandLine, DrawBeforeShotsTakesACountOfFrames) {
+    const struct Case {
+        std::vector<const char*> args;
+        long draws;
+        bool valid;
+    } cases[] = {
+        {{"--script", "a"}, 0, true},
+        {{"--script", "a", "--draw-before-shots", "2"}, 2, true},
+        {{"--draw-before-shots", "1", "--frames", "9"}, 1, true},
+        {{"--draw-before-shots"}, 0, false},
+        {{"--draw-before-shots", "0"}, 0, false},
+        {{"--draw-before-shots", "-3"}, 0, false},
+        {{"--draw-before-shots", "2x"}, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<char*> argv = {const_cast<char*>("zenthra")};
+        for (const char* a : c.args) argv.push_back(const_cast<char*>(a));
+        char storage[64];
+        const AppCommandLine line = AppParseCommandLine(static_cast<int>(argv.size()), argv.data(), storage,
+                                                        sizeof storage);
+        EXPECT_EQ(line.valid, c.valid) << c.args.size() << " " << c.args.back();
+        if (!c.valid) continue;
+        EXPECT_EQ(line.drawBeforeShots, c.draws) << c.args.back();
+    }
+}
+
+// With a count of frames to draw before each picture, the OpenGL devices
+// fill pixels in the picture's frame and the frames just before it, and in
+// no other; without one, or once the script is cleared, in every frame.
+TEST(FrameScriptDrawing, OnlyTheFramesUpToEachPictureAreFilled) {
+    ASSERT_TRUE(FrameScriptParse("10 shot a.png\n20 press A\n30 shot b.png\n"));
+    const auto filled = [](long frame) {
+        FrameScriptFrameSet(frame);
+        return !platform::gpu::PixelsDiscarded();
+    };
+    for (long frame : {0L, 8L, 10L, 11L, 30L, 31L}) EXPECT_TRUE(filled(frame)) << "no count: frame " << frame;
+    FrameScriptDrawBeforeShotsSet(2);
+    EXPECT_EQ(FrameScriptDrawBeforeShots(), 2);
+    const struct Row {
+        long frame;
+        bool filled;
+    } rows[] = {{0, false}, {8, false}, {9, true}, {10, true}, {11, false}, {20, false},
+                {28, false}, {29, true}, {30, true}, {31, false}, {500, false}};
+    for (const Row& row : rows) EXPECT_EQ(filled(row.frame), row.filled) << "frame " << row.frame;
+    FrameScriptDrawBeforeShotsSet(1);
+    EXPECT_FALSE(filled(9));
+    EXPECT_TRUE(filled(10));
+    FrameScriptFrameSet(11);
+    FrameScriptClear();
+    EXPECT_EQ(FrameScriptDrawBeforeShots(), 0);
+    EXPECT_FALSE(platform::gpu::PixelsDiscarded()) << "a cleared script leaves pixels discarded";
+    EXPECT_TRUE(filled(11));
 }
 
 // AppMain as a whole, in a folder of its own (its configuration folder and

@@ -5,17 +5,17 @@
 # stage's recorded demo, cut short by a button while its result fades in,
 # gives the title back at once; and Start then opens the file select. The
 # front end logs each mode it enters: the title (mode 0) three times, then the
-# file select (mode 9). Pictures of each step are left in the current folder.
+# file select (mode 9). The run has a folder of its own, with no save file;
+# pictures of each step land in the build folder.
 # (A demo played through to its end: attract_save_run.sh.)
 set -u
 program="$1"
 script="$2"
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR="$runtime"
+. "$(dirname "$0")/run_folder.sh"
+run_folder
 pictures="attract_demo attract_title_again attract_stage_demo attract_stage_result attract_title_after_cut attract_file_select"
 for p in $pictures; do rm -f "$p.png"; done
-log=$("$program" --frames 4050 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 4050 --script "$script" --draw-before-shots $draw_before_shots 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -39,9 +39,7 @@ if [ "$after_cut" -le 3700 ] || [ "$after_cut" -gt 3850 ]; then
     echo "the demo cut short at frame 3700 gave the title back at frame $after_cut, not at once"
     exit 1
 fi
-for p in $pictures; do
-    [ -s "$p.png" ] || { echo "no picture $p.png"; exit 1; }
-done
+keep_pictures $pictures
 for pair in "attract_demo attract_title_again" "attract_stage_demo attract_title_after_cut" \
     "attract_title_after_cut attract_file_select"; do
     set -- $pair

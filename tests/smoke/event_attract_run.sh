@@ -1,16 +1,16 @@
 #!/bin/sh
 # Runs the program headless on the demo data with the event attract script and
 # checks that the title left alone plays the attract event 361 in story play
-# (never the debug selection) and that the title comes back; three pictures
-# of the event are left in the current folder.
+# (never the debug selection) and that the title comes back. The run has a folder
+# of its own, with no save file; three pictures of the event land in the
+# build folder.
 set -u
 program="$1"
 script="$2"
-runtime=$(mktemp -d)
-trap 'rm -rf "$runtime"' EXIT
-export XDG_RUNTIME_DIR="$runtime"
+. "$(dirname "$0")/run_folder.sh"
+run_folder
 rm -f event_attract_1.png event_attract_2.png event_attract_3.png
-log=$("$program" --frames 2000 --script "$script" 2>&1)
+log=$(cd "$run" && "$program" --frames 2000 --script "$script" --draw-before-shots $draw_before_shots 2>&1)
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "the program exited with $status"
@@ -31,7 +31,5 @@ if [ "$titles" -lt 2 ]; then
     echo "the title did not come back after the event (entered $titles times)"
     exit 1
 fi
-for f in event_attract_1.png event_attract_2.png event_attract_3.png; do
-    [ -s "$f" ] || { echo "no picture $f"; exit 1; }
-done
+keep_pictures event_attract_1 event_attract_2 event_attract_3
 echo "the attract event played and the title came back; pictures in $(pwd)"

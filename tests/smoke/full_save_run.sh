@@ -44,11 +44,13 @@ if [ "$modes" != "0 9 0 1 3 3 " ]; then
 fi
 keep_pictures full_save_notice full_save_back
 # The notice window's inside (the pet world's 640 x 480 screen centred in
-# the picture): its words are the near-white pixels there.
+# the picture): its words are the near-white pixels there, counted in pixels
+# of a picture 480 tall (the box's 180 x 100), whatever the window's size.
 ink() {
     ffmpeg -loglevel error -i "$run/$1.png" \
         -vf "crop=w=180*ih/480:h=100*ih/480:x=(iw-ih*4/3)/2+230*ih/480:y=170*ih/480,format=gray" \
-        -f rawvideo - | od -An -v -tu1 | awk '{ for (i = 1; i <= NF; i++) if ($i > 200) n++ } END { print n + 0 }'
+        -f rawvideo - | od -An -v -tu1 |
+        awk '{ for (i = 1; i <= NF; i++) { all++; if ($i > 200) n++ } } END { print all ? int(n * 18000 / all + 0.5) : 0 }'
 }
 words=$(ink full_save_notice)
 if [ "$words" -lt 300 ]; then

@@ -1,8 +1,10 @@
-# Sourced by the scripted runs that start from a save file: a folder of the
-# run's own holding the build folder's demo data and its own save folder of
-# the kind given (see the demo-data builder's --save-folder), and a runtime
-# folder for the single-instance lock; both go when the run's script exits.
-# Usage: run_folder <builder> <save kind>; sets build, run and save.
+# Sourced by the scripted runs: a folder of the run's own holding the build
+# folder's demo data, with a save folder of its own, and a runtime folder for
+# the single-instance lock; both go when the run's script exits.
+# Usage: run_folder <builder> <save kind> fills the save folder with a save
+# of the kind given (see the demo-data builder's --save-folder); run_folder
+# with no arguments leaves it empty, as on a first start. Sets build, run and
+# save.
 run_folder() {
     build=$(pwd)
     runtime=$(mktemp -d)
@@ -15,12 +17,17 @@ run_folder() {
         [ "$name" = SAVEDATA ] || ln -s "$entry" "$run/resource/gd_PC/$name"
     done
     save="$run/resource/gd_PC/SAVEDATA"
-    "$1" --save-folder "$save" "$2" || { echo "no save folder"; exit 1; }
-    # The run draws in a window of 640 x 360, as wide for its height as the
+    if [ $# -ge 2 ]; then
+        "$1" --save-folder "$save" "$2" || { echo "no save folder"; exit 1; }
+    else
+        mkdir -p "$save"
+    fi
+    # The run draws in a window of 480 x 270, as wide for its height as the
     # default 853 x 480 (the wide layouts stay): the software renderer's time
-    # goes with the pixels it fills, and the pictures stay readable.
+    # goes with the pixels it fills (at 640 x 360 the space run took 43 % more
+    # CPU time), and the pictures stay readable.
     mkdir -p "$run/Config"
-    sed 's/Width="[0-9]*"/Width="640"/; s/Height="[0-9]*"/Height="360"/' \
+    sed 's/Width="[0-9]*"/Width="480"/; s/Height="[0-9]*"/Height="270"/' \
         "$build/Config/UserConfig.cfg" > "$run/Config/UserConfig.cfg" || { echo "no launch configuration"; exit 1; }
     cp "$build/Config/Keyboard.cfg" "$run/Config/" || { echo "no keyboard configuration"; exit 1; }
 }
@@ -34,11 +41,18 @@ keep_pictures() {
     done
 }
 
+# The frames drawn before each picture (see the program's
+# --draw-before-shots): the game draws every frame whole, so a run that fills
+# the pixels of only its pictures' frames gets the same pictures, at a third
+# of the CPU time (the space run: 179 s drawing every frame, 66 s drawing
+# these).
+draw_before_shots=2
+
 # Plays the run's script for the given number of frames in the run's folder
 # (the program and script from the caller's "$program" and "$script"); sets
 # log to what it printed, and fails the run when the program fails.
 play_script() {
-    log=$(cd "$run" && "$program" --frames "$1" --script "$script" 2>&1)
+    log=$(cd "$run" && "$program" --frames "$1" --script "$script" --draw-before-shots $draw_before_shots 2>&1)
     status=$?
     if [ "$status" -ne 0 ]; then
         echo "the program exited with $status"
