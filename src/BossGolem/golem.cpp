@@ -340,7 +340,10 @@ qzVector GolemLaunchPlan(const qzVector* from) {
     const float g = pw && pw->physics.weight != 0.0f ? pw->physics.weight : 0.08f;
     if (EntityData* e = PlayerEntities[0]) {
         e->rot.x = e->rot.z = 0;
-        e->rot.y = static_cast<std::int32_t>(std::atan2(t.x - p.x, t.z - p.z) * kQzAngPerRad);
+        // Facing along the throw, so the flight is all forward speed: the
+        // air drag on a player's side speed would eat four tenths of it a
+        // frame and drop the player short of the platform.
+        e->rot.y = 0x4000 - static_cast<std::int32_t>(std::atan2(t.x - p.x, t.z - p.z) * kQzAngPerRad);
     }
     const float dx = t.x - p.x, dz = t.z - p.z;
     const float apex = std::max(p.y, t.y) + 0.3f * std::sqrt(dx * dx + dz * dz) + 20.0f;

@@ -159,7 +159,8 @@ TEST(BossGolemRun, PictureOfTheArenaOnTheOpenGlDevice) {
 // stands there, and jumps; its ball comes down on the weak point. Nothing of
 // the fight is written from the test: every point lost is a hit the collision
 // pass found. Every hit is noted with the player's distance from the weak
-// point; a `picture` is shot 15 frames after the second jump.
+// point; each throw with its speed across against the planned one and where
+// it leaves the player; a `picture` is shot 40 frames after the second jump.
 struct WeakPointJumper {
     std::string picture;
     bool shot = false;
@@ -169,6 +170,11 @@ struct WeakPointJumper {
     float power = 5.0f;
     std::vector<float> hitDrops;    // power lost at each hit
     std::vector<float> hitDistances; // the player from the weak point then
+    int flight = 0;                    // frames thrown, 0 when not
+    qzVector thrownFrom{};             // the player 10 frames into a throw
+    float planned = 0.0f;              // the throw's speed across a frame
+    std::vector<float> throwSpeeds;    // speed across / planned, each throw
+    std::vector<qzVector> throwEnds;   // the player where each throw ends
     bool defeated = false;
     bool cleared = false;
     int lives = -1;
@@ -187,9 +193,25 @@ struct WeakPointJumper {
             hitDistances.push_back(std::sqrt(dx * dx + dy * dy + dz * dz));
             power = w->power;
         }
+        if (w->launching) {
+            // The speed across from frame 10 to 90 of the flight, clear of
+            // its start and end.
+            if (++flight == 10) {
+                thrownFrom = p->pos;
+                planned = std::hypot(w->launchVelocity.x, w->launchVelocity.z);
+            } else if (flight == 90) {
+                const float across = std::hypot(p->pos.x - thrownFrom.x, p->pos.z - thrownFrom.z);
+                throwSpeeds.push_back(across / 80.0f / planned);
+            }
+            return;
+        }
+        if (flight > 0) {
+            flight = 0;
+            throwEnds.push_back(p->pos);
+        }
         if (w->state == kGolemIntro || w->launching || w->power <= 0.0f) return;
         if (wait > 0) {
-            if (--wait == 45 && !picture.empty() && !shot && jumps == 2) {
+            if (--wait == 20 && !picture.empty() && !shot && jumps == 2) {
                 testsupport::ScriptNextFrame("shot " + picture);
                 shot = true;
             }
@@ -230,6 +252,19 @@ TEST(BossGolemRun, BeatenByJumpsOnItsWeakPoint) {
         EXPECT_LT(player.hitDistances[i], 40.0f) << "hit " << i << " counted away from the weak point";
     }
     EXPECT_EQ(player.jumps, 5) << "a jump onto the weak point did not hit";
+    // Each throw but the last (the defeat ends the fight) flies across at
+    // its planned speed less the air's forward drag (0.028 of it a frame; a
+    // player thrown sideways lost 0.4 to the side drag), and ends coming down
+    // just over its platform (ring radius 210, height 200), not over the pit.
+    ASSERT_GE(player.throwSpeeds.size(), 4u);
+    ASSERT_GE(player.throwEnds.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_GT(player.throwSpeeds[i], 0.95f) << "throw " << i;
+        EXPECT_LT(player.throwSpeeds[i], 1.0f) << "throw " << i;
+        const qzVector& e = player.throwEnds[i];
+        EXPECT_NEAR(e.y, 205.0f, 8.0f) << "throw " << i;
+        EXPECT_NEAR(std::hypot(e.x, e.z), 225.0f, 15.0f) << "throw " << i;
+    }
     EXPECT_TRUE(player.defeated);
     EXPECT_TRUE(player.cleared) << "the defeat did not clear the stage";
     EXPECT_LT(run.frames, 2400) << "the play did not end after the clear";

@@ -29,7 +29,7 @@ namespace testsupport {
 //   steering at it in the air; above the top step, run at the weak point and
 //   jump within 45 of it (the jump's ball strikes it, and it throws the
 //   player back toward a platform);
-// - thrown short into the pit: run under the nearest reel lift's handle and
+// - down in the pit: run under the nearest reel lift's handle and
 //   jump to take hold; once it has wound the player up past 200, press jump
 //   to let go (the reel flings the player onto the platforms);
 // - a jump the player did not take (still standing 4 frames on) is pressed

@@ -9,6 +9,9 @@
 
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/player/pl_accel.h"
+#include "src/player/pl_collision.h"
+#include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "tests/game/object/object_fixture.h"
 
@@ -85,6 +88,55 @@ TEST_F(GolemLaunchTest, TargetAndPlanFromThePlatformRing) {
         EXPECT_NEAR(apex, std::max(from.y, t.y) + 0.3f * across + 20.0f, 0.01f);
         EXPECT_EQ(p->entity->rot.x, 0);
         EXPECT_EQ(p->entity->rot.z, 0);
+        TaskDeleteAll();
+    }
+}
+
+// The thrown player faces along the throw: its start is all forward speed,
+// and a frame of the air step (forward drag 0.028, side drag 0.4) keeps
+// nearly all of the planned speed across. Thrown sideways the side drag took
+// four tenths a frame, and the player fell into the pit short of the target.
+TEST_F(GolemLaunchTest, TheThrowFliesForwardAndKeepsItsSpeedAcross) {
+    struct Row {
+        const char* why;
+        int target;     // the top platform; -1 none (the default point)
+        qzVector from;  // the weak point
+    };
+    const Row rows[] = {
+        {"platform 0, along +z", 0, {0.0f, 260.0f, 0.0f}},
+        {"platform 3, along +x", 3, {0.0f, 260.0f, 0.0f}},
+        {"platform 5, from a weak point off the axis", 5, {12.0f, 255.0f, -9.0f}},
+        {"platform 8", 8, {0.0f, 260.0f, 0.0f}},
+        {"platform 10", 10, {-5.0f, 262.0f, 7.0f}},
+        {"the default point, from beside it", -1, {40.0f, 260.0f, 30.0f}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        GolemPlatformsCreate();
+        Task* p = AddPlayer(0, 0, r.from);
+        ASSERT_NE(p, nullptr);
+        PlayerWork* pw = PlayerWorks[0];
+        PlayerMoveWork* move = PlayerMoveWorks[0];
+        ASSERT_NE(pw, nullptr);
+        ASSERT_NE(move, nullptr);
+        pw->physics = PlayerPhysicsTable[0];
+        ASSERT_LT(pw->physics.sideDrag, 0.0f);
+        p->entity->rot.y = 0x2345;  // facing anywhere before the throw
+        p->entity->flags |= kPlayerNoControl;
+        for (int i = 0; i < kGolemPlatformCount; ++i) Level(i, r.target == i ? 0 : 2);
+        const qzVector v = GolemLaunchPlan(&r.from);
+        PlayerLaunch(0, &v);
+        const float across = std::hypot(v.x, v.z);
+        ASSERT_GT(across, 0.5f);
+        EXPECT_NEAR(pw->speed.x, across, 1e-3f) << "forward";
+        EXPECT_NEAR(pw->speed.z, 0.0f, 1e-3f) << "sideways";
+        PlayerCalcAirAccel(p->entity, move, pw);
+        PlayerApplyAccel(p->entity, move, pw);
+        const float kept = std::hypot(move->velocity.x, move->velocity.z) / across;
+        EXPECT_GT(kept, 0.97f);
+        EXPECT_LE(kept, 1.0f);
+        // Still along the throw.
+        EXPECT_NEAR(move->velocity.x * v.z - move->velocity.z * v.x, 0.0f, 1e-3f);
         TaskDeleteAll();
     }
 }
