@@ -138,6 +138,7 @@ void MenuPictureQueueFlush() {
     g_pictureCount = 0;
 }
 
+void MenuPictureQueueClear() { g_pictureCount = 0; }
 int MenuPictureQueueCount() { return g_pictureCount; }
 
 void MenuPictureListAdd(float x, float y, float width, float height, float depth, QXVTexBinding* texture,

@@ -33,6 +33,9 @@ void MenuPictureQueueAdd(QXVTexBinding* texture, float x, float y, float width, 
                          float s0, float t0, float s1, float t1, std::uint32_t colour);
 // Draws the stored quads in request order and empties the queue.
 void MenuPictureQueueFlush();
+// Empties the picture queue without drawing (the front end's load: the
+// textures of requests left from an earlier front end may be gone).
+void MenuPictureQueueClear();
 int MenuPictureQueueCount();
 
 // A white picture into the depth-ordered picture list (the file select's).

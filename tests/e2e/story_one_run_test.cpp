@@ -11,11 +11,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "src/core/game_state.h"
+#include "src/save/save_record.h"
 #include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
 #include "tools/testing/boss_pad_drivers.h"
@@ -178,6 +180,33 @@ TEST(StoryOneRun, FromANewFileThroughTheStoryAsFarAsTheDriversWin) {
     std::string line;
     for (const std::string& r : record) line += " " + r;
     std::printf("[story] frames by stage:%s (program frames in all %ld)\n", line.c_str(), rig.frame());
+}
+
+// The rig leaves the process as it found it: the new file the story made,
+// the story block it played (its step, the upgrades it took) and the event
+// flags go with it, so that a later program's title asks for a file again
+// and a later stage's player has no upgrade of the story's.
+TEST(StoryOneRun, TheRigPutsBackTheFileAndTheStoryBlockItFound) {
+    const std::int32_t slot = SaveSlot;
+    std::uint8_t story[kStoryBlockSize];
+    std::uint8_t flags[kEventFlagCount];
+    std::uint8_t record[kSaveRecordSize];
+    std::memcpy(story, StoryBlock, sizeof story);
+    std::memcpy(flags, EventFlags, sizeof flags);
+    std::memcpy(record, SaveRecordData, sizeof record);
+    {
+        testsupport::StoryRig rig;
+        if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
+        std::string failure;
+        ASSERT_TRUE(rig.NewFileToFirstStory(failure)) << failure << " (frame " << rig.frame() << ")";
+        ASSERT_GE(SaveSlot, 0) << "the new file is not in use";
+        StoryBlock[0] = 1; // an upgrade taken in the story
+        EventFlags[1] = 1;
+    }
+    EXPECT_EQ(SaveSlot, slot);
+    EXPECT_EQ(std::memcmp(story, StoryBlock, sizeof story), 0);
+    EXPECT_EQ(std::memcmp(flags, EventFlags, sizeof flags), 0);
+    EXPECT_EQ(std::memcmp(record, SaveRecordData, sizeof record), 0);
 }
 
 // For the drivers' makers: the story resumed from a file made at the step

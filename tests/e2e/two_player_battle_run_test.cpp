@@ -23,6 +23,7 @@
 #include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/png_picture.h"
+#include "tools/testing/save_state_kept.h"
 #include "tools/testing/stage_demo_rig.h"
 
 namespace {
@@ -97,6 +98,9 @@ bool InFrontEnd(int mode, int step) {
 TEST(TwoPlayerBattleRun, FromTheTitleThroughTheBattleMenusToTheWinnerAndBack) {
     TwoPlayerRunFolder folder;
     ASSERT_TRUE(folder.ok);
+    // The file this run loads and the match it plays stay out of the tests
+    // that follow.
+    const testsupport::SaveStateKept kept;
     testsupport::StageDemoRig rig(folder.root.string(), 640, 480);
     if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
     const std::string build = testsupport::BuildFolderOf(testsupport::DataDllPath());

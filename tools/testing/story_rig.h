@@ -40,6 +40,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/story.h"
 #include "tools/testing/data_dll.h"
+#include "tools/testing/save_state_kept.h"
 #include "tools/testing/stage_run_rig.h"
 #include "tools/testing/temp_dir.h"
 
@@ -324,20 +325,16 @@ class StoryRig {
             if (entry.path().filename() != "SAVEDATA") fs::create_symlink(entry.path(), target / entry.path().filename(), ec);
         if (!saveFile.empty()) folder_.Write("resource/gd_PC/SAVEDATA/ZENTHRA__S01", saveFile);
         keptMs_ = QXVTimer_GetInstance()->currentMs;
-        keptKind_ = StoryKind;
-        keptStep_ = StoryStep;
-        std::memcpy(keptRecord_, SaveRecordData, sizeof keptRecord_);
         program_ = std::make_unique<StageRunRig>(folder_.path(), platform::gpu::Backend::Recording);
     }
     ~StoryRig() {
         program_.reset();
         QXVTimer_GetInstance()->currentMs = keptMs_;
-        // The story and the record it played go with the rig: a stage entered
-        // by a later test in the same program must not find the story's mini
-        // events due.
-        StoryKind = keptKind_;
-        StoryStep = keptStep_;
-        std::memcpy(SaveRecordData, keptRecord_, sizeof keptRecord_);
+        // The story, the file and the record it played go with the rig (kept_,
+        // put back as it goes): a stage entered by a later test in the same
+        // program must not find the story's mini events due nor its player
+        // with the upgrades the story took, and a later program's title must
+        // not find a file in use.
     }
     StoryRig(const StoryRig&) = delete;
     StoryRig& operator=(const StoryRig&) = delete;
@@ -548,13 +545,11 @@ class StoryRig {
         failure = what;
         return false;
     }
+    SaveStateKept kept_;
     TempDir folder_;
     std::unique_ptr<StageRunRig> program_;
     long frame_ = 0;
     double keptMs_ = 0.0;
-    std::uint8_t keptKind_ = 0;
-    std::uint8_t keptStep_ = 0;
-    std::uint8_t keptRecord_[kSaveRecordSize] = {};
 };
 
 } // namespace testsupport

@@ -413,7 +413,12 @@ void AdvertiseLoad() {
     AdxTaskCreate();
     SeStopAll();
     SeLoadMenuBank();
+    // Both queues start empty. The dispatcher queues the button help after
+    // the frame's display, so a front end ended without its leaving frame
+    // (a program brought down in the menus and started again in the same
+    // process) leaves three pictures whose texture has since been released.
     MenuSpriteQueueClear();
+    MenuPictureQueueClear();
     DisplayPause = 0;
     if (!CardIndicatorTask) {
         CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");

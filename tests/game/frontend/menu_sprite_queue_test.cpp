@@ -166,6 +166,21 @@ TEST_F(MenuQueueTest, ThePictureQueueDrawsInRequestOrderAndRefusesBeyondItsSlots
     }
 }
 
+// The front end's load empties the picture queue: requests left from an
+// earlier front end are dropped, not drawn with a texture that may be gone.
+TEST_F(MenuQueueTest, AClearedPictureQueueDrawsNothingOfItsEarlierRequests) {
+    for (int n : {0, 1, 3, kMenuPictureQueueCapacity}) {
+        SCOPED_TRACE(n);
+        for (int i = 0; i < n; ++i) MenuPictureQueueAdd(Picture(), 2.0f * i, 0, 8, 8, 0.5f, 0, 0, 1, 1, 0xFFFFFFFFu);
+        MenuPictureQueueClear();
+        EXPECT_EQ(MenuPictureQueueCount(), 0);
+        rec()->ClearCalls();
+        MenuPictureQueueAdd(Picture(), 7.0f, 0, 8, 8, 0.5f, 0, 0, 1, 1, 0xFFFFFFFFu);
+        MenuPictureQueueFlush();
+        EXPECT_EQ(DrawnX(), std::vector<float>{7.0f}) << "only the request made after the clear is drawn";
+    }
+}
+
 TEST_F(MenuQueueTest, ListPicturesAreDrawnJustBeforeTheFirstSpriteBehindThem) {
     // Sprite depth d puts pictures below -1 / (d + 1) in front of it:
     // d -2 -> 1.0, d -3 -> 0.5, d -5 -> 0.25.
