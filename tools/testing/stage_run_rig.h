@@ -150,6 +150,11 @@ class StageRunRig {
         // A program starts without a fade over the screen; a run that ended on
         // a stage clear leaves it black, which the next run must not inherit.
         FadeColour = 0;
+        // Nor a next stage queued: a final base's clear names the next base of
+        // its chain, and a run that stops there would send a later program's
+        // next cleared stage into that base.
+        NextStage = 0;
+        StageChain = 0;
         window_ = AppCreateWindow(width, height, true);
         if (!window_) return;
         GameShellServicesInstall();
