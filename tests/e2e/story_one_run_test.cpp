@@ -7,6 +7,9 @@
 // cannot win a stage yet the play ends there, saying so, and names the
 // drivers of later stages that are ready (each won from a file made at its
 // step: the disabled test at the end). Each stage's frames are printed.
+// On the same file the play goes on from BOSS ATTACK back to the story
+// select and through the second story the same way, and with both stories'
+// kart races cleared the main menu's two players open KART FOR TWO.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,89 +20,78 @@
 #include <vector>
 
 #include "src/core/game_state.h"
+#include "src/frontend/advertise/kart_race.h"
+#include "src/frontend/advertise/menu_screens.h"
+#include "src/frontend/advertise/two_player_menus.h"
 #include "src/save/save_record.h"
-#include "tools/demodata/save_folder_writer.h"
 #include "src/stage/story.h"
-#include "tools/testing/boss_pad_drivers.h"
-#include "tools/testing/ghost_hunt_driver.h"
-#include "tools/testing/golem_driver.h"
-#include "tools/testing/hunter_battle_driver.h"
-#include "tools/testing/rival_race_driver.h"
+#include "tools/demodata/save_folder_writer.h"
 #include "tools/testing/story_rig.h"
+#include "tools/testing/story_tables.h"
 
 namespace story_one_run_test {
 
-using testsupport::StageDriver;
+using testsupport::story_tables::NotWinnableYet;
+using testsupport::story_tables::StoryDrivers;
+using testsupport::story_tables::StoryStage;
+using testsupport::story_tables::StoryStages;
 
-// The drivers by stage: each makes a fresh driver for one play.
-StageDriver RunToGoal() { return testsupport::RunToGoalDriver{}; }
-StageDriver PieceHunt() { return testsupport::PieceHuntDriver{}; }
-StageDriver HeroBattle() { return testsupport::HeroBattleDriver{}; }
-StageDriver WalkerDuel() { return testsupport::WalkerDuelDriver{}; }
-StageDriver KartRace() { return testsupport::KartRaceDriver{}; }
-StageDriver GhostHunt() { return testsupport::GhostHuntDriver{}; }
-StageDriver Golem() { return testsupport::GolemDriver{}; }
-StageDriver HunterBattle() { return testsupport::HunterBattleDriver{}; }
-StageDriver RivalRace() { return testsupport::RivalRaceDriver{}; }
-StageDriver ZovOzezJumps() {
-    return [jumper = testsupport::ZovOzezJumpDriver{}](int) mutable { return jumper(); };
-}
+std::vector<StoryStage> StoryStages() { return StoryStages(1); }
+const std::map<int, testsupport::story_tables::StageEntry>& Drivers() { return StoryDrivers(1); }
 
-struct StageEntry {
-    StageDriver (*make)();
-    long limit; // frames of play the driver is given
-};
-const std::map<int, StageEntry>& Drivers() {
-    static const std::map<int, StageEntry> table = {
-        {13, {RunToGoal, 2400}},
-        {60, {ZovOzezJumps, 4000}},
-        {16, {PieceHunt, 2400}},
-        {20, {WalkerDuel, 6000}},
-        {9, {RunToGoal, 2400}},
-        {10, {RunToGoal, 2400}},
-        {19, {HeroBattle, 6000}},
-        {3, {RunToGoal, 3000}},
-        {5, {PieceHunt, 3000}},
-        {17, {RunToGoal, 3000}},
-        {7, {PieceHunt, 3000}},
-        {70, {KartRace, 3000}},
-        {23, {RunToGoal, 2400}},
-        {28, {RunToGoal, 2400}},
-        {25, {PieceHunt, 3000}},
-        {63, {GhostHunt, 16000}},
-        {64, {Golem, 4800}},
-        {24, {RunToGoal, 2400}},
-        {32, {PieceHunt, 3000}},
-        {33, {HunterBattle, 3000}},
-        {22, {RunToGoal, 2400}},
-        {29, {WalkerDuel, 6000}},
-        {30, {RunToGoal, 2400}},
-        {42, {RivalRace, 6000}},
-    };
-    return table;
-}
+// Plays `story` (begun on the rig) from its opening event through its
+// stages in order as far as the drivers win, each stage checked as it
+// ends and the file read back after it; the frames by stage go to
+// `record`, the count of stages won to `won`.
+void PlayStory(testsupport::StoryRig& rig, int story, std::vector<std::string>& record, std::size_t& won) {
+    won = 0;
+    const std::vector<StoryStage> stages = StoryStages(story);
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const StoryStage& s = stages[i];
+        SCOPED_TRACE("story " + std::to_string(story) + ", stage " + std::to_string(s.stage) + " (step " +
+                     std::to_string(s.step) + ")");
+        if (const auto stop = NotWinnableYet(story).find(s.stage); stop != NotWinnableYet(story).end()) {
+            // The story has carried the play this far: the stage is entered
+            // with its character, and there the chain ends.
+            const testsupport::StoryStageOutcome reached = rig.PlayStage(s.stage, {}, 1);
+            EXPECT_TRUE(reached.entered) << "the story did not go on to stage " << s.stage;
+            EXPECT_EQ(reached.character, s.character);
+            std::string ready;
+            for (std::size_t j = i + 1; j < stages.size(); ++j)
+                if (StoryDrivers(story).count(stages[j].stage)) ready += " " + std::to_string(stages[j].stage);
+            std::printf("[story %d] ends at stage %d: %s; later drivers ready:%s\n", story, s.stage, stop->second,
+                        ready.empty() ? " none" : ready.c_str());
+            return;
+        }
+        const auto entry = StoryDrivers(story).find(s.stage);
+        ASSERT_NE(entry, StoryDrivers(story).end()) << "no driver for stage " << s.stage;
+        bool event = false;
+        const testsupport::StoryStageOutcome outcome =
+            rig.PlayStage(s.stage, entry->second.make(), entry->second.limit, &event);
+        ASSERT_TRUE(outcome.entered) << "the story did not go on to stage " << s.stage << " (game mode " << GameMode
+                                     << ", stage " << StageNumber << ")";
+        if (i == 0) {
+            EXPECT_TRUE(event) << "no opening event before the first stage";
+        }
+        EXPECT_EQ(outcome.character, s.character);
+        ASSERT_TRUE(outcome.cleared) << "the driver did not clear stage " << s.stage << " in " << outcome.frames
+                                     << " frames";
+        std::printf("[story %d] stage %d cleared in %d frames\n", story, s.stage, outcome.frames);
+        record.push_back(std::to_string(s.stage) + ":" + std::to_string(outcome.frames));
+        ++won;
 
-// The stages of the first story whose play cannot be won on the demo set
-// yet: the chain ends at the first of them.
-const std::map<int, const char*>& NotWinnableYet() {
-    static const std::map<int, const char*> table = {
-    };
-    return table;
-}
-
-struct StoryStage {
-    int step;      // its step in the story's script
-    int stage;
-    int character;
-};
-// The first story's stages in the order of its script.
-std::vector<StoryStage> StoryStages(int story) {
-    std::vector<StoryStage> stages;
-    for (int step = 0; step < StoryScriptLength(story); ++step) {
-        const StoryStepRecord* s = StoryScriptStep(story, step);
-        if (s->kind == kStoryStage) stages.push_back({step, s->stage, s->character});
+        // The file on disk keeps the clear and the story's next step.
+        ASSERT_TRUE(rig.ReadSave()) << "the save file cannot be read after stage " << s.stage;
+        const int next = i + 1 < stages.size() ? stages[i + 1].step : StoryScriptLength(story) - 1;
+        EXPECT_EQ(testsupport::StoryRig::SavedStoryStep(story), StoryStep)
+            << "the file's story step is not the story's";
+        EXPECT_GT(StoryStep, s.step) << "the story did not move on";
+        EXPECT_LE(StoryStep, next) << "the story went past its next stage";
+        const int grade = testsupport::StoryRig::SavedStageGrade(s.stage);
+        if (grade >= 0) {
+            EXPECT_GT(grade, 0) << "the file keeps no clear of stage " << s.stage;
+        }
     }
-    return stages;
 }
 
 TEST(StoryOneRun, StoryStagesInTheOrderOfAPlayersFirstStory) {
@@ -112,80 +104,64 @@ TEST(StoryOneRun, StoryStagesInTheOrderOfAPlayersFirstStory) {
     EXPECT_EQ(last->kind, kStoryEnding) << "the story does not close with the ending";
 }
 
-TEST(StoryOneRun, FromANewFileThroughTheStoryAsFarAsTheDriversWin) {
+// The whole of both stories on one file: the first from a new file to its
+// staff roll and BOSS ATTACK, then from BOSS ATTACK back to the story select
+// and the second story to its staff roll and BOSS ATTACK again; between the
+// two the two-player kart race stays locked (one kart race cleared), after
+// them the main menu's two players open KART FOR TWO. (The second story
+// entered from a new file is the story-two run's own test.)
+TEST(StoryOneRun, FromANewFileThroughBothStoriesToKartForTwo) {
     testsupport::StoryRig rig;
     if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
     std::string failure;
     ASSERT_TRUE(rig.NewFileToFirstStory(failure)) << failure << " (frame " << rig.frame() << ")";
 
     std::vector<std::string> record;
-    std::size_t stagesWon = 0;
-    const std::vector<StoryStage> stages = StoryStages(1);
-    for (std::size_t i = 0; i < stages.size(); ++i) {
-        const StoryStage& s = stages[i];
-        SCOPED_TRACE("stage " + std::to_string(s.stage) + " (step " + std::to_string(s.step) + ")");
-        if (const auto stop = NotWinnableYet().find(s.stage); stop != NotWinnableYet().end()) {
-            // The story has carried the play this far: the stage is entered
-            // with its character, and there the chain ends.
-            const testsupport::StoryStageOutcome reached = rig.PlayStage(s.stage, {}, 1);
-            EXPECT_TRUE(reached.entered) << "the story did not go on to stage " << s.stage;
-            EXPECT_EQ(reached.character, s.character);
-            std::string ready;
-            for (std::size_t j = i + 1; j < stages.size(); ++j)
-                if (Drivers().count(stages[j].stage)) ready += " " + std::to_string(stages[j].stage);
-            std::printf("[story] ends at stage %d: %s; later drivers ready:%s\n", s.stage, stop->second,
-                        ready.empty() ? " none" : ready.c_str());
-            break;
-        }
-        const auto entry = Drivers().find(s.stage);
-        ASSERT_NE(entry, Drivers().end()) << "no driver for stage " << s.stage;
-        bool event = false;
-        const testsupport::StoryStageOutcome outcome =
-            rig.PlayStage(s.stage, entry->second.make(), entry->second.limit, &event);
-        ASSERT_TRUE(outcome.entered) << "the story did not go on to stage " << s.stage << " (game mode " << GameMode
-                                     << ", stage " << StageNumber << ")";
-        if (i == 0) {
-            EXPECT_TRUE(event) << "no opening event before the first stage";
-        }
-        EXPECT_EQ(outcome.character, s.character);
-        ASSERT_TRUE(outcome.cleared) << "the driver did not clear stage " << s.stage << " in " << outcome.frames
-                                     << " frames";
-        std::printf("[story] stage %d cleared in %d frames\n", s.stage, outcome.frames);
-        record.push_back(std::to_string(s.stage) + ":" + std::to_string(outcome.frames));
-        ++stagesWon;
+    const auto print = [&] {
+        std::string line;
+        for (const std::string& r : record) line += " " + r;
+        std::printf("[story] frames by stage:%s (program frames in all %ld)\n", line.c_str(), rig.frame());
+    };
+    std::size_t won = 0;
+    PlayStory(rig, 1, record, won);
+    if (HasFatalFailure() || won != StoryStages(1).size()) return print();
+    // The closing events and the staff roll, then BOSS ATTACK on the main
+    // menu, which the file now opens; the kart race for two is still shut.
+    bool roll = false;
+    ASSERT_TRUE(rig.StoryToItsEnd(roll)) << "the front end did not come back after the first story";
+    EXPECT_TRUE(roll) << "no staff roll after the first story";
+    ASSERT_TRUE(rig.ReadSave());
+    EXPECT_NE(testsupport::StoryRig::SavedFirstStoryCleared(), 0) << "the file does not keep the first story's clear";
+    EXPECT_EQ(testsupport::StoryRig::SavedKartRowsCleared(), 1) << "the file keeps not one kart race's clear";
+    ASSERT_TRUE(rig.OpenBossAttack(failure)) << failure;
+    EXPECT_NE(NewMenu.groups[kGroupGames].disabled[1], 0) << "KART FOR TWO is open after one story's kart race";
 
-        // The file on disk keeps the clear and the story's next step.
-        ASSERT_TRUE(rig.ReadSave()) << "the save file cannot be read after stage " << s.stage;
-        const int next = i + 1 < stages.size() ? stages[i + 1].step : StoryScriptLength(1) - 1;
-        EXPECT_EQ(testsupport::StoryRig::SavedStoryStep(1), StoryStep)
-            << "the file's story step is not the story's";
-        EXPECT_GT(StoryStep, s.step) << "the story did not move on";
-        EXPECT_LE(StoryStep, next) << "the story went past its next stage";
-        const int grade = testsupport::StoryRig::SavedStageGrade(s.stage);
-        if (grade >= 0) {
-            EXPECT_GT(grade, 0) << "the file keeps no clear of stage " << s.stage;
-        }
-    }
-    if (stagesWon == stages.size()) {
-        // The closing events and the staff roll, then BOSS ATTACK on the
-        // main menu, which the file now opens.
-        bool roll = false;
-        ASSERT_TRUE(rig.StoryToItsEnd(roll)) << "the front end did not come back after the story";
-        EXPECT_TRUE(roll) << "no staff roll";
-        ASSERT_TRUE(rig.ReadSave());
-        EXPECT_NE(testsupport::StoryRig::SavedFirstStoryCleared(), 0) << "the file does not keep the story's clear";
-        std::string failure;
-        EXPECT_TRUE(rig.OpenBossAttack(failure)) << failure;
-    }
-    std::string line;
-    for (const std::string& r : record) line += " " + r;
-    std::printf("[story] frames by stage:%s (program frames in all %ld)\n", line.c_str(), rig.frame());
+    ASSERT_TRUE(rig.BackToSecondStoryFromBossAttack(failure)) << failure << " (frame " << rig.frame() << ")";
+    PlayStory(rig, 2, record, won);
+    if (HasFatalFailure() || won != StoryStages(2).size()) return print();
+    ASSERT_TRUE(rig.StoryToItsEnd(roll)) << "the front end did not come back after the second story";
+    EXPECT_TRUE(roll) << "no staff roll after the second story";
+    ASSERT_TRUE(rig.ReadSave());
+    EXPECT_NE(testsupport::StoryRig::SavedFirstStoryCleared(), 0) << "the file lost the first story's clear";
+    EXPECT_NE(testsupport::StoryRig::SavedSecondStoryCleared(), 0) << "the file does not keep the second story's clear";
+    EXPECT_EQ(testsupport::StoryRig::SavedKartRowsCleared(), 2) << "the file keeps not both kart races' clears";
+    EXPECT_TRUE(rig.OpenBossAttack(failure)) << failure;
+    EXPECT_EQ(NewMenu.groups[kGroupGames].disabled[1], 0) << "KART FOR TWO is locked after both kart races";
+
+    // Two players, the kart race: the kart menu for two, which goes back to
+    // the two-player menu when it is left.
+    EXPECT_TRUE(rig.OpenKartForTwo(failure)) << failure << " (frame " << rig.frame() << ")";
+    EXPECT_EQ(KartRace.twoPlayers, 1) << "the kart menu opened for one player";
+    EXPECT_EQ(KartRace.source, 2) << "the kart menu would not go back to the two-player menu";
+    print();
 }
 
 // The rig leaves the process as it found it: the new file the story made,
 // the story block it played (its step, the upgrades it took) and the event
 // flags go with it, so that a later program's title asks for a file again
-// and a later stage's player has no upgrade of the story's.
+// and a later stage's player has no upgrade of the story's; so do the second
+// player joined on the two-player menu and the kart menu's players, so that
+// a later program's two-player menu asks player 2 to join.
 TEST(StoryOneRun, TheRigPutsBackTheFileAndTheStoryBlockItFound) {
     const std::int32_t slot = SaveSlot;
     std::uint8_t story[kStoryBlockSize];
@@ -194,6 +170,9 @@ TEST(StoryOneRun, TheRigPutsBackTheFileAndTheStoryBlockItFound) {
     std::memcpy(story, StoryBlock, sizeof story);
     std::memcpy(flags, EventFlags, sizeof flags);
     std::memcpy(record, SaveRecordData, sizeof record);
+    const std::int8_t joined = BattleFlow.secondKept;
+    const std::int8_t kartPlayers = KartRace.twoPlayers;
+    const std::int8_t kartSource = KartRace.source;
     {
         testsupport::StoryRig rig;
         if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
@@ -202,7 +181,15 @@ TEST(StoryOneRun, TheRigPutsBackTheFileAndTheStoryBlockItFound) {
         ASSERT_GE(SaveSlot, 0) << "the new file is not in use";
         StoryBlock[0] = 1; // an upgrade taken in the story
         EventFlags[1] = 1;
+        // As KART FOR TWO leaves them: player 2 joined, the kart menu for two
+        // opened from the two-player menu.
+        BattleFlow.secondKept = 1;
+        KartRace.twoPlayers = 1;
+        KartRace.source = 2;
     }
+    EXPECT_EQ(BattleFlow.secondKept, joined);
+    EXPECT_EQ(KartRace.twoPlayers, kartPlayers);
+    EXPECT_EQ(KartRace.source, kartSource);
     EXPECT_EQ(SaveSlot, slot);
     EXPECT_EQ(std::memcmp(story, StoryBlock, sizeof story), 0);
     EXPECT_EQ(std::memcmp(flags, EventFlags, sizeof flags), 0);
@@ -236,6 +223,51 @@ TEST(StoryOneRun, DISABLED_FromAPreparedStep) {
         ASSERT_TRUE(outcome.cleared) << "the driver did not clear stage " << s.stage << " in " << outcome.frames
                                      << " frames";
         std::printf("[story] stage %d cleared in %d frames\n", s.stage, outcome.frames);
+    }
+}
+
+// For the menus' steps of the run through both stories, from a file made
+// with both stories and both kart races cleared (loaded): BOSS ATTACK, back
+// to the story select and into the second story; then, in a second program
+// on the same kind of file, BOSS ATTACK and KART FOR TWO. Run with
+// --gtest_also_run_disabled_tests.
+TEST(StoryOneRun, DISABLED_MenuStepsFromAFileWithBothKartRacesCleared) {
+    demodata::Bytes record = demodata::SaveRecordNewGame();
+    record[kSaveRecordUnlocks + 6] = 1;
+    record[kSaveRecordUnlocks + 7] = 1;
+    for (const std::size_t row : {std::size_t{60}, std::size_t{61}})
+        record[kSaveRecordStageRows + kStageRowSize * row] = 1; // the kart race's two rows
+    demodata::SaveRecordSeal(record);
+    const auto toMainMenu = [](testsupport::StoryRig& rig) {
+        using testsupport::StoryRig;
+        if (!rig.Until([] { return StoryRig::InFrontEnd(0) && FrontEndStep > 0; }, "", 900)) return false;
+        rig.Idle(120);
+        if (!rig.Until([] { return StoryRig::InFrontEnd(9); }, "START", 400)) return false;
+        rig.Idle(25);
+        rig.Press("A");
+        rig.Idle(15);
+        rig.Press("LEFT");
+        rig.Idle(10);
+        rig.Press("A");
+        return rig.Until([] { return StoryRig::InFrontEnd(1); }, "", 900);
+    };
+    std::string failure;
+    {
+        testsupport::StoryRig rig(demodata::SaveFileImage(record));
+        if (!rig.started()) GTEST_SKIP() << "the program cannot start here";
+        ASSERT_TRUE(toMainMenu(rig)) << "the file did not load (frame " << rig.frame() << ")";
+        ASSERT_TRUE(rig.OpenBossAttack(failure)) << failure;
+        ASSERT_TRUE(rig.BackToSecondStoryFromBossAttack(failure)) << failure << " (frame " << rig.frame() << ")";
+        EXPECT_EQ(StoryKind, 2);
+    }
+    {
+        testsupport::StoryRig rig(demodata::SaveFileImage(record));
+        ASSERT_TRUE(toMainMenu(rig)) << "the file did not load (frame " << rig.frame() << ")";
+        ASSERT_TRUE(rig.OpenBossAttack(failure)) << failure;
+        EXPECT_EQ(NewMenu.groups[kGroupGames].disabled[1], 0) << "KART FOR TWO is locked";
+        ASSERT_TRUE(rig.OpenKartForTwo(failure)) << failure << " (frame " << rig.frame() << ")";
+        EXPECT_EQ(KartRace.twoPlayers, 1) << "the kart menu opened for one player";
+        EXPECT_EQ(KartRace.source, 2) << "the kart menu would not go back to the two-player menu";
     }
 }
 

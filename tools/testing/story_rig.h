@@ -32,8 +32,10 @@
 #include "src/core/task.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/frontend/advertise/advertise.h"
+#include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/story_select.h"
+#include "src/frontend/advertise/two_player_menus.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_levupdai.h"
 #include "src/save/card.h"
@@ -325,11 +327,22 @@ class StoryRig {
             if (entry.path().filename() != "SAVEDATA") fs::create_symlink(entry.path(), target / entry.path().filename(), ec);
         if (!saveFile.empty()) folder_.Write("resource/gd_PC/SAVEDATA/ZENTHRA__S01", saveFile);
         keptMs_ = QXVTimer_GetInstance()->currentMs;
+        keptSecondJoined_ = BattleFlow.secondKept;
+        keptKartPlayers_ = KartRace.twoPlayers;
+        keptKartSource_ = KartRace.source;
+        keptPlayKind_ = PlayKind;
         program_ = std::make_unique<StageRunRig>(folder_.path(), platform::gpu::Backend::Recording);
     }
     ~StoryRig() {
         program_.reset();
         QXVTimer_GetInstance()->currentMs = keptMs_;
+        // The two-player menu's joined second player and the kart menu's
+        // players go too: a later program's two-player menu asks player 2
+        // to join again.
+        BattleFlow.secondKept = keptSecondJoined_;
+        KartRace.twoPlayers = keptKartPlayers_;
+        KartRace.source = keptKartSource_;
+        PlayKind = keptPlayKind_;
         // The story, the file and the record it played go with the rig (kept_,
         // put back as it goes): a stage entered by a later test in the same
         // program must not find the story's mini events due nor its player
@@ -488,6 +501,51 @@ class StoryRig {
         return true;
     }
 
+    // From the boss attack menu: back to the main menu's single-player
+    // panel, left to the story and confirm, the story select, right to the
+    // second story and confirm (its synopsis too). True when the second
+    // story has begun.
+    bool BackToSecondStoryFromBossAttack(std::string& failure) {
+        if (!Until([] { return InFrontEnd(1) && FrontEndStep == 4; }, "B", 600))
+            return Fail(failure, "back from BOSS ATTACK did not reopen the single-player panel");
+        Idle(20);
+        if (!Until([] { return NewMenu.groups[kGroupSingle].cursor == 0; }, "LEFT", 200))
+            return Fail(failure, "the panel's cursor did not reach the story");
+        Idle(10);
+        if (!Until([] { return InFrontEnd(2); }, "A", 600)) return Fail(failure, "no story select from the panel");
+        Idle(100);
+        return SecondStoryFromStorySelect(failure);
+    }
+
+    // From the boss attack menu: back to the main menu's list, down to two
+    // players and confirm; on the two-player menu player 2's Start, both
+    // players' confirms, right to the kart race and confirm. True when the
+    // kart menu opened (for two players: the caller checks).
+    bool OpenKartForTwo(std::string& failure) {
+        if (!Until([] { return InFrontEnd(1) && FrontEndStep == 2; }, "B", 900))
+            return Fail(failure, "back from BOSS ATTACK did not bring the main menu's list");
+        Idle(20);
+        if (!Until([] { return NewMenu.groups[kGroupMainList].cursor == 1; }, "DOWN", 100))
+            return Fail(failure, "the list's cursor did not reach two players");
+        Idle(10);
+        if (!Until([] { return InFrontEnd(16) && FrontEndStep == 13; }, "A", 300))
+            return Fail(failure, "the two-player menu did not open");
+        Idle(20);
+        if (!Until([] { return FrontEndStep == 14; }, "START2", 120)) return Fail(failure, "player 2 did not join");
+        Press("A");
+        Idle(5);
+        Press("A2");
+        if (!Until([] { return InFrontEnd(16) && FrontEndStep == 2; }, "", 100))
+            return Fail(failure, "the two players' confirms did not open the game kinds");
+        Idle(10);
+        if (!Until([] { return BattleA.kindCursor == 6; }, "RIGHT", 200))
+            return Fail(failure, "the kinds' cursor did not reach the kart race");
+        if (!BattleA.kindEnabled[6]) return Fail(failure, "KART FOR TWO is locked");
+        Idle(10);
+        if (!Until([] { return InFrontEnd(10); }, "A", 600)) return Fail(failure, "KART FOR TWO did not open");
+        return true;
+    }
+
     // The save file as the save record's reader finds it on disk now, once no
     // write is waiting; false when it cannot be read whole.
     bool ReadSave() {
@@ -500,6 +558,16 @@ class StoryRig {
     // The record last read keeps the first story's clear (its unlock byte,
     // the one the main menu's BOSS ATTACK reads).
     static int SavedFirstStoryCleared() { return SaveRecordRead[kSaveRecordUnlocks + 6]; }
+    // The same for the second story (the byte after).
+    static int SavedSecondStoryCleared() { return SaveRecordRead[kSaveRecordUnlocks + 7]; }
+    // How many of the kart race's two rows (one a story's racer) the record
+    // last read keeps cleared: the two-player kart race opens with both.
+    static int SavedKartRowsCleared() {
+        int n = 0;
+        for (const std::size_t row : {std::size_t{60}, std::size_t{61}})
+            n += SaveRecordRead[kSaveRecordStageRows + kStageRowSize * row] != 0 ? 1 : 0;
+        return n;
+    }
     // The mission-1 grade the record last read keeps for `stage` (0 when it
     // has not been cleared); -1 for a stage the record has no row for.
     static int SavedStageGrade(int stage) {
@@ -533,6 +601,11 @@ class StoryRig {
         Idle(60);
         if (!Until([] { return InFrontEnd(2); }, "A", 600)) return Fail(failure, "no story select from the main menu");
         Idle(100);
+        return SecondStoryFromStorySelect(failure);
+    }
+    // On the story select: right to the second story and confirm (its
+    // synopsis too).
+    bool SecondStoryFromStorySelect(std::string& failure) {
         if (!Until([] { return StoryMain.columnCursor == 1; }, "RIGHT", 200))
             return Fail(failure, "the story select's cursor did not reach the second story");
         Idle(20);
@@ -550,6 +623,10 @@ class StoryRig {
     std::unique_ptr<StageRunRig> program_;
     long frame_ = 0;
     double keptMs_ = 0.0;
+    std::int8_t keptSecondJoined_ = 0;
+    std::int8_t keptKartPlayers_ = 0;
+    std::int8_t keptKartSource_ = 0;
+    std::uint8_t keptPlayKind_ = 0;
 };
 
 } // namespace testsupport

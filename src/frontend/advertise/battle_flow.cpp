@@ -10,6 +10,7 @@
 #include "port/sound.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/frontend/advertise/kart_race.h"
 #include "src/frontend/advertise/menu_screens.h"
 #include "src/frontend/advertise/two_player_menus.h"
 #include "src/frontend/front_end.h"
@@ -653,6 +654,9 @@ int BattleHandler() {
         if (BattleA.header.busy) break;
         Message(-1);
         KartMenuEnter();
+        // The kart menu for two, and back here when it is left.
+        KartRace.source = 2;
+        KartMenuPlayers(2);
         FrontEndMode = 10;
         break;
     case 13:
