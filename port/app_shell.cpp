@@ -114,6 +114,13 @@ public:
 CDeviceLostFunc g_lostFunc;
 CDeviceResetFunc g_resetFunc;
 
+// A whole positive decimal number, or 0 when the text is anything else.
+long PositiveCount(const char* text) {
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && n >= 1 ? n : 0;
+}
+
 template <typename F, typename... A>
 void Call(F* f, A... args) {
     if (f) f(args...);
@@ -144,25 +151,15 @@ AppCommandLine AppParseCommandLine(int argc, char** argv, char* storage, int sto
     std::string rest;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        if (std::strcmp(arg, "--frames") == 0) {
-            char* end = nullptr;
-            const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
-            if (i + 1 >= argc || !end || *end || end == argv[i + 1] || n < 1) {
+        long* count = std::strcmp(arg, "--frames") == 0              ? &result.frameLimit
+                      : std::strcmp(arg, "--draw-before-shots") == 0 ? &result.drawBeforeShots
+                                                                      : nullptr;
+        if (count) {
+            *count = i + 1 < argc ? PositiveCount(argv[i + 1]) : 0;
+            if (*count == 0) {
                 result.valid = false;
                 break;
             }
-            result.frameLimit = n;
-            ++i;
-            continue;
-        }
-        if (std::strcmp(arg, "--draw-before-shots") == 0) {
-            char* end = nullptr;
-            const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
-            if (i + 1 >= argc || !end || *end || end == argv[i + 1] || n < 1) {
-                result.valid = false;
-                break;
-            }
-            result.drawBeforeShots = n;
             ++i;
             continue;
         }
