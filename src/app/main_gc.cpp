@@ -31,6 +31,7 @@
 #include "src/core/game_state.h"
 #include "src/core/keyed_curve.h"
 #include "src/core/pad.h"
+#include "src/core/stage_counters.h"
 #include "src/core/texture.h"
 #include "src/core/viewport.h"
 #include "src/frontend/leaderboard_screen.h"
@@ -206,6 +207,10 @@ void GameInit() {
     LogicStepsThisFrame = 1;
     LogicStepWait = 1;
     LogicStepsDone = 0;
+    // The console kept two more step words, a pointer to its frame-time
+    // record and a byte telling that a stage frame was running; nothing reads
+    // them here (the stage frame runs its steps itself, and the frame-time
+    // record is the HUD counters' copy that QXVFrame adds to).
 
     SoundLinksInstall();
     SoundStartup();
@@ -256,6 +261,10 @@ void GraphicsDefaultsSet() {
     qzCurrentMaterial->attr &= ~kMaterialAttrBits15To18;
     for (float& c : ConstantColor) c = 0.0f;
     qzFog.far = 1800.0f;
+    // The console's fog record has two more words, set here to 2000.0 and
+    // 0.005, and the library keeps two direction vectors set to (0, 0, 1.0)
+    // and (0.3, 0.1, 1.0); the renderer's fog takes only mode, near, far and
+    // colour, and nothing in the game reads the four, so they are not kept.
     qzControlFlags = kDefaultControlFlags;
     qzMaterialAndMask = 0xFFFFFFFFu;
     qzMaterialOrMask = 0;
@@ -287,6 +296,11 @@ int QXVFrame() {
     s.storePump();
 
     LogicFrameCounter += static_cast<std::uint32_t>(LogicStepsThisFrame);
+    HudCounters.logicFrames += static_cast<std::uint32_t>(LogicStepsThisFrame);
+    // The two frame-time meters beside it read a frame-sync tick count that
+    // nothing on the PC advances (and the two frame-time words reset at the
+    // frame's start feed only them): they would always show 0, so they are
+    // not kept.
     s.endScene();
     if (const char* shot = FrameScriptShot())
         if (Magic::RenderCore::RenderDevice* device = AppRenderDevice())
