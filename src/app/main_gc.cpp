@@ -54,7 +54,9 @@ std::int32_t StageColourCounter;
 
 namespace {
 
-// The blocks of game start.
+// The blocks of game start. The two texture tables hold 2048 native records
+// each, whose pointer fields are 8 bytes, so their blocks are sized by the
+// records (32 and 56 bytes) rather than by the console's 24 and 40.
 constexpr std::size_t kTextureMemListBytes = kTextureTableRecords * sizeof(qzTextureMemRecord);
 constexpr std::size_t kTextureTableBytes = kTextureTableRecords * sizeof(qzTextureRecord);
 constexpr std::size_t kDisplayScratchBytes = 24576;
@@ -102,6 +104,8 @@ void FreeAs(T*& block, int line) {
 
 // --- The frame's default services ---
 
+// The store's flags service of the console build has no per-frame work on
+// this system; achievements and leaderboards poll.
 void StorePoll() {
     QXVWAchievement_GetInstance()->Update();
     QXVLB_GetInstance()->Update();

@@ -222,7 +222,9 @@ int StagePlayBegin() {
     CollisionListsInit();
     TextFilesLoad();
     PauseMenuLoad();
-    // The missing-save box's picture and panels: the store client's notice
+    // The console also made a centred text panel of the pause screen from
+    // the text file here; no pass of the pause menu draws it, so it is not
+    // made. The missing-save box's picture and panels: the store client's notice
     // and question are drawn on them, and hold play only while they exist.
     NoSaveDataMessageBoxOpen();
     if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
