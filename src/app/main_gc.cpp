@@ -31,6 +31,7 @@
 #include "src/core/game_state.h"
 #include "src/core/keyed_curve.h"
 #include "src/core/pad.h"
+#include "src/core/stage_counters.h"
 #include "src/core/texture.h"
 #include "src/core/viewport.h"
 #include "src/frontend/leaderboard_screen.h"
@@ -53,7 +54,9 @@ std::int32_t StageColourCounter;
 
 namespace {
 
-// The blocks of game start.
+// The blocks of game start. The two texture tables hold 2048 native records
+// each, whose pointer fields are 8 bytes, so their blocks are sized by the
+// records (32 and 56 bytes) rather than by the console's 24 and 40.
 constexpr std::size_t kTextureMemListBytes = kTextureTableRecords * sizeof(qzTextureMemRecord);
 constexpr std::size_t kTextureTableBytes = kTextureTableRecords * sizeof(qzTextureRecord);
 constexpr std::size_t kDisplayScratchBytes = 24576;
@@ -101,6 +104,8 @@ void FreeAs(T*& block, int line) {
 
 // --- The frame's default services ---
 
+// The store's flags service of the console build has no per-frame work on
+// this system; achievements and leaderboards poll.
 void StorePoll() {
     QXVWAchievement_GetInstance()->Update();
     QXVLB_GetInstance()->Update();
@@ -206,6 +211,10 @@ void GameInit() {
     LogicStepsThisFrame = 1;
     LogicStepWait = 1;
     LogicStepsDone = 0;
+    // The console kept two more step words, a pointer to its frame-time
+    // record and a byte telling that a stage frame was running; nothing reads
+    // them here (the stage frame runs its steps itself, and the frame-time
+    // record is the HUD counters' copy that QXVFrame adds to).
 
     SoundLinksInstall();
     SoundStartup();
@@ -256,6 +265,10 @@ void GraphicsDefaultsSet() {
     qzCurrentMaterial->attr &= ~kMaterialAttrBits15To18;
     for (float& c : ConstantColor) c = 0.0f;
     qzFog.far = 1800.0f;
+    // The console's fog record has two more words, set here to 2000.0 and
+    // 0.005, and the library keeps two direction vectors set to (0, 0, 1.0)
+    // and (0.3, 0.1, 1.0); the renderer's fog takes only mode, near, far and
+    // colour, and nothing in the game reads the four, so they are not kept.
     qzControlFlags = kDefaultControlFlags;
     qzMaterialAndMask = 0xFFFFFFFFu;
     qzMaterialOrMask = 0;
@@ -287,6 +300,11 @@ int QXVFrame() {
     s.storePump();
 
     LogicFrameCounter += static_cast<std::uint32_t>(LogicStepsThisFrame);
+    HudCounters.logicFrames += static_cast<std::uint32_t>(LogicStepsThisFrame);
+    // The two frame-time meters beside it read a frame-sync tick count that
+    // nothing on the PC advances (and the two frame-time words reset at the
+    // frame's start feed only them): they would always show 0, so they are
+    // not kept.
     s.endScene();
     if (const char* shot = FrameScriptShot())
         if (Magic::RenderCore::RenderDevice* device = AppRenderDevice())

@@ -107,6 +107,8 @@ int DemoRecordWrite(const char* path) {
     if (!frames || !path) return -1;
     // The frame the recording reached, and never beyond the area.
     const std::uint32_t last = StageFrameCounter < kDemoFrameCount ? StageFrameCounter : kDemoFrameCount - 1;
+    // Written high byte first, as the demo files are stored and as
+    // DemoFramesLoad reads them back: a recording plays as it was made.
     std::vector<DemoPadFrame> out(frames, frames + last + 1);
     for (DemoPadFrame& f : out) {
         ForEachField(

@@ -91,9 +91,9 @@ void StoreMessageLayout(bool question, int option, int language, const int width
 
 void NoSaveDataMessageBoxOpen() {
     NoSaveDataMessageBoxClose();
-    QXVPakOpen("/QXV/PauseMenu.pak");
-    QXVPakTextureLoad("/PauseMenu/pausemenu_message_box.png", &g_box);
-    QXVPakClose();
+    // The pause menu's box picture, read as the pause menu reads it: from the
+    // "PauseMenu" archive when there is one, else from its folder.
+    g_box = QXVTextureLoadFile("QXV\\PauseMenu\\pausemenu_message_box.png");
     for (int i = 0; i < kRows; ++i)
         if (kBoxTexts[i]) g_panels[i] = EfMsgPanelCreate(kBoxTexts[i], TextSlot(), -1, -1);
     StoreMessagePanels = 1;

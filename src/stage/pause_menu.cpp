@@ -93,7 +93,10 @@ void QuitYes() {
             StageState = kStagePetGarden;
             return;
         }
-        // In the race the quit goes back to the entrance.
+        // In the race the quit goes back to the entrance: the pet world's
+        // stage change with kind 5, not its card save (the pet world's own
+        // hook table names that slot for this call; a save here would write
+        // the garden while a race is running).
         if (StageHooks.changeStage) StageHooks.changeStage(5);
         StageState = kStageRestartPointOut;
         return;

@@ -91,9 +91,10 @@ bool PlayerMissedBitSet(int slot) {
 // the demo feeds), when a player loses control or misses (the missed bit of
 // its work flags: otherwise the restart would play on without input, the
 // demo's end lost with the miss's end reason), or when playback has
-// used every frame of the demo area; during playback any button pressed on the
-// controller ends it too. A press on the controller also leaves the attract
-// loop.
+// used every frame of the demo area. During playback any button pressed on the
+// controller ends it too, not only Start: the attract loop gives the title
+// back to whoever touches the pad, as its event attract does (the attract
+// runs rely on it). A press on the controller also leaves the attract loop.
 bool DemoEndCheck() {
     bool ended = false;
     const ConsolePadRecord* controller = PadSource[0];

@@ -413,6 +413,9 @@ void MenuMusicStart() {
     MusicOpen("advsng_1.adx", 1);
     MusicPlay(1);
 }
+// The help screens' menu music plays on the second stream; closing the screen
+// ends it. The stage's own track stays paused with the pause and comes back
+// when play resumes, so there is nothing else to put back here.
 void MenuMusicEnd() { MusicDestroy(1); }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "port/app_shell.h"
 #include "port/frame_script.h"
 #include "port/sound.h"
+#include "port/sound/adx.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_file.h"
 #include "src/collision/c_colli.h"
@@ -33,6 +34,7 @@
 #include "src/player/stage_hooks.h"
 #include "src/save/card.h"
 #include "src/save/save_record.h"
+#include "src/save/store_message.h"
 #include "src/stage/pause_menu.h"
 #include "src/stage/stage_frame.h"
 #include "src/stage/stage_game.h"
@@ -188,6 +190,8 @@ int StagePlayBegin() {
         RingsAtRestart = 0;
         RestartScore = 0;
     }
+    // The console cleared two more carry words and a byte with these, and a
+    // stage byte below; nothing in this program carries or reads them.
 
     std::fill(std::begin(TwoPlayerPlayedStages), std::end(TwoPlayerPlayedStages), -1);
     GravityReset();
@@ -218,6 +222,11 @@ int StagePlayBegin() {
     CollisionListsInit();
     TextFilesLoad();
     PauseMenuLoad();
+    // The console also made a centred text panel of the pause screen from
+    // the text file here; no pass of the pause menu draws it, so it is not
+    // made. The missing-save box's picture and panels: the store client's notice
+    // and question are drawn on them, and hold play only while they exist.
+    NoSaveDataMessageBoxOpen();
     if (TextLanguage <= 1) PressStartTexList = TexlistCreate("PRESSSTART");
     else if (PressStartPictureLoadHook) PressStartPictureLoadHook();
 
@@ -240,6 +249,9 @@ int StagePlayBegin() {
         PlayersLoad();
     }
 
+    // The console zeroed the 128 KiB behind its module area here, and a
+    // 256-byte table with its count and a sound byte below: the module area
+    // here ends at its own size, and the table and the byte have no reader.
     LandSystemInit();
     AdxTaskCreate();
     VoiceResume();
@@ -311,6 +323,9 @@ void StageRunStart() {
     CollisionListsInit();
     PlacementResetRestart();
     LandPolygonCacheInit();
+    // A fade asked of the music before the run ended (it waits while the
+    // music is paused or about to start) is not this run's.
+    if (AdxWork) AdxWork->request = 0;
     BgmPlay();
     TimeLimitStart();
 
@@ -348,6 +363,10 @@ void StageSessionResets() {
     GravityReset();
     if (!ReloadInPlace && (StageNumber == 36 || !IsFinalBaseStage(StageNumber))) StageRepeat = 0;
     PoseOneView = 0;
+    // The console also cleared a 256-byte table with its count, two stage
+    // words and three stage bytes here and marked a mission object shown;
+    // none of them has a reader in this program (the mission text shows
+    // through the title card's own displayer).
     // The HUD shows in full at every start; a warp cut short by a miss shows
     // it again.
     HudVisible = 1;
@@ -372,6 +391,9 @@ void StageFrameResets() {
     PauseBlock = 0;
     StageObjectStateReset();
     StageListReset();
+    // Whether a demo was ended is the stage frame's own for the frame
+    // (GameFrame), so there is no demo-play byte to clear; the 256-byte table
+    // and the mission object's flag of the console have no reader here.
 }
 
 void StageResetsAfterMiss() {
@@ -383,6 +405,8 @@ void StageResetsAfterMiss() {
 }
 
 void StageEndReset() {
+    // The fades step toward the target each call is given (fade.h); no target
+    // is kept between calls, so there is none to clear here.
     EndReason = kEndNone;
     StageOver = 1;
     StageEnded = 1;
@@ -559,6 +583,10 @@ void PlayerPlaceAtStart(int player) {
     } else {
         RestartPointRestore(&entity->rot, player, &entity->pos);
     }
+    // The console also set bits 0x70 of the player's collision word here.
+    // In this program's collision info those bits say that a hit was
+    // accepted, that damage was taken and that a body is near (c_colli.h),
+    // which only the collision pass may claim: the placement leaves them.
     PlayerPhysicsPlace(player);
 }
 

@@ -8,6 +8,7 @@
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
+#include "src/core/stage_counters.h"
 
 #include <gtest/gtest.h>
 
@@ -130,11 +131,14 @@ TEST_F(PcFrameTest, ABlockingStoreMessageHoldsOnlyTheGame) {
 
 TEST_F(PcFrameTest, CountsFramesAndLogicSteps) {
     const std::uint32_t frames = FrameCounter, steps = LogicFrameCounter;
+    const std::uint32_t hudSteps = HudCounters.logicFrames;
     LogicStepsThisFrame = 2;
     QXVFrame();
     QXVFrame();
     EXPECT_EQ(FrameCounter - frames, 2u);
     EXPECT_EQ(LogicFrameCounter - steps, 4u);
+    // The HUD counters' copy of the logic frame count goes up with it.
+    EXPECT_EQ(HudCounters.logicFrames - hudSteps, 4u);
 }
 
 TEST_F(PcFrameTest, ClearsWithTheBackgroundColour) {

@@ -4,6 +4,7 @@
 // result-pose voices.
 #include "src/stage/stage_setup.h"
 
+#include "port/sound/adx.h"
 #include "src/app/main_gc.h"
 #include "src/camera/camera.h"
 #include "src/core/game_state.h"
@@ -20,6 +21,7 @@
 #include "src/collision/c_colli.h"
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
+#include "src/save/store_message.h"
 #include "src/stage/stage_game.h"
 #include "src/world/land.h"
 #include "tests/game/menu_pads.h"
@@ -458,6 +460,31 @@ TEST_F(StageTest, ARunStartsWithTheNearLandListsEmpty) {
     EXPECT_EQ(LandCollisionCount, 0);
     EXPECT_EQ(LandNearDynamicCount, 0);
     EXPECT_EQ(LandNearTableCount, 0);
+}
+
+TEST_F(StageTest, StageEntryPreparesTheBoxOfTheStoresMessages) {
+    NoSaveDataMessageBoxClose();
+    ASSERT_EQ(StoreMessagePanels, 0);
+    EnterPlay();
+    // Without the box the store's connection notice and pad question could
+    // neither show nor hold play during a stage.
+    EXPECT_EQ(StoreMessagePanels, 1);
+    EXPECT_NE(StoreMessagePanel(8), nullptr); // the connection notice
+    EXPECT_NE(StoreMessagePanel(7), nullptr); // the control-scheme question
+    StagePlayEnd();
+    NoSaveDataMessageBoxClose();
+}
+
+TEST_F(StageTest, ARunStartsWithoutTheLastRunsMusicFade) {
+    EnterPlay();
+    ASSERT_NE(AdxWork, nullptr);
+    for (const std::int32_t request : {0, 2, 3}) {
+        SCOPED_TRACE(request);
+        AdxWork->request = request; // a fade asked for before the restart
+        StageRunStart();
+        EXPECT_EQ(AdxWork->request, 0);
+    }
+    StagePlayEnd();
 }
 
 TEST_F(StageTest, TheFinalStagesClearWithoutResultsExceptOnTheRingMission) {
