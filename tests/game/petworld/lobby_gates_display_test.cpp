@@ -80,14 +80,17 @@ TEST(LobbyDisplays, EachDisplayDrawsItsPiecesWhereTheGatesRulesPutThem) {
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.gate) * 10 + row.display);
         const LobbyPiece* pieces = nullptr;
-        ExpectPieces(pieces, AL_LobbyGatePieces(row.gate, row.display, &pieces), row.want);
+        const int count = AL_LobbyGatePieces(row.gate, row.display, &pieces);
+        ExpectPieces(pieces, count, row.want);
     }
     const LobbyPiece* pieces = nullptr;
-    ExpectPieces(pieces, AL_LobbyExitPieces(0, &pieces),
+    int count = AL_LobbyExitPieces(0, &pieces);
+    ExpectPieces(pieces, count,
                  {{"object_al_lobby_exit", 0.0f, false, 0, 1.0f, false},
                   {"object_al_lobby_exit_base", 0.0f, false, 0, 1.0f, false},
                   {"object_al_lobby_exit_spin", 0.0f, true, 0, 1.0f, false}});
-    ExpectPieces(pieces, AL_LobbyExitPieces(1, &pieces),
+    count = AL_LobbyExitPieces(1, &pieces);
+    ExpectPieces(pieces, count,
                  {{"object_al_lobby_exit_ring", 0.0f, false, 0, 1.0f, false},
                   {"object_al_lobby_exit_glow", 0.0f, false, 0, 1.0f, false}});
     EXPECT_EQ(AL_LobbyExitPieces(2, &pieces), 0);

@@ -84,6 +84,8 @@ TEST(RhShakeLane, FallEndsExactlyItsDepthLowerAndItsSignPicksTheEnd) {
             EXPECT_LE(std::fabs(f.depth), std::fabs(r.depth)) << r.depth;
         }
         ASSERT_TRUE(step.landed) << r.depth;
+        // The riders are carried down the whole fall, no more.
+        EXPECT_NEAR(moved, -std::fabs(r.depth), 1e-3f) << r.depth;
         EXPECT_EQ(f.y, r.start - std::fabs(r.depth)) << "start " << r.start << " depth " << r.depth;
         EXPECT_EQ(step.stays, r.stays) << r.depth;
         EXPECT_EQ(f.depth, 0.0f) << r.depth;

@@ -17,7 +17,7 @@ namespace o_md_contwood_test {
 class Stage32ContainerTest : public objecttest::ObjectLandTest {
 protected:
     // A container set up at the origin and player 1 (the character) beside it.
-    Task* Setup(TaskFunc entry, int character, float distance = 20.0f) {
+    Task* PlaceContainer(TaskFunc entry, int character, float distance = 20.0f) {
         player_ = AddPlayer(0, character, {distance, 0.0f, 0.0f});
         Task* t = PlaceKept(entry, {0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f});
         Frame();
@@ -65,7 +65,7 @@ TEST_F(Stage32ContainerTest, BreakCheckByCharacterActionMotionAndStanding) {
         {4, 1, true, false, false, 115, 0.0f, 0, 0},
         {4, 1, false, false, true, 1, 0.0f, 127, 1},
     };
-    Task* t = Setup(ObjectMdContWood, 0);
+    Task* t = PlaceContainer(ObjectMdContWood, 0);
     ASSERT_NE(t->entity->colli, nullptr);
     int row = 0;
     for (const Case& c : cases) {
@@ -85,7 +85,7 @@ TEST_F(Stage32ContainerTest, BreakCheckByCharacterActionMotionAndStanding) {
 }
 
 TEST_F(Stage32ContainerTest, ThrownObjectBreaksAnObjectWithoutCollisionDoesNot) {
-    Task* t = Setup(ObjectMdContWood, 2);
+    Task* t = PlaceContainer(ObjectMdContWood, 2);
     Task* thrown = PlaceKept(NullTaskFunc, {5.0f, 0.0f, 0.0f});
     thrown->entity->mode = 6;
     EXPECT_EQ(ContainerBreakCheck(t, thrown), 1);
@@ -108,7 +108,7 @@ TEST_F(Stage32ContainerTest, IronNeedsTheUpgradeWoodBreaksInFourFramesForTwentyP
     };
     int row = 0;
     for (const Case& c : cases) {
-        Task* t = Setup(c.entry, 0);
+        Task* t = PlaceContainer(c.entry, 0);
         PlayerWorks[0]->upgradeBits = c.upgrades;
         PlayerEntities[0]->action = 62;
         Score = 0;
@@ -132,7 +132,7 @@ TEST_F(Stage32ContainerTest, IronNeedsTheUpgradeWoodBreaksInFourFramesForTwentyP
 }
 
 TEST_F(Stage32ContainerTest, SpinsByTheTruncatedDegreesOfItsParameter) {
-    Task* t = Setup(ObjectMdSolid3, 0, 100.0f);
+    Task* t = PlaceContainer(ObjectMdSolid3, 0, 100.0f);
     const qzAngle3 before = t->entity->rot;
     Frame();
     // p = 2: 0.2, 1.6 and 2 degrees a frame.
@@ -152,7 +152,7 @@ TEST_F(Stage32ContainerTest, ShadeChildOnlyWhileAPlayerIsWithinItsReach) {
         {ObjectMdContWood, 199.0f, true},  {ObjectMdContWood, 201.0f, false},
     };
     for (const Case& c : cases) {
-        Task* t = Setup(c.entry, 0, c.distance);
+        Task* t = PlaceContainer(c.entry, 0, c.distance);
         Frame(2);
         EXPECT_EQ(t->firstChild != nullptr, c.shade) << c.distance;
         PlayerEntities[0]->pos.x = 1000.0f;
@@ -164,7 +164,7 @@ TEST_F(Stage32ContainerTest, ShadeChildOnlyWhileAPlayerIsWithinItsReach) {
 }
 
 TEST_F(Stage32ContainerTest, TankBrokenByASpinStaysBrokenWhenPlacedAgain) {
-    Task* t = Setup(ObjectMdTank, 0);
+    Task* t = PlaceContainer(ObjectMdTank, 0);
     ASSERT_EQ(t->exec, TankExec);
     PlacementEntry* entry = t->setEntry;
     PlayerEntities[0]->action = 62;
