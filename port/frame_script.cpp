@@ -61,7 +61,10 @@ void FrameScriptClear() {
     g_sticks.clear();
     g_shots.clear();
     g_active = false;
-    FrameScriptDrawBeforeShotsSet(0);
+    // The count of frames drawn before each picture is the run's, not the
+    // script's, and outlives it; with no pictures to come every frame is
+    // drawn.
+    platform::gpu::SetPixelsDiscarded(false);
 }
 
 bool FrameScriptActive() { return g_active; }
@@ -148,7 +151,10 @@ long FrameScriptDrawBeforeShots() { return g_drawBeforeShots; }
 
 void FrameScriptFrameSet(long frame) {
     g_frame = frame;
-    if (g_drawBeforeShots == 0) return;
+    if (g_drawBeforeShots == 0 || g_shots.empty()) {
+        platform::gpu::SetPixelsDiscarded(false);
+        return;
+    }
     const auto next = g_shots.lower_bound(frame);
     platform::gpu::SetPixelsDiscarded(next == g_shots.end() || next->first - frame >= g_drawBeforeShots);
 }

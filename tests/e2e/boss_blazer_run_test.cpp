@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "port/frame_script.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/BossBlazer/boss_blazer.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
@@ -145,9 +144,6 @@ TEST(BossBlazerRun, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_blazer.png";
     std::filesystem::remove(picture);
-    // Only the frames up to the picture are filled: the same picture, a
-    // fraction of the time.
-    FrameScriptDrawBeforeShotsSet(2);
     const testsupport::StageRunReport run = rig->Run(kBlazerStage, kCharVexon, "700 shot " + picture + "\n", 705);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

@@ -198,9 +198,6 @@ TEST(BossLast1Run, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_last1.png";
     std::filesystem::remove(picture);
-    // Only the frames up to the picture are filled: the same picture, a
-    // fraction of the time.
-    FrameScriptDrawBeforeShotsSet(2);
     const testsupport::StageRunReport run = rig->Run(kLast1Stage, kCharVexon, "30 press A\n560 shot " + picture + "\n", 565);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

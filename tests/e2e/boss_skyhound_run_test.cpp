@@ -153,9 +153,6 @@ TEST(BossSkyHoundRun, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_skyhound.png";
     std::filesystem::remove(picture);
-    // Only the frames up to the picture are filled: the same picture, a
-    // fraction of the time.
-    FrameScriptDrawBeforeShotsSet(2);
     const testsupport::StageRunReport run = rig->Run(kSkyHoundStage, kCharVexon, "1000 shot " + picture + "\n", 1005);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "port/frame_script.h"
 #include "src/BossCommon/boss.h"
 #include "src/BossGuardRobo/GroboLib/grobo_lib.h"
 #include "src/BossGuardRobo/ZovOzez/zovozez.h"
@@ -157,9 +156,6 @@ TEST(BossZovOzezRun, PictureOfTheArenaOnTheOpenGlDevice) {
     if (!rig) GTEST_SKIP() << "the program cannot start here";
     const std::string picture = testsupport::BuildFolderOf(testsupport::DataDllPath()) + "/boss_zovozez.png";
     std::filesystem::remove(picture);
-    // Only the frames up to the picture are filled: the same picture, a
-    // fraction of the time.
-    FrameScriptDrawBeforeShotsSet(2);
     const testsupport::StageRunReport run = rig->Run(kZovOzezStage, kCharVexon, "1800 shot " + picture + "\n", 1805);
     ASSERT_TRUE(run.entered);
     EXPECT_EQ(run.errors, 0);

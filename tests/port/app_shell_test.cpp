@@ -541,10 +541,20 @@ TEST(FrameScriptDrawing, OnlyTheFramesUpToEachPictureAreFilled) {
     EXPECT_FALSE(filled(9));
     EXPECT_TRUE(filled(10));
     FrameScriptFrameSet(11);
+    // The count is the run's: it outlives the script, and a script with no
+    // picture to come is drawn in every frame.
     FrameScriptClear();
-    EXPECT_EQ(FrameScriptDrawBeforeShots(), 0);
+    EXPECT_EQ(FrameScriptDrawBeforeShots(), 1);
     EXPECT_FALSE(platform::gpu::PixelsDiscarded()) << "a cleared script leaves pixels discarded";
     EXPECT_TRUE(filled(11));
+    ASSERT_TRUE(FrameScriptParse("5 press A\n"));
+    EXPECT_TRUE(filled(3)) << "no picture in the script";
+    ASSERT_TRUE(FrameScriptParse("7 shot c.png\n"));
+    EXPECT_FALSE(filled(3));
+    EXPECT_TRUE(filled(7));
+    FrameScriptClear();
+    FrameScriptDrawBeforeShotsSet(0);
+    EXPECT_TRUE(filled(3));
 }
 
 // AppMain as a whole, in a folder of its own (its configuration folder and
