@@ -9,9 +9,10 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   gcc-mingw-w64-i686
 )
-# "--tests": also what only the tests use (an X server for the window's runs).
+# "--tests": also what only the tests use (an X server for the window's runs,
+# and clang, which compiles the test sources of the checked build).
 if [ "${1:-}" = --tests ]; then
-  packages+=(xvfb)
+  packages+=(xvfb clang)
 fi
 missing=()
 for p in "${packages[@]}"; do
