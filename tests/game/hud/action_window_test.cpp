@@ -3,6 +3,7 @@
 #include "src/hud/action_window.h"
 
 #include "platform/memory/game_alloc.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -45,6 +46,8 @@ protected:
         StageNumber = 13;
         MissionNumber = 0;
         TwoPlayerMode = 0;
+        CameraCount = 1;
+        CameraViewIndex = 0;
         window_ = {};
         window_.kindShown = -1;
     }
@@ -92,16 +95,16 @@ TEST_F(ActionWindowTest, YCyclesThroughTheListAndOnlyWithoutXOrB) {
 TEST_F(ActionWindowTest, TheWindowHidesWhileSavingHoldingOrForFirstActionsOfSomeCharacters) {
     EXPECT_EQ(ActionWindowShownKind(0), 18);
     CardStatus = 1;
-    EXPECT_EQ(ActionWindowShownKind(0), -1);
+    EXPECT_EQ(ActionWindowShownKind(0), kActionWindowHidden);
     CardStatus = 0;
     HudVisible = 0;
-    EXPECT_EQ(ActionWindowShownKind(0), -1);
+    EXPECT_EQ(ActionWindowShownKind(0), kActionWindowHidden);
     HudVisible = 1;
     // Holding X: shown only for ids 0 and 1 on action 60.
     GamePads[0].held = kPadX;
     EXPECT_EQ(ActionWindowShownKind(0), 18);
     work_.currentAction = 84;
-    EXPECT_EQ(ActionWindowShownKind(0), -1);
+    EXPECT_EQ(ActionWindowShownKind(0), kActionWindowHidden);
     GamePads[0].held = 0;
     EXPECT_EQ(ActionWindowShownKind(0), 20);
     // A current action not in the list shows the first, but not for a
@@ -111,9 +114,22 @@ TEST_F(ActionWindowTest, TheWindowHidesWhileSavingHoldingOrForFirstActionsOfSome
     work_.characterId = 4;
     work_.physicsKind = 4;
     work_.contextActions[0] = 71;
-    EXPECT_EQ(ActionWindowShownKind(0), -1);
+    EXPECT_EQ(ActionWindowShownKind(0), kActionWindowHidden);
     work_.currentAction = 71;
     EXPECT_EQ(ActionWindowShownKind(0), 25);
+    // An action without a text (none of kind 4's rows) is not a hidden frame:
+    // the window starts over on it.
+    work_.contextActions[1] = 59;
+    work_.currentAction = 59;
+    EXPECT_EQ(ActionWindowShownKind(0), -1);
+    // In a split screen the window shows only in its own player's view.
+    work_.currentAction = 71;
+    CameraCount = 2;
+    CameraViewIndex = 1;
+    EXPECT_EQ(ActionWindowShownKind(0), kActionWindowHidden);
+    CameraViewIndex = 0;
+    EXPECT_EQ(ActionWindowShownKind(0), 25);
+    CameraCount = 1;
 }
 
 TEST_F(ActionWindowTest, ANewTextMakesTheWindowStartOver) {
@@ -129,6 +145,24 @@ TEST_F(ActionWindowTest, ANewTextMakesTheWindowStartOver) {
     EXPECT_EQ(w->counter, 0);
     for (int i = 0; i < 5; ++i) task->display(task);
     EXPECT_EQ(w->counter, 5);
+    // Hidden frames (X held, the card writing, the other player's view) keep
+    // the count and the text: the window comes back where it was.
+    GamePads[0].held = kPadX;
+    work_.currentAction = 84;
+    task->display(task);
+    GamePads[0].held = 0;
+    CardStatus = 1;
+    task->display(task);
+    CardStatus = 0;
+    CameraCount = 2;
+    CameraViewIndex = 1;
+    task->display(task);
+    CameraCount = 1;
+    CameraViewIndex = 0;
+    work_.currentAction = 60;
+    EXPECT_EQ(w->counter, 5);
+    EXPECT_EQ(w->kindShown, 18);
+    EXPECT_NE(w->text, nullptr);
     work_.currentAction = 84;
     task->display(task);
     EXPECT_EQ(w->kindShown, 20);
