@@ -194,6 +194,8 @@ void TexlistBindByName(qzTexList* target, const qzTexList* source) {
     if (!target || !source || !target->textures || !source->textures) return;
     qzTexName* out = target->textures.get();
     const qzTexName* in = source->textures.get();
+    // An entry without a name (a list made by TexlistCreate) has nothing to
+    // match by, on either side.
     for (std::uint32_t i = 0; i < target->count; ++i) {
         if (!out[i].name) continue;
         for (std::uint32_t j = 0; j < source->count; ++j) {
