@@ -188,6 +188,11 @@ void BandDisplay(Task* task) {
 
 // --- Emblems and ring (the second mission list) ---
 
+// The band here is a row of flat tiles drawn in screen units, not an object
+// placed through the matrix stack, so it has no position to carry the
+// emblems: both take the card's centre (x from 320, y 240) as their origin,
+// the sliding one moving left from it, the zooming one staying on it.
+
 void SlidingEmblemExec(Task* task) {
     DecoWork* w = Work(task);
     w->x = FloatApproach(w->x, -512.0f, 8.0f);

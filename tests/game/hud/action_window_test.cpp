@@ -2,6 +2,7 @@
 // actions, when the window is hidden, its restart on a new text, and its top.
 #include "src/hud/action_window.h"
 
+#include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/camera_view.h"
 #include "src/core/game_state.h"
@@ -10,8 +11,12 @@
 #include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/save/card.h"
+#include "src/text/ef_message.h"
+#include "tests/game/draw_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -222,6 +227,102 @@ TEST_F(ActionWindowTest, TheKartWindowRevealsItsTextWhileShownAndHoldsThenStarts
     EXPECT_EQ(w.revealed, 0);
     EXPECT_FLOAT_EQ(cartAWindowExec(&kart, 2) ? kart.y : 0.0f, 400.0f);
     EXPECT_EQ(cartAWindowExec(nullptr, 0), nullptr);
+    TaskDeleteAll();
+}
+
+// The windows drawn: the text's face ends at the window's right edge (the
+// kart window's own x), and nothing is drawn in the stage's pause display.
+class ActionWindowDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        work_ = {};
+        work_.contextActionCount = 1;
+        work_.contextActions[0] = 60;
+        work_.currentAction = 60;
+        PlayerWorks[0] = &work_;
+        PlayerEntities[0] = &entity_;
+        HudVisible = 1;
+        CardStatus = 0;
+        StageNumber = 13;
+        MissionNumber = 0;
+        TwoPlayerMode = 0;
+        DemoMode = 0;
+        CameraCount = 1;
+        CameraViewIndex = 0;
+        savedState_ = StageState;
+        // A 64 x 32 text texture at the window's scale.
+        EfMsgTextInit(&panel_, 0, 0, 40, 28, 102, nullptr, 0, -1, -1, 0);
+        auto* list = Low<qzTexList>();
+        list->textures = Low<qzTexName>();
+        list->count = 1;
+        panel_.texture = list;
+        panel_.scaleX = panel_.scaleY = 0.7f;
+    }
+    void TearDown() override {
+        StageState = savedState_;
+        PlayerWorks[0] = nullptr;
+        PlayerEntities[0] = nullptr;
+        PlayerTasks[0] = nullptr;
+        HudVisible = 0;
+        DrawTest::TearDown();
+    }
+    // The right edge of draw `i`'s quad.
+    float RightEdge(std::size_t i) const {
+        const auto draws = Draws();
+        if (i >= draws.size()) return -1;
+        const auto* bytes = static_cast<const unsigned char*>(draws[i].object);
+        float p[3];
+        std::memcpy(p, bytes + 2 * 24, sizeof p);
+        return p[0] / p[2];
+    }
+    PlayerWork work_{};
+    EntityData entity_{};
+    EfMsgText panel_{};
+    std::int16_t savedState_ = 0;
+};
+
+TEST_F(ActionWindowDrawTest, TheTextEndsAtTheWindowsEdgeAndHidesInThePauseDisplay) {
+    Task* player = TaskCreate(1, NullTaskFunc, "Player");
+    PlayerTasks[0] = player;
+    ActionWindowWork* w = PlayerWindowCreate(0);
+    ASSERT_NE(w, nullptr);
+    Task* task = player->firstChild;
+    task->display(task);  // the first kind: the window starts over
+    EfMsgPanelFree(w->text);
+    w->text = &panel_;
+    w->textWidth = 64;    // revealed up to 44
+    w->textHeight = 32;
+    struct Row {
+        std::int16_t state;
+        std::size_t draws;
+    } rows[] = {{kStagePause, 0}, {kStagePlay, 2}};
+    for (const Row& r : rows) {
+        StageState = r.state;
+        for (int f = 0; f < 45; ++f) task->display(task);
+        rec()->ClearCalls();
+        task->display(task);
+        EXPECT_EQ(Draws().size(), r.draws) << "stage state " << r.state;
+    }
+    EXPECT_NEAR(RightEdge(1), 634.0f, 1e-3);
+    w->text = nullptr;
+
+    KartWindowRecord kart{};
+    Task* window = cartAWindowExec(&kart, 0);
+    ASSERT_NE(window, nullptr);
+    window->exec(window);
+    auto* kw = static_cast<KartWindowWork*>(window->work2);
+    EfMsgPanelFree(kw->window.text);
+    kw->window.text = &panel_;
+    kw->window.textWidth = 64;
+    kw->window.textHeight = 32;
+    kart.shown = 1;
+    for (int f = 0; f < 60; ++f) window->exec(window);
+    rec()->ClearCalls();
+    window->display(window);
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_NEAR(RightEdge(1), 580.0f, 1e-3) << "the kart window's text ends at its x";
+    kw->window.text = nullptr;
     TaskDeleteAll();
 }
 
