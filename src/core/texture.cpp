@@ -41,12 +41,19 @@ LoadTable* TheLoadTable() {
     return table;
 }
 
-// Points the temporary's entries at the name slots, ready for one load.
+// Points the temporary's entries at the name slots, ready for one load, and
+// empties them: a list that claims more entries than its archive holds would
+// otherwise take, past the archive's end, textures an earlier load handed to
+// another list, and release them under that list's feet. Those entries stay
+// without a texture.
 qzTexList* TemporaryPrepare() {
     LoadTable* t = TheLoadTable();
     if (!t) return nullptr;
-    for (unsigned i = 0; i < kTexlistLoadCapacity; ++i)
+    for (unsigned i = 0; i < kTexlistLoadCapacity; ++i) {
         t->entries[i].name = t->names[i];
+        t->entries[i].attr = 0;
+        t->entries[i].texture = nullptr;
+    }
     return &t->list;
 }
 
