@@ -41,12 +41,19 @@ LoadTable* TheLoadTable() {
     return table;
 }
 
-// Points the temporary's entries at the name slots, ready for one load.
+// Points the temporary's entries at the name slots, ready for one load, and
+// empties them: a list that claims more entries than its archive holds would
+// otherwise take, past the archive's end, textures an earlier load handed to
+// another list, and release them under that list's feet. Those entries stay
+// without a texture.
 qzTexList* TemporaryPrepare() {
     LoadTable* t = TheLoadTable();
     if (!t) return nullptr;
-    for (unsigned i = 0; i < kTexlistLoadCapacity; ++i)
+    for (unsigned i = 0; i < kTexlistLoadCapacity; ++i) {
         t->entries[i].name = t->names[i];
+        t->entries[i].attr = 0;
+        t->entries[i].texture = nullptr;
+    }
     return &t->list;
 }
 
@@ -194,6 +201,8 @@ void TexlistBindByName(qzTexList* target, const qzTexList* source) {
     if (!target || !source || !target->textures || !source->textures) return;
     qzTexName* out = target->textures.get();
     const qzTexName* in = source->textures.get();
+    // An entry without a name (a list made by TexlistCreate) has nothing to
+    // match by, on either side.
     for (std::uint32_t i = 0; i < target->count; ++i) {
         if (!out[i].name) continue;
         for (std::uint32_t j = 0; j < source->count; ++j) {

@@ -5,6 +5,7 @@
 
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -129,22 +130,29 @@ void ActionSwitchStep(int player, ActionWindowWork* work) {
 }
 
 int ActionWindowShownKind(int player) {
-    if (!HudVisible || CardStatus != 0 || !PetGate(player)) return -1;
+    // Another player's half of a split screen: this window is drawn (and
+    // counted) only in its own player's view.
+    if (CameraCount > 1 && CameraViewIndex != player) return kActionWindowHidden;
+    if (!HudVisible || CardStatus != 0 || !PetGate(player)) return kActionWindowHidden;
     PlayerWork* w = PlayerWorks[player];
-    if (!w || w->contextActionCount == 0 || !PlayerEntities[player]) return -1;
+    if (!w || w->contextActionCount == 0 || !PlayerEntities[player]) return kActionWindowHidden;
     int action = w->currentAction;
     const int id = w->characterId;
     if (!InList(*w, action)) {
         const int first = w->contextActions[0];
-        if ((id == 4 || id == 5) && (first == 71 || (StageNumber == 90 && first == 77))) return -1;
-        if ((id == 2 || id == 3) && first == 60) return -1;
+        if ((id == 4 || id == 5) && (first == 71 || (StageNumber == 90 && first == 77))) return kActionWindowHidden;
+        if ((id == 2 || id == 3) && first == 60) return kActionWindowHidden;
         action = first;
     }
     const bool holding = (GamePads[player].held & kHoldButtons) != 0;
-    if (holding && !((id == 0 || id == 1) && action == 60) && !((id == 6 || id == 7) && action == 66)) return -1;
+    if (holding && !((id == 0 || id == 1) && action == 60) && !((id == 6 || id == 7) && action == 66))
+        return kActionWindowHidden;
     return ActionTextKind(action, w->physicsKind);
 }
 
+// The kart stages (70 to 79) have no player window: the kart race runs no
+// players of its own and shows its kart windows (cartAWindowExec) instead, each
+// at its kart record's y.
 float ActionWindowTop() {
     float top = TwoPlayerMode ? 47.0f : 55.0f;
     const int s = StageNumber;
@@ -163,6 +171,9 @@ void ActionWindowExec(Task* task) {
 void ActionWindowDisplay(Task* task) {
     auto* work = static_cast<ActionWindowWork*>(task->work2);
     const int kind = ActionWindowShownKind(work->player);
+    // Hidden for the frame: the text, its counter and its reveal stay as they
+    // are, so it comes back as it was (after X or B is let go, say).
+    if (kind == kActionWindowHidden) return;
     if (kind < 0) {
         work->counter = 0;
         work->revealed = 0;
@@ -188,7 +199,9 @@ void ActionWindowDisplay(Task* task) {
     if (work->counter > kRevealAfter) {
         const int full = static_cast<int>(work->textWidth * kTextScale);
         work->revealed = static_cast<std::int16_t>(work->revealed + kRevealStep > full ? full : work->revealed + kRevealStep);
-        if (work->text && DemoMode == 0) {
+        // Nothing is drawn in demo play or while the stage's pause display
+        // runs (the stage machine's pause state).
+        if (work->text && DemoMode == 0 && StageState != kStagePause) {
             const float right = (TwoPlayerMode && work->player == 1 ? 640.0f : TwoPlayerMode ? 320.0f : 640.0f) - 6.0f;
             const float h = work->textHeight * kTextScale;
             ActionTextDraw(work->text, right - work->revealed, ActionWindowTop(), work->revealed, h);
@@ -265,7 +278,8 @@ void KartWindowDisplay(Task* task) {
     const auto* work = static_cast<const KartWindowWork*>(task->work2);
     const ActionWindowWork& w = work->window;
     if (w.counter <= kRevealAfter || !w.text || DemoMode != 0) return;
-    const float right = 640.0f - 6.0f;
+    // The kart window's text ends at its own x (580), revealed leftwards.
+    const float right = work->x;
     ActionTextDraw(w.text, right - w.revealed, work->kart->y, w.revealed, w.textHeight * kTextScale);
 }
 

@@ -28,7 +28,10 @@ void ActionTextDraw(const EfMsgText* text, float x, float y, float revealed, flo
 int ActionTextKind(int action, int physicsKind);
 // One step of the Y switch for player p's current action.
 void ActionSwitchStep(int player, ActionWindowWork* work);
-// The text kind the window shows this frame; -1 hidden.
+// The text kind the window shows this frame: -1 when its action has no text
+// (the window starts over), kActionWindowHidden when it is not shown this
+// frame (left as it is).
+inline constexpr int kActionWindowHidden = -2;
 int ActionWindowShownKind(int player);
 // The window as a child of the player's task; null when none is made.
 ActionWindowWork* PlayerWindowCreate(int player);

@@ -173,6 +173,8 @@ void MissionTextLoad() {
         if (text) {
             if (!TwoPlayerMode && mission == 3) {
                 // The time-limit mission's text takes the limit: minutes, then seconds.
+                // It is printed into the standing text buffer (bounded) rather
+                // than a block allocated and freed for each load.
                 int limit[2] = {1, 0};
                 if (StageNumber == 70) {
                     limit[0] = 5;
@@ -197,6 +199,8 @@ void MissionMessageFree() {
     MissionTextWidth = MissionTextHeight = 16;
 }
 
+// The window is a score window; its work record carries the score window's
+// allocator name, which only labels the allocation.
 Task* MissionWindow(float right, float left, float bottom, float top) {
     return ScoreWindowCreate(0, "MissionWindow", right, left, bottom, top, MissionTexList(), kMissionFramePicture,
                              0.9993f);

@@ -85,6 +85,8 @@ const char* MissionTexCode(int twoPlayer, int id, int stage) {
     }
 }
 
+// In the pet world the card has no extra overlay of its own: the garden draws
+// nothing over the card on the hold's frame 64 in this program.
 void StageNameDisplay(Task* task) {
     const auto* w = static_cast<const StageNameWork*>(task->work2);
     if (!w || !w->title) return;
@@ -215,6 +217,9 @@ int StageNameDisplayExecutor() {
         return CardNotStarted(savedMode);
     }
     SePlay(0x8019);
+    // The mission lists have no record of their own in this program (no
+    // model names them), so each is made from its archive by name rather
+    // than filled into a standing record; the destructor gives both back.
     char list[32];
     const char* code = MissionTexCode(TwoPlayerMode, Player1Character, StageNumber);
     std::snprintf(list, sizeof list, "MISSIONTEX_%s", code);

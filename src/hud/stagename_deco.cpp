@@ -47,9 +47,17 @@ struct DecoWork {
     float alpha;
     float scale;
     std::int32_t angle;
+    TaskFunc display;      // installed by the first run of the exec
 };
 
-DecoWork* Work(Task* task) { return static_cast<DecoWork*>(task->work2); }
+// A decoration draws nothing before its exec has run once: the first run
+// installs its display.
+DecoWork* Work(Task* task) {
+    auto* w = static_cast<DecoWork*>(task->work2);
+    if (!task->display) task->display = w->display;
+    return w;
+}
+const DecoWork* Shown(Task* task) { return static_cast<const DecoWork*>(task->work2); }
 const StageNameWork* Card(Task* task) {
     return task->parent ? static_cast<const StageNameWork*>(task->parent->work2) : nullptr;
 }
@@ -96,7 +104,7 @@ void TitleStripExec(Task* task) {
 }
 
 void TitleStripDisplay(Task* task) {
-    const DecoWork* w = Work(task);
+    const DecoWork* w = Shown(task);
     qzTexList* title = TitleList(task);
     if (!title || OtherView()) return;
     HudPictureDraw(title, 0, w->edge[0], 144.0f, w->edge[1] - w->edge[0], 32.0f, kDepth, kWhite);
@@ -131,7 +139,7 @@ void MissionStripExec(Task* task) {
 }
 
 void MissionStripDisplay(Task* task) {
-    const DecoWork* w = Work(task);
+    const DecoWork* w = Shown(task);
     qzTexList* list = MissionTexList();
     if (!list || OtherView() || w->state == 0) return;
     HudPictureDraw(list, 4, w->edge[0], 288.0f, w->edge[1] - w->edge[0], 32.0f, kDepth, kWhite);
@@ -168,7 +176,7 @@ void BandExec(Task* task) {
 }
 
 void BandDisplay(Task* task) {
-    const DecoWork* w = Work(task);
+    const DecoWork* w = Shown(task);
     qzTexList* title = TitleList(task);
     if (!title || OtherView()) return;
     for (int i = 0; i < kBandTiles; ++i)
@@ -179,6 +187,11 @@ void BandDisplay(Task* task) {
 }
 
 // --- Emblems and ring (the second mission list) ---
+
+// The band here is a row of flat tiles drawn in screen units, not an object
+// placed through the matrix stack, so it has no position to carry the
+// emblems: both take the card's centre (x from 320, y 240) as their origin,
+// the sliding one moving left from it, the zooming one staying on it.
 
 void SlidingEmblemExec(Task* task) {
     DecoWork* w = Work(task);
@@ -223,7 +236,7 @@ void ZoomingEmblemExec(Task* task) {
 }
 
 void EmblemDisplay(Task* task) {
-    const DecoWork* w = Work(task);
+    const DecoWork* w = Shown(task);
     qzTexList* list = MissionTexList2();
     if (!list || OtherView() || w->alpha <= 0.0f) return;
     const float size = 128.0f * w->scale;
@@ -252,7 +265,7 @@ void RingExec(Task* task) {
 }
 
 void RingDisplay(Task* task) {
-    const DecoWork* w = Work(task);
+    const DecoWork* w = Shown(task);
     qzTexList* list = MissionTexList2();
     if (!list || OtherView() || w->scale <= 0.0f) return;
     const float size = 128.0f * w->scale;
@@ -269,8 +282,8 @@ Task* Decoration(Task* card, TaskFunc exec, TaskFunc display, const DecoWork& st
         return nullptr;
     }
     *w = start;
+    w->display = display;
     task->work2 = w;
-    task->display = display;
     return task;
 }
 
@@ -279,11 +292,11 @@ Task* Decoration(Task* card, TaskFunc exec, TaskFunc display, const DecoWork& st
 void StageNameDecorationsCreate(Task* card, int onePlayer) {
     if (!card) return;
     if (onePlayer) {
-        Decoration(card, RingExec, RingDisplay, {0, 0, 0, {0, 0}, 0, 0, 0, -0x4000});
-        Decoration(card, MissionStripExec, MissionStripDisplay, {0, 0, 0, {-128, 0}, 0, 0, 1, 0});
-        Decoration(card, BandExec, BandDisplay, {0, 0, 0, {0, 0}, 0, 1, 1, 0});
-        Decoration(card, ZoomingEmblemExec, EmblemDisplay, {0, 0, 0, {0, 0}, 320, 0.5f, 2, 0});
-        Decoration(card, SlidingEmblemExec, EmblemDisplay, {0, 0, 0, {0, 0}, 320, 0, 0.52f, 0});
+        Decoration(card, RingExec, RingDisplay, {0, 0, 0, {0, 0}, 0, 0, 0, -0x4000, nullptr});
+        Decoration(card, MissionStripExec, MissionStripDisplay, {0, 0, 0, {-128, 0}, 0, 0, 1, 0, nullptr});
+        Decoration(card, BandExec, BandDisplay, {0, 0, 0, {0, 0}, 0, 1, 1, 0, nullptr});
+        Decoration(card, ZoomingEmblemExec, EmblemDisplay, {0, 0, 0, {0, 0}, 320, 0.5f, 2, 0, nullptr});
+        Decoration(card, SlidingEmblemExec, EmblemDisplay, {0, 0, 0, {0, 0}, 320, 0, 0.52f, 0, nullptr});
     }
-    Decoration(card, TitleStripExec, TitleStripDisplay, {0, 0, 0, {kStripOutLeft, kStripOutRight}, 0, 1, 1, 0});
+    Decoration(card, TitleStripExec, TitleStripDisplay, {0, 0, 0, {kStripOutLeft, kStripOutRight}, 0, 1, 1, 0, nullptr});
 }

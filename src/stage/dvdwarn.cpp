@@ -136,6 +136,10 @@ void WarningScreenShow() {
     ViewportApply(0);
     qzProjectionSetFov(0x31C7, 1.3333334f, 1.0f, 100000.0f);
     const int entry = IsWarning(WarningState) ? WarningState - 20 + 18 : -1;
+    // The panel is made for this warning and released after its two passes
+    // (pixel buffer, texture and size gone), as the message layer's one text
+    // panel would be; before the warning texts are loaded there is no text
+    // and nothing is drawn.
     const char* text = entry >= 0 && WarningTextBuffer ? TextFileString(WarningTextBuffer, WarningTextSize, entry) : nullptr;
     EfMsgText* panel = text ? EfMsgPanelCreate(text, TextLanguage, -1, -1) : nullptr;
     if (panel) {

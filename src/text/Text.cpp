@@ -36,6 +36,8 @@ const char* const kKeyTextNames[kLanguages] = {"MessageK/text_j.prs", "MessageK/
 const char* const kWarningNames[kLanguages] = {"mcwarn_j.prs", "mcwarn_e.prs", "mcwarn_f.prs",
                                                "mcwarn_s.prs", "mcwarn_g.prs", "mcwarn_i.prs"};
 
+// A language byte past the six files (never set by the launch options) takes
+// the English files rather than reading past the name tables.
 int LanguageIndex() {
     return TextLanguage < kLanguages ? TextLanguage : kEnglish;
 }

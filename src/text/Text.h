@@ -20,6 +20,8 @@ extern std::size_t WarningTextSize;
 // Loads whichever of the text files is not loaded yet: the pad or keyboard
 // stage-text file of the current language, then the warning file. A file
 // larger than its buffer or damaged is refused and leaves the buffer zeroed.
+// Called by the stage set-up (beside the pause menu's) and the front end; the
+// card-warning module reads its warning file through a loader of its own.
 void TextFilesLoad();
 
 // The two text buffers of the message files (24,576 and 4,096 bytes, zeroed):

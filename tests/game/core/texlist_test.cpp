@@ -124,6 +124,25 @@ TEST_F(TexlistByName, AFailedLoadHandsOnNoTexturesOfTheLoadBefore) {
     EXPECT_EQ(qzTexturesInUse, 0);
 }
 
+// A list that claims more entries than its archive holds gets no texture past
+// the archive's end, not one an earlier load handed to another list.
+TEST_F(TexlistByName, EntriesPastTheArchivesEndTakeNoTexturesOfTheLoadBefore) {
+    Replacement("PAKTEX", {Picture("a", 600), Picture("b", 601)});
+    Replacement("ONETEX", {Picture("c", 602)});
+    qzTexList* first = List({"x", "y"});
+    ASSERT_EQ(TexlistLoad("PAKTEX", first), 1);
+    qzTexList* second = List({"x", "y"});
+    second->textures.get()[1].texture = nullptr;
+    ASSERT_EQ(TexlistLoad("ONETEX", second), 1);
+    EXPECT_EQ(IdOf(second, 0), 602);
+    EXPECT_EQ(second->textures.get()[1].texture.get(), nullptr);
+    qzTexListRelease(second);
+    EXPECT_EQ(qzTexturesInUse, 2) << "the first list's textures stay";
+    EXPECT_EQ(IdOf(first, 1), 601);
+    EXPECT_EQ(qzTexListRelease(first), 1);
+    EXPECT_EQ(qzTexturesInUse, 0);
+}
+
 // The demo set's "PRESSSTART" list, shown over demo play: one picture of 256 x 32.
 TEST_F(TexlistByName, TheDemoSetHasAPressStartList) {
     ASSERT_TRUE(demodata::WriteDemoTextures(DataPath("")));

@@ -120,6 +120,12 @@ TEST_F(TitleCardTimelineTest, TheStripsComeHoldAndLeaveOnTheirFrames) {
     ASSERT_NE(card, nullptr);
     StageNameDecorationsCreate(card, 1);
     EXPECT_EQ(children(card), 6);
+    // None draws before its exec has run once; the first run installs it.
+    for (Task* c = card->firstChild; c; c = c->next == card->firstChild ? nullptr : c->next) {
+        EXPECT_EQ(c->display, nullptr);
+        c->exec(c);
+        EXPECT_NE(c->display, nullptr);
+    }
     TaskDeleteAll();
     card = StageNameCardCreate(nullptr);
     StageNameDecorationsCreate(card, 0);
