@@ -15,6 +15,8 @@ void PutBE32(Bytes& out, std::uint32_t v);
 void PutBE16(Bytes& out, std::uint16_t v);
 void PutLE32(Bytes& out, std::uint32_t v);
 void PutLE16(Bytes& out, std::uint16_t v);
+// The words, each low byte first (a picture's texels as a surface).
+Bytes LittleEndianWords(const std::vector<std::uint32_t>& words);
 // The words, each high byte first.
 Bytes BigEndianWords(std::initializer_list<std::uint32_t> words);
 

@@ -54,13 +54,21 @@ Bytes PngFile(const Pixels& argb, std::uint32_t width, std::uint32_t height) {
     for (unsigned char v : {8, 6, 0, 0, 0})
         header.push_back(v); // 8-bit RGBA, no interlace
     PngChunk(out, "IHDR", header);
-    Bytes rows;
+    // Written through a pointer into rows sized in advance: the tests build
+    // pictures with the writers unoptimised, where a push per byte cost most
+    // of their time.
+    Bytes rows(std::size_t{height} * (1 + std::size_t{width} * 4));
+    unsigned char* to = rows.data();
+    const std::uint32_t* from = argb.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        rows.push_back(0); // no filter
+        *to++ = 0; // no filter
         for (std::uint32_t x = 0; x < width; ++x) {
-            const std::uint32_t c = argb[std::size_t{y} * width + x];
-            for (int shift : {16, 8, 0, 24})
-                rows.push_back(static_cast<unsigned char>(c >> shift));
+            const std::uint32_t c = *from++;
+            to[0] = static_cast<unsigned char>(c >> 16);
+            to[1] = static_cast<unsigned char>(c >> 8);
+            to[2] = static_cast<unsigned char>(c);
+            to[3] = static_cast<unsigned char>(c >> 24);
+            to += 4;
         }
     }
     PngChunk(out, "IDAT", Deflated(rows));

@@ -51,10 +51,7 @@ struct ExtrasCanvas {
         DdsLayout layout;
         layout.width = static_cast<std::uint32_t>(width);
         layout.height = static_cast<std::uint32_t>(height);
-        Bytes surface;
-        for (std::uint32_t v : pixels)
-            PutLE32(surface, v);
-        return DdsFile(layout, surface);
+        return DdsFile(layout, LittleEndianWords(pixels));
     }
 };
 

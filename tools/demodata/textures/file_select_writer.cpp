@@ -42,9 +42,7 @@ struct FileCanvas {
         DdsLayout layout;
         layout.width = static_cast<std::uint32_t>(width);
         layout.height = static_cast<std::uint32_t>(height);
-        Bytes surface;
-        for (std::uint32_t v : pixels) PutLE32(surface, v);
-        return DdsFile(layout, surface);
+        return DdsFile(layout, LittleEndianWords(pixels));
     }
 };
 

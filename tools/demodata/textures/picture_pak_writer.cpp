@@ -30,10 +30,7 @@ Bytes DdsArgb(const std::vector<std::uint32_t>& pixels, std::uint32_t width, std
     DdsLayout layout;
     layout.width = width;
     layout.height = height;
-    Bytes surface;
-    for (std::uint32_t v : pixels)
-        PutLE32(surface, v);
-    return DdsFile(layout, surface);
+    return DdsFile(layout, LittleEndianWords(pixels));
 }
 
 namespace {
