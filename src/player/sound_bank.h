@@ -31,6 +31,10 @@ struct CharacterSoundRecord {
     const SeBankTable* words[8];
 };
 
+// The voice row for a character: one-player rows, or with battle the first
+// battle row of that character or of the other player (FindOtherPlayer of
+// slot 0); row 0 of the table when none matches.
+const CharacterVoiceRow* CharacterVoiceRowSelect(int character, bool battle);
 const SeBankTable* CharacterVoiceBankLoad(const CharacterVoiceRow* row);
 const SeBankTable* CharacterVoiceBanksLoad(int character, int mode);
 void CharacterSoundBanksLoad(int character, const SeBankTable** se, const SeBankTable** voice);
