@@ -5,6 +5,8 @@
 
 #include "port/leaderboard.h"
 #include "port/store.h"
+#include "src/core/game_state.h"
+#include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/leaderboard_writer.h"
 
@@ -116,6 +118,32 @@ TEST_F(LeaderboardLayout, EmptyBoardMessageOfTheFilter) {
         EXPECT_EQ(message->t1, tops[filter] + 136);
         EXPECT_EQ(Glyphs(s, 57, 458, 640), 6);
     }
+}
+
+// Every sprite is drawn in the fade value of the menu's screen effect, the
+// value times 255 (truncated) in all four bytes.
+TEST(LeaderboardColour, TheFadeValueInAllFourBytes) {
+    const struct {
+        float fade;
+        std::uint32_t colour;
+    } rows[] = {{0.0f, 0x00000000u},    {1.0f / 30.0f, 0x08080808u}, {0.5f, 0x7F7F7F7Fu},
+                {29.0f / 30.0f, 0xF6F6F6F6u}, {1.0f, 0xFFFFFFFFu}};
+    for (const auto& r : rows) EXPECT_EQ(LeaderboardSpriteColour(r.fade), r.colour) << r.fade;
+}
+
+// Opening the screen starts the effect dark and active, with its pictures
+// loaded for the screen.
+TEST(LeaderboardColour, OpeningStartsTheEffectDark) {
+    const ScreenEffectWork savedWork = screenEffectWork;
+    screenEffectLevel = 1.0f;
+    screenEffectWork.active = 0;
+    screenEffectPicture = -1;
+    LeaderboardEffectStart();
+    EXPECT_EQ(screenEffectLevel, 0.0f);
+    EXPECT_EQ(screenEffectWork.active, 1);
+    EXPECT_GE(screenEffectPicture, 0);
+    screenEffectFree();
+    screenEffectWork = savedWork;
 }
 
 } // namespace
