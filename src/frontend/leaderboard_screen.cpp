@@ -73,14 +73,17 @@ const StoreGameHooks kStoreHooks = {
     SaveOwner,
 };
 
-// The fade is not stepped here: the menu's screen-effect task steps it every
-// frame the front end runs, and a second step would fade twice as fast. No
-// screen of our front end plays its own music stream beside the menus, so
-// there is no PC option screen for the leaderboard to find active.
+// The screen steps the effect's fade itself each frame, as it must in a stage
+// where no screen-effect task runs; in the front end the task steps it as
+// well, and the screen fades in twice as fast there. No screen of our front
+// end plays its own music stream beside the menus, so there is no PC option
+// screen for the leaderboard to find active.
+void EffectFade() { screenEffectFade(nullptr); }
+
 const QXVLBGameHooks kBoardHooks = {
     LeaderboardCollectUploads,
     EffectStart,
-    nullptr, // effectFade
+    EffectFade,
     EffectStop,
     nullptr, // menuActive
     LoadPictures,
@@ -237,12 +240,11 @@ std::uint32_t LeaderboardSpriteColour(float fade) {
     return b << 24 | b << 16 | b << 8 | b;
 }
 
-// The menu's screen effect behind the screen is drawn by its own task in the
-// front end's display pass, so it is not drawn a second time here.
 void QXVLB::ScreenDraw() {
     QXVRenderStateSet(kRenderStateZEnable, 0);
     QXVRenderStateSet(kRenderStateZFunc, static_cast<std::uint32_t>(QXVCompareFuncCode(7)));
     QXVRenderStateSet(kRenderStateZWrite, 0);
+    screenEffectDraw(nullptr);
     std::vector<LeaderboardSprite> sprites;
     LeaderboardScreenLayout(*this, TextLanguage, &sprites);
     const std::uint32_t colour = LeaderboardSpriteColour(screenEffectLevel);

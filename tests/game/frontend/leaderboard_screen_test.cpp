@@ -5,10 +5,12 @@
 
 #include "port/leaderboard.h"
 #include "port/store.h"
+#include "port/store/local_store.h"
 #include "src/core/game_state.h"
 #include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/leaderboard_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,35 @@ TEST(LeaderboardColour, OpeningStartsTheEffectDark) {
     EXPECT_GE(screenEffectPicture, 0);
     screenEffectFree();
     screenEffectWork = savedWork;
+}
+
+// The screen steps the effect's fade itself, one 1/30 step a frame from the
+// dark start, so that it fades in also where no screen-effect task runs (the
+// pause menu of a stage).
+TEST(LeaderboardColour, TheScreenFadesTheEffectInItself) {
+    testsupport::TempDir folder;
+    Magic::Store::LocalStore& store = Magic::Store::LocalStore::Get();
+    ASSERT_TRUE(store.Init(folder.path()));
+    ASSERT_TRUE(store.LoggedOn());
+    StoreHooksRegister();
+    const ScreenEffectWork savedWork = screenEffectWork;
+    screenEffectWork.active = 0;
+    screenEffectLevel = 0.5f;
+    {
+        QXVLB lb;
+        lb.ScreenUpdate(); // opens: dark and active
+        EXPECT_EQ(screenEffectLevel, 0.0f);
+        lb.ScreenUpdate();
+        lb.ScreenUpdate();
+        EXPECT_FLOAT_EQ(screenEffectLevel, 2.0f / 30.0f);
+        EXPECT_EQ(screenEffectWork.busy, 1);
+    }
+    screenEffectFree();
+    screenEffectWork = savedWork;
+    screenEffectLevel = 0.0f;
+    QXVLBGameHooksSet(nullptr);
+    StoreGameHooksSet(nullptr);
+    store.Shutdown();
 }
 
 } // namespace
