@@ -4,6 +4,7 @@
 
 #include "port/app_shell.h"
 #include "port/sound.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/player/pl_command.h"
@@ -111,8 +112,12 @@ void CharacterSoundBanksLoad(int character, const SeBankTable** se, const SeBank
     *voice = CharacterVoiceBankLoad(voiceRow);
 }
 
+// The record is the sound work's eight table slots, word n slot n. Word 0 is
+// named the common table beside the second common table of word 7, but slot 0
+// is where the 0x8000 ids (menu and system sounds) are looked up: the built-in
+// table that answers them goes there, and the common table stays in slot 1.
 void CharacterSoundRecordFill(int character, CharacterSoundRecord* record) {
-    record->words[0] = &SeCommonTable;
+    record->words[0] = &SeSystemTable;
     record->words[7] = &SeBank7Table;
     const int index = SeRowIndex1P(character);
     record->words[3] = CharacterVoiceBankLoad(&CharacterVoiceRows1P[index]);
