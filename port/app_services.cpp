@@ -186,6 +186,8 @@ void QXVSound::Stop() {
     started = 0;
 }
 
+// At exit the stream pointers are simply dropped: nothing is left to run a
+// deferred release after the process's static clean-up.
 QXVSound::~QXVSound() { delete manager; }
 
 QXVSound* QXVSound_GetInstance() {

@@ -45,6 +45,7 @@ namespace {
 using platform::window::Message;
 using platform::window::MessageId;
 
+// The program's name as this project spells it.
 const char kInstanceName[] = "MUTEX_PROCESS_ZENTHRA";
 const char kWindowTitle[] = "ZENTHRA";
 const char kErrorTitle[] = "ERROR";
@@ -186,6 +187,9 @@ AppCommandLine AppParseCommandLine(int argc, char** argv, char* storage, int sto
 
 Magic::RenderCore::RenderDevice* AppRenderDevice() { return g_device; }
 
+// There is no window class to register here: the video system failing to
+// open is the closest case and gets the window-creation message. The size
+// asked for is the client size, so no frame or caption is added to it.
 SDL_Window* AppCreateWindow(int width, int height, bool windowed) {
     AppWindow = nullptr;
     if (!platform::window::VideoOpen()) {
@@ -364,6 +368,9 @@ long AppMainLoop(long frameLimit, FramePacer& pacer) {
     return frames;
 }
 
+// A run that could not start ends with a non-zero status (1), so that the
+// script or launcher that ran it sees the failure; a second copy still ends
+// with 0 as a normal run does.
 int AppMain(int argc, char** argv) {
     char rest[256];
     const AppCommandLine commandLine = AppParseCommandLine(argc, argv, rest, sizeof rest);

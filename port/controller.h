@@ -46,8 +46,9 @@ extern PadButtonMapEntry PadButtonMap[kPadButtonMapSize];
 // table when the manager is made, then the launch configuration's.
 extern KeyTableEntry KeyTable[kKeyTableSize];
 
-// Written by the front end: 0, or 2 when the two-player pad choice is made;
-// read by the vibration's port mapping.
+// Written by the front end: 2 when player 2 joins the two-player battle on the
+// second pad, 0 when the join is undone or the menus are left; read by the
+// vibration's port mapping (with 2 the mapping keeps every port).
 extern int TwoPlayerPadSetting;
 
 class QXVController {
@@ -125,6 +126,8 @@ public:
     // The any-controller stand-in; null until the first update makes it.
     QXVController* GetAll();
 
+    // The active controller; nothing in the game chooses one, so it stays -1
+    // and the vibration's primary-controller swap never applies.
     int primaryIndex = -1;
     // Where the front end keeps the controller that pressed Start.
     int startIndex = -1;

@@ -84,6 +84,10 @@ const std::int32_t KeyList[kKeyListSize] = {
 
 namespace {
 
+// Without a readable "UserConfig.cfg" the language is English (launch
+// language 0). Launch language 1 is German, and falling back to it would give
+// every player without the file German texts: the fallback meant English, the
+// number of English among the text languages, and English is what is kept.
 constexpr LaunchDisplayRecord kDefaultDisplay = {
     /*FullScreen*/ 0, /*Width*/ 853, /*Height*/ 480, /*RefreshRate*/ 60, /*Language*/ LaunchLanguageEnglish,
     /*Display*/ 0,    /*Res*/ 0,     /*Analytics*/ 1, /*Reserved*/ 0,
@@ -194,6 +198,8 @@ bool ReadInt(const XMLElement& element, const char* name, std::int32_t& field, s
     return true;
 }
 
+// A width or height below 1, or a negative display or refresh rate, would
+// make no window or device: such a value keeps the default.
 void ReadDisplay(const XMLElement& root, LaunchDisplayRecord& display) {
     ReadInt(root, "FullScreen", display.FullScreen);
     ReadInt(root, "Display", display.Display, 0);
@@ -253,6 +259,8 @@ const LaunchDisplayRecord& LaunchConfigRead(LaunchConfig& config) {
     const char* folder = LaunchConfigFolder(config);
     XMLDocument doc;
     if (!folder || !LoadXml(std::string(folder) + "UserConfig.cfg", doc)) {
+        // No launcher writes the file here, so its absence is the usual case:
+        // one plain line says what the program does about it, not a failure.
         DebugLine("No readable Config/UserConfig.cfg: using the defaults (English text, the default keys)\n");
         return config.display;
     }
@@ -299,7 +307,8 @@ bool KeyTableAssign(LaunchConfig& config, int code, int listIndex) {
 int LaunchLanguageRead() {
     const std::string dir = WorkingDirectory();
     XMLDocument doc;
-    // The start-up read has already said when the file is missing.
+    // The start-up read has already said when the file is missing; English as
+    // there (see kDefaultDisplay).
     if (dir.empty() || !LoadXml(dir + "/Config/UserConfig.cfg", doc)) return LaunchLanguageEnglish;
     std::int32_t language = LaunchLanguageEnglish;
     if (const XMLElement* root = doc.FirstChildElement()) ReadInt(*root, "Language", language);

@@ -7,6 +7,7 @@
 #include "platform/window/message_box.h"
 #include "port/launch_config.h"
 
+// The program's name as this project spells it, here and in the texts below.
 const char* const QuitDialogCaption = "ZENTHRA";
 
 const char* QuitPromptMessage(int launchLanguage) {
@@ -28,6 +29,12 @@ const char* QuitPromptMessage(int launchLanguage) {
     }
 }
 
+// The box is the platform's own two-button message box (platform/window),
+// not a dialog template we lay out: the window system chooses its font, size,
+// wrapping and look, it runs its own modal loop, and it has neither label
+// mnemonics (Alt+Y, Alt+N), a copy-to-clipboard key nor a beep on opening.
+// Yes and No come back as 6 and 7; a box that cannot be shown answers -1, on
+// which the shell quits as on Yes.
 int QuitDialogShow(SDL_Window* owner, const char* message) {
     using namespace platform::window;
     static constexpr MessageBoxButton kButtons[] = {{QuitDialogYes, "Yes"}, {QuitDialogNo, "No"}};

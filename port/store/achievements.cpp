@@ -96,6 +96,7 @@ void QXVWAchievement::OnStats(const void* data) {
         StatsState = kDropHead;
         return;
     }
+    // The stats come from the store kept on this machine, and the line says so.
     Magic::Base::Log(Magic::Base::kLogTrace, "Store", "Received stats and achievements from the local store\n");
     LocalStore& store = LocalStore::Get();
     for (QXVWAchievementEntry& entry : QXVWAchievementTable) {

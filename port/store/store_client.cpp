@@ -32,6 +32,8 @@ constexpr int kStateQuestion = 4;
 constexpr int kAnswerDelay = 30;
 constexpr int kPadCheckEvery = 60;
 
+// The debug texts name the store this program keeps on its own machine
+// (port/store/local_store.h), whose events these are.
 void Debug(const char* text) { Magic::Base::Log(Magic::Base::kLogTrace, "Store", "%s", text); }
 
 int RescanPads() {
@@ -94,6 +96,7 @@ StoreClientMachine::StoreClientMachine() {
         NoticePending = 1;
         Debug("Store disconnected\n");
     });
+    // The failure's code is not shown anywhere, so it is not formatted either.
     subscriptions[2] = store.Subscribe(Magic::Store::kServerConnectFailure, [this](const void*, bool) {
         ServersDown = 1;
         NoticePending = 1;
@@ -111,6 +114,7 @@ StoreClientMachine::~StoreClientMachine() {
     }
 }
 
+// The local store has no overlay, so there is no notification corner to set.
 bool StoreClientMachine::Start() {
     LocalStore& store = LocalStore::Get();
     if (!store.Init(g_folder)) return false;

@@ -49,6 +49,9 @@ int DeviceReset(Magic::RenderCore::RenderDevice* device) {
         const QXVFogState fog = QXVFogStateGet();
         QXVFogSet(fog.mode, fog.start, fog.end, fog.colour);
     }
+    // The render glue's light records live in its own memory, which a lost
+    // device does not touch, so they are kept rather than made afresh; light 0
+    // goes back to its slot.
     qzLightApply(0);
     device->OnDeviceReset();
     // The reset put every render state back to its default; the cull mode the

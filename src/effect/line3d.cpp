@@ -116,10 +116,13 @@ int DrawLine3D(int kind, std::uint32_t colour, const float* points) {
         if (!IsLineKind(kind)) {
             qzVector point = {points[0], points[1], points[2]};
             PointsDraw(kind, colour, 1, &point);
-        } else if (!FogSuppressed) {
-            // Nothing is drawn, but the fog and blend words end as a drawn batch leaves them.
-            QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
-            QXVFogSet(qzFog.mode, qzFog.near, qzFog.far, qzFog.colour);
+        } else {
+            // Nothing is drawn, but the fog and blend words end as a drawn batch leaves them;
+            // the blend word is set whether or not fog is suppressed.
+            if (!FogSuppressed) {
+                QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
+                QXVFogSet(qzFog.mode, qzFog.near, qzFog.far, qzFog.colour);
+            }
             if (kind != 0) BlendWordAlpha();
         }
         return 0;

@@ -30,7 +30,7 @@ int DrawLine3D(int kind, std::uint32_t colour, const float* points);
 void LineBatchExec(Task* task);
 void LineBatchEnd(Task* task);
 
-// out = a - b.
+// out = a - b. Kept beside the others as a service; no game code of ours needs it yet.
 void VectorSub(qzVector* out, const qzVector* a, const qzVector* b);
 // 0 when the sum of squares is not positive.
 float PointDistance(const qzVector* a, const qzVector* b);

@@ -5,6 +5,7 @@
 // leaderboard screen's drawing.
 #include "src/frontend/leaderboard_screen.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "port/app_shell.h"
@@ -28,7 +29,20 @@ QXVTexBinding* g_pictures[kPictures] = {};
 bool TwoPlayer() { return TwoPlayerMode != 0; }
 // The account the live save record was written for.
 std::uint32_t SaveOwner() { return LoadU32(SaveRecordData + kSaveRecordOwner); }
-void EffectStart() { screenEffectWork.active = 1; }
+} // namespace
+
+// The screen starts dark and fades in with the menu's screen effect, which it
+// loads afresh for itself.
+void LeaderboardEffectStart() {
+    screenEffectLevel = 0.0f;
+    screenEffectFree();
+    screenEffectLoad(1);
+    screenEffectWork.active = 1;
+}
+
+namespace {
+
+void EffectStart() { LeaderboardEffectStart(); }
 void EffectStop() { screenEffectWork.active = 0; }
 
 void LoadPictures() {
@@ -59,10 +73,17 @@ const StoreGameHooks kStoreHooks = {
     SaveOwner,
 };
 
+// The screen steps the effect's fade itself each frame, as it must in a stage
+// where no screen-effect task runs; in the front end the task steps it as
+// well, and the screen fades in twice as fast there. No screen of our front
+// end plays its own music stream beside the menus, so there is no PC option
+// screen for the leaderboard to find active.
+void EffectFade() { screenEffectFade(nullptr); }
+
 const QXVLBGameHooks kBoardHooks = {
     LeaderboardCollectUploads,
     EffectStart,
-    nullptr, // effectFade
+    EffectFade,
     EffectStop,
     nullptr, // menuActive
     LoadPictures,
@@ -211,11 +232,24 @@ void LeaderboardScreenLayout(const QXVLB& lb, int language, std::vector<Leaderbo
     }
 }
 
+std::uint32_t LeaderboardSpriteColour(float fade) {
+    float v = fade * 255.0f;
+    if (v < 0.0f) v = 0.0f;
+    if (v > 255.0f) v = 255.0f;
+    const auto b = static_cast<std::uint32_t>(v);
+    return b << 24 | b << 16 | b << 8 | b;
+}
+
 void QXVLB::ScreenDraw() {
+    QXVRenderStateSet(kRenderStateZEnable, 0);
+    QXVRenderStateSet(kRenderStateZFunc, static_cast<std::uint32_t>(QXVCompareFuncCode(7)));
+    QXVRenderStateSet(kRenderStateZWrite, 0);
+    screenEffectDraw(nullptr);
     std::vector<LeaderboardSprite> sprites;
     LeaderboardScreenLayout(*this, TextLanguage, &sprites);
+    const std::uint32_t colour = LeaderboardSpriteColour(screenEffectLevel);
     for (const LeaderboardSprite& s : sprites) {
         QXVDrawSprite2D(g_pictures[s.picture], s.x, s.y, s.w, s.h, 0.9f, s.s0 / 1024.0f, s.t0 / 1024.0f,
-                        s.s1 / 1024.0f, s.t1 / 1024.0f, 0xFFFFFFFFu);
+                        s.s1 / 1024.0f, s.t1 / 1024.0f, colour);
     }
 }

@@ -1,6 +1,7 @@
 // The game's side of the store services (what the store client and the
 // leaderboards ask of the game) and the leaderboard screen's drawing.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 class QXVLB;
@@ -24,3 +25,9 @@ struct LeaderboardSprite {
 };
 // The screen's sprites in drawing order.
 void LeaderboardScreenLayout(const QXVLB& board, int language, std::vector<LeaderboardSprite>* out);
+// The colour of every sprite of the screen at a fade value of 0 to 1: the
+// value times 255 in all four bytes.
+std::uint32_t LeaderboardSpriteColour(float fade);
+// What the screen does to the menu's screen effect when it opens: the fade
+// value to 0, the effect's pictures loaded afresh, the effect active.
+void LeaderboardEffectStart();

@@ -4,8 +4,10 @@
 
 #include "port/app_shell.h"
 #include "port/sound.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/player/pl_command.h"
 #include "src/player/player.h"
 
 namespace {
@@ -29,16 +31,11 @@ SeBankTable MakeTable(const SeBankEntry* entries, int count) {
 const SeBankTable kSeTable = MakeTable(kCharacterSe, 10);
 const SeBankTable kVoiceTable = MakeTable(kCharacterVoice, 10);
 
-int OtherPlayerCharacter(bool kindCheck) {
-    for (int slot = 1; slot < 8; ++slot) {
-        if (kindCheck) {
-            const EntityData* e = PlayerEntities[slot];
-            if (!e || (e->mode != 1 && e->mode != 3)) continue;
-        }
-        const int character = PlayerGetCharacter(slot);
-        if (character >= 0) return character;
-    }
-    return -1;
+// The character of the first player in slots 1 to 7 whose entity kind is 1
+// or 3; -1 (no row has it) when there is none.
+int OtherPlayerCharacter() {
+    const int other = FindOtherPlayer(0);
+    return other < 0 ? -1 : PlayerGetCharacter(other);
 }
 
 const CharacterVoiceRow* VoiceRow1P(int character) {
@@ -93,10 +90,12 @@ const SeBankTable* CharacterVoiceBankLoad(const CharacterVoiceRow* row) {
     return row->table;
 }
 
+const CharacterVoiceRow* CharacterVoiceRowSelect(int character, bool battle) {
+    return battle ? VoiceRow2P(character, OtherPlayerCharacter()) : VoiceRow1P(character);
+}
+
 const SeBankTable* CharacterVoiceBanksLoad(int character, int mode) {
-    const CharacterVoiceRow* row =
-        mode == 2 ? VoiceRow2P(character, OtherPlayerCharacter(false)) : VoiceRow1P(character);
-    return CharacterVoiceBankLoad(row);
+    return CharacterVoiceBankLoad(CharacterVoiceRowSelect(character, mode == 2));
 }
 
 void CharacterSoundBanksLoad(int character, const SeBankTable** se, const SeBankTable** voice) {
@@ -107,15 +106,18 @@ void CharacterSoundBanksLoad(int character, const SeBankTable** se, const SeBank
             seRow = &rows[i];
             break;
         }
-    const CharacterVoiceRow* voiceRow =
-        TwoPlayerMode ? VoiceRow2P(character, OtherPlayerCharacter(true)) : VoiceRow1P(character);
+    const CharacterVoiceRow* voiceRow = CharacterVoiceRowSelect(character, TwoPlayerMode != 0);
     if (seRow->bank) SeLoadMltFolder(seRow->bank);
     *se = seRow->table;
     *voice = CharacterVoiceBankLoad(voiceRow);
 }
 
+// The record is the sound work's eight table slots, word n slot n. Word 0 is
+// named the common table beside the second common table of word 7, but slot 0
+// is where the 0x8000 ids (menu and system sounds) are looked up: the built-in
+// table that answers them goes there, and the common table stays in slot 1.
 void CharacterSoundRecordFill(int character, CharacterSoundRecord* record) {
-    record->words[0] = &SeCommonTable;
+    record->words[0] = &SeSystemTable;
     record->words[7] = &SeBank7Table;
     const int index = SeRowIndex1P(character);
     record->words[3] = CharacterVoiceBankLoad(&CharacterVoiceRows1P[index]);

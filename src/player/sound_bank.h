@@ -26,12 +26,18 @@ extern const CharacterSeRow CharacterSeRows2P[10];
 extern const CharacterVoiceRow CharacterVoiceRows1P[10];
 extern const CharacterVoiceRow CharacterVoiceRows2P[7];
 
-// The two defaults and the character's tables (words 0, 2, 3 and 7).
+// The sound work's eight table slots as the fill sees them: the two defaults
+// and the character's tables (words 0, 2, 3 and 7).
 struct CharacterSoundRecord {
     const SeBankTable* words[8];
 };
 
+// The voice row for a character: one-player rows, or with battle the first
+// battle row of that character or of the other player (FindOtherPlayer of
+// slot 0); row 0 of the table when none matches.
+const CharacterVoiceRow* CharacterVoiceRowSelect(int character, bool battle);
 const SeBankTable* CharacterVoiceBankLoad(const CharacterVoiceRow* row);
 const SeBankTable* CharacterVoiceBanksLoad(int character, int mode);
 void CharacterSoundBanksLoad(int character, const SeBankTable** se, const SeBankTable** voice);
+// Called by the pet world on entry for player 1's character.
 void CharacterSoundRecordFill(int character, CharacterSoundRecord* record);

@@ -2,10 +2,13 @@
 #include "src/save/achievements.h"
 
 #include "engine/Base/Log.h"
+#include "port/controller.h"
 #include "port/store.h"
 #include "port/store/local_store.h"
 #include "src/core/swap_once.h"
 #include "src/save/save_record.h"
+
+int AchievementControllerWord() { return QXVControllerManager_GetInstance()->primaryIndex; }
 
 void GameAchievementUnlock(int n, int value) {
     // The last word of the story record: the store account that owns the save.

@@ -161,7 +161,7 @@ void WaitingWriteRun(Task* task) {
         CardStatus = kCardWriteFailed;
         CardSlots[slot].operation = 0;
     }
-    if (marksAll) GameAchievementUnlock(13, 0);
+    if (marksAll) GameAchievementUnlock(13, AchievementControllerWord());
     if (CardWriteTask == task) CardWriteTask = NextWaitingWrite(task);
     task->destructor = nullptr;
     TaskSetDeleted(task);

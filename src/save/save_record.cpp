@@ -162,7 +162,7 @@ void Collect(bool carried) {
     std::memcpy(SaveRecordStaging, SaveRecordData, kSaveRecordSize);
 }
 
-void Achievement(int index) { GameAchievementUnlock(index + 1, 0); }
+void Achievement(int index) { GameAchievementUnlock(index + 1, AchievementControllerWord()); }
 
 int Grade(int row, int mission) { return StageRow(row)[mission]; }
 

@@ -163,3 +163,6 @@ int MenuProgressFlag(int which);
 // Queues achievement n (counted from 1) with a controller word, for the save
 // record's owner only.
 void GameAchievementUnlock(int n, int value);
+// The controller word the callers pass: the controller manager's first word,
+// its active controller (the store never reads it).
+int AchievementControllerWord();

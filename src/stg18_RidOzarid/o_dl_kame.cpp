@@ -21,6 +21,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/line3d.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/stage_kit/lagoon/o_dl_warp.h"
@@ -107,8 +108,7 @@ void Request(EntityData* e, std::uint8_t action) { e->command = action; }
 float DistanceToPlayer1(const qzVector& p) {
     const EntityData* p1 = PlayerEntities[0];
     if (!p1) return 1.0e30f;
-    const float dx = p1->pos.x - p.x, dy = p1->pos.y - p.y, dz = p1->pos.z - p.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return PointDistance(&p1->pos, &p);
 }
 
 bool Player1Riding() { return PlayerEntities[0] && PlayerEntities[0]->action == kKameRideAction; }

@@ -99,6 +99,28 @@ TEST_F(Achievements, ProgressReportDropsTheHeadOnTheNextFrame) {
     EXPECT_EQ(a().Queue.size(), 1u);
 }
 
+// A failed stats request is not retried: the frame after it drops the head of
+// the queue, and the unlocks queued behind it are still sent.
+TEST_F(Achievements, AFailedStatsRequestDropsTheHeadAndGoesOn) {
+    a().QueueUnlock(0, 7);
+    a().QueueUnlock(0, 8);
+    a().StatsState = 1; // requested; the answer below is a failure
+    store().PostEvent(Magic::Store::kUserStatsReceived, UserStatsEvent{a().GameId, 2});
+    Frame();
+    EXPECT_EQ(a().StatsState, 5);
+    EXPECT_EQ(a().Queue.size(), 2u);
+    Frame();
+    EXPECT_EQ(a().StatsState, 3);
+    ASSERT_EQ(a().Queue.size(), 1u);
+    EXPECT_EQ(a().Queue.front().second, 8);
+    Frame(); // set, stored, confirmed
+    EXPECT_EQ(confirmations, 1);
+    EXPECT_EQ(a().StatsState, 3);
+    EXPECT_TRUE(a().Queue.empty());
+    EXPECT_EQ(QXVWAchievementTable[7].achieved, 0);
+    EXPECT_EQ(QXVWAchievementTable[8].achieved, 1);
+}
+
 TEST_F(Achievements, EventsOfAnotherGameChangeNothing) {
     a().QueueUnlock(0, 5);
     Frames(2);

@@ -225,7 +225,7 @@ void KartTimeSave() {
     const int row = kind - kCartCourseMini1;
     SaveRecordData[kSaveRecordCourseRows + kCourseRowSize * row + 12] = 1;
     CourseTimeRecord(CartRaceTime.min, CartRaceTime.sec, CartRaceTime.hund);
-    if (KartCourse == 2) GameAchievementUnlock(10, 0);
+    if (KartCourse == 2) GameAchievementUnlock(10, AchievementControllerWord());
     SaveRecordUpdate();
 }
 

@@ -7,6 +7,7 @@
 // are written here. A stage this program holds no module for is refused where
 // it is chosen, so the menus never leave for a stage that cannot load.
 #include "platform/crt/crt_rand.h"
+#include "port/controller.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -194,12 +195,23 @@ int CellStage() {
     return stage >= 0 && StageModuleAvailable(stage) ? stage : -1;
 }
 
+void AssignSecondController() {
+    QXVControllerManager* manager = QXVControllerManager_GetInstance();
+    TwoPlayerPadSetting = 2;
+    manager->startIndex = manager->FindStartPressed();
+}
+
+void ForgetSecondController() { TwoPlayerPadSetting = 0; }
+
 void Join() {
     BattleJoinState = 1;
     Message(kMessageJoin);
     BattleJoinBlink = (BattleJoinBlink + 1) % 30;
     if ((Press(1) & kMenuStart) || BattleFlow.joined >= 2) {
-        // The second pad's port already serves player 2.
+        // The second pad's port already serves player 2; the controllers
+        // learn of the choice (the vibration's port mapping reads it) and
+        // keep the controller Start was pressed on.
+        AssignSecondController();
         PlayKind = 1;
         BattleFlow.confirmed[0] = BattleFlow.confirmed[1] = 0;
         SePlay(kSeMenuDecide);
@@ -229,6 +241,7 @@ void JoinConfirm() {
                 SePlay(kSeMenuBack);
             } else {
                 BattleFlow.joined = 1;
+                ForgetSecondController();
                 SePlay(kSeMenuBack);
                 FrontEndStep = 13;
                 return;
@@ -609,6 +622,7 @@ int BattleHandler() {
     case 6:
         if (BattleA.header.busy) break;
         BattleFlow.secondKept = 0;
+        ForgetSecondController();
         MenuReturn = 0;
         Message(-1);
         FrontEndStart();

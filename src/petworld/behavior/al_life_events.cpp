@@ -152,7 +152,7 @@ int AL_ChooseAdultType(Task* task) {
         const std::uint32_t mine = c > 0.0f ? kHeroGardenFlag : kDarkGardenFlag;
         const std::uint32_t other = c > 0.0f ? kDarkGardenFlag : kHeroGardenFlag;
         block->flags |= mine;
-        if (block->flags & other) GameAchievementUnlock(7, 0);
+        if (block->flags & other) GameAchievementUnlock(7, AchievementControllerWord());
         JinglePlay(c > 0.0f ? "vobi_g_born_h2.adx" : "vobi_g_born_d2.adx");
         type += c > 0.0f ? 1 : 2;
     }

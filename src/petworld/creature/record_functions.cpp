@@ -168,7 +168,7 @@ void AL_AddAnimalAbilities(Task* task, int kind, int mode, int flag) {
     bool allTen = true;
     for (int i = 0; i < 5; ++i)
         allTen = allTen && r->bytes[vobi::kLevels + i] >= 10;
-    if (allTen) GameAchievementUnlock(3, 0);
+    if (allTen) GameAchievementUnlock(3, AchievementControllerWord());
 }
 
 int AL_TryOnce(Task* task) {

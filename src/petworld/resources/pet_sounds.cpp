@@ -1,9 +1,12 @@
 // The pet world's sounds.
 #include "src/petworld/resources/pet_sounds.h"
 
+#include <cstring>
+
 #include "port/sound.h"
 #include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
+#include "src/player/sound_bank.h"
 #include "src/petworld/world/alw_entity.h"
 #include "src/petworld/world/pet_state.h"
 
@@ -62,9 +65,18 @@ const SeBankTable kStageTable = [] {
 
 const SeBankTable* AL_StageSoundTable(int) { return &kStageTable; }
 
+static_assert(sizeof(CharacterSoundRecord::words) == sizeof(SeStateRecord::tables));
+
 void AL_SetupPetSounds() {
     SeStopAll();
     SeLoadMltFolder("vobi_sound_std.mlt");
+    // Player 1's character's tables (and voice bank) into the sound work's slots.
+    if (SeState) {
+        CharacterSoundRecord record;
+        std::memcpy(record.words, SeState->tables, sizeof record.words);
+        CharacterSoundRecordFill(Player1Character, &record);
+        std::memcpy(SeState->tables, record.words, sizeof record.words);
+    }
     SeLoadMltFolder(AL_CharacterSoundFolder(Player1Character));
 }
 

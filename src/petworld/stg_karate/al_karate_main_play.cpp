@@ -190,7 +190,7 @@ void Result(Task* task, KarateMainWork& w) {
         w.decision = kKarateDecideResultsDone;
         KarateGo(task, kKarateChampion);
         if (w.course == 3) {
-            GameAchievementUnlock(kChampionAchievement, 0);
+            GameAchievementUnlock(kChampionAchievement, AchievementControllerWord());
             KarateChampionByte() = 1;
         }
     } else {

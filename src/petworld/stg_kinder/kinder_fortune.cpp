@@ -152,7 +152,7 @@ void ChoiceStep(AL_FortuneWork* w) {
 
 void StoreName(AL_FortuneWork* w) {
     if (VobiRecord* r = RecordOf(w->creature)) AL_FortuneStoreNameIn(r->bytes + kNameOffset, w->board.name);
-    GameAchievementUnlock(2, 0);
+    GameAchievementUnlock(2, AchievementControllerWord());
 }
 
 void BoardStep(AL_FortuneWork* w) {

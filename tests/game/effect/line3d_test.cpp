@@ -4,6 +4,7 @@
 #include "src/effect/line3d.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_view.h"
 #include "tests/game/draw_fixture.h"
 
 #include <cmath>
@@ -62,6 +63,22 @@ TEST_F(LineBatchTest, WithEveryBatchInUseASegmentIsDroppedAndAPointDrawnAtOnce) 
     EXPECT_EQ(DrawLine3D(4, 99, kSegment), 0);
     EXPECT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Live(), 8);
+
+    // A dropped segment still leaves the blend word as a drawn kind 1 or 2
+    // batch would, with fog suppressed or not; kind 0 leaves it alone.
+    struct Row {
+        int kind;
+        int suppressed;
+        std::uint32_t attr;
+    };
+    for (const Row& row : {Row{0, 0, 0x12345678u}, Row{1, 0, 0x96345678u}, Row{2, 0, 0x96345678u},
+                           Row{0, 1, 0x12345678u}, Row{1, 1, 0x96345678u}, Row{2, 1, 0x96345678u}}) {
+        FogSuppressed = row.suppressed;
+        material_.attr = 0x12345678u;
+        EXPECT_EQ(DrawLine3D(row.kind, 99, kSegment), 0);
+        EXPECT_EQ(material_.attr, row.attr) << row.kind << " " << row.suppressed;
+    }
+    FogSuppressed = 0;
 }
 
 TEST_F(LineBatchTest, SplitScreenDrawsEachBatchInBothViewsAndEmptiesItAfterTheSecond) {

@@ -5,8 +5,12 @@
 
 #include "port/leaderboard.h"
 #include "port/store.h"
+#include "port/store/local_store.h"
+#include "src/core/game_state.h"
+#include "src/frontend/screen_effect.h"
 #include "src/save/save_record.h"
 #include "tools/demodata/leaderboard_writer.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +120,61 @@ TEST_F(LeaderboardLayout, EmptyBoardMessageOfTheFilter) {
         EXPECT_EQ(message->t1, tops[filter] + 136);
         EXPECT_EQ(Glyphs(s, 57, 458, 640), 6);
     }
+}
+
+// Every sprite is drawn in the fade value of the menu's screen effect, the
+// value times 255 (truncated) in all four bytes.
+TEST(LeaderboardColour, TheFadeValueInAllFourBytes) {
+    const struct {
+        float fade;
+        std::uint32_t colour;
+    } rows[] = {{0.0f, 0x00000000u},    {1.0f / 30.0f, 0x08080808u}, {0.5f, 0x7F7F7F7Fu},
+                {29.0f / 30.0f, 0xF6F6F6F6u}, {1.0f, 0xFFFFFFFFu}};
+    for (const auto& r : rows) EXPECT_EQ(LeaderboardSpriteColour(r.fade), r.colour) << r.fade;
+}
+
+// Opening the screen starts the effect dark and active, with its pictures
+// loaded for the screen.
+TEST(LeaderboardColour, OpeningStartsTheEffectDark) {
+    const ScreenEffectWork savedWork = screenEffectWork;
+    screenEffectLevel = 1.0f;
+    screenEffectWork.active = 0;
+    screenEffectPicture = -1;
+    LeaderboardEffectStart();
+    EXPECT_EQ(screenEffectLevel, 0.0f);
+    EXPECT_EQ(screenEffectWork.active, 1);
+    EXPECT_GE(screenEffectPicture, 0);
+    screenEffectFree();
+    screenEffectWork = savedWork;
+}
+
+// The screen steps the effect's fade itself, one 1/30 step a frame from the
+// dark start, so that it fades in also where no screen-effect task runs (the
+// pause menu of a stage).
+TEST(LeaderboardColour, TheScreenFadesTheEffectInItself) {
+    testsupport::TempDir folder;
+    Magic::Store::LocalStore& store = Magic::Store::LocalStore::Get();
+    ASSERT_TRUE(store.Init(folder.path()));
+    ASSERT_TRUE(store.LoggedOn());
+    StoreHooksRegister();
+    const ScreenEffectWork savedWork = screenEffectWork;
+    screenEffectWork.active = 0;
+    screenEffectLevel = 0.5f;
+    {
+        QXVLB lb;
+        lb.ScreenUpdate(); // opens: dark and active
+        EXPECT_EQ(screenEffectLevel, 0.0f);
+        lb.ScreenUpdate();
+        lb.ScreenUpdate();
+        EXPECT_FLOAT_EQ(screenEffectLevel, 2.0f / 30.0f);
+        EXPECT_EQ(screenEffectWork.busy, 1);
+    }
+    screenEffectFree();
+    screenEffectWork = savedWork;
+    screenEffectLevel = 0.0f;
+    QXVLBGameHooksSet(nullptr);
+    StoreGameHooksSet(nullptr);
+    store.Shutdown();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // newborn's first motion, on the behaviour rig.
 #include "tests/game/petworld/behavior_rig.h"
 
+#include "port/controller.h"
 #include "port/store.h"
 #include "src/core/swap_once.h"
 #include "src/petworld/behavior/al_cocoon.h"
@@ -142,7 +143,9 @@ TEST_F(LifeEventTest, TheSecondAlignmentInAGardenUnlocksTheAchievement) {
         AL_ChooseAdultType(task_);
         EXPECT_EQ(AL_GetGardenBlock()->flags, c.after);
         using Queue = std::deque<std::pair<int, int>>;
-        const Queue expected = c.unlocks ? Queue{{0, 6}} : Queue{};
+        // Queued with the controller manager's first word, its active controller.
+        const int word = QXVControllerManager_GetInstance()->primaryIndex;
+        const Queue expected = c.unlocks ? Queue{{word, 6}} : Queue{};
         EXPECT_EQ(QXVWAchievement_GetInstance()->Queue, expected);
     }
 }

@@ -13,6 +13,8 @@
 #include "src/petworld/resources/pet_sounds.h"
 #include "src/petworld/resources/pet_texlist.h"
 #include "src/petworld/world/pet_state.h"
+#include "src/core/game_state.h"
+#include "src/player/sound_bank.h"
 #include "port/sound/se_manager.h"
 #include "tools/testing/temp_dir.h"
 
@@ -84,6 +86,35 @@ TEST(PetSoundTest, BanksAndCharacterSetsByTable) {
           Set{3, "vobi_chara_kg.mlt"}, Set{4, "vobi_chara_bs.mlt"}, Set{5, "vobi_chara_bs.mlt"},
           Set{6, "vobi_chara_vu.mlt"}})
         EXPECT_STREQ(AL_CharacterSoundFolder(s.id), s.folder) << s.id;
+}
+
+// On entry the sound work's slots get player 1's character's tables: slot 0
+// the system table (the menu sounds still answer), 2 the character's effects,
+// 3 its voices, 7 the bank-7 table; slots 1 and 4 to 6 are left as they were.
+// A character no row has takes the first row's tables.
+TEST(PetSoundTest, EntryInstallsPlayerOnesCharacterTables) {
+    SeStateRecord state{};
+    SeStateRecord* saved = SeState;
+    const std::int32_t savedCharacter = Player1Character;
+    SeState = &state;
+    static const SeBankTable kMark{};
+    for (int character : {3, 42}) {
+        SCOPED_TRACE(character);
+        state = {};
+        for (const SeBankTable*& t : state.tables) t = &kMark;
+        Player1Character = character;
+        AL_SetupPetSounds();
+        const int row = character == 42 ? 0 : character;
+        EXPECT_EQ(state.tables[0], &SeSystemTable);
+        EXPECT_EQ(state.tables[2], CharacterSeRows1P[row].table);
+        EXPECT_EQ(state.tables[3], CharacterVoiceRows1P[row].table);
+        EXPECT_EQ(state.tables[7], &SeBank7Table);
+        for (int slot : {1, 4, 5, 6}) EXPECT_EQ(state.tables[slot], &kMark) << slot;
+        ASSERT_NE(SeEntryLookup(0x8001), nullptr);
+        EXPECT_EQ(SeEntryLookup(0x8001)->bank, 0);
+    }
+    Player1Character = savedCharacter;
+    SeState = saved;
 }
 
 // Each pet stage's bank comes with its sound-id table: the stage's own ids

@@ -1,8 +1,10 @@
 // Achievement unlocks go to the store only for the save's owner, numbered
-// from 1 by the game and from 0 by the store; the overlay answers 0.
+// from 1 by the game and from 0 by the store, with the controller manager's
+// first word as the value; the overlay answers 0.
 #include "src/save/achievements.h"
 
 #include "engine/Base/Log.h"
+#include "port/controller.h"
 #include "port/store.h"
 #include "src/core/swap_once.h"
 #include "src/object/o_levupdai.h"
@@ -78,10 +80,15 @@ TEST_F(AchievementsTest, TheUpgradeBytesReachTheRecordAndItsAchievementsQueue) {
         std::uint8_t emblems;
         std::deque<std::pair<int, int>> queued; // {value, index}
     } rows[] = {
-        {"the owner, 90 emblems", 77u, 90, {{0, 10}}},
+        {"the owner, 90 emblems", 77u, 90, {{3, 10}}},
         {"the owner, 89 emblems", 77u, 89, {}},
         {"another account, 90 emblems", 78u, 90, {}},
     };
+    // The queued value is the controller manager's first word (its active
+    // controller), whatever it holds.
+    QXVControllerManager* manager = QXVControllerManager_GetInstance();
+    const int savedPrimary = manager->primaryIndex;
+    manager->primaryIndex = 3;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         QXVWAchievement_Destroy();
@@ -99,6 +106,7 @@ TEST_F(AchievementsTest, TheUpgradeBytesReachTheRecordAndItsAchievementsQueue) {
         EXPECT_EQ(SaveRecordData[kSaveRecordStoryBlock + 29], 9);
         EXPECT_EQ(QXVWAchievement_GetInstance()->Queue, row.queued);
     }
+    manager->primaryIndex = savedPrimary;
     std::memcpy(StoryBlock, savedStory, sizeof savedStory);
     std::memcpy(SaveRecordData, savedRecord, sizeof savedRecord);
 }

@@ -7,6 +7,7 @@
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
+#include "port/controller.h"
 #include "port/qxv_file.h"
 #include "port/sound.h"
 #include "src/core/game_state.h"
@@ -246,18 +247,34 @@ TEST_F(TwoPlayerMenusTest, OnlyTheSecondPadsStartJoinsAndOnlyTheFirstPadsBackLea
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         BattleToJoin();
+        TwoPlayerPadSetting = 0;
+        QXVControllerManager_GetInstance()->startIndex = 5;
         Frame(BattleHandler, r.pad1, r.pad2);
         EXPECT_EQ(Sound(), r.sound);
         EXPECT_EQ(FrontEndStep, r.step);
         EXPECT_EQ(BattleJoinState, r.step == 6 ? 0 : 1);
+        // The join tells the controllers: the two-player pad setting, and the
+        // controller Start went down on (none here: the pads are the test's).
+        EXPECT_EQ(TwoPlayerPadSetting, r.step == 14 ? 2 : 0);
+        EXPECT_EQ(QXVControllerManager_GetInstance()->startIndex, r.step == 14 ? -1 : 5);
         Prepare();
     }
+    // Undoing the join, and leaving the menus, clear the setting again.
+    BattleToJoin();
+    Frame(BattleHandler, 0, kMenuStart);
+    ASSERT_EQ(TwoPlayerPadSetting, 2);
+    Frame(BattleHandler, 0, kMenuBack);
+    EXPECT_EQ(FrontEndStep, 13);
+    EXPECT_EQ(TwoPlayerPadSetting, 0);
+    Prepare();
     // Leaving by the back: the main menu opens on its list.
     BattleToJoin();
+    TwoPlayerPadSetting = 2;
     Frame(BattleHandler, kMenuBack);
     Until(BattleHandler, 6);
     EXPECT_EQ(FrontEndMode, 1);
     EXPECT_EQ(FrontEndStep, 1);
+    EXPECT_EQ(TwoPlayerPadSetting, 0);
 }
 
 // Both players confirm on their own pads; one taking his confirm back keeps
@@ -290,6 +307,7 @@ TEST_F(TwoPlayerMenusTest, TheJoinNeedsBothConfirmsAndOneCancelUndoesIt) {
             Frame(BattleHandler, p.pad1, p.pad2);
         EXPECT_EQ(FrontEndStep, r.step);
         EXPECT_EQ(BattleFlow.joined, r.joined);
+        EXPECT_EQ(TwoPlayerPadSetting, r.joined == 2 ? 2 : 0);
         Prepare();
     }
     // After the 30-frame wait the kinds are up with the second player kept.
