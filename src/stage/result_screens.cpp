@@ -232,10 +232,12 @@ void CalcTotalScore(Task* task) {
             else if (w->frames >= 20) move = w->timeBonus < kBonusStep ? w->timeBonus : kBonusStep;
             w->timeBonus -= move;
             w->total += move;
-            if (move) SePlay(kCountSound);
+            // One counting sound, kept alive while the bonus moves.
+            if (move) SePlayTimed(kCountSound, task, 0, 0, 2);
         }
         if (w->frames >= 20 && w->timeBonus == 0) {
-            SePlay(kCountSound);
+            SeStopOwned(task, kCountSound);
+            SePlay(kCountSound);  // once more, for its 120 frames
             StageResultRecord(w->total);
             SaveRecordUpdate();
             Next(w, 13);

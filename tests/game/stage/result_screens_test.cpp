@@ -7,6 +7,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/qxv_file.h"
 #include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
 #include "port/sound/sound_system.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
@@ -170,6 +171,51 @@ TEST_F(ResultTaskTest, AConfirmPressFromTheCountsTenthFrameMovesTheWholeBonus) {
         Frame();
         EXPECT_EQ(w->state, row.bonusAfter ? 12 : 13) << "pressed at " << row.pressAt;
     }
+}
+
+// The bonus count sounds one counting voice, kept alive while it moves (not
+// a new one every frame, each lasting 120 frames), stopped when the bonus is
+// in and sounded once more on its own.
+TEST_F(ResultTaskTest, TheBonusCountKeepsOneCountingSoundAndEndsItOnce) {
+    SeStateRecord se{};
+    SeStateRecord* saved = SeState;
+    SeState = &se;
+    SeVoicesReset();
+    static SeBankEntry entries[0x20];  // tables hold 32-bit links: static storage
+    for (int i = 0; i < 0x20; ++i) entries[i] = {0, static_cast<std::int8_t>(i), 0, kSeEntryStageOver, 0, 0};
+    static const SeBankTable table = {0x20, {0, 0, 0}, entries};
+    se.tables[0] = &table;
+    constexpr int kCount = 0x8004;
+    const auto live = [&](const void* owner) {
+        int n = 0;
+        for (const SeVoice& v : se.voices)
+            if (v.id == kCount && v.owner == owner && v.timer > 0) ++n;
+        return n;
+    };
+
+    Score = 5000;
+    DispWinnerAndContinue(0);
+    Task* task = Find("CalcTotalScore");
+    ASSERT_NE(task, nullptr);
+    const auto* w = static_cast<const ResultWork*>(task->work2);
+    RunUntilState(w, 12);
+    ASSERT_EQ(w->state, 12);
+    for (int i = 0; i < 30; ++i) Frame();  // ten frames of counting
+    ASSERT_EQ(w->timeBonus, 10000 - 10 * 40);
+    EXPECT_EQ(live(task), 1);
+    EXPECT_EQ(live(nullptr), 0);
+    GamePads[0].pressed = 0x04;
+    Frame();
+    GamePads[0].pressed = 0;
+    ASSERT_EQ(w->state, 13);
+    EXPECT_EQ(live(task), 0) << "the counting sound stops";
+    EXPECT_EQ(live(nullptr), 1) << "and sounds once more";
+    for (const SeVoice& v : se.voices) {
+        if (v.id == kCount && !v.owner) {
+            EXPECT_EQ(v.timer, 120);
+        }
+    }
+    SeState = saved;
 }
 
 // The windows are drawn in the first display pass, level 2 after level 1:
