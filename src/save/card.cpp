@@ -195,6 +195,12 @@ int CardWriteWaiting(int slot, const char* name, const std::uint8_t* record) {
     CardSlots[slot].progress1 = CardSlots[slot].progress2 = 0;
     CardStatus = 1;
     CardSlots[slot].operation = 4;
+    // The indicator's second starts with this write. One shown before (a
+    // request whose write was immediate, with no draw after it to end it)
+    // would otherwise end this write's status at its first draw, 60 frames
+    // before the file is touched: a result waiting on the status then left
+    // the stage, and the stage's tasks took the unwritten save with them.
+    CardIndicatorShowing = 0;
     return 0;
 }
 
@@ -359,7 +365,10 @@ void CardIndicatorExec(Task* task) {
 
 void CardIndicatorDestroy(Task* task) {
     if (auto* work = static_cast<IndicatorWork*>(task->work4)) TextsDestroy(work);
-    if (CardIndicatorTask == task) CardIndicatorTask = nullptr;
+    if (CardIndicatorTask == task) {
+        CardIndicatorTask = nullptr;
+        CardIndicatorShowing = 0;  // what it showed goes with it
+    }
 }
 
 void CardIndicatorStep(Task*) {

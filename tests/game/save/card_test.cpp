@@ -241,6 +241,44 @@ TEST_F(SaveCardTest, TheIndicatorEndsTheWritingStatusAfterOneSecond) {
     timer->currentMs = savedMs;
 }
 
+// A waiting write holds the writing status for a second from its own first
+// draw, whatever an earlier request left shown (a request whose write was
+// immediate, nothing drawn after it to end its second): ended at once, a
+// result waiting on the status left the stage before the file was written.
+// An indicator that goes takes what it showed with it.
+TEST_F(SaveCardTest, AWaitingWriteHoldsItsStatusForItsOwnSecond) {
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs = timer->currentMs;
+    CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+    CardIndicatorTask->destructor = CardIndicatorDestroy;
+    RunFrames(1);
+    timer->currentMs = 1000.0;
+    CardRequest(1);
+    ASSERT_EQ(CardIndicatorShowing, 1);
+    CardStatus = 0;  // its immediate write is done
+    timer->currentMs = 9000.0;
+    const Record record(1);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    struct Row {
+        double ms;
+        std::uint8_t status;
+    } const rows[] = {{9000.0, 1}, {9999.0, 1}, {10000.0, 0}};
+    for (const Row& r : rows) {
+        timer->currentMs = r.ms;
+        CardIndicatorStep(CardIndicatorTask);
+        EXPECT_EQ(CardStatus, r.status) << r.ms;
+    }
+
+    timer->currentMs = 20000.0;
+    CardRequest(1);
+    ASSERT_EQ(CardIndicatorShowing, 1);
+    TaskDelete(CardIndicatorTask);
+    EXPECT_EQ(CardIndicatorTask, nullptr);
+    EXPECT_EQ(CardIndicatorShowing, 0);
+    CardStatus = 0;
+    timer->currentMs = savedMs;
+}
+
 TEST_F(SaveCardTest, ARequestShowsTheIndicatorWithItsOperation) {
     QXVTimer* timer = QXVTimer_GetInstance();
     const double savedMs = timer->currentMs;
