@@ -7,11 +7,11 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
+#include "src/core/format_text.h"
 #include "src/core/task.h"
 #include "src/save/save_record.h"
 #include "src/text/ef_message.h"
 
-#include <cstdio>
 #include <cstring>
 
 CardSlot CardSlots[2];
@@ -52,8 +52,9 @@ void TitleWrite(std::uint8_t* title, int emblems) {
     if (AssetRegion != 0) {
         std::memcpy(title, "ZENTHRA", 7);
         std::memcpy(title + 32, "EMBLEM:", 7);
+        // At most 255: three digits and " Emblems" fit the 25 bytes from 39.
         char text[kCardTitleSize - 39 + 1];
-        std::snprintf(text, sizeof text, emblems <= 1 ? "%3d Emblem" : "%3d Emblems", emblems);
+        FormatText(text, emblems <= 1 ? "%3d Emblem" : "%3d Emblems", emblems);
         std::memcpy(title + 39, text, std::strlen(text) + 1);
         return;
     }
@@ -70,7 +71,7 @@ void TitleWrite(std::uint8_t* title, int emblems) {
     wide(34, "EMBLEM");
     title[46] = 0x81, title[47] = 0x46;
     char text[8];
-    std::snprintf(text, sizeof text, "%3d", emblems % 1000);
+    FormatText(text, "%3d", emblems % 1000);
     const std::size_t n = std::strlen(text);
     std::memcpy(title + 48, text, n);
     title[48 + n] = 0x96;
