@@ -126,9 +126,33 @@ Task* NextWaitingWrite(const Task* after) {
     return nullptr;
 }
 
+// The three two-player stage-mark bytes of an image's record each with both marks.
+bool StageMarksAll(const std::uint8_t* image) {
+    const std::uint8_t* marks = image + kCardRecordOffset + kSaveRecordStageMarks;
+    return (marks[0] & kStageMarkBoth) == kStageMarkBoth && (marks[1] & kStageMarkBoth) == kStageMarkBoth &&
+           (marks[2] & kStageMarkBoth) == kStageMarkBoth;
+}
+
+// A waiting write deleted from outside (the module's tasks cleared before its
+// frame came) is written now rather than dropped: the save was asked for, and
+// the record's copies already count it as handed to the card. Writes still
+// queued go in the order they were asked for, as the level's tasks are
+// deleted from its head.
 void WaitingWriteDestroy(Task* task) {
-    if (auto* work = static_cast<WaitingWrite*>(task->work2)) ImageFree(work->image);
-    CardStatus = 0;
+    auto* work = static_cast<WaitingWrite*>(task->work2);
+    if (work && work->image) {
+        const bool ok = QXVSaveFileWrite(SaveFileName, work->image, work->size) == 0;
+        if (StageMarksAll(work->image)) GameAchievementUnlock(13, 0);
+        CardSlot& s = CardSlots[work->slot];
+        s.progress1 = s.progress2 = 0;
+        s.operation = ok ? 1 : 0;
+        if (!ok && SaveRestorePending) std::memcpy(SaveRecordCommitted, SaveRecordBackup, kSaveRecordSize);
+        SaveRestorePending = 0;
+        ImageFree(work->image);
+        CardStatus = ok ? 0 : kCardWriteFailed;
+    } else {
+        CardStatus = 0;
+    }
     if (CardWriteTask == task) CardWriteTask = NextWaitingWrite(task);
 }
 
@@ -152,9 +176,7 @@ void WaitingWriteRun(Task* task) {
     auto* work = static_cast<WaitingWrite*>(task->work2);
     const int slot = work->slot;
     const bool ok = QXVSaveFileWrite(SaveFileName, work->image, work->size) == 0;
-    const std::uint8_t* marks = work->image + kCardRecordOffset + kSaveRecordStageMarks;
-    const bool marksAll = (marks[0] & kStageMarkBoth) == kStageMarkBoth && (marks[1] & kStageMarkBoth) == kStageMarkBoth &&
-                          (marks[2] & kStageMarkBoth) == kStageMarkBoth;
+    const bool marksAll = StageMarksAll(work->image);
     CloseOperation(slot, !ok, work->image);
     if (ok) {
         CardSlots[slot].operation = 1;
