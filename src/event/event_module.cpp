@@ -369,7 +369,13 @@ void EventLoad() {
     EventAbort = 0;
     EventCardRequested = 0;
     if (EventStoryPlay()) EventLoopFlag = 0;
-    TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+    // The "Saving..." indicator, as every module that saves has it: known to
+    // the card (so that a save shows it) and freeing its texts when the
+    // module's tasks go.
+    if (!CardIndicatorTask) {
+        CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+        if (CardIndicatorTask) CardIndicatorTask->destructor = CardIndicatorDestroy;
+    }
     EventPlayingFlag = 0;
 }
 

@@ -362,6 +362,9 @@ void PopupDisplay(Task* task) {
     if (TechniquePopupCount <= 0) return;
     const int place = g_popupPlace % TechniquePopupCount;
     g_popupPlace = (place + 1) % TechniquePopupCount;
+    // The pop-ups move with the HUD's widening on every window shape, not
+    // only past a ratio of 1.6: the HUD's counters move on every wide
+    // window, and the pop-ups stay beside the score that they pay into.
     const float widen = (WindowAspect() - 1.0f) * -276.0f;
     const float y = 114.0f + 24.0f * static_cast<float>(place);
     if (!work->leaving || work->picture == 10) {

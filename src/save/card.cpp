@@ -7,11 +7,11 @@
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/qxv_file.h"
+#include "src/core/format_text.h"
 #include "src/core/task.h"
 #include "src/save/save_record.h"
 #include "src/text/ef_message.h"
 
-#include <cstdio>
 #include <cstring>
 
 CardSlot CardSlots[2];
@@ -52,8 +52,9 @@ void TitleWrite(std::uint8_t* title, int emblems) {
     if (AssetRegion != 0) {
         std::memcpy(title, "ZENTHRA", 7);
         std::memcpy(title + 32, "EMBLEM:", 7);
+        // At most 255: three digits and " Emblems" fit the 25 bytes from 39.
         char text[kCardTitleSize - 39 + 1];
-        std::snprintf(text, sizeof text, emblems <= 1 ? "%3d Emblem" : "%3d Emblems", emblems);
+        FormatText(text, emblems <= 1 ? "%3d Emblem" : "%3d Emblems", emblems);
         std::memcpy(title + 39, text, std::strlen(text) + 1);
         return;
     }
@@ -70,7 +71,7 @@ void TitleWrite(std::uint8_t* title, int emblems) {
     wide(34, "EMBLEM");
     title[46] = 0x81, title[47] = 0x46;
     char text[8];
-    std::snprintf(text, sizeof text, "%3d", emblems % 1000);
+    FormatText(text, "%3d", emblems % 1000);
     const std::size_t n = std::strlen(text);
     std::memcpy(title + 48, text, n);
     title[48 + n] = 0x96;
@@ -125,9 +126,33 @@ Task* NextWaitingWrite(const Task* after) {
     return nullptr;
 }
 
+// The three two-player stage-mark bytes of an image's record each with both marks.
+bool StageMarksAll(const std::uint8_t* image) {
+    const std::uint8_t* marks = image + kCardRecordOffset + kSaveRecordStageMarks;
+    return (marks[0] & kStageMarkBoth) == kStageMarkBoth && (marks[1] & kStageMarkBoth) == kStageMarkBoth &&
+           (marks[2] & kStageMarkBoth) == kStageMarkBoth;
+}
+
+// A waiting write deleted from outside (the module's tasks cleared before its
+// frame came) is written now rather than dropped: the save was asked for, and
+// the record's copies already count it as handed to the card. Writes still
+// queued go in the order they were asked for, as the level's tasks are
+// deleted from its head.
 void WaitingWriteDestroy(Task* task) {
-    if (auto* work = static_cast<WaitingWrite*>(task->work2)) ImageFree(work->image);
-    CardStatus = 0;
+    auto* work = static_cast<WaitingWrite*>(task->work2);
+    if (work && work->image) {
+        const bool ok = QXVSaveFileWrite(SaveFileName, work->image, work->size) == 0;
+        if (StageMarksAll(work->image)) GameAchievementUnlock(13, 0);
+        CardSlot& s = CardSlots[work->slot];
+        s.progress1 = s.progress2 = 0;
+        s.operation = ok ? 1 : 0;
+        if (!ok && SaveRestorePending) std::memcpy(SaveRecordCommitted, SaveRecordBackup, kSaveRecordSize);
+        SaveRestorePending = 0;
+        ImageFree(work->image);
+        CardStatus = ok ? 0 : kCardWriteFailed;
+    } else {
+        CardStatus = 0;
+    }
     if (CardWriteTask == task) CardWriteTask = NextWaitingWrite(task);
 }
 
@@ -151,9 +176,7 @@ void WaitingWriteRun(Task* task) {
     auto* work = static_cast<WaitingWrite*>(task->work2);
     const int slot = work->slot;
     const bool ok = QXVSaveFileWrite(SaveFileName, work->image, work->size) == 0;
-    const std::uint8_t* marks = work->image + kCardRecordOffset + kSaveRecordStageMarks;
-    const bool marksAll = (marks[0] & kStageMarkBoth) == kStageMarkBoth && (marks[1] & kStageMarkBoth) == kStageMarkBoth &&
-                          (marks[2] & kStageMarkBoth) == kStageMarkBoth;
+    const bool marksAll = StageMarksAll(work->image);
     CloseOperation(slot, !ok, work->image);
     if (ok) {
         CardSlots[slot].operation = 1;
@@ -195,6 +218,12 @@ int CardWriteWaiting(int slot, const char* name, const std::uint8_t* record) {
     CardSlots[slot].progress1 = CardSlots[slot].progress2 = 0;
     CardStatus = 1;
     CardSlots[slot].operation = 4;
+    // The indicator's second starts with this write. One shown before (a
+    // request whose write was immediate, with no draw after it to end it)
+    // would otherwise end this write's status at its first draw, 60 frames
+    // before the file is touched: a result waiting on the status then left
+    // the stage, and the stage's tasks took the unwritten save with them.
+    CardIndicatorShowing = 0;
     return 0;
 }
 
@@ -359,7 +388,10 @@ void CardIndicatorExec(Task* task) {
 
 void CardIndicatorDestroy(Task* task) {
     if (auto* work = static_cast<IndicatorWork*>(task->work4)) TextsDestroy(work);
-    if (CardIndicatorTask == task) CardIndicatorTask = nullptr;
+    if (CardIndicatorTask == task) {
+        CardIndicatorTask = nullptr;
+        CardIndicatorShowing = 0;  // what it showed goes with it
+    }
 }
 
 void CardIndicatorStep(Task*) {

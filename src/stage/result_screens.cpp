@@ -10,6 +10,7 @@
 #include "platform/memory/game_alloc.h"
 #include "port/loading_jobs.h"
 #include "port/sound.h"
+#include "port/sound/adx.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -223,14 +224,20 @@ void CalcTotalScore(Task* task) {
         break;
     case 11: if (TickState(w, 20)) Next(w, 12); break;
     case 12:
-        if (w->frames >= 20 && w->timeBonus > 0) {
-            const int move = (w->frames > 9 && ConfirmPressed()) || w->timeBonus < kBonusStep ? w->timeBonus : kBonusStep;
+        // From frame 20 the bonus counts into the total 40 a frame; a confirm
+        // press from frame 10 on moves the whole rest at once.
+        if (w->timeBonus > 0) {
+            int move = 0;
+            if (w->frames > 9 && ConfirmPressed()) move = w->timeBonus;
+            else if (w->frames >= 20) move = w->timeBonus < kBonusStep ? w->timeBonus : kBonusStep;
             w->timeBonus -= move;
             w->total += move;
-            SePlay(kCountSound);
+            // One counting sound, kept alive while the bonus moves.
+            if (move) SePlayTimed(kCountSound, task, 0, 0, 2);
         }
         if (w->frames >= 20 && w->timeBonus == 0) {
-            SePlay(kCountSound);
+            SeStopOwned(task, kCountSound);
+            SePlay(kCountSound);  // once more, for its 120 frames
             StageResultRecord(w->total);
             SaveRecordUpdate();
             Next(w, 13);
@@ -395,7 +402,11 @@ bool NoResultStage(int stage) {
 } // namespace
 
 void DispWinnerAndContinue(int player) {
+    // The stage's music stops and its request machine holds until the next
+    // stage or screen asks for music again: music still waiting to start
+    // would otherwise start over the result.
     MusicStop(0);
+    BgmPause();
     Task* task;
     if (TwoPlayerMode) {
         task = TaskCreate(0, WinnerAndContinue, "DispWinnerAndContinue");

@@ -6,11 +6,11 @@
 
 #include "port/app_shell.h"
 #include "port/store.h"
+#include "src/core/format_text.h"
 #include "src/core/game_state.h"
 #include "src/player/player.h"
 #include "src/stage/stage_setup.h"
 
-#include <cstdio>
 #include <iterator>
 
 std::uint8_t StoryStepLast;
@@ -121,7 +121,7 @@ void StoryStepExecute(const StoryStepRecord* step) {
         StageNumberSet(stage);
         if (MetricsEnabled == 1) {
             char text[20];
-            std::snprintf(text, sizeof text, "%d", stage);
+            FormatText(text, "%d", stage);
             MetricsLogEvent("Started stage", "Stage No", text);
         }
         break;

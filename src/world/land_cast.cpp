@@ -4,6 +4,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "src/core/angles.h"
+#include "src/core/task.h"
 #include "src/world/land.h"
 
 #include <bit>
@@ -17,6 +18,16 @@ float Dot(const qzVector& a, const qzVector& b) { return a.x * b.x + a.y * b.y +
 int RadiansToAngle(float radians) { return static_cast<int>(radians * kRadiansToAngle); }
 
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+qzVector Add(const qzVector& a, const qzVector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// Moving land keeps what it did this step in its owner's third work area, the
+// ride record that the players read (player index 0's): the rotation change
+// in words 1 to 3 and the displacement in words 4 to 6. Null for land that
+// does not move.
+const TaskWord* RideRecordOf(const LandCollisionEntry& entry) {
+    if (!entry.owner || !entry.owner->work3) return nullptr;
+    return static_cast<const TaskWork3*>(entry.owner->work3)->w;
+}
 
 // The up vector turned by the rotation: about z, then x, then y, as the matrix
 // stack applies them (the y turn leaves the up vector as it is).
@@ -41,7 +52,9 @@ constexpr std::uint32_t kLandSkipBit = 0x2;
 
 namespace {
 
-int Cast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius, qzVector* normalOut) {
+// With `ride`, a contact with moving land is carried by it: the land's
+// displacement moves the contact and its rotation change turns the rotation.
+int Cast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius, qzVector* normalOut, bool ride) {
     LandSphereQuery query{};
     query.radius = radius;
     query.centre = *position;
@@ -70,12 +83,20 @@ int Cast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius,
             change.x = AngleDiff(TiltNear(normal.z, rotation->x), rotation->x);
             change.z = AngleDiff(TiltNear(-normal.x, rotation->z), rotation->z);
         }
-        const qzVector d = Sub(query.restingCentre, *position);
+        qzVector resting = query.restingCentre;
+        if (const TaskWord* r = ride ? RideRecordOf(entry) : nullptr) {
+            resting = Add(resting, {r[4].f, r[5].f, r[6].f});
+            change.x += r[1].i;
+            change.y += r[2].i;
+            change.z += r[3].i;
+        }
+        const qzVector d = Sub(resting, *position);
         const float distance = std::sqrt(Dot(d, d));
         if (!kept || distance < nearest) {
             kept = true;
             nearest = distance;
             best = query;
+            best.restingCentre = resting;
             bestChange = change;
         }
         flags |= Dot(normal, GravityDirection) > -0.5f ? kLandHitWall : kLandHitGround;
@@ -95,7 +116,7 @@ int Cast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius,
 } // namespace
 
 int LandRayCast(qzVector* position, qzVector* motion, qzAngle3* rotation, float radius) {
-    return Cast(position, motion, rotation, radius, nullptr);
+    return Cast(position, motion, rotation, radius, nullptr, true);
 }
 
 int LandSphereProbe(LandProbeRecord* probe) {
@@ -104,7 +125,9 @@ int LandSphereProbe(LandProbeRecord* probe) {
     if (Dot(motion, motion) > kLandProbeMaxMove * kLandProbeMaxMove) return 0;
     qzVector position = probe->from;
     qzVector normal{0.0f, 1.0f, 0.0f};
-    if (!Cast(&position, &motion, nullptr, probe->radius, &normal)) return 0;
+    // The racers' probe asks where the sphere rests against the land as it
+    // stands this step; it is not carried by moving land.
+    if (!Cast(&position, &motion, nullptr, probe->radius, &normal, false)) return 0;
     // The sweep counts the surface the sphere starts on; a move that carries
     // the sphere off it (a kart lifted or launched from the road) rests on
     // nothing, or it would be held on the surface for good.

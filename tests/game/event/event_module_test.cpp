@@ -19,6 +19,7 @@
 #include "src/save/save_record.h"
 #include "src/stage/dvdwarn.h"
 #include "src/stage/story.h"
+#include "src/text/ef_message.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/menu_pads.h"
 #include "tools/testing/temp_dir.h"
@@ -146,6 +147,26 @@ TEST_F(EventModuleTest, OneEventEndsAfterTheClosingWaitOfOneSecond) {
     }
     EXPECT_EQ(StoryStep, static_cast<std::uint8_t>(step + 1));
     EXPECT_EQ(StoryAdvance, 1);
+}
+
+// The event's "Saving..." indicator is the card's: a save asked for in the
+// closing wait shows it, and its texts go with the event's tasks (three text
+// textures a played event list never gave back, until none were left).
+TEST_F(EventModuleTest, TheSavingIndicatorIsTheCardsAndGivesItsTextsBack) {
+    EventFree();
+    ASSERT_EQ(CardIndicatorTask, nullptr);
+    const std::uint64_t texturesBefore = EfMsgTexIdMask;
+    Start({5, -1});
+    ASSERT_NE(CardIndicatorTask, nullptr);
+    EXPECT_STREQ(CardIndicatorTask->name, "CardIndicatorExec");
+    TaskRunLevel(0);  // the indicator makes its three texts
+    EXPECT_NE(EfMsgTexIdMask, texturesBefore);
+    CardRequest(1);
+    EXPECT_EQ(CardStatus, 1) << "the request reaches the indicator";
+    EventFree();
+    EXPECT_EQ(CardIndicatorTask, nullptr);
+    EXPECT_EQ(EfMsgTexIdMask, texturesBefore);
+    CardStatus = 0;
 }
 
 // The first and the second story's closing events end the list at once and

@@ -155,13 +155,48 @@ TEST_F(SaveCardTest, AtExitAQueuedWriteIsWrittenAtOnce) {
     CardWriteFlush();  // nothing left: returns at once
 }
 
-TEST_F(SaveCardTest, ADeletedWaitingWriteFreesItsImageAndEndsTheStatus) {
-    const Record record(1);
-    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
-    TaskDelete(CardWriteTask);
+// A waiting write deleted before its frame (the module's tasks cleared) is
+// written then, not dropped: it frees its image and ends the status, with the
+// failure code and the committed copy put back when the write fails. Two
+// queued writes deleted with their level land in the order asked, the newer
+// last.
+TEST_F(SaveCardTest, ADeletedWaitingWriteIsWrittenThenFreesItsImageAndEndsTheStatus) {
+    struct Row {
+        const char* what;
+        bool blocked;
+        std::uint8_t status;
+        int operation;
+    } const rows[] = {{"the write fails", true, kCardWriteFailed, 0}, {"written", false, 0, 1}};
+    for (const Row& r : rows) {
+        std::memset(SaveRecordBackup, 0xB0, kSaveRecordSize);
+        std::memset(SaveRecordCommitted, 0xC0, kSaveRecordSize);
+        const Record record(0x31);
+        ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+        SaveRestorePending = 1;
+        if (r.blocked) BlockReplacement();
+        RunFrames(5);
+        TaskDelete(CardWriteTask);
+        EXPECT_EQ(CardWriteTask, nullptr) << r.what;
+        EXPECT_EQ(CardStatus, r.status) << r.what;
+        EXPECT_EQ(CardSlots[0].operation, r.operation) << r.what;
+        EXPECT_EQ(SaveRestorePending, 0) << r.what;
+        EXPECT_EQ(SaveRecordCommitted[0], r.blocked ? 0xB0 : 0xC0) << r.what;
+        if (r.blocked) {
+            EXPECT_TRUE(SaveFile().empty()) << r.what;
+            UnblockReplacement();
+        } else {
+            const auto file = SaveFile();
+            ASSERT_EQ(file.size(), 0x6000u) << r.what;
+            EXPECT_EQ(file[10304 + 100], 0x31) << r.what;
+        }
+        CardStatus = 0;
+    }
+    const Record first(0x41), second(0x42);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, first.bytes), 0);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, second.bytes), 0);
+    TaskDeleteAll();
     EXPECT_EQ(CardWriteTask, nullptr);
-    EXPECT_EQ(CardStatus, 0);
-    EXPECT_TRUE(SaveFile().empty());
+    EXPECT_EQ(SaveFile()[10304 + 100], 0x42);
 }
 
 TEST_F(SaveCardTest, ReadsTakeTheRecordAndFailuresSetTheReadStatus) {
@@ -238,6 +273,44 @@ TEST_F(SaveCardTest, TheIndicatorEndsTheWritingStatusAfterOneSecond) {
     EXPECT_EQ(CardStatus, kCardWriteFailed);
     // Idle slots get their first progress word.
     EXPECT_EQ(CardSlots[1].progress1, 1);
+    timer->currentMs = savedMs;
+}
+
+// A waiting write holds the writing status for a second from its own first
+// draw, whatever an earlier request left shown (a request whose write was
+// immediate, nothing drawn after it to end its second): ended at once, a
+// result waiting on the status left the stage before the file was written.
+// An indicator that goes takes what it showed with it.
+TEST_F(SaveCardTest, AWaitingWriteHoldsItsStatusForItsOwnSecond) {
+    QXVTimer* timer = QXVTimer_GetInstance();
+    const double savedMs = timer->currentMs;
+    CardIndicatorTask = TaskCreate(0, CardIndicatorExec, "CardIndicatorExec");
+    CardIndicatorTask->destructor = CardIndicatorDestroy;
+    RunFrames(1);
+    timer->currentMs = 1000.0;
+    CardRequest(1);
+    ASSERT_EQ(CardIndicatorShowing, 1);
+    CardStatus = 0;  // its immediate write is done
+    timer->currentMs = 9000.0;
+    const Record record(1);
+    ASSERT_EQ(CardWriteWaiting(0, SaveFileName, record.bytes), 0);
+    struct Row {
+        double ms;
+        std::uint8_t status;
+    } const rows[] = {{9000.0, 1}, {9999.0, 1}, {10000.0, 0}};
+    for (const Row& r : rows) {
+        timer->currentMs = r.ms;
+        CardIndicatorStep(CardIndicatorTask);
+        EXPECT_EQ(CardStatus, r.status) << r.ms;
+    }
+
+    timer->currentMs = 20000.0;
+    CardRequest(1);
+    ASSERT_EQ(CardIndicatorShowing, 1);
+    TaskDelete(CardIndicatorTask);
+    EXPECT_EQ(CardIndicatorTask, nullptr);
+    EXPECT_EQ(CardIndicatorShowing, 0);
+    CardStatus = 0;
     timer->currentMs = savedMs;
 }
 

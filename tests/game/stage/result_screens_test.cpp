@@ -3,7 +3,12 @@
 // writes), and the two-player continue question.
 #include "src/stage/results.h"
 
+#include "platform/fs/host_path.h"
 #include "platform/memory/game_alloc.h"
+#include "port/qxv_file.h"
+#include "port/sound/adx.h"
+#include "port/sound/se_manager.h"
+#include "port/sound/sound_system.h"
 #include "src/core/fade.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -17,6 +22,9 @@
 #include "src/stage/stage_setup.h"
 #include "src/stage/story.h"
 #include "src/stage/two_player.h"
+#include "tools/demodata/sound_writer.h"
+#include "tools/testing/loopback.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +140,82 @@ TEST_F(ResultTaskTest, AScoreResultCountsTheBonusRecordsAndEndsOnceTheCardIsIdle
     CardStatus = 0;
     Frame();
     EXPECT_EQ(EndReason, kEndCleared);
+}
+
+// The bonus count's confirm press: from frame 10 of the count's state it
+// moves the whole rest at once (the count itself starts at frame 20); before
+// it nothing moves. The count ends at frame 20 either way.
+TEST_F(ResultTaskTest, AConfirmPressFromTheCountsTenthFrameMovesTheWholeBonus) {
+    const struct {
+        int pressAt;
+        int bonusAfter;
+    } rows[] = {{9, 10000}, {10, 0}, {19, 0}};
+    for (const auto& row : rows) {
+        TaskDeleteAll();
+        Score = 5000;
+        DispWinnerAndContinue(0);
+        Task* task = Find("CalcTotalScore");
+        ASSERT_NE(task, nullptr);
+        const auto* w = static_cast<const ResultWork*>(task->work2);
+        RunUntilState(w, 12);
+        ASSERT_EQ(w->state, 12);
+        for (int i = 0; i < row.pressAt; ++i) Frame();
+        ASSERT_EQ(w->frames, row.pressAt);
+        GamePads[0].pressed = 0x04;
+        Frame();
+        GamePads[0].pressed = 0;
+        EXPECT_EQ(w->timeBonus, row.bonusAfter) << "pressed at " << row.pressAt;
+        EXPECT_EQ(w->total, 15000 - row.bonusAfter) << "pressed at " << row.pressAt;
+        EXPECT_EQ(w->state, 12) << "pressed at " << row.pressAt;
+        while (w->frames < 20) Frame();
+        Frame();
+        EXPECT_EQ(w->state, row.bonusAfter ? 12 : 13) << "pressed at " << row.pressAt;
+    }
+}
+
+// The bonus count sounds one counting voice, kept alive while it moves (not
+// a new one every frame, each lasting 120 frames), stopped when the bonus is
+// in and sounded once more on its own.
+TEST_F(ResultTaskTest, TheBonusCountKeepsOneCountingSoundAndEndsItOnce) {
+    SeStateRecord se{};
+    SeStateRecord* saved = SeState;
+    SeState = &se;
+    SeVoicesReset();
+    static SeBankEntry entries[0x20];  // tables hold 32-bit links: static storage
+    for (int i = 0; i < 0x20; ++i) entries[i] = {0, static_cast<std::int8_t>(i), 0, kSeEntryStageOver, 0, 0};
+    static const SeBankTable table = {0x20, {0, 0, 0}, entries};
+    se.tables[0] = &table;
+    constexpr int kCount = 0x8004;
+    const auto live = [&](const void* owner) {
+        int n = 0;
+        for (const SeVoice& v : se.voices)
+            if (v.id == kCount && v.owner == owner && v.timer > 0) ++n;
+        return n;
+    };
+
+    Score = 5000;
+    DispWinnerAndContinue(0);
+    Task* task = Find("CalcTotalScore");
+    ASSERT_NE(task, nullptr);
+    const auto* w = static_cast<const ResultWork*>(task->work2);
+    RunUntilState(w, 12);
+    ASSERT_EQ(w->state, 12);
+    for (int i = 0; i < 30; ++i) Frame();  // ten frames of counting
+    ASSERT_EQ(w->timeBonus, 10000 - 10 * 40);
+    EXPECT_EQ(live(task), 1);
+    EXPECT_EQ(live(nullptr), 0);
+    GamePads[0].pressed = 0x04;
+    Frame();
+    GamePads[0].pressed = 0;
+    ASSERT_EQ(w->state, 13);
+    EXPECT_EQ(live(task), 0) << "the counting sound stops";
+    EXPECT_EQ(live(nullptr), 1) << "and sounds once more";
+    for (const SeVoice& v : se.voices) {
+        if (v.id == kCount && !v.owner) {
+            EXPECT_EQ(v.timer, 120);
+        }
+    }
+    SeState = saved;
 }
 
 // The windows are drawn in the first display pass, level 2 after level 1:
@@ -336,6 +420,55 @@ TEST_F(ResultTaskTest, AWonBattleIsSavedWithoutAGradeWhereABoardGrades) {
     StoryKind = 0;
     StoryStep = 0;
     PlayerRings[0] = 0;
+}
+
+// A clear stops the stage's music and holds the music machine: a track still
+// waiting to start when the stage ends (one asked for a few frames before)
+// does not start over the result, whichever result it is.
+class ResultMusicTest : public ResultTaskTest {
+protected:
+    testsupport::TempDir dir;
+    testsupport::LoopbackOutput output;
+    void SetUp() override {
+        ResultTaskTest::SetUp();
+        ASSERT_TRUE(output.ok());
+        platform::fs::SetBaseDirectory(dir.path());
+        QXVDataFolderSet("..");
+        dir.Write("resource/gd_PC/ADX/g_fores.adx",
+                  demodata::AdxEncode(demodata::SoundTone(440.0, 48000, 2, 48000), 2, 48000));
+        QXVSound_GetInstance()->Start(nullptr);
+        MusicEnabled = 1;
+        ASSERT_TRUE(AdxWorkCreate());
+    }
+    void TearDown() override {
+        AdxTaskDestroy();
+        QXVSound_GetInstance()->Stop();
+        platform::fs::SetBaseDirectory("");
+        ResultTaskTest::TearDown();
+    }
+};
+
+TEST_F(ResultMusicTest, MusicWaitingToStartStaysHeldThroughTheResult) {
+    const struct {
+        int stage;
+        std::uint8_t twoPlayer;
+    } rows[] = {{13, 0}, {19, 0}, {13, 1}};
+    for (const auto& row : rows) {
+        TaskDeleteAll();
+        StageNumber = static_cast<std::int16_t>(row.stage);
+        TwoPlayerMode = row.twoPlayer;
+        BgmSetName("g_fores.adx");
+        BgmPlay();
+        ASSERT_EQ(AdxWork->state, kBgmStartPending);
+        DispWinnerAndContinue(0);
+        for (int i = 0; i < 10; ++i) {
+            QXVSoundUpdate();
+            AdxTaskLoopStep();
+        }
+        EXPECT_EQ(AdxWork->state, kBgmPaused) << "stage " << row.stage;
+        BgmPlay();  // the next stage's music
+        EXPECT_EQ(AdxWork->state, kBgmStartPending) << "stage " << row.stage;
+    }
 }
 
 TEST_F(ResultTaskTest, TheTwoPlayerWinnerAsksWhetherToContinue) {

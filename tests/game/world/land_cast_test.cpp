@@ -71,6 +71,47 @@ TEST_F(LandRayCastTest, MovingLandIsSweptLikeTableLand) {
     EXPECT_NEAR(position_.y, 3.0f, 1e-4f);
 }
 
+// Moving land with a ride record (its owner's third work area: rotation
+// change in words 1 to 3, displacement in 4 to 6) carries the contact and
+// turns the rotation; land without one leaves both as the sweep found them.
+TEST_F(LandRayCastTest, MovingLandCarriesTheContactByItsRideRecord) {
+    struct Row {
+        const char* what;
+        bool record;
+        bool withRotation;
+        qzVector expected;
+        qzAngle3 turned;
+    };
+    const Row rows[] = {
+        {"ride record, rotation given", true, true, {5.0f, 3.5f, -2.0f}, {0x110, 0x1200, 0x2FD0}},
+        {"ride record, no rotation", true, false, {5.0f, 3.5f, -2.0f}, {0x100, 0x1000, 0x3000}},
+        {"no ride record", false, true, {0.0f, 3.0f, 0.0f}, {0x100, 0x1000, 0x3000}},
+    };
+    for (const Row& r : rows) {
+        TaskDeleteAll();
+        Task* owner = TaskCreateWithWork(kTaskEntity | (r.record ? kTaskWork3 : 0), 1, nullptr, "lift");
+        ASSERT_NE(owner, nullptr);
+        if (r.record) {
+            TaskWord* w = static_cast<TaskWork3*>(owner->work3)->w;
+            w[1].i = 0x10, w[2].i = 0x200, w[3].i = -0x30;
+            w[4].f = 5.0f, w[5].f = 0.5f, w[6].f = -2.0f;
+        }
+        qzObject* lift = Object({landtest::Floor(0, -20, 20, -20, 20)}, {0, 1, 0});
+        LandDynamicAdd(0x1, lift, owner);
+        Refresh();
+        qzVector position = position_, motion = motion_;
+        qzAngle3 rotation{0x100, 0x1000, 0x3000};
+        EXPECT_EQ(LandRayCast(&position, &motion, r.withRotation ? &rotation : nullptr, 2.0f), kLandHitGround) << r.what;
+        EXPECT_NEAR(position.x, r.expected.x, 1e-4f) << r.what;
+        EXPECT_NEAR(position.y, r.expected.y, 1e-4f) << r.what;
+        EXPECT_NEAR(position.z, r.expected.z, 1e-4f) << r.what;
+        EXPECT_EQ(rotation.x, r.turned.x) << r.what;
+        EXPECT_EQ(rotation.y, r.turned.y) << r.what;
+        EXPECT_EQ(rotation.z, r.turned.z) << r.what;
+        LandDynamicRemove(owner, lift);
+    }
+}
+
 TEST_F(LandRayCastTest, UnderACeilingTheRotationTiltsContinuously) {
     // A ceiling through (0, 11, 0) tilted toward +z: normal (0, -c, s). The x
     // tilt is asin(0.5) = 1/12 turn or its mirror; the one nearer the current
