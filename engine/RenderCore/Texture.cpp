@@ -96,6 +96,8 @@ bool Texture::Create(std::int32_t kind, std::int32_t width, std::int32_t height,
     SetLevels(l);
     SetPool(pool);
     flags_ = flags;
+    // The device answers depth 0 for flat and cube textures; their levels
+    // still hold one slice each, so the size counts a depth of 1.
     memorySize_ = CalcMemorySize(width_, height_, depth_ > 0 ? depth_ : 1, levels_, format_, IsCube());
     return true;
 }
