@@ -27,7 +27,7 @@ namespace gpu = platform::gpu;
 
 namespace {
 
-constexpr std::uint32_t kFlagsCreated = 3;
+constexpr std::uint32_t kFlagsCreated = kTextureFlagsCreated;
 
 // Primitives drawn from n vertices or indices (0 for unknown types).
 std::int32_t PrimitiveCount(PrimitiveType type, std::int32_t n) {
