@@ -20,7 +20,7 @@ void ConstantCollection::FreeTree(Node* node) {
 void ConstantCollection::Clear() {
     for (std::uint32_t i = 0; i < count_; ++i) {
         delete records_[i];
-        records_[i] = nullptr;
+        records_[i] = nullptr; // no slot keeps pointing at a freed record
     }
     FreeTree(root_);
     root_ = new Node;

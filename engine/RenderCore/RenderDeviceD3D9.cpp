@@ -27,7 +27,7 @@ namespace gpu = platform::gpu;
 
 namespace {
 
-constexpr std::uint32_t kFlagsCreated = 3;
+constexpr std::uint32_t kFlagsCreated = kTextureFlagsCreated;
 
 // Primitives drawn from n vertices or indices (0 for unknown types).
 std::int32_t PrimitiveCount(PrimitiveType type, std::int32_t n) {
@@ -843,6 +843,9 @@ void RenderDeviceD3D9::UnlockVertexBuffer(VertexBuffer* buffer) {
 
 bool RenderDeviceD3D9::CreateIndexBuffer(IndexBuffer* buffer, const void* data, std::int32_t count,
                                          std::int32_t indexSize, std::uint8_t isStatic) {
+    // Indices are 16 or 32 bits wide and nothing else. Any other size would
+    // make a buffer of count x size bytes read as 32-bit indices: a size of 1
+    // or 3 gives draws that read past its end, so such a request is refused.
     if (!gpu_ || !buffer || count <= 0 || (indexSize != 2 && indexSize != 4)) return false;
     const std::int64_t length = static_cast<std::int64_t>(count) * indexSize;
     if (length > 0x7FFFFFFF) return false;

@@ -16,6 +16,8 @@ namespace Magic::RenderCore {
 // Resource type codes (the registry keeps one list per code 0 to 10).
 constexpr std::int32_t kResourceTexture = 0;
 constexpr std::int32_t kResourceVertexBuffer = 1;
+// Index buffers and meshes, which the game itself never makes, take the free
+// codes 2 and 4 so that the registry counts them like every other resource.
 constexpr std::int32_t kResourceIndexBuffer = 2;
 constexpr std::int32_t kResourceMesh = 4;
 constexpr std::int32_t kResourceShaderProgram = 5;

@@ -96,6 +96,8 @@ bool Texture::Create(std::int32_t kind, std::int32_t width, std::int32_t height,
     SetLevels(l);
     SetPool(pool);
     flags_ = flags;
+    // The device answers depth 0 for flat and cube textures; their levels
+    // still hold one slice each, so the size counts a depth of 1.
     memorySize_ = CalcMemorySize(width_, height_, depth_ > 0 ? depth_ : 1, levels_, format_, IsCube());
     return true;
 }
@@ -161,10 +163,14 @@ bool Texture::CreateDepthStencil(std::int32_t width, std::int32_t height, PixelF
 
 void Texture::Release() {
     if (locked_) return;
-    if (IsValid()) {
-        if (RenderDevice* device = GetCurrentRenderDevice())
-            device->ReleaseTexture(this);
-    }
+    // A texture the device made (its creation flags are set) goes through the
+    // device even when its object is already gone with a lost device or a
+    // failed rebuild: the device also drops its default-pool record, and a
+    // record left behind would be rebuilt at the next reset into a texture that
+    // no longer exists. Plain surface holders never reach the device here.
+    const bool made = IsValid() || (flags_ & kTextureFlagsCreated) != 0;
+    if (made)
+        if (RenderDevice* device = GetCurrentRenderDevice()) device->ReleaseTexture(this);
     ReleaseGpuObject();
     ClearDescription();
 }

@@ -28,6 +28,8 @@ struct TextureLock {
 constexpr std::int32_t kTextureUsagePlain = 0;
 constexpr std::int32_t kTextureUsageRenderTarget = 3;
 constexpr std::int32_t kTextureUsageDepthStencil = 4;
+// The bits the device ORs into a texture's flags when it makes its object.
+constexpr std::uint32_t kTextureFlagsCreated = 3;
 
 class Texture : public Resource {
 public:

@@ -36,6 +36,9 @@ VertexDeclaration* VertexDeclarationCache::Get(const VertexElement* elements, st
     std::vector<VertexElement> list(elements, elements + count);
     if (list.back().stream != kVertexElementEnd) list.push_back(kVertexElementListEnd);
     auto* declaration = new VertexDeclaration;
+    // A list the device refuses is not kept: caching an empty declaration
+    // would bind none on every draw anyway, and a later request (after a
+    // device reset, say) gets a fresh try.
     if (!declaration->Build(list.data())) {
         delete declaration;
         return nullptr;

@@ -287,6 +287,29 @@ TEST_F(RenderDeviceTest, BuffersAreStaticAndFilledFromTheirData) {
     EXPECT_EQ(indices.GetMemorySize(), 24);
     EXPECT_EQ(gpu()->CallsOf(Call::CreateIndexBuffer).at(0).args[2], static_cast<std::uint32_t>(gpu::Format::Index32));
 
+    // The device itself makes only 16- and 32-bit index buffers; any other
+    // size would be read as 32-bit indices past the buffer's end.
+    struct IndexCase {
+        std::int32_t size;
+        bool made;
+        gpu::Format format;
+    } sizes[] = {
+        {0, false, gpu::Format::Unknown}, {1, false, gpu::Format::Unknown}, {2, true, gpu::Format::Index16},
+        {3, false, gpu::Format::Unknown}, {4, true, gpu::Format::Index32},  {8, false, gpu::Format::Unknown},
+    };
+    for (const IndexCase& c : sizes) {
+        gpu()->ClearCalls();
+        IndexBuffer raw;
+        EXPECT_EQ(device()->CreateIndexBuffer(&raw, bytes, 3, c.size, 0), c.made) << "index size " << c.size;
+        EXPECT_EQ(raw.IsValid(), c.made) << "index size " << c.size;
+        const auto calls = gpu()->CallsOf(Call::CreateIndexBuffer);
+        ASSERT_EQ(calls.size(), c.made ? 1u : 0u) << "index size " << c.size;
+        if (c.made) {
+            EXPECT_EQ(calls[0].args[0], static_cast<std::uint32_t>(3 * c.size));
+            EXPECT_EQ(calls[0].args[2], static_cast<std::uint32_t>(c.format));
+        }
+    }
+
     gpu()->FailNext(Call::CreateVertexBuffer);
     VertexBuffer failed;
     EXPECT_FALSE(failed.Create(bytes, 2, 12, PrimitiveType::LineList));

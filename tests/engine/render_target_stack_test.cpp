@@ -129,6 +129,34 @@ TEST_F(RenderDefaultPoolTest, FailedRebuildKeepsItsRecordForTheNextReset) {
     EXPECT_EQ(depth_->GetWidth(), 512);
 }
 
+TEST_F(RenderDefaultPoolTest, TextureDestroyedWithoutItsObjectLeavesNoRecordBehind) {
+    // Once the device is lost, and after a rebuild that failed, the recorded
+    // textures hold no object; one destroyed then must not be rebuilt later.
+    ShellLost lost(device_.get(), true);
+    ShellReset reset(device_.get());
+    device_->OnDeviceLost();
+    ASSERT_FALSE(target_->IsValid());
+    const Texture* gone = target_.get();
+    target_.reset();
+    EXPECT_EQ(stack()->FindRecord(gone), nullptr);
+    EXPECT_EQ(stack()->RecordCount(), 2u);
+    device_->OnDeviceReset();
+    EXPECT_TRUE(plain_->IsValid());
+    EXPECT_TRUE(depth_->IsValid());
+
+    gpu()->ForceDeviceLost(false);
+    gpu()->FailNext(Call::CreateDepthStencilSurface);
+    ASSERT_TRUE(device_->TestDevice(&lost, &reset));
+    ASSERT_FALSE(depth_->IsValid());
+    gone = depth_.get();
+    depth_.reset();
+    EXPECT_EQ(stack()->FindRecord(gone), nullptr);
+    EXPECT_EQ(stack()->RecordCount(), 1u);
+    gpu()->ForceDeviceLost(false);
+    ASSERT_TRUE(device_->TestDevice(&lost, &reset));
+    EXPECT_TRUE(plain_->IsValid());
+}
+
 class RenderPushPopTest : public RenderDeviceTest {
 protected:
     void SetUp() override {
