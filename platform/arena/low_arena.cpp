@@ -3,7 +3,11 @@
 // coalescing; both are carved from one bump pointer. The bookkeeping of large
 // free ranges lives on the native heap, so a wild write into a freed block
 // cannot corrupt the allocator. Under AddressSanitizer freed blocks are
-// poisoned, so a read after release is reported as in any other heap.
+// poisoned, so a read after release is reported as in any other heap, and so
+// is every block's header, live or free, outside the allocator's own calls: a
+// write that runs off one block's end into the next block's size or free-list
+// link is reported where it happens, not later as a wild block in this
+// allocator.
 #include "platform/arena/low_arena.h"
 
 #include "platform/arena/ptr32.h"
@@ -168,6 +172,10 @@ std::size_t UsableSize(const Header* h) {
     return static_cast<std::size_t>(h->word) - h->pad - kHeader;
 }
 
+// The header is open only while the allocator reads or writes it.
+void HeaderOpen(const Header* h) { ARENA_UNPOISON(const_cast<Header*>(h), kHeader); }
+void HeaderClose(const Header* h) { ARENA_POISON(const_cast<Header*>(h), kHeader); }
+
 void* AllocLocked(Arena& a, std::size_t size, std::size_t align) {
     if (!Reserve(a)) return nullptr;
     if (size > a.end - a.base) return nullptr;
@@ -178,6 +186,7 @@ void* AllocLocked(Arena& a, std::size_t size, std::size_t align) {
         const std::size_t cls = ClassOf(usable);
         total = kClassSizes[cls] + kHeader;
         if (Header* h = a.freeLists[cls]) {
+            HeaderOpen(h);
             a.freeLists[cls] = reinterpret_cast<Header*>(h->word);
             start = reinterpret_cast<std::uintptr_t>(h);
         } else {
@@ -201,6 +210,7 @@ void* AllocLocked(Arena& a, std::size_t size, std::size_t align) {
     h->magic = kLiveMagic;
     void* user = reinterpret_cast<char*>(h) + kHeader;
     ARENA_UNPOISON(user, UsableSize(h));
+    HeaderClose(h);
     a.inUse += total;
     ++a.blocks;
     return user;
@@ -208,6 +218,7 @@ void* AllocLocked(Arena& a, std::size_t size, std::size_t align) {
 
 void FreeLocked(Arena& a, void* user) {
     Header* h = HeaderOf(user);
+    if (LowArenaContains(h)) HeaderOpen(h);
     if (!LowArenaContains(h) || h->magic != kLiveMagic) {
         std::fprintf(stderr, "low arena: release of a block that is not live (%p)\n", user);
         std::abort();
@@ -221,6 +232,7 @@ void FreeLocked(Arena& a, void* user) {
         const std::size_t cls = ClassOf(total - kHeader);
         h->word = reinterpret_cast<std::uintptr_t>(a.freeLists[cls]);
         a.freeLists[cls] = h;
+        HeaderClose(h);
         return;
     }
     const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(h) - h->pad;
@@ -275,7 +287,15 @@ void LowFree(void* block) {
     FreeLocked(a, block);
 }
 
-std::size_t LowBlockSize(const void* block) { return block ? UsableSize(HeaderOf(block)) : 0; }
+std::size_t LowBlockSize(const void* block) {
+    if (!block) return 0;
+    const Header* h = HeaderOf(block);
+    if (!LowArenaContains(h)) return UsableSize(h);
+    HeaderOpen(h);
+    const std::size_t size = UsableSize(h);
+    HeaderClose(h);
+    return size;
+}
 
 bool LowArenaContains(const void* address) {
     const Arena& a = TheArena();

@@ -95,6 +95,38 @@ TEST(LowArena, ThreadsAllocateConcurrently) {
     for (auto& th : threads) th.join();
 }
 
+// Under AddressSanitizer the allocator's own words before each block (its
+// size while it is live, the free list's link once it is freed) are reported
+// when anything else writes them: the write one past a block's last byte
+// lands in the next block's header, and a 32-bit store there would otherwise
+// leave a wild link for a later allocation to follow. The blocks' own bytes,
+// to the last usable one, stay writable, and the allocator still reads its
+// headers for sizes, reuse and release. Without the sanitizer nothing reports
+// such writes: the cases only run under it.
+TEST(LowArenaDeathTest, WritesIntoABlocksHeaderAreReported) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "only AddressSanitizer reports writes into the allocator's words";
+#else
+    auto* live = static_cast<unsigned char*>(LowAlloc(40));
+    auto* freed = static_cast<unsigned char*>(LowAlloc(40));
+    ASSERT_TRUE(live && freed);
+    const std::size_t usable = LowBlockSize(live);
+    ASSERT_GE(usable, 40u);
+    std::memset(live, 0x5A, usable);  // every usable byte is the block's own
+    LowFree(freed);
+    EXPECT_DEATH({ *reinterpret_cast<volatile std::uint32_t*>(live - 16) = 7; }, "use-after-poison");
+    EXPECT_DEATH({ *reinterpret_cast<volatile std::uint32_t*>(live - 4) = 7; }, "use-after-poison");
+    EXPECT_DEATH({ *reinterpret_cast<volatile std::uint32_t*>(freed - 16) = 7; }, "use-after-poison");
+    // The freed block's header still leads the next allocation of its size
+    // back to it, and the live one still goes back whole.
+    void* again = LowAlloc(40);
+    EXPECT_EQ(again, freed);
+    EXPECT_EQ(LowBlockSize(again), usable);
+    LowFree(again);
+    LowFree(live);
+#endif
+}
+
 struct Node32 {
     Ptr32<Node32> next;
     std::int32_t value;
