@@ -45,6 +45,9 @@ bool GraphicsSystemCreate() {
 
 void GraphicsSystemDestroy() { g_graphicsSystem.reset(); }
 
+// The original also kept a program-wide settings object from start to exit
+// that nothing ever loaded or marked modified; it could neither read nor write
+// anything, so none is kept.
 void DebugSettingsRead() {
     InGameDebug = 0;
     Magic::IO::SettingsFile settings;

@@ -80,7 +80,7 @@ int QXVSaveFolderTidy(const char* folder) {
 void QXVFileReadJob(void* record) {
     auto* job = static_cast<QXVFileReadRecord*>(record);
     QXVResourceFile reader;
-    if (reader.ReadInto(job->destination, job->name.c_str())) {
+    if (reader.ReadInto(job->destination, job->name.c_str(), job->capacity)) {
         job->result = reader.GetSize();
         QXVLog("Warning! Reading file: %s", job->name.c_str());
     } else {
@@ -89,8 +89,8 @@ void QXVFileReadJob(void* record) {
     }
 }
 
-int QXVFileReadAsync(const char* name, void* destination, int* sizeOut) {
-    QXVFileReadRecord job{g_dataFolder + (name ? name : ""), destination, 0};
+int QXVFileReadAsync(const char* name, void* destination, int* sizeOut, std::size_t capacity) {
+    QXVFileReadRecord job{g_dataFolder + (name ? name : ""), destination, 0, capacity};
     if (name) {
         if (LoadingMode == 1) {
             QXV_AsynDoWithNowLoading(QXVFileReadJob, &job);
@@ -142,16 +142,21 @@ void QXVResourceFile::ReleaseBuffer() {
     buffer_ = nullptr;
 }
 
-bool QXVResourceFile::ReadInto(void* destination, const char* name) { return ReadFile(name, destination, false); }
+bool QXVResourceFile::ReadInto(void* destination, const char* name, std::size_t capacity) {
+    return ReadFile(name, destination, false, capacity);
+}
 
-bool QXVResourceFile::Read(const char* name) { return ReadFile(name, nullptr, true); }
+bool QXVResourceFile::Read(const char* name) { return ReadFile(name, nullptr, true, kQXVWholeFile); }
 
-bool QXVResourceFile::ReadFile(const char* name, void* destination, bool owned) {
+bool QXVResourceFile::ReadFile(const char* name, void* destination, bool owned, std::size_t capacity) {
     if (!name) return false;
     Magic::IO::File file;
     if (!file.Open(Magic::IO::Path::Normalize(root_ + name), Magic::IO::File::kRead)) return false;
     const int size = OpenFileSize(file);
     if (size < 0 || (!owned && !destination && size > 0)) return false;
+    // The size is taken again here, not trusted from an earlier look: a file
+    // replaced in between must not run past the room its caller made.
+    if (!owned && static_cast<std::size_t>(size) > capacity) return false;
 
     if (owned) {
         destination = platform::LowAlloc(static_cast<std::size_t>(size));

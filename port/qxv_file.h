@@ -3,6 +3,7 @@
 // whole-file reads run as loading jobs so the screen stays alive. Save files
 // have their own direct calls with console-style status codes.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace Magic::IO {
@@ -16,8 +17,11 @@ int QXVDataFolderSet(const char* name);
 const char* QXVDataFolder();
 
 // The layer's debug print: one trace line of the engine log per call (the
-// game's own line ends and blank lines dropped). Load and save errors of the
-// save-file calls below go to the log as errors with the file's name.
+// game's own line ends and blank lines dropped). The shipped game compiled
+// this print away; it is kept here because a missing or unreadable data file
+// must leave a clear line in the log rather than a silent "not loaded".
+// Load and save errors of the save-file calls below go to the log as errors
+// with the file's name.
 void QXVLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Removes the unfinished writes (temporaries of the replacing write) that an
@@ -27,18 +31,25 @@ int QXVSaveFolderTidy(const char* folder);
 
 // Data files (0 success, -1 failure).
 
+// A destination of unstated size: the caller vouches that it holds the file.
+inline constexpr std::size_t kQXVWholeFile = static_cast<std::size_t>(-1);
+
 // Reads the whole data file `name` into `destination` inside a loading job.
 // The destination must hold the whole file (QXVFileGetSize gives a safe size);
-// no more than the file holds is written. The bytes read go to *sizeOut (0 on
-// failure, when sizeOut is not null); an empty file counts as a failure.
-int QXVFileReadAsync(const char* name, void* destination, int* sizeOut);
+// no more than the file holds is written. A caller that knows its room passes
+// it as `capacity`: a file larger than that (one replaced on disk after its
+// size was taken) is refused and nothing is written. The bytes read go to
+// *sizeOut (0 on failure, when sizeOut is not null); an empty file counts as a
+// failure.
+int QXVFileReadAsync(const char* name, void* destination, int* sizeOut, std::size_t capacity = kQXVWholeFile);
 
 // Record of a whole-file read job: the name under "./resource/" (data folder
-// included), the destination and the bytes read (0 on failure).
+// included), the destination, its room and the bytes read (0 on failure).
 struct QXVFileReadRecord {
     std::string name;
     void* destination;
     int result;
+    std::size_t capacity = kQXVWholeFile;
 };
 // The job callback of QXVFileReadAsync (runs on the job's worker thread).
 void QXVFileReadJob(void* record);
@@ -67,8 +78,8 @@ public:
     QXVResourceFile& operator=(const QXVResourceFile&) = delete;
 
     // Reads the whole file root + name into `destination`; false when it
-    // does not open (nothing else changes then).
-    bool ReadInto(void* destination, const char* name);
+    // does not open, or is larger than `capacity` (nothing else changes then).
+    bool ReadInto(void* destination, const char* name, std::size_t capacity = kQXVWholeFile);
     // As ReadInto, into a new owned buffer of exactly the file's size.
     bool Read(const char* name);
 
@@ -78,7 +89,7 @@ public:
 
 private:
     void ReleaseBuffer();
-    bool ReadFile(const char* name, void* destination, bool owned);
+    bool ReadFile(const char* name, void* destination, bool owned, std::size_t capacity);
 
     std::string root_;
     void* buffer_ = nullptr;

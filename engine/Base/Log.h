@@ -1,4 +1,7 @@
 // The engine's levelled debug log, written to stderr (the original's debugger output).
+// The shipped game left it uncalled; here the file, archive, settings and save
+// layers report bad or missing data through it, so that a damaged data file
+// is named in the log instead of failing without a word.
 #pragma once
 
 namespace Magic::Base {

@@ -4,6 +4,8 @@
 
 namespace Magic::Base {
 
+// One form only: the original's in-place variant had the same record and
+// operations, and a value object serves both uses here.
 class Timer {
 public:
     Timer();

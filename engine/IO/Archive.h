@@ -57,7 +57,8 @@ public:
     virtual void AddDirectory(const char* root, int flags);
     virtual void AddFiles(const char* const* paths, int count);
 
-    // Writes the archive through a temporary file renamed into place.
+    // Writes the archive through a temporary file renamed into place, so a
+    // failed or interrupted save never leaves a half-written archive behind.
     virtual bool Save(const char* path);
     // Writes every member under the folder, creating sub-folders; members whose
     // path would lead out of the folder are skipped (and the answer is false).

@@ -34,7 +34,9 @@ public:
 
     // Looks the name up as a key, then (ignoring case, the kind of separator and
     // one leading separator) as a member path. Members whose path leads out of
-    // the archive's folder ("..", a root or a drive) are never handed out.
+    // the archive's folder ("..", a root or a drive) are never handed out: the
+    // engine's writer never makes such a path, so one can only come from a
+    // damaged or hostile file, and a caller may write what it finds to disk.
     virtual bool Find(const char* name, ArchiveEntry* entry) const;
     // Appends every entry, in table order.
     virtual void ListEntries(std::vector<ArchiveEntry>* entries) const;

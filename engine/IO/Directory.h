@@ -11,7 +11,7 @@ namespace Magic::IO {
 
 // Attribute bits of GetAttributes.
 enum FileAttribute : int {
-    kAttributeArchive = 1,
+    kAttributeArchive = 1, // never set: the host's file systems keep no archive flag
     kAttributeDirectory = 2,
     kAttributeHidden = 4, // the name begins with "."
     kAttributeNormal = 8, // a file with none of the other bits

@@ -9,6 +9,8 @@
 
 namespace Magic::IO {
 
+// The original also had the same operations on a bare handle cell; nothing
+// here holds a handle without its File, so only the object form exists.
 class File {
 public:
     // Open modes by number; any other number gives an empty mode and the open fails.

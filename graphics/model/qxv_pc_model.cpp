@@ -159,7 +159,7 @@ QXVPcModel* QXVPcModelLoad() {
     if (QXVFileGetSize(name, &size) != 0 || size <= 0) return nullptr;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     int read = 0;
-    if (QXVFileReadAsync(name, bytes.data(), &read) != 0) return nullptr;
+    if (QXVFileReadAsync(name, bytes.data(), &read, bytes.size()) != 0) return nullptr;
     FileReader in(bytes.data(), static_cast<std::size_t>(read));
     std::vector<QXVPcVertex> vertices;
     std::vector<MeshBuild> meshes;

@@ -87,7 +87,7 @@ QXVTexBinding* LoadLooseFile(const char* path) {
     if (QXVFileGetSize(path, &size) != 0 || size <= 0) return nullptr;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     int read = 0;
-    if (QXVFileReadAsync(path, bytes.data(), &read) != 0) return nullptr;
+    if (QXVFileReadAsync(path, bytes.data(), &read, bytes.size()) != 0) return nullptr;
     auto* texture = new Texture();
     if (!QXVTextureCreateFromPicture(texture, bytes.data(), static_cast<std::size_t>(read), 0, 0)) {
         delete texture;

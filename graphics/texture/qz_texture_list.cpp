@@ -194,7 +194,7 @@ bool LoadConsoleFile(qzTexName& entry) {
     if (QXVFileGetSize(file.c_str(), &size) != 0 || size <= 0) return false;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
     int read = 0;
-    if (QXVFileReadAsync(file.c_str(), bytes.data(), &read) != 0) return false;
+    if (QXVFileReadAsync(file.c_str(), bytes.data(), &read, bytes.size()) != 0) return false;
     entry.texture = qzTextureFromConsole(EntryId(entry), bytes.data(), static_cast<std::size_t>(read));
     return true;
 }

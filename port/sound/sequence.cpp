@@ -102,7 +102,7 @@ void SequenceLoad(const char* name) {
         return;
     }
     int read = 0;
-    if (QXVFileReadAsync(name, SequenceBuffer, &read) == 0) SequenceSize = static_cast<std::size_t>(read);
+    if (QXVFileReadAsync(name, SequenceBuffer, &read, kSequenceBufferSize) == 0) SequenceSize = static_cast<std::size_t>(read);
 }
 
 void SequenceStart() {

@@ -94,7 +94,7 @@ void VoiceLayerLoadCsb(const char* path, int slot) {
     VoiceLayer->bankData[slot] = static_cast<std::uint8_t*>(MemAllocTagged(static_cast<std::size_t>(size) + 4, "sound", __LINE__));
     if (!VoiceLayer->bankData[slot]) return;
     int read = 0;
-    if (QXVFileReadAsync(path, VoiceLayer->bankData[slot], &read) != 0) return;
+    if (QXVFileReadAsync(path, VoiceLayer->bankData[slot], &read, static_cast<std::size_t>(size) + 4) != 0) return;
     std::string error;
     if (sheet && !sheet->Load(VoiceLayer->bankData[slot], static_cast<std::size_t>(read), &error))
         QXVLog("cue sheet %s: %s", path, error.c_str());

@@ -58,7 +58,7 @@ int FileReadToBuffer(const char* name, void* buffer, std::size_t capacity, int* 
         return -1;
     }
     int read = 0;
-    const int result = QXVFileReadAsync(name, buffer, &read);
+    const int result = QXVFileReadAsync(name, buffer, &read, capacity);
     if (sizeOut) *sizeOut = read;
     if (result == 0) QXVSwapMarksForget(buffer, static_cast<std::size_t>(read));
     return result;

@@ -97,6 +97,41 @@ TEST_F(PortFiles, AFiveByteFileReadsFiveBytesAndNoMore) {
     }
 }
 
+// A file that grew after its size was taken (replaced on disk between the
+// size call and the read) must not run past the room its caller made.
+TEST_F(PortFiles, AReadNeverRunsPastTheRoomItsCallerStated) {
+    Data("grown.bin", {1, 2, 3, 4, 5});
+    struct Row {
+        std::size_t capacity;
+        int status;
+        int size;
+        Bytes out;
+    };
+    const Row rows[] = {
+        {4, -1, 0, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE}},        // one byte short: refused, nothing written
+        {5, 0, 5, {1, 2, 3, 4, 5, 0xEE}},                        // exactly the file
+        {kQXVWholeFile, 0, 5, {1, 2, 3, 4, 5, 0xEE}},            // unstated room: the caller vouches
+    };
+    for (const Row& row : rows) {
+        for (int mode : {1, 0}) {
+            LoadingMode = mode;
+            unsigned char out[6];
+            std::fill(std::begin(out), std::end(out), 0xEE);
+            int size = -7;
+            EXPECT_EQ(QXVFileReadAsync("grown.bin", out, &size, row.capacity), row.status) << row.capacity;
+            EXPECT_EQ(size, row.size) << row.capacity;
+            EXPECT_EQ(Bytes(out, out + 6), row.out) << "capacity " << row.capacity << ", loading mode " << mode;
+        }
+    }
+    QXVResourceFile reader;
+    unsigned char out[6];
+    std::fill(std::begin(out), std::end(out), 0xEE);
+    EXPECT_FALSE(reader.ReadInto(out, "gd_PC/grown.bin", 4));
+    EXPECT_EQ(out[0], 0xEE);
+    EXPECT_TRUE(reader.ReadInto(out, "gd_PC/grown.bin", 5));
+    EXPECT_EQ(reader.GetSize(), 5);
+}
+
 TEST_F(PortFiles, NamesMatchWithoutRegardToCaseOrSeparator) {
     Data("Stage01/Land.BIN", {7, 7});
     unsigned char out[2] = {};
