@@ -251,6 +251,9 @@ void SofdecMoviePlayer::Update() {
     }
     RenderCore::TextureLock lock;
     if (texture_->Lock(0, RenderCore::LockMode::None, &lock)) {
+        // The texture keeps the size of the first frame; a movie whose later
+        // frames differ in size fills only the part both share, never past
+        // either buffer.
         const int rowBytes = std::min(decoder_->Stride(), texture_->GetWidth() * 4);
         const int rows = std::min(decoder_->Height(), texture_->GetHeight());
         for (int y = 0; y < rows; ++y)
