@@ -134,6 +134,12 @@ void SofdecMoviePlayer::StartKit() {
     decoder_->SetAudioTrack(audioTrack_);
     if (memory_) decoder_->OpenMemory(static_cast<const std::uint8_t*>(memory_), memorySize_, nullptr);
     else decoder_->OpenFile(IO::Path::ToHost(name_), nullptr);
+    // A movie whose frames are larger than the player was made for cannot be
+    // decoded into its frame buffers: it is an error, and a movie file never
+    // sizes the frame texture beyond what its caller allowed.
+    if (decoder_->IsOpen() && ((maxWidth_ > 0 && decoder_->Width() > maxWidth_) ||
+                               (maxHeight_ > 0 && decoder_->Height() > maxHeight_)))
+        decoder_->Close();
     framePending_ = false;
     startMs_ = ClockMs();
 }
@@ -251,6 +257,9 @@ void SofdecMoviePlayer::Update() {
     }
     RenderCore::TextureLock lock;
     if (texture_->Lock(0, RenderCore::LockMode::None, &lock)) {
+        // The texture keeps the size of the first frame; a movie whose later
+        // frames differ in size fills only the part both share, never past
+        // either buffer.
         const int rowBytes = std::min(decoder_->Stride(), texture_->GetWidth() * 4);
         const int rows = std::min(decoder_->Height(), texture_->GetHeight());
         for (int y = 0; y < rows; ++y)

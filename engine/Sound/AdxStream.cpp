@@ -207,15 +207,19 @@ bool AdxStreamImpl::SetPosition(float x, float y, float z) {
     float r = std::sqrt(px * px + pz * pz);
     if (r < minDistance_) r = minDistance_;
     if (r > maxDistance_) r = maxDistance_;
-    positionalAttenuation_ = static_cast<int>(r * -2.71828f * distanceFactor_);
+    // The attenuation and the kit position are held in range before they
+    // become ints: a far source (the maximum distance is 1e9) would overflow
+    // them. Anything below -960 is silent all the same, and the position
+    // truncated then clamped to -128 .. 128 equals it clamped then truncated.
+    positionalAttenuation_ = static_cast<int>(std::clamp(r * -2.71828f * distanceFactor_, -1.0e6f, 1.0e6f));
     const int total = attenuation_ + positionalAttenuation_;
     int kit;
     if (total < -960 || positionalAttenuation_ < -960) kit = -960;
     else if (total <= 0) kit = total;
     else kit = 0;
     if (player_) player_->SetOutVol(kit);
-    kitX_ = std::clamp(static_cast<int>(px), -128, 128);
-    kitZ_ = std::clamp(static_cast<int>(pz), -128, 128);
+    kitX_ = static_cast<int>(std::clamp(px, -128.0f, 128.0f));
+    kitZ_ = static_cast<int>(std::clamp(pz, -128.0f, 128.0f));
     if (player_) player_->SetPosition(kitX_, kitZ_);
     return true;
 }

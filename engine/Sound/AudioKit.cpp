@@ -26,6 +26,9 @@ bool KitAcquire() {
     if (!platform::audio::OutputIsOpen()) {
         g_openedHere = platform::audio::OutputOpen(platform::audio::OutputKind::Device, 48000) ||
                        platform::audio::OutputOpen(platform::audio::OutputKind::Device, 44100);
+        // Without a device the kit still runs, on no output: streams keep
+        // their whole status machine and the game plays the same, silent.
+        // A line in the log stands in for a message box over the window.
         if (!g_openedHere && !g_silentReported) {
             g_silentReported = true;
             Base::Log(Base::kLogWarning1, "Sound", "no audio device: the game runs silent");

@@ -70,6 +70,8 @@ bool ChannelAdmits(const VoiceChannel& ch, int c) {
     }
 }
 
+// The archive is read whole from disk at once: there is no disc whose load
+// status is polled (nor a disc warning to raise between polls).
 void LoadVoiceArchive() {
     if (VoiceLanguage == VoiceArchiveLanguage) return;
     const std::string path = Magic::IO::Path::ToHost(std::string("./resource/") + QXVDataFolder() +
@@ -78,6 +80,9 @@ void LoadVoiceArchive() {
     if (g_voiceArchive.OpenFile(path, &error)) {
         VoiceArchiveLanguage = VoiceLanguage;
     } else {
+        // The archive of the other language is let go too: with the
+        // language's own archive missing, clips play nothing.
+        g_voiceArchive.Close();
         QXVLog("voice archive %s: %s", path.c_str(), error.c_str());
         VoiceArchiveLanguage = 255;
     }
@@ -213,6 +218,9 @@ bool AdxWorkCreate() {
     if (!AdxWork) return false;
     AdxWorkRecord& w = *AdxWork;
     LoadVoiceArchive();
+    // Each channel's player decodes ADX and AHX itself and keeps its own
+    // buffers, so no work buffers are handed over; the output runs at its
+    // own rate (no server frequency to set).
     for (VoiceChannel& ch : w.channels) ch.player = new platform::audio::AdxPlayer;
     w.stream = MusicOpen(nullptr, 0);
     w.streamStatus = -1;

@@ -549,7 +549,12 @@ int SeDistanceVolume(const SeVoice* voice) {
     if (SoundTwoPlayerMode()) SeNearestCamera(VoicePosition(*voice), &d);
     else d = SeCameraDistance(0, VoicePosition(*voice));
     int attenuation = 0;
-    if (d > 20.0f) attenuation = -static_cast<int>(127.0f * std::max(0.0f, (d - 20.0f) / (audible - 20.0f)));
+    // A bank table may give an audible distance of exactly 20 (the ratio is
+    // then infinite) and a sound may sit very far away: the attenuation is
+    // held below a million before it becomes an int, which changes nothing
+    // the clamp to -127 below would not.
+    if (d > 20.0f)
+        attenuation = -static_cast<int>(std::min(127.0f * std::max(0.0f, (d - 20.0f) / (audible - 20.0f)), 1.0e6f));
     int volume = attenuation + voice->volume;
     if (volume < -127) volume = -127;
     if (volume > voice->volumeCeiling) volume = voice->volumeCeiling;

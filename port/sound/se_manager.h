@@ -49,6 +49,9 @@ constexpr std::uint16_t kSeWaitKitEnd = 0x0400;
 constexpr std::uint16_t kSeTaskBound = 0x1000;
 constexpr std::uint16_t kSeRepeat = 0x4000;
 
+// Field order is the interface; owner and positionSource are full 64-bit
+// pointers here, so a voice (and SeState) is larger than the 48-byte record
+// of a 32-bit build.
 struct SeVoice {
     std::uint8_t bank;
     std::int8_t cue;

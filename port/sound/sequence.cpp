@@ -1,6 +1,7 @@
 // The sequence player. Every read is bounded by the recorded file size: a
 // sequence without an end-of-track ends at its last byte. Meta and system
-// events the player does not use are skipped by their standard lengths.
+// events the player does not use, and poly-pressure (two data bytes), are
+// skipped by their standard lengths.
 #include "port/sound/sequence.h"
 
 #include "platform/memory/game_alloc.h"
@@ -159,6 +160,8 @@ void SequenceStep() {
                 in.Skip(1);
                 const int a = in.Byte(), b = in.Byte(), c = in.Byte();
                 const int micros = (a << 16) | (b << 8) | c;
+                // A tempo of 0 microseconds would make every later event due
+                // at once (an endless tempo): it is ignored.
                 if (in.ok && micros > 0) Sequence.tempo = 60000000.0f / static_cast<float>(micros);
             } else {
                 const std::int64_t length = in.VarLen();

@@ -307,6 +307,9 @@ void SeResumeAll() {
     }
 }
 
+// The options screen sets SoundMono itself and applies it with
+// SoundApplyOutputMode, so nothing on the program's path flips the mode here;
+// the toggle stays for a caller that wants the pans dropped at once.
 void SoundToggleOutputMode() {
     const bool toMono = SoundMono == 0;
     platform::audio::AdxSetMonoOutput(toMono);

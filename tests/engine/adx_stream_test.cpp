@@ -98,6 +98,10 @@ TEST_F(AdxStreamTest, APositionalStreamAttenuatesByDistanceAndOthersRefuse) {
         {0, 10, 0, 1e9f, -27, 0, 10},      // straight above: the height becomes depth
         {30, 0, 40, 2.0f, -5, 30, 40},     // clamped to the maximum distance
         {300, 0, 400, 1e9f, -1359, 128, 128}, // far: the kit gets -960, the position its bound
+        {-300, 0, -400, 1e9f, -1359, -128, -128},
+        // Beyond what an int holds (5e9 clamped to 1e9 units, x 3e9): the
+        // attenuation is held at a million, the position at its bound.
+        {3e9f, 0, 4e9f, 1e9f, -1000000, 128, 128}, {-3e9f, 0, -4e9f, 1e9f, -1000000, -128, -128},
     };
     for (const Case& c : cases) {
         s.SetMaxDistance(c.maxDistance);

@@ -133,6 +133,25 @@ TEST_F(MoviePlayerTest, BadMoviesAreAnErrorAndShowNothing) {
     EXPECT_EQ(player->GetStatus(), kMovieError);
     EXPECT_EQ(player->GetFrameTexture(), nullptr);
     EXPECT_FALSE(player->OpenMemory(nullptr, 10, nullptr));
+    // A movie larger than the player's maximum frame is an error and never
+    // makes a texture; one that fits plays (the demo movie is 160 x 120).
+    struct Case {
+        int maxWidth, maxHeight;
+        bool plays;
+    };
+    const Case cases[] = {{160, 120, true}, {159, 120, false}, {160, 119, false}, {640, 480, true}};
+    double t = 0.0;
+    for (const Case& c : cases) {
+        MoviePlayer* p = manager.CreatePlayer();
+        const MovieParams params{0, 24000000, c.maxWidth, c.maxHeight, 3};
+        ASSERT_TRUE(p->OpenFile(path.c_str(), &params));
+        p->Play(0);
+        for (int k = 0; k <= 10; ++k) At(t += 20.0);
+        EXPECT_EQ(p->GetStatus(), c.plays ? kMoviePlaying : kMovieError) << c.maxWidth << "x" << c.maxHeight;
+        EXPECT_EQ(p->GetFrameTexture() != nullptr, c.plays) << c.maxWidth << "x" << c.maxHeight;
+        manager.DestroyPlayer(p);
+        At(t += 20.0);
+    }
 }
 
 TEST_F(MoviePlayerTest, VolumeAndCreationParameters) {

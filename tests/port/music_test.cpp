@@ -11,6 +11,7 @@
 #include "tools/testing/loopback.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -213,6 +214,19 @@ TEST_F(MusicTest, AVoiceClipPlaysFromTheArchiveOfTheLanguage) {
         else EXPECT_EQ(status, 0) << c.clip;
         EXPECT_EQ(AdxWork->channels[ch].player->ErrorCode(), 0) << c.clip;
     }
+    // The language changes to one whose archive is missing: the archive of
+    // the old language is not played in its place.
+    AdxTaskDestroy();
+    const std::uint8_t language = VoiceLanguage;
+    VoiceLanguage = language == 0 ? 1 : 0;
+    std::remove((dir.path() + (VoiceLanguage == 0 ? "/resource/gd_PC/event_adx.afs" : "/resource/gd_PC/event_adx_e.afs")).c_str());
+    ASSERT_TRUE(AdxWorkCreate());
+    EXPECT_EQ(VoiceArchiveLanguage, 255);
+    const int ch = VoicePlay(2, 1);
+    ASSERT_GE(ch, 0);
+    Frame(1);
+    EXPECT_EQ(AdxWork->channels[ch].player->GetStatus(), platform::audio::AdxPlayer::kStop);
+    VoiceLanguage = language;
 }
 
 TEST_F(MusicTest, HeardTracksAreMarkedWithoutCaseAndFoundExactly) {

@@ -242,6 +242,10 @@ TEST_F(SeManagerTest, DistanceVolumeFallsLinearlyFrom20UnitsToTheAudibleDistance
         {900.0f, 10, 10, 600, -127},
         {20.0f, 10, 10, 600, 10},  {0.0f, 10, 5, 600, 5},     // lowered to the ceiling
         {110.0f, 0, 0, 200, -63},  {110.0f, 0, 0, 0, -19},    // distance 0: the default 600
+        // A table distance of exactly 20 and sounds very far off: silent, never
+        // an overflowing conversion (rows on each side of the edge).
+        {20.0f, 0, 0, 20, 0},      {20.5f, 0, 0, 20, -127},   {20.5f, 127, 127, 21, 64},
+        {1.0e30f, 127, 127, 600, -127},
     };
     for (const Case& c : cases) {
         SeVoice v{};

@@ -83,6 +83,14 @@ TEST_F(SequenceTest, ATempoEventChangesTheAdvance) {
     Start({{0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}}, {1000, {0xFF, 0x2F, 0}}});
     Step();
     EXPECT_FLOAT_EQ(Sequence.tempo, 120.0f);
+    // A tempo of 0 microseconds is ignored; 1 microsecond is taken as it stands.
+    Start({{0, {0xFF, 0x51, 0x03, 0, 0, 0}}, {1000, {0xFF, 0x2F, 0}}});
+    Step();
+    EXPECT_FLOAT_EQ(Sequence.tempo, 120.0f);
+    EXPECT_EQ(SequenceRunning, 1);
+    Start({{0, {0xFF, 0x51, 0x03, 0, 0, 1}}, {1000000, {0xFF, 0x2F, 0}}});
+    Step();
+    EXPECT_FLOAT_EQ(Sequence.tempo, 60000000.0f);
 }
 
 TEST_F(SequenceTest, HeldChannelsKeepTheirNotesAndVelocity119IsIgnored) {
