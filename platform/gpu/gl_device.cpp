@@ -358,6 +358,9 @@ private:
     bool PrepareDraw(GLsizei* instances);
     // Turns the rasteriser's discard on or off as SetPixelsDiscarded asks.
     void SyncDiscard();
+    // True while pixels are discarded: a draw or clear then has nothing to
+    // send, after the batch held from before is sent (under the discard).
+    bool SkipWhileDiscarded();
     // Points the attributes at the bound streams, or at `userBuffer` with
     // `userStride` for user-memory draws; unchanged set-ups are not sent again.
     void SyncAttributes(bool fromUserBuffer, std::uint32_t userStride, GLuint userBuffer = 0);
@@ -1048,6 +1051,16 @@ void GlDevice::SyncDiscard() {
         gl_.Disable(GL_RASTERIZER_DISCARD);
 }
 
+// The rasteriser would throw every pixel away, so the work of getting them
+// there (vertex uploads, state, the draw itself) is not done at all; the
+// device's own record of its states is kept as always, and the next draw
+// with pixels syncs whatever changed.
+bool GlDevice::SkipWhileDiscarded() {
+    if (!g_pixelsDiscarded) return false;
+    FlushBatch();
+    return true;
+}
+
 bool GlDevice::PrepareDraw(GLsizei* instances) {
     Service();
     SyncDiscard();
@@ -1067,6 +1080,7 @@ bool GlDevice::PrepareDraw(GLsizei* instances) {
 
 Result GlDevice::ClearTargets(std::uint32_t flags, std::uint32_t argb, float z, std::uint32_t stencil) {
     Service();
+    if (SkipWhileDiscarded()) return kOk;
     SyncFramebuffer();
     // The viewport is cleared, whatever the masks; the scissor rectangle
     // narrows it while the scissor test is on.
@@ -1110,6 +1124,7 @@ Result GlDevice::ClearTargets(std::uint32_t flags, std::uint32_t argb, float z, 
 }
 
 Result GlDevice::DrawVertices(PrimitiveType type, std::uint32_t startVertex, std::uint32_t primitiveCount) {
+    if (SkipWhileDiscarded()) return kOk;
     GLsizei instances;
     if (!PrepareDraw(&instances)) return kOk;
     SyncAttributes(false, 0);
@@ -1123,6 +1138,7 @@ Result GlDevice::DrawVertices(PrimitiveType type, std::uint32_t startVertex, std
 
 Result GlDevice::DrawIndexed(PrimitiveType type, std::int32_t baseVertex, std::uint32_t, std::uint32_t,
                              std::uint32_t startIndex, std::uint32_t primitiveCount) {
+    if (SkipWhileDiscarded()) return kOk;
     GLsizei instances;
     if (!PrepareDraw(&instances)) return kOk;
     SyncAttributes(false, 0);
@@ -1236,6 +1252,7 @@ void GlDevice::DrawUserNow(PrimitiveType type, std::uint32_t count, const void* 
 }
 
 Result GlDevice::DrawUser(PrimitiveType type, std::uint32_t primitiveCount, const void* data, std::uint32_t stride) {
+    if (SkipWhileDiscarded()) return kOk;
     const std::uint32_t count = VertexCountOf(type, primitiveCount);
     if (!batching_ || streams_[0].frequency != 1) {
         FlushBatch();
@@ -1426,6 +1443,12 @@ Result GlDevice::ReadSurfaceData(Surface* source, void* destination, std::uint32
 
 Result GlDevice::PresentFrame() {
     Service();
+    // A frame nobody sees is neither copied to the window nor swapped: the
+    // window keeps the last frame that had pixels.
+    if (g_pixelsDiscarded) {
+        FlushBatch();
+        return kOk;
+    }
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, backBuffer_.Get());
     gl_.ReadBuffer(GL_COLOR_ATTACHMENT0);
