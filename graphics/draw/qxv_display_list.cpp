@@ -43,10 +43,11 @@ void FreeRecord(QXVPrimRecord& r) {
 }
 
 // Element `index` of the array of attribute kind `kind`; the stride falls
-// back to the element's own size.
+// back to the element's own size. The indices come from the model file: one
+// past the array's element count gives null (written as a zero element).
 const std::uint8_t* Element(int kind, int index, int size) {
     const QXVVtxArrayRecord& a = QXVVtxArray[kind - kAttrPosition];
-    if (!a.base) return nullptr;
+    if (!a.base || index < 0 || (a.count >= 0 && index >= a.count)) return nullptr;
     const int stride = a.stride > 0 ? a.stride : size;
     return static_cast<const std::uint8_t*>(a.base) +
            static_cast<std::size_t>(index) * static_cast<std::size_t>(stride);

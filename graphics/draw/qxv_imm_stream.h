@@ -147,6 +147,9 @@ struct QXVVtxArrayRecord {
     const void* base;
     std::int32_t stride;
     std::int32_t start;
+    // Elements the array holds; -1 when not known. A display list's index at
+    // or past it reads as a zero element instead of outside the array.
+    std::int32_t count = -1;
 };
 extern QXVVtxArrayRecord QXVVtxArray[kQXVAttrKinds];
 

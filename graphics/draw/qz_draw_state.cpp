@@ -63,6 +63,13 @@ void ScreenMatrixMake(qzMatrix* out, float ySign) {
                          0.0f,   0.0f, 1.0f,             0.0f};
     for (int i = 0; i < 12; ++i) out->m[i] = m[i];
 }
+// Stage 0 takes the stored texture matrix 0 again: uploaded anew, and
+// recorded as stage 0's source (a stage index left by other drawing would
+// otherwise give stage 0 another matrix).
+void TexMatrix0Reset() {
+    QXVTexMatrixReload(0);
+    QXVTexStageIndexSet(0, 0);
+}
 } // namespace
 
 void qzMaterialBlendApply(int flag) {
@@ -126,7 +133,7 @@ void qzPolyStateUntextured() {
 
 void qzTexMatrixReset() {
     QXVPixelConstSet(0, 0);
-    QXVTexMatrixReload(0);
+    TexMatrix0Reset();
     qzPolyStateMaterialTex();
 }
 
@@ -196,7 +203,7 @@ void qzScreenMatrixSet(int flag) {
     QXVVtxConstSet(kVtxTexSets, 1.0f);
     QXVTexMatrixLoad(0, QXVDiagMatrixGet(), 2);
     QXVPixelConstSet(0, 0);
-    QXVTexMatrixReload(0);
+    TexMatrix0Reset();
     QXVFogSet(0, 0.0f, 10.0f, 0);
 
     qzMaterialBlendApply(flag);

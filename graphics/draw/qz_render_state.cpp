@@ -119,6 +119,8 @@ void QXVClear(std::uint32_t rgba) {
 // effect in the alpha-tested state.
 void qzDepthStateOpaque() {
     if (!Switch(kDepthOpaque)) return;
+    // The alpha test goes off with it: left on from a cut-out mesh before, it
+    // would drop the texels below the reference from the opaque ones after.
     QXVRenderStateSet(kRenderStateAlphaTest, 0);
     QXVRenderStateSet(kRenderStateZEnable, 1);
     QXVRenderStateSet(kRenderStateZFunc, static_cast<std::uint32_t>(QXVCompareFuncCode(1)));

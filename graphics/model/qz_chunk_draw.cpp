@@ -491,17 +491,8 @@ void qzStripBlendSet(int flags) {
 
 void qzMaterialColorSet(std::uint16_t, const std::uint16_t* data) {
     const std::uint32_t d0 = data[0], d1 = data[1];
-    std::uint32_t colour = (d1 >> 8) << 24 | (d0 & 0xFF) << 16 | (d0 >> 8) << 8 | (d1 & 0xFF);
-    // The override record holds alpha, red, green, blue.
-    const float override[4] = {ConstantColor[0], ConstantColor[3], ConstantColor[2], ConstantColor[1]};
-    if (qzControlFlags & kQzFlagColorReplace) {
-        colour = qzColorFromFloats(override);
-    } else if (qzControlFlags & kQzFlagColorAdd) {
-        float m[4];
-        qzColorToFloats(colour, m);
-        for (int i = 0; i < 4; ++i) m[i] += override[i];
-        colour = qzColorFromFloats(m);
-    }
+    const std::uint32_t colour =
+        qzMaterialColorOverride((d1 >> 8) << 24 | (d0 & 0xFF) << 16 | (d0 >> 8) << 8 | (d1 & 0xFF));
     // The shader takes red in the top byte.
     const std::uint32_t rgba = ((colour >> 16 & 0xFF) << 24) | ((colour >> 8 & 0xFF) << 16) |
                                ((colour & 0xFF) << 8) | (colour >> 24);

@@ -2,7 +2,9 @@
 // vertex chunks into it, the state kept between chunks and the colour packing.
 #include "graphics/model/qz_chunk_model.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 
 #include <cstring>
@@ -172,4 +174,17 @@ std::uint32_t qzColorFromFloats(const float abgr[4]) {
 void qzColorToFloats(std::uint32_t colour, float abgr[4]) {
     const int shift[4] = {24, 0, 8, 16};
     for (int i = 0; i < 4; ++i) abgr[i] = static_cast<float>(colour >> shift[i] & 0xFF) / 255.0f;
+}
+
+std::uint32_t qzMaterialColorOverride(std::uint32_t argb) {
+    // The record holds alpha, red, green, blue; the floats go A, B, G, R.
+    const float override[4] = {ConstantColor[0], ConstantColor[3], ConstantColor[2], ConstantColor[1]};
+    if (qzControlFlags & kQzFlagColorReplace) return qzColorFromFloats(override);
+    if (qzControlFlags & kQzFlagColorAdd) {
+        float m[4];
+        qzColorToFloats(argb, m);
+        for (int i = 0; i < 4; ++i) m[i] += override[i];
+        return qzColorFromFloats(m);
+    }
+    return argb;
 }

@@ -101,3 +101,9 @@ void qzMaterialColorSet(std::uint16_t header, const std::uint16_t* data);
 // Packed colour (bytes B, G, R, A from the lowest) from and to floats A, B, G, R in 0-1.
 std::uint32_t qzColorFromFloats(const float abgr[4]);
 void qzColorToFloats(std::uint32_t colour, float abgr[4]);
+// A material colour (packed ARGB) as the colour override leaves it: replaced
+// by the override record (control bit 0x10) or with the record added per
+// channel (bit 0x20), each channel clamped to 0-1. The record (ConstantColor:
+// alpha, red, green, blue) holds 0-1 floats, as game code fills it. Both model
+// kinds send their material colour through here.
+std::uint32_t qzMaterialColorOverride(std::uint32_t argb);

@@ -4,13 +4,13 @@
 #include "graphics/model/qz_model.h"
 
 #include "graphics/draw/qxv_imm_stream.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/shader/qxv_shader.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 
-#include <algorithm>
 
 qzMeshParamState qzMeshParams;
 std::uint32_t qzMeshBlendValue;
@@ -71,19 +71,12 @@ void AttrModes(std::uint32_t v) {
     QXVVtxAttrChanged = 1;
 }
 
-std::uint8_t ClampByte(float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 255.0f)); }
-
 // Material colour from an ARGB word, replaced by or added to the colour
-// override as the control flags say; sent as RGBA.
+// override as the control flags say (the same rule as the chunk models'
+// material chunks); sent as RGBA.
 void MaterialColor(std::uint32_t argb) {
-    std::uint8_t c[4] = {static_cast<std::uint8_t>(argb >> 24), static_cast<std::uint8_t>(argb >> 16),
-                         static_cast<std::uint8_t>(argb >> 8), static_cast<std::uint8_t>(argb)};
-    if (qzControlFlags & kQzFlagColorReplace) {
-        for (int i = 0; i < 4; ++i) c[i] = ClampByte(ConstantColor[i]);
-    } else if (qzControlFlags & kQzFlagColorAdd) {
-        for (int i = 0; i < 4; ++i) c[i] = ClampByte(static_cast<float>(c[i]) + ConstantColor[i]);
-    }
-    const std::uint32_t rgba = std::uint32_t{c[1]} << 24 | std::uint32_t{c[2]} << 16 | std::uint32_t{c[3]} << 8 | c[0];
+    const std::uint32_t c = qzMaterialColorOverride(argb);
+    const std::uint32_t rgba = (c >> 16 & 0xFF) << 24 | (c >> 8 & 0xFF) << 16 | (c & 0xFF) << 8 | c >> 24;
     QXVLightSet(0, rgba);
 }
 
@@ -198,6 +191,9 @@ void qzVertexArraysSet(qzModel* model) {
         r.base = a->data.get();
         r.stride = a->format;
         r.start = 0;
+        // The 16-bit field is the element count in the model files (the
+        // converter reads it so); the display lists' indices are held to it.
+        r.count = a->size;
         if (a->kind != kQzVertexAttrColours) continue;
         if (!(a->flags & kQzVertexAttrScanned)) {
             a->flags |= kQzVertexAttrScanned;

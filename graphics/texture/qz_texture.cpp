@@ -35,7 +35,10 @@ bool TableRecordFree(const qzTextureRecord& q) {
 
 // A record's description stops being the current material's once the record
 // is cleared: the record may be claimed for another picture next, and a
-// drawer must not take that picture's format for the texture it had.
+// drawer must not take that picture's format for the texture it had. Its
+// reference count goes to 0 with it (also when everything is released): a
+// record counts as free only with id -1 and no count (TableRecordFree), and a
+// count left over would keep a cleared record from ever being claimed again.
 void TableRecordClear(qzTextureRecord& q) {
     if (qzCurrentMaterial && qzCurrentMaterial->texDesc == &q.desc) qzCurrentMaterial->texDesc = nullptr;
     q.id = -1;

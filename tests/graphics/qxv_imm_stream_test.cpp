@@ -399,6 +399,33 @@ TEST_F(DisplayListTest, DamagedListsStopWithoutReadingPastTheirEnd) {
     EXPECT_EQ(rec()->Count(gpu::Call::DrawPrimitiveUP), 1u);
 }
 
+// Indices come from the model file: one at or past the array's element count
+// reads as a zero element, not the memory after the array; the last element
+// itself is still read. An array of unknown count is not held.
+TEST_F(DisplayListTest, IndicesPastTheArraysElementCountGiveZeroElements) {
+    QXVGeometryCacheEnabled = 0;
+    struct Case {
+        std::int32_t count;
+        std::vector<int> ids;
+        std::uint32_t lastArgb;
+    };
+    // Triangle of positions 3, 4, 5 with colours 3, 4, 5.
+    const std::vector<std::uint8_t> list = {0x90, 0x00, 0x03, 3, 0, 3, 4, 0, 4, 5, 0, 5};
+    for (const Case& c : {Case{6, {3, 4, 5}, 0x05112233u}, Case{5, {3, 4, 0}, 0u}, Case{-1, {3, 4, 5}, 0x05112233u}}) {
+        SCOPED_TRACE(c.count);
+        QXVVtxArray[0].count = c.count;
+        QXVVtxArray[2].count = c.count;
+        rec()->ClearCalls();
+        Draw(list);
+        const std::vector<gpu::RecordedCall> draws = rec()->CallsOf(gpu::Call::DrawPrimitiveUP);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(Ids(draws[0].object, 3), c.ids);
+        Vertex last;
+        std::memcpy(&last, static_cast<const std::uint8_t*>(draws[0].object) + 2 * sizeof(Vertex), sizeof last);
+        EXPECT_EQ(last.argb, c.lastArgb);
+    }
+}
+
 // The game releases its device and makes another (at a restart of the
 // renderer, at shutdown): nothing the glue kept of the old device, neither its
 // declarations nor the cached lists' buffers nor the device itself, is used after.

@@ -334,16 +334,23 @@ TEST_F(DLDrawTest, EachMeshChoosesItsTextureCombineWhateverDrewBefore) {
 }
 
 TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
+    // The override record holds 0-1 floats, as game code fills it (1.0 is
+    // full); a mesh and a chunk material of the same colour come out alike.
     struct Case {
         std::uint32_t flags;
         std::uint32_t expectedRgba;
     };
-    ConstantColor[0] = 255.0f;  // alpha, red, green, blue
-    ConstantColor[1] = 0.0f;
-    ConstantColor[2] = 16.0f;
-    ConstantColor[3] = 250.0f;
-    for (const Case& c : {Case{0, 0x11223380u}, Case{kQzFlagColorReplace, 0x0010FAFFu},
-                          Case{kQzFlagColorAdd, 0x1132FFFFu}}) {
+    const float saved[4] = {ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]};
+    ConstantColor[0] = 0.5f;  // alpha, red, green, blue
+    ConstantColor[1] = 1.0f;
+    ConstantColor[2] = 0.75f;
+    ConstantColor[3] = 0.25f;
+    // Material 0x80112233 (A 0x80, R 0x11, G 0x22, B 0x33).
+    // Replace: A 0.5 -> 0x7F, R 1.0 -> 0xFF, G 0.75 -> 191 (0xBF), B 0.25 -> 63 (0x3F).
+    // Add: A 128/255 + 0.5 and R 17/255 + 1.0 clamp to 0xFF; G 34/255 + 0.75 -> 225
+    // (0xE1); B 51/255 + 0.25 -> 114 (0x72).
+    for (const Case& c : {Case{0, 0x11223380u}, Case{kQzFlagColorReplace, 0xFFBF3F7Fu},
+                          Case{kQzFlagColorAdd, 0xFFE172FFu}}) {
         SCOPED_TRACE(c.flags);
         qzControlFlags = c.flags;
         qzModel* model = Model({Mesh({P(5, 0x80112233u)})}, {});
@@ -351,7 +358,14 @@ TEST_F(DLDrawTest, ColourOverrideReplacesOrAddsToTheMaterialColour) {
         const std::vector<float> sent = VertexReg(66);
         QXVLightSet(0, c.expectedRgba);
         EXPECT_EQ(sent, VertexReg(66));
+
+        // The same colour as a chunk material chunk (d0 = R G, d1 = A B).
+        QXVLightSet(0, 0);
+        const std::uint16_t data[2] = {0x2211, 0x8033};
+        qzMaterialColorSet(0x11, data);
+        EXPECT_EQ(sent, VertexReg(66));
     }
+    std::memcpy(ConstantColor, saved, sizeof saved);
 }
 
 TEST_F(DLDrawTest, ClipTestSkipsOnlyModelsWithARadius) {
@@ -380,6 +394,8 @@ TEST_F(DLDrawTest, ColourArraysAreScannedOnceForAlpha) {
     EXPECT_EQ(attrs[0].flags, kQzVertexAttrScanned | kQzVertexAttrHasAlpha);
     EXPECT_EQ(qzModelHasAlpha, 1);
     EXPECT_EQ(QXVVtxArray[kAttrColor0 - kAttrPosition].base, colours);
+    // The 16-bit field bounds the display lists' indices into the array.
+    EXPECT_EQ(QXVVtxArray[kAttrColor0 - kAttrPosition].count, 8);
     // Already scanned: a later change of the colours is not looked at again.
     attrs[0].flags = kQzVertexAttrScanned;
     qzVertexArraysSet(model);

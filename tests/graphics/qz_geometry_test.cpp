@@ -326,6 +326,18 @@ TEST_F(DrawStateTest, ListDrawersKeepTheCallersCombineMode) {
     EXPECT_EQ(QXVCombineModeGet(), kCombineLit);
 }
 
+// Stage 0 draws with the stored texture matrix 0 again after the textured
+// polygon state and the billboard state, whatever stage index was left.
+TEST_F(DrawStateTest, TexturedAndBillboardStatesGiveStageZeroItsOwnMatrix) {
+    for (void (*state)() : {+[] { qzPolyStateTextured(); }, +[] { qzTexMatrixReset(); },
+                            +[] { qzScreenMatrixSet(0); }}) {
+        QXVTexStageIndexSet(0, 3);
+        ASSERT_EQ(QXVTexStageIndexGet(0), 3);
+        state();
+        EXPECT_EQ(QXVTexStageIndexGet(0), 0);
+    }
+}
+
 TEST_F(DrawStateTest, LinesPointsAndBillboardsCarryTheirColours) {
     struct Vtx {
         float x, y, z;
