@@ -313,9 +313,11 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
             if (n.y >= 0.86f || Dot(n, U0) > 0.259f) continue;
             if (!input) entity->pos = Add(entity->pos, Scale(n, 0.5f));
             if (turned) return result;
-            qzVector across = Cross(n, hit.motionAlongPlane);
+            // pm is the query's motion along the plane (the entry's nearest hit).
+            const qzVector& pm = q->motionAlongPlane;
+            qzVector across = Cross(n, pm);
             if (IsZero(across)) across = U0;
-            move->velocity = Scale(PlayerPlaneLine(n, across, hit.motionAlongPlane), Length(move->velocity));
+            move->velocity = Scale(PlayerPlaneLine(n, across, pm), Length(move->velocity));
             turned = true;
             break;
         }
@@ -367,7 +369,7 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         move->wantedRotation.x = ax;
         move->wantedRotation.z = az;
         entity->rot.y = PlayerHunterFacingYaw(A, ax, az);
-        work->groundNormal = best.normal;
+        work->groundNormal = q->contactNormal;
         qzVector target = best.planePoint;
         if (const TaskWord* ride = RideRecord(best.entry.owner, work->playerIndex)) {
             target = Add(target, {ride[4].f, ride[5].f, ride[6].f});
