@@ -263,6 +263,10 @@ std::int32_t PlayerHunterFacingYaw(const qzVector& A, std::int32_t angleX, std::
     return Dot(C, A) < 0.0f ? -yaw : yaw;
 }
 
+// Run by the climbing action after its speed update. Gliding runs the common
+// collision instead: the hunters' action table gives the climb this collision
+// and the glide the common one, and the glide finds its climbable walls with
+// its own wall test ahead.
 int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     LandSphereQuery* q = work->landWork;
     if (!q) return 0;

@@ -260,6 +260,28 @@ TEST_F(LandCollisionTest, AClingingHuntersGroundNormalIsTheLastLandTheSphereMet)
     }
 }
 
+// A hunter moving down into a corner (walls at x 10 and z 10 in one piece of
+// land) meets the z wall first, the x wall deeper: it is pushed 0.5 off the
+// first, and its velocity turns along it by the query's motion along the
+// plane, which is the deeper x wall's, (0, -0.5, 1): the z wall's line across
+// it runs straight down (by the hit's own motion along the plane it would run
+// along (2, -0.5, 0)).
+TEST_F(LandCollisionTest, AHunterTurnsAlongTheFirstWallByTheQuerysMotionAlongThePlane) {
+    const landtest::Quad wallZ = {{{-50, -50, 10}, {-50, 50, 10}, {50, -50, 10}, {50, 50, 10}}};
+    qzObject* corner = Object({WallX(10, -50, 50, -50, 50), wallZ});
+    Table({{corner, 0x1}});
+    work_.physics = PlayerPhysicsTable[4]; // height 11.4: sphere radius 5.7
+    work_.characterId = 4;
+    Refresh({1.8f, 0, 2.8f});
+    Place({1.8f, 0, 2.8f}, {2, -0.5f, 1}, false);
+    PlayerHunterCollision(&entity_, &move_, &work_);
+    EXPECT_NEAR(entity_.pos.x, 1.8f, 1e-4f);
+    EXPECT_NEAR(entity_.pos.z, 2.3f, 1e-4f);
+    EXPECT_NEAR(move_.velocity.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(move_.velocity.y, -std::sqrt(5.25f), 1e-4f);
+    EXPECT_NEAR(move_.velocity.z, 0.0f, 1e-4f);
+}
+
 // --- Objects ---
 
 class ObjectResponseTest : public LandCollisionTest {
