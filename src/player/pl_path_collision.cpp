@@ -317,7 +317,8 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
             if (n.y >= 0.86f || Dot(n, U0) > 0.259f) continue;
             if (!input) entity->pos = Add(entity->pos, Scale(n, 0.5f));
             if (turned) return result;
-            // pm is the query's motion along the plane (the entry's nearest hit).
+            // pm is the query's motion along the plane: that of the hit the land
+            // test chose for this entry, not necessarily this hit's own.
             const qzVector& pm = q->motionAlongPlane;
             qzVector across = Cross(n, pm);
             if (IsZero(across)) across = U0;
