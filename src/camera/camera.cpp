@@ -346,8 +346,14 @@ void CameraModeEvaluate(int c) {
     }
     CameraLevel& top = w.levels[w.top];
     if (top.function) {
+        const std::int32_t mode = top.mode;
+        const CameraFunc function = top.function;
         top.function(&w, &top);
-        ++top.counter;
+        // A function that set another mode on its own level (the tracking
+        // camera handing over to its ledge look and the ledge look handing
+        // back) leaves that mode's first call to come, which must see the
+        // counter at 0: it is counted only while the level keeps its mode.
+        if (top.mode == mode && top.function == function) ++top.counter;
     }
     if (!PoseOneView && CameraCount == 2 && CameraLayout2 == 0) {
         w.fovTarget = kFovHalfScreen;
@@ -752,7 +758,10 @@ int CameraGakugakuCheck(int c) {
         j.cooldown = 180;
         return 0;
     }
-    const int slot = j.counter % 10;
+    // Hanging from a ledge restarts the ring by setting the counter to -1:
+    // the slot is the counter's remainder taken into 0..9, so that start
+    // writes slot 9 and never before the ring.
+    const int slot = ((j.counter % 10) + 10) % 10;
     j.samples[slot] = CameraWorks[c].view.position;
     ++j.counter;
     if (!CameraWorks[c].still) return 0;

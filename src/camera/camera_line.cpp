@@ -127,6 +127,8 @@ void CameraModeSpace(CameraWork* camera, CameraLevel* level) {
 
     bool place = false;
     if (!points) {
+        // Cameras 2 and 3 have no line buffer: no point is ever found, so they
+        // take the fallback of step 9 and keep their distance from the player.
         w->state = 1;
     } else if (w->state == 2) {
         qzVector f;

@@ -150,6 +150,8 @@ void Track(CameraWork* camera, CameraLevel* level, bool wide) {
                                  : static_cast<std::int32_t>(std::atan2(position.z - p.z, position.x - p.x) *
                                                              kCameraAngPerRad);
         const std::uint32_t held = CameraPadHeld(c);
+        // Rotating lasts while an orbit button is held: a flag that stayed
+        // set would pin the camera to the held angle for good.
         w->rotating = 0;
         if (held & 0x20000u) angle += 546;
         if (held & 0x10000u) angle -= 546;
@@ -285,7 +287,7 @@ void ModeCormorant(CameraWork* camera, CameraLevel* level) {
             w->trailMark = CameraTrails[c].appended;
             w->freeDistance = 120;
         }
-        AimAtHead(camera);
+        // This frame holds the view as it was loaded.
         break;
     case 1: {
         const float t = static_cast<float>(w->stateFrames) / 90.0f;
@@ -303,12 +305,13 @@ void ModeCormorant(CameraWork* camera, CameraLevel* level) {
         break;
     }
     case 3: {
-        const qzVector d = CamSub(camera->view.position, head);
+        // The working position is still the loaded view's.
+        const qzVector d = CamSub(CameraWorking.position, head);
         CameraVecToAngles(&d, &w->recordedX, &w->recordedY);
         w->recordedX = -w->recordedX;
         w->candidate = 0;
         w->state = 4;
-        AimAtHead(camera);
+        // This frame holds the view as it was loaded.
         break;
     }
     case 4: {
@@ -539,12 +542,16 @@ void ModeGakugaku(CameraWork* camera, CameraLevel* level) {
         q.end = camera->view.position;
         q.radius = 1.0f;
         q.mask = 0x802002;
+        // The working view was loaded before the mode ran and is what the
+        // camera stores: it moves with the view, or the move would be lost.
         if (CameraSphereSweep(&q, 1) &&
             CamDot(CamSub(q.resolved, q.start), CamSub(q.end, q.start)) >= 0.0f) {
             camera->view.position = q.resolved;
             CameraWorking.position = q.resolved;
         }
     }
+    // The three reasons to leave are tried in this order and the level is
+    // left once: a second release would take away the level below it.
     if (!CameraGakugakuCheck(c)) CameraReleaseTop(c);
     else if (CameraPadAnalogsQuiet(c)) CameraReleaseTop(c);
     else if (CameraMotionActive) CameraReleaseTop(c);

@@ -263,6 +263,10 @@ std::int32_t PlayerHunterFacingYaw(const qzVector& A, std::int32_t angleX, std::
     return Dot(C, A) < 0.0f ? -yaw : yaw;
 }
 
+// Run by the climbing action after its speed update. Gliding runs the common
+// collision instead: the hunters' action table gives the climb this collision
+// and the glide the common one, and the glide finds its climbable walls with
+// its own wall test ahead.
 int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     LandSphereQuery* q = work->landWork;
     if (!q) return 0;
@@ -313,9 +317,12 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
             if (n.y >= 0.86f || Dot(n, U0) > 0.259f) continue;
             if (!input) entity->pos = Add(entity->pos, Scale(n, 0.5f));
             if (turned) return result;
-            qzVector across = Cross(n, hit.motionAlongPlane);
+            // pm is the query's motion along the plane: that of the hit the land
+            // test chose for this entry, not necessarily this hit's own.
+            const qzVector& pm = q->motionAlongPlane;
+            qzVector across = Cross(n, pm);
             if (IsZero(across)) across = U0;
-            move->velocity = Scale(PlayerPlaneLine(n, across, hit.motionAlongPlane), Length(move->velocity));
+            move->velocity = Scale(PlayerPlaneLine(n, across, pm), Length(move->velocity));
             turned = true;
             break;
         }
@@ -367,7 +374,7 @@ int PlayerHunterCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         move->wantedRotation.x = ax;
         move->wantedRotation.z = az;
         entity->rot.y = PlayerHunterFacingYaw(A, ax, az);
-        work->groundNormal = best.normal;
+        work->groundNormal = q->contactNormal;
         qzVector target = best.planePoint;
         if (const TaskWord* ride = RideRecord(best.entry.owner, work->playerIndex)) {
             target = Add(target, {ride[4].f, ride[5].f, ride[6].f});

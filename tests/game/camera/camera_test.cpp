@@ -602,6 +602,108 @@ TEST_F(CameraTest, AnglesBlendTheShortWayAndHalfKeepsTheModesAngles) {
     EXPECT_EQ(CameraWorking.form, 1);
 }
 
+// Hanging from a ledge restarts the jitter ring by setting its counter to -1:
+// the next sample goes into the ring's last slot, not into the record before
+// it (camera 1's ring lies right behind camera 0's counter and cooldown).
+TEST_F(CameraTest, AJitterRingRestartedAtMinusOneWritesItsLastSlotAndNothingBeforeIt) {
+    CameraCreate(2);
+    CameraJitters[0].counter = 7;
+    CameraJitters[0].cooldown = 5;
+    CameraJitters[1].cooldown = 0;
+    CameraJitters[1].counter = -1;
+    CameraWorks[1].view.position = {1.0f, 2.0f, 3.0f};
+    EXPECT_EQ(CameraGakugakuCheck(1), 0); // not still
+    EXPECT_EQ(CameraJitters[0].counter, 7);
+    EXPECT_EQ(CameraJitters[0].cooldown, 5);
+    ExpectNear(CameraJitters[1].samples[9], 1.0f, 2.0f, 3.0f, 0.0f);
+    EXPECT_EQ(CameraJitters[1].counter, 0);
+    // The ring then goes on from slot 0.
+    CameraWorks[1].view.position = {4.0f, 5.0f, 6.0f};
+    CameraGakugakuCheck(1);
+    ExpectNear(CameraJitters[1].samples[0], 4.0f, 5.0f, 6.0f, 0.0f);
+}
+
+// A player hanging from a ledge gets a fixed look from above: the target is
+// fixed 10 above the head on the look's first frame. Letting go hands the
+// level back to the tracking camera, whose first frame tracks again (a view
+// 80 away is brought in to 70) instead of starting a hidden-player recovery.
+TEST_F(CameraTest, TheLedgeLookFixesItsTargetOnItsFirstFrameAndHandsBackToTracking) {
+    CameraCollisionOff = 1;
+    CameraCreate(1);
+    reference_.flags = kEntityOnGround;
+    Place({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 5; ++i) Frame();
+    reference_.action = 40;
+    Frame(); // the tracking camera gives level 0 to the ledge look
+    ASSERT_EQ(CameraGetLevelMode(0, 0), kCamUser);
+    EXPECT_EQ(CameraJitters[0].cooldown, 180);
+    RunTop();
+    ExpectNear(CameraWorking.target, 0.0f, 20.0f, 0.0f);
+    EXPECT_EQ(CameraWorking.form, 3);
+    EXPECT_EQ(CameraWorking.distance, 35.0f);
+    EXPECT_EQ(CameraWorking.angles.x, -6371);
+    EXPECT_EQ(CameraWorking.angles.y, -0x4000);
+    reference_.pos = {5.0f, 0.0f, 0.0f};
+    RunTop();
+    ExpectNear(CameraWorking.target, 0.0f, 20.0f, 0.0f); // fixed, not following
+    reference_.action = 0;
+    Frame(); // letting go
+    ASSERT_EQ(CameraGetLevelMode(0, 0), kCamCormorant);
+    reference_.pos = {0.0f, 0.0f, 0.0f};
+    CameraWorks[0].view.position = {80.0f, 0.0f, 0.0f};
+    CameraWorks[0].view.target = {0.0f, 10.0f, 0.0f};
+    CameraWorks[0].view.angles.x = -3640; // no pitch pull
+    RunTop();
+    ExpectNear(CameraWorking.position, 70.0f, 0.0f, 0.0f);
+    EXPECT_EQ(CameraWorking.collision, 1);
+}
+
+// A treasure hunter hidden behind a wall: the tracking camera notices it, holds
+// the view for a frame while it chooses (the trail is short, so no trail
+// recovery), holds it again while it records the direction, then takes the
+// first clear one of its candidate directions around the player and moves a
+// sixtieth of the way there per frame, looking at the head.
+TEST_F(CameraTest, AHiddenHunterHoldsTheViewThenMovesToTheFirstClearCandidate) {
+    Table({{Object({landtest::WallX(20.0f, -100.0f, 100.0f, -100.0f, 100.0f)}), 1u}});
+    Refresh({});
+    CameraCollisionOff = 1;
+    CameraCreate(1);
+    CameraFrameCount = 10;
+    work_.characterId = 4;
+    CameraWork& w = CameraWorks[0];
+    const auto view = [&](qzVector target) {
+        w.view.position = {40.0f, 10.0f, 0.0f};
+        w.view.target = target;
+        w.view.angles.x = -3640;
+    };
+    view({0.0f, 10.0f, 0.0f});
+    RunTop(); // tracks, and the line from the head to (40, 10, 0) crosses the wall
+    ExpectNear(CameraWorking.position, 40.0f, 10.0f, 0.0f);
+    const qzVector held = {0.0f, 5.0f, 0.0f};
+    for (int frame = 0; frame < 2; ++frame) {
+        view(held);
+        RunTop();
+        ExpectNear(CameraWorking.position, 40.0f, 10.0f, 0.0f);
+        ExpectNear(CameraWorking.target, 0.0f, 5.0f, 0.0f); // held, not turned to the head
+    }
+    // The recorded direction is +x; the first candidate turns it a quarter
+    // turn about Y to (0, 0, 1), 35 from the player: clear of the wall.
+    view(held);
+    RunTop();
+    ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+    for (int k = 0; k < 30; ++k) {
+        view(held);
+        RunTop();
+        const float t = static_cast<float>(k) / 60.0f;
+        ExpectNear(CameraWorking.position, 40.0f - 40.0f * t, 10.0f - 10.0f * t, 35.0f * t, 0.01f);
+        ExpectNear(CameraWorking.target, 0.0f, 10.0f, 0.0f);
+    }
+    // Back to tracking.
+    view({0.0f, 10.0f, 0.0f});
+    RunTop();
+    EXPECT_EQ(CameraWorking.collision, 1);
+}
+
 // The arrows and the pad's stick steer relative to the camera that shows the
 // player: up runs away from it, right to its right, down toward it, left to
 // its left, whichever way the camera looks. Each row stands a camera at a

@@ -227,6 +227,61 @@ TEST_F(LandCollisionTest, AClimbingHunterMovesToTheWallPointUnlessWithinAThird) 
     }
 }
 
+// The ground normal a clinging hunter takes is the query's contact normal as
+// the wall search leaves it: that of the last land the sphere met, which is
+// the floor under it when the floor comes after the wall, else the wall.
+TEST_F(LandCollisionTest, AClingingHuntersGroundNormalIsTheLastLandTheSphereMet) {
+    qzObject* wall = Object({WallX(10, -50, 50, -50, 50)});
+    qzObject* floor = Object({Floor(0, -50, 50, -50, 50)});
+    work_.physics = PlayerPhysicsTable[4];
+    work_.characterId = 4;
+    const struct {
+        bool wallFirst;
+        qzVector normal;
+    } cases[] = {
+        {true, {0, 1, 0}},
+        {false, {-1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        if (c.wallFirst)
+            Table({{wall, 0x1}, {floor, 0x1}});
+        else
+            Table({{floor, 0x1}, {wall, 0x1}});
+        Refresh({5, 5, 0});
+        Place({5, 5, 0}, {0, 0, 0}, false);
+        entity_.rot.z = 0x4000;
+        work_.groundNormal = {0, 0, 1};
+        PlayerHunterCollision(&entity_, &move_, &work_);
+        EXPECT_NEAR(entity_.pos.x, 10.0f, 1e-4f) << c.wallFirst; // clings to the wall either way
+        EXPECT_EQ(work_.standingObject, static_cast<const void*>(wall)) << c.wallFirst;
+        EXPECT_NEAR(work_.groundNormal.x, c.normal.x, 1e-4f) << c.wallFirst;
+        EXPECT_NEAR(work_.groundNormal.y, c.normal.y, 1e-4f) << c.wallFirst;
+        EXPECT_NEAR(work_.groundNormal.z, c.normal.z, 1e-4f) << c.wallFirst;
+    }
+}
+
+// A hunter moving down into a corner (walls at x 10 and z 10 in one piece of
+// land) meets the z wall first, the x wall deeper: it is pushed 0.5 off the
+// first, and its velocity turns along it by the query's motion along the
+// plane, which is the deeper x wall's, (0, -0.5, 1): the z wall's line across
+// it runs straight down (by the hit's own motion along the plane it would run
+// along (2, -0.5, 0)).
+TEST_F(LandCollisionTest, AHunterTurnsAlongTheFirstWallByTheQuerysMotionAlongThePlane) {
+    const landtest::Quad wallZ = {{{-50, -50, 10}, {-50, 50, 10}, {50, -50, 10}, {50, 50, 10}}};
+    qzObject* corner = Object({WallX(10, -50, 50, -50, 50), wallZ});
+    Table({{corner, 0x1}});
+    work_.physics = PlayerPhysicsTable[4]; // height 11.4: sphere radius 5.7
+    work_.characterId = 4;
+    Refresh({1.8f, 0, 2.8f});
+    Place({1.8f, 0, 2.8f}, {2, -0.5f, 1}, false);
+    PlayerHunterCollision(&entity_, &move_, &work_);
+    EXPECT_NEAR(entity_.pos.x, 1.8f, 1e-4f);
+    EXPECT_NEAR(entity_.pos.z, 2.3f, 1e-4f);
+    EXPECT_NEAR(move_.velocity.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(move_.velocity.y, -std::sqrt(5.25f), 1e-4f);
+    EXPECT_NEAR(move_.velocity.z, 0.0f, 1e-4f);
+}
+
 // --- Objects ---
 
 class ObjectResponseTest : public LandCollisionTest {
