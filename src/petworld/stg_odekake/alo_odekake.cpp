@@ -7,6 +7,7 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qxv_pc_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -523,13 +524,16 @@ void ALO_OdekakeMachineDisp(Task* task) {
     if (ALO_OdekakeDecoration) {
         // The file's meshes are de-indexed triangle lists: drawn mesh by mesh
         // as triangles.
+        const int combineMode = QXVCombineModeGet();
         const bool dark = AL_CurrentKind() == kDarkGarden;
         const float side = dark ? -kDecorationOffset : kDecorationOffset;
         QXVPcModelDraw(e->pos.x + side, e->pos.y + kDecorationRaise, e->pos.z + side, 0,
                        dark ? kDecorationTurnDark : kDecorationTurn, 0, kDecorationScale, kDecorationScale,
                        kDecorationScale, ALO_OdekakeDecoration, 1);
-        // It set the depth states on the device itself: the model drawing's
-        // record of them is applied again.
+        // It leaves its own combine mode and sets the depth states on the
+        // device itself: the machine's chunk models after it draw with the
+        // mode in force before and the model drawing's depth state again.
+        QXVSetCombineMode(combineMode);
         qzDepthStateRefresh();
     }
     DrawPiece("object_al_odekake_body", e->pos, e->rot.y, 0.0f, nullptr, 0);

@@ -385,7 +385,10 @@ TEST_F(OdekakeDecorationTest, DrawnAboveTheMachineByGarden) {
         ASSERT_NE(ALO_OdekakeDecoration, nullptr);
         TaskRunAll();
         rec()->ClearCalls();
+        QXVSetCombineMode(kCombineLit);
         ALO_OdekakeMachineDisp(m);
+        // The machine's own pieces draw in the mode in force before.
+        EXPECT_EQ(QXVCombineModeGet(), kCombineLit);
         // The cube: 6 faces of 2 triangles, one triangle list.
         const auto draws = rec()->CallsOf(platform::gpu::Call::DrawPrimitiveUP);
         ASSERT_EQ(draws.size(), 1u);
