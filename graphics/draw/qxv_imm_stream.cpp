@@ -218,6 +218,8 @@ void QXVPrimEnd() {
         // A primitive that could not be written whole is not drawn from
         // past the stream's end.
         const std::int64_t end = static_cast<std::int64_t>(s.start) + static_cast<std::int64_t>(s.count) * QXVDeclStride();
+        // One too short to make a single primitive (a strip or fan of two
+        // vertices) is not sent: the device takes no count below one.
         if (primitives > 0 && (s.start < 0 || end > kQXVImmStreamBytes))
             CountDrop();
         else if (primitives > 0)

@@ -210,6 +210,9 @@ void qzSpriteDrawEx(int part, const qzSprite* sprite, int flags) {
     const int previousMode = SpriteBegin(sprite, *p, (flags & kSpriteBlend) != 0);
     const float A = qzCurrentScreen.distance / -view.z;
     const float S = qzCurrentScreen.aspectX, T = qzCurrentScreen.aspectY;
+    // The corner offsets carry the 2D scale factors once, as the flat
+    // sprite's do, and the projection factor A besides: twice would size the
+    // sprite by the square of the window's stretch.
     const float cx = 320.0f + view.x * A * S;
     const float cy = 240.0f - view.y * A * T;
     const float left = -p->anchorX * sprite->scaleX * S * A;

@@ -321,6 +321,9 @@ void QXVShaderManagerCreate(RenderDevice* device) {
     g = ShaderManager{};
     g.device = device;
     QXVDeviceWatch(device);
+    // The matrix table and the texture-coordinate matrices start as the
+    // identity, not zero: a slot loaded before anything is stored in it then
+    // leaves coordinates as they are instead of collapsing them to a point.
     for (auto& m : g.matrixTable)
         Copy16(m, kIdentity);
     for (auto& m : g.texMatrix)

@@ -31,6 +31,9 @@ void PaletteFeature(bool on) {
     if (QXVShaderFeatureSet(kShaderFeaturePalette, on ? 1 : 0)) QXVSetCombineMode(mode);
 }
 
+// An index whose slot holds no palette texture (never uploaded, or outside
+// the table) counts as no palette: with the bit set, the shaders would look
+// their colours up in whatever stage 1 last held.
 void PaletteBind(std::int32_t index) {
     Texture* palette = g_paletteTable && index >= 0 && index < kQXVPaletteSlots ? g_palettes[index] : nullptr;
     if (!palette) {
@@ -84,6 +87,8 @@ void QXVTextureBind(const QXVTexBinding* binding, int stage) {
     // Levels below the top are not always filled (single-level console
     // textures are made with a full chain), so levels are never blended in.
     s.mipFilter = TextureFilter::None;
+    // The device keeps each stage's sampler settings with its texture; the
+    // shader set holds no second copy, as nothing reads one back.
     if (device) device->SetTexture(Magic::RenderCore::kShaderKindPixel, stage, binding->texture, &s);
     PaletteBind(binding->palette);
 }

@@ -503,6 +503,9 @@ void PvrTextureDecode(qzTextureDesc* desc, const void* data, std::size_t size) {
     const PvrDecoder decoder = !layout ? PvrDecoder::None : bump ? layout->bump : layout->decoder;
     const TexelSource src{static_cast<const std::uint8_t*>(data), data ? size : 0};
 
+    // Each level is locked into a lock record of its own on the stack: the
+    // render device keeps no shared one, and a record private to the decode
+    // cannot be overwritten by a lock elsewhere while the texels are written.
     Texture* texture = MakeTexture(*desc, pixel->format, 0, 0);
     if (texture->IsValid()) {
         if (layout && layout->mipmapped) {
@@ -570,7 +573,7 @@ void GvrTextureDecode(qzTextureDesc* desc, const void* data, std::size_t size) {
     const TexelSource src{static_cast<const std::uint8_t*>(data), data ? size : 0};
 
     Texture* texture = MakeTexture(*desc, format, chain ? 0 : 1, 1);
-    TextureLock lock;
+    TextureLock lock; // a lock record of its own, as in the "PVRT" entry
     if (texture->IsValid() && texture->Lock(0, LockMode::Discard, &lock)) {
         const TexelTarget dst = TargetOf(lock, *texture);
         switch (desc->kind) {

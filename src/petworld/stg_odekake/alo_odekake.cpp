@@ -3,8 +3,11 @@
 // waits on the link ports (creatures, eggs, fruit, rings) into the garden.
 #include "src/petworld/stg_odekake/alo_odekake.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qxv_pc_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -39,6 +42,7 @@
 #include <cstring>
 
 std::int32_t ALO_OdekakeArrivalRequest;
+QXVPcModel* ALO_OdekakeDecoration;
 
 namespace {
 
@@ -54,6 +58,14 @@ constexpr int kFruitKinds = 7;
 constexpr int kFruitFirstKind = 13;
 constexpr int kEggColourRaise = 53;
 constexpr int kGeneRecordBytes = 164;
+// The decoration model: 9.5 times its size, 12 units out along x and z and
+// 20.5 up; the dark garden (kind 3) has it on the other side, turned round.
+constexpr float kDecorationScale = 9.5f;
+constexpr float kDecorationOffset = 12.0f;
+constexpr float kDecorationRaise = 20.5f;
+constexpr int kDecorationTurn = 8470;
+constexpr int kDecorationTurnDark = 41238;
+constexpr int kDarkGarden = 3;
 
 constexpr CollisionShape Cylinder(std::uint8_t contact, float x, float z, float radius, float height) {
     CollisionShape s{};
@@ -455,10 +467,18 @@ OdekakeMachineWork* ALO_OdekakeWork(Task* task) {
 }
 
 Task* ALO_CreateOdekakeMachine(const qzVector* position, int facing) {
+    // One machine at a time: a model left by one that was never destroyed
+    // is not kept twice.
+    QXVPcModelFree(ALO_OdekakeDecoration);
+    ALO_OdekakeDecoration = QXVPcModelLoad();
     Task* task = TaskCreateWithWork(kTaskEntity, 2, ALO_OdekakeMachine, "ALO_OdekakeMachine");
-    if (!task) return nullptr;
-    if (!task->entity) {
+    if (task && !task->entity) {
         TaskDelete(task);
+        task = nullptr;
+    }
+    if (!task) {
+        QXVPcModelFree(ALO_OdekakeDecoration);
+        ALO_OdekakeDecoration = nullptr;
         return nullptr;
     }
     task->entity->pos = *position;
@@ -470,6 +490,8 @@ void ALO_OdekakeMachine(Task* task) {
     auto* w = static_cast<OdekakeMachineWork*>(MemCallocTagged(1, sizeof(OdekakeMachineWork), kSource, __LINE__));
     if (!w || !CollisionInit(task, kMachineShapes, 9, 4)) {
         if (w) MemFreeTagged(w, kSource, __LINE__);
+        QXVPcModelFree(ALO_OdekakeDecoration);
+        ALO_OdekakeDecoration = nullptr;
         TaskSetDeleted(task);
         return;
     }
@@ -499,6 +521,21 @@ void ALO_OdekakeMachineDisp(Task* task) {
     const EntityData* e = task->entity;
     const OdekakeMachineWork* w = ALO_OdekakeWork(task);
     if (!e || !w) return;
+    if (ALO_OdekakeDecoration) {
+        // The file's meshes are de-indexed triangle lists: drawn mesh by mesh
+        // as triangles.
+        const int combineMode = QXVCombineModeGet();
+        const bool dark = AL_CurrentKind() == kDarkGarden;
+        const float side = dark ? -kDecorationOffset : kDecorationOffset;
+        QXVPcModelDraw(e->pos.x + side, e->pos.y + kDecorationRaise, e->pos.z + side, 0,
+                       dark ? kDecorationTurnDark : kDecorationTurn, 0, kDecorationScale, kDecorationScale,
+                       kDecorationScale, ALO_OdekakeDecoration, 1);
+        // It leaves its own combine mode and sets the depth states on the
+        // device itself: the machine's chunk models after it draw with the
+        // mode in force before and the model drawing's depth state again.
+        QXVSetCombineMode(combineMode);
+        qzDepthStateRefresh();
+    }
     DrawPiece("object_al_odekake_body", e->pos, e->rot.y, 0.0f, nullptr, 0);
     DrawPiece("object_al_odekake_platform", e->pos, e->rot.y, w->platformHeight, nullptr, 0);
     const qzVector hinge = {-12.0f, 6.22f, 0.0f};
@@ -508,4 +545,6 @@ void ALO_OdekakeMachineDisp(Task* task) {
 
 void ALO_OdekakeMachineDestroy(Task* task) {
     if (ALO_OdekakeMachineTask == task) ALO_OdekakeMachineTask = nullptr;
+    QXVPcModelFree(ALO_OdekakeDecoration);
+    ALO_OdekakeDecoration = nullptr;
 }

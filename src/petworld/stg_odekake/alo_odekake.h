@@ -57,6 +57,12 @@ inline constexpr int kOdeRingWait = 181;
 // Set by the outing stage on the way back: player 1 is put on the machine.
 extern std::int32_t ALO_OdekakeArrivalRequest;
 
+struct QXVPcModel;
+// The decoration model drawn above the machine ("qxv\\model\\cube2"), loaded
+// when the machine is created and freed by its destructor; null when the
+// file is missing, and then nothing is drawn.
+extern QXVPcModel* ALO_OdekakeDecoration;
+
 // What the machine makes of what it puts out; each answers the new task, null
 // when it could not be made. The velocity is the throw out of the hatch.
 struct OdekakeDeliveryMakers {

@@ -1,7 +1,11 @@
 // The outing machine's delivery from fake link queues: the order and spacing
 // of what comes out, the end of the trip, a fruit kind that makes no fruit,
 // and a full garden that leaves what it has no room for waiting on its port.
+#include "graphics/model/qxv_pc_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "platform/crt/crt_rand.h"
+#include "platform/fs/host_path.h"
+#include "platform/gpu/recording_device.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -18,9 +22,13 @@
 #include "src/player/player.h"
 #include "src/save/save_record.h"
 #include "tests/game/task_fixture.h"
+#include "tools/demodata/pc_model_writer.h"
+#include "tools/testing/glue_rig.h"
+#include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -333,6 +341,81 @@ TEST_F(OdekakeMachineTest, WhatFindsNoRoomStaysOnItsPort) {
             EXPECT_EQ(Port(1).record, &portRecords_[1]);
         }
     }
+}
+
+// The decoration model above the machine: loaded with it from
+// "qxv\\model\\cube2", drawn as the file's triangles 9.5 times its size, 12
+// out along x and z and 20.5 up, turned 8470 about y in gardens 1 and 2; the
+// dark garden has it on the other side, turned 41238; freed with the machine.
+class OdekakeDecorationTest : public OdekakeMachineTest {
+  protected:
+    void SetUp() override {
+        OdekakeMachineTest::SetUp();
+        savedBase_ = platform::fs::BaseDirectory();
+        platform::fs::SetBaseDirectory(dir_.path());
+        ASSERT_TRUE(rig_.Open(64, 48, platform::gpu::Backend::Recording));
+    }
+    void TearDown() override {
+        TaskDeleteAll();
+        rig_.Close();
+        platform::fs::SetBaseDirectory(savedBase_);
+        OdekakeMachineTest::TearDown();
+    }
+    platform::gpu::RecordingDevice* rec() const { return static_cast<platform::gpu::RecordingDevice*>(rig_.gpu()); }
+    void WriteCube() { dir_.Write("resource/gd_PC/qxv/model/cube2", demodata::PcModelCube()); }
+
+    testsupport::TempDir dir_;
+    testsupport::GlueRig rig_;
+    std::string savedBase_;
+};
+
+TEST_F(OdekakeDecorationTest, DrawnAboveTheMachineByGarden) {
+    WriteCube();
+    struct Case {
+        int garden;
+        float dx, dz; // from the machine at (10, 2, -4)
+        int turn;
+    };
+    const Case cases[] = {{1, 12.0f, 12.0f, 8470}, {2, 12.0f, 12.0f, 8470}, {3, -12.0f, -12.0f, 41238}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.garden);
+        AL_CurrentKind() = AL_NextKind() = c.garden;
+        Task* m = Machine();
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(ALO_OdekakeDecoration, nullptr);
+        TaskRunAll();
+        rec()->ClearCalls();
+        QXVSetCombineMode(kCombineLit);
+        ALO_OdekakeMachineDisp(m);
+        // The machine's own pieces draw in the mode in force before.
+        EXPECT_EQ(QXVCombineModeGet(), kCombineLit);
+        // The cube: 6 faces of 2 triangles, one triangle list.
+        const auto draws = rec()->CallsOf(platform::gpu::Call::DrawPrimitiveUP);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].args[0], static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleList));
+        EXPECT_EQ(draws[0].args[1], 12u);
+        float world[16];
+        QXVShaderWorldGet(world);
+        EXPECT_NEAR(world[12], 10.0f + c.dx, 1e-4f);
+        EXPECT_NEAR(world[13], 2.0f + 20.5f, 1e-4f);
+        EXPECT_NEAR(world[14], -4.0f + c.dz, 1e-4f);
+        // Scale 9.5 and the turn about y: the x axis's x is 9.5 cos(turn).
+        const float cosTurn = std::cos(static_cast<float>(c.turn) * 6.2831853f / 65536.0f);
+        EXPECT_NEAR(world[0], 9.5f * cosTurn, 0.02f);
+        EXPECT_NEAR(world[5], 9.5f, 1e-4f);
+        TaskDeleteAll();
+        EXPECT_EQ(ALO_OdekakeDecoration, nullptr);
+    }
+}
+
+TEST_F(OdekakeDecorationTest, WithoutTheFileTheMachineDrawsNoDecoration) {
+    Task* m = Machine();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(ALO_OdekakeDecoration, nullptr);
+    TaskRunAll();
+    rec()->ClearCalls();
+    ALO_OdekakeMachineDisp(m);
+    EXPECT_EQ(rec()->Count(platform::gpu::Call::DrawPrimitiveUP), 0u);
 }
 
 } // namespace odekake_machine_test
