@@ -31,8 +31,9 @@ class EffectModelTest : public DrawTest {
     void SetUp() override {
         DrawTest::SetUp();
         LightsClear();
-        EffectPlayerMask[0] = 1;
-        EffectPlayerMask[1] = 2;
+        // The stage's view masks, as its background task would set them.
+        LandViewMask[0] = 1;
+        LandViewMask[1] = 2;
         // A view of the test's own: a 640 x 480 screen seen from the origin,
         // near 1, far 60000.
         qzClip.near = 1.0f;
@@ -48,6 +49,7 @@ class EffectModelTest : public DrawTest {
     void TearDown() override {
         LightsClear();
         EffectLightsBounded = 0;
+        LandViewMask[0] = LandViewMask[1] = 0xFFFFFFFFu;
         view_.Restore();
         DrawTest::TearDown();
     }

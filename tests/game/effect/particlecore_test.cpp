@@ -3,6 +3,7 @@
 
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/stage_hold.h"
 #include "src/effect/particlecore.h"
 
 using namespace tasktest;
@@ -96,16 +97,26 @@ TEST_F(TaskTest, DeletingAndCreatingTheParticleTaskWithinAWalk) {
     EXPECT_EQ(fresh->next, fresh);
 }
 
+// The hold is the stage's own byte (the title card sets it each frame it
+// runs): particles from before it stay still, those emitted during it go on,
+// and all of them move again once it is cleared.
 TEST_F(TaskTest, HeldParticlesStayStillUnlessEmittedDuringTheHold) {
     RunSetup();
     ParticleDesc d = MakeDesc();
+    g_template.work[0].i = 10;
     ParticleRecord* old = ParticleEmit(&d);
-    ObjectsHeldStill = 1;
+    StageHold = 1;
     ParticleRecord* fresh = ParticleEmit(&d);
+    EXPECT_EQ(fresh->flags & kParticleKeepsUpdating, kParticleKeepsUpdating);
+    EXPECT_EQ(old->flags & kParticleKeepsUpdating, 0u);
+    ParticleExec(ParticleTask);
     ParticleExec(ParticleTask);
     EXPECT_EQ(old->frame, 2.0f);
-    EXPECT_EQ(fresh->frame, 3.0f);
-    ObjectsHeldStill = 0;
+    EXPECT_EQ(fresh->frame, 4.0f);
+    StageHold = 0;
+    ParticleExec(ParticleTask);
+    EXPECT_EQ(old->frame, 3.0f);
+    EXPECT_EQ(fresh->frame, 5.0f);
     ParticleCoreDestroy(ParticleTask);
 }
 
