@@ -237,8 +237,6 @@ struct LandSphereHit {
 static_assert(sizeof(LandSphereHit) == 88);
 
 struct LandSurfaceHit {
-    // Non-zero when hit. Held as an integer word: only its being non-zero is
-    // ever tested, and every writer stores 0 or 1.
     std::uint32_t found;
     std::uint32_t flags;
     std::int32_t angleX, angleZ;
