@@ -260,8 +260,9 @@ void qzMtx44LookAt(float out[16], const qzVector* target, const qzVector* eye, c
 void qzMtxLookAtTop(const qzVector* target, const qzVector* eye, const qzVector* up) {
     float view[16];
     qzMtx44LookAt(view, target, eye, up);
-    qzMtxFrom44T(&qzViewMatrix, view);
-    if (qzMatrixStack.top) *qzMatrixStack.top = qzViewMatrix;
+    // The view matrix is the camera's and only camera set-up writes it: the
+    // shadow passes look from elsewhere in the middle of a frame.
+    if (qzMatrixStack.top) qzMtxFrom44T(qzMatrixStack.top, view);
 }
 
 void qzMtxTo44T(float out[16], const qzMatrix* m) {
