@@ -64,6 +64,8 @@ Task* ParticleTask = nullptr;
 ParticleDesc* ParticleActiveList = nullptr;
 ParticleRecord* ParticlePool = nullptr;
 ParticleRecord* ParticleFreeList = nullptr;
+// Only stage 11 sets it (at its load) and its release clears it again, so
+// every stage starts with it clear without a clear of its own at the start.
 std::uint8_t BillboardSmokeMode = 0;
 
 void ParticleCoreTask() {
