@@ -260,9 +260,11 @@ void qzMtx44LookAt(float out[16], const qzVector* target, const qzVector* eye, c
 void qzMtxLookAtTop(const qzVector* target, const qzVector* eye, const qzVector* up) {
     float view[16];
     qzMtx44LookAt(view, target, eye, up);
-    // The view matrix is the camera's and only camera set-up writes it: the
-    // shadow passes look from elsewhere in the middle of a frame.
-    if (qzMatrixStack.top) qzMtxFrom44T(qzMatrixStack.top, view);
+    // "Top = view matrix": the look-at is the view matrix and the top takes
+    // it. The shadow passes look from elsewhere before the camera is set each
+    // frame, and the models they draw read the view matrix as theirs.
+    qzMtxFrom44T(&qzViewMatrix, view);
+    if (qzMatrixStack.top) *qzMatrixStack.top = qzViewMatrix;
 }
 
 void qzMtxTo44T(float out[16], const qzMatrix* m) {

@@ -111,7 +111,7 @@ void qzMtxTranslationMake(qzMatrix* dst, float x, float y, float z);
 // [c -s 0 0; s c 0 0; 0 0 1 0], the camera roll.
 void qzMtxRotZMake(qzMatrix* dst, std::int32_t angle);
 // The view looking from eye at target: rows x, y, z with z = normalise(eye -
-// target), x = normalise(up × z), y = z × x; replaces the top (only).
+// target), x = normalise(up × z), y = z × x; stored as the view matrix and the top.
 void qzMtxLookAtTop(const qzVector* target, const qzVector* eye, const qzVector* up);
 void qzMtx44LookAt(float out[16], const qzVector* target, const qzVector* eye, const qzVector* up);
 // Layout conversions: 3x4 [r][c] = 4x4 [c][r].

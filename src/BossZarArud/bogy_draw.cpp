@@ -135,6 +135,8 @@ void BossBogyShadowPass(Task* task) {
     const auto* tree = static_cast<const qzObject*>(StageSymbol("object_bossbogy_shadow"));
     const auto* motion = static_cast<const qzMotion*>(StageSymbol("motion_bossbogy_shadow"));
     const float n = static_cast<float>(kShadowSide);
+    // Looking at makes the view matrix too: the camera's is put back after.
+    const qzMatrix cameraView = qzViewMatrix;
     QXVViewportSet(0.0f, 0.0f, n, n, 0.0f, 1.0f);
     QXVScissorSet(0.0f, 0.0f, n, n);
     QXVRenderTargetBegin(w->shadowRecord.texture);
@@ -172,6 +174,7 @@ void BossBogyShadowPass(Task* task) {
         qzMtxGet(&view);
     }
     qzMtxPop();
+    qzViewMatrix = cameraView;
     qzMatrix texProjection;
     qzMtxLightFrustum(&texProjection, -1.0f, 1.0f, -1.0f, 1.0f, 50.0f, 0.5f, 0.5f, 0.5f, 0.5f);
     qzMtxMul(&w->shadowMatrix, &texProjection, &view);

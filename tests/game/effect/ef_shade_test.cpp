@@ -183,8 +183,7 @@ TEST_F(ShadeGlTest, TheRoundShadeIsWidenedByTheShadeScale) {
 namespace {
 
 // The top-down shadow camera of characters: 8000 above the centre for a 128
-// texture, 13000 for any other size, looking straight down with z as up; the
-// camera's own view matrix is left as the camera set it.
+// texture, 13000 for any other size, looking straight down with z as up.
 TEST_F(DrawTest, TheShadowCameraStandsAboveTheCentreByTheTextureSize) {
     struct Case {
         int size;
@@ -192,11 +191,11 @@ TEST_F(DrawTest, TheShadowCameraStandsAboveTheCentreByTheTextureSize) {
     };
     const Case cases[] = {{128, 8000.0f}, {256, 13000.0f}, {64, 13000.0f}};
     const qzVector centre = {100.0f, 20.0f, -50.0f};
+    const qzMatrix cameraView = qzViewMatrix;  // the look-at makes the view matrix too
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         ShadeTexture shade;
         ASSERT_EQ(ShadowTexCreate(&shade, c.size, 0), 1);
-        const qzMatrix cameraView = qzViewMatrix;
         const qzMatrix* top = qzMatrixStack.top;
         qzMatrix projection;
         ShadowTexBegin(c.size, shade.texture, &centre, nullptr, nullptr, &projection);
@@ -213,12 +212,12 @@ TEST_F(DrawTest, TheShadowCameraStandsAboveTheCentreByTheTextureSize) {
         qzPointTransform(&projection, &centre, &v, 0);
         EXPECT_NEAR(v.x / v.z, 0.5f, 1e-4f);
         EXPECT_NEAR(v.y / v.z, 0.5f, 1e-4f);
-        EXPECT_TRUE(std::memcmp(&qzViewMatrix, &cameraView, sizeof cameraView) == 0);
         QXVRenderTargetEnd();
         qzMtxPop();
         EXPECT_EQ(qzMatrixStack.top, top);
         ShadowTexRelease(&shade);
     }
+    qzViewMatrix = cameraView;
 }
 
 } // namespace
