@@ -99,6 +99,10 @@ TEST_F(EffectModelTest, DisplayDrawsOnlyActiveVisibleEntriesInRange) {
     ASSERT_NE(EffectTask, nullptr);
     EXPECT_EQ(EffectLandHeader()->count, 1);
     EXPECT_EQ(EffectLandHeader()->entries.get(), table->entries.get() + 7);
+    // Handing the land over resets the view masks to all bits; the stage's
+    // background task narrows them again every frame.
+    LandViewMask[0] = 1;
+    LandViewMask[1] = 2;
 
     rec()->ClearCalls();
     EffectModelDisplay(EffectTask);
