@@ -260,6 +260,9 @@ void qzMtx44LookAt(float out[16], const qzVector* target, const qzVector* eye, c
 void qzMtxLookAtTop(const qzVector* target, const qzVector* eye, const qzVector* up) {
     float view[16];
     qzMtx44LookAt(view, target, eye, up);
+    // "Top = view matrix": the look-at is the view matrix and the top takes
+    // it. The shadow passes look from elsewhere before the camera is set each
+    // frame, and the models they draw read the view matrix as theirs.
     qzMtxFrom44T(&qzViewMatrix, view);
     if (qzMatrixStack.top) *qzMatrixStack.top = qzViewMatrix;
 }

@@ -149,6 +149,7 @@ void MeshFrameKeysApplyTimed(qzChunkModel* model, const MeshFrameAnim* anim, flo
 }
 
 void MeshFrameAnimApply(qzChunkModel* model, int time, const MeshFrameAnim* anim) {
+    // A divisor of 0 would divide by zero: the time is then taken as it is.
     const int t = anim->divisor ? time / static_cast<int>(anim->divisor) : time;
     if (anim->words) MeshFrameWordsApply(anim, model, t);
     if (!anim->keys && !anim->keys2) return;
@@ -162,6 +163,7 @@ void MeshFrameAnimApply(qzChunkModel* model, int time, const MeshFrameAnim* anim
         return;
     }
 
+    // A period of 0 has no phase to take: it stays at the first key.
     const int period = static_cast<int>(anim->period);
     float s = 0.0f;
     if (period > 0) {
@@ -240,6 +242,7 @@ void DirToAnglesB(std::int32_t* angle2, float dx, float dy, float dz, std::int32
 
 std::int32_t AngleLerp(std::int32_t a, std::int32_t b, float wa, float wb) {
     const int e = (a - b) & 0xFFFF;
+    // Two zero weights would divide by zero: b is then kept.
     const float w = wa + wb != 0.0f ? wa / (wa + wb) : 0.0f;
     if (e < 0x8000) return static_cast<std::int32_t>(static_cast<float>(b) + static_cast<float>(e) * w);
     return static_cast<std::int32_t>(static_cast<float>(b) - static_cast<float>(0x10000 - e) * w);
@@ -263,6 +266,8 @@ float PointLineProject(const qzSegment* line, const qzVector* point, qzVector* o
     const qzVector rel = {point->x - line->start.x, point->y - line->start.y, point->z - line->start.z};
     const float e = qzVecDot(&line->dir, &rel);
     const float dd = qzVecLengthSq(&line->dir);
+    // A line without direction has no along-line part to measure or remove
+    // (the division would be by zero).
     if (dd == 0.0f) {
         if (out) *out = *point;
         return 0.0f;

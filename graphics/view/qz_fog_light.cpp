@@ -13,6 +13,10 @@ int FogSuppressed;
 std::uint32_t qzBackColor;
 std::uint8_t qzBackColorRGB[3];
 
+// Five lights, where the library's view state names four: the renderer keeps
+// a light record for each light object (five), and a stage lights its scene
+// with light 4 (the colony's second light bomb), so light 4 has kind 16 and a
+// device slot of its own; kinds 1, 2, 4 and 8 keep slots 0-3.
 qzLight qzLights[kQzLights] = {{1, {}}, {2, {}}, {4, {}}, {8, {}}, {16, {}}};
 std::uint32_t qzAmbientColor;
 float qzLight0DirScale = 1e8f;

@@ -160,6 +160,8 @@ void qzProjectionSet(float aspect, float near, float far) {
     qzProjection.aspect = aspect;
     qzProjection.near = near;
     qzProjection.far = far;
+    // The viewport's height in pixels: the console viewport's virtual lines
+    // cover the whole window, so that is the window's height.
     qzProjection.pixelScale = ScreenHeight * qzProjection.device[5] * 0.5f;
     qzProjection.pixelScaleInv = 1.0f / qzProjection.pixelScale;
 }

@@ -9,6 +9,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/stage_hold.h"
 #include "src/core/task.h"
 
 #include <cmath>
@@ -63,7 +64,8 @@ Task* ParticleTask = nullptr;
 ParticleDesc* ParticleActiveList = nullptr;
 ParticleRecord* ParticlePool = nullptr;
 ParticleRecord* ParticleFreeList = nullptr;
-std::uint8_t ObjectsHeldStill = 0;
+// Only stage 11 sets it (at its load) and its release clears it again, so
+// every stage starts with it clear without a clear of its own at the start.
 std::uint8_t BillboardSmokeMode = 0;
 
 void ParticleCoreTask() {
@@ -125,7 +127,7 @@ ParticleRecord* ParticleEmit(ParticleDesc* desc) {
     desc->first = p;
     p->nextFree = nullptr;
     p->frame = static_cast<float>(desc->firstFrame);
-    if (ObjectsHeldStill) p->flags |= kParticleKeepsUpdating;
+    if (StageHold) p->flags |= kParticleKeepsUpdating;
     return p;
 }
 
@@ -154,7 +156,7 @@ void ParticleExec(Task*) {
         ParticleRecord** pl = &d->first;
         while (ParticleRecord* p = *pl) {
             bool keep = p->frame >= 0.0f;
-            if (keep && (!ObjectsHeldStill || (p->flags & kParticleKeepsUpdating)))
+            if (keep && (!StageHold || (p->flags & kParticleKeepsUpdating)))
                 keep = d->update ? d->update(d, p) != 0 : true;
             if (keep) {
                 pl = &p->next;
@@ -251,15 +253,16 @@ void BillboardDraw3D(const qzVector* pos, float depthOffset, float halfWidth, fl
     // Corner offsets in strip order: top left, top right, bottom left, bottom right.
     const float cx[4] = {-halfWidth, halfWidth, -halfWidth, halfWidth};
     float cy[4] = {halfHeight, halfHeight, -halfHeight, -halfHeight};
-    if (flags & kBillboardBottom) {
-        cy[0] = cy[1] = 2.0f * halfHeight;
-        cy[2] = cy[3] = 0.0f;
-    }
-
     BillboardVertex quad[4];
     if ((angle & 0xFFFF) == 0) {
+        // Bottom-anchored: the quad stands on the point instead of centring on it.
+        if (flags & kBillboardBottom) {
+            cy[0] = cy[1] = 2.0f * halfHeight;
+            cy[2] = cy[3] = 0.0f;
+        }
         for (int i = 0; i < 4; ++i) quad[i].pos = {v.x + cx[i], v.y + cy[i], v.z + depthOffset};
     } else {
+        // A turned billboard always turns about its centre.
         qzMatrix m;
         qzMtxTranslationMake(&m, v.x, v.y, v.z);
         qzMtxRotZ(&m, angle);

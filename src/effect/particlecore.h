@@ -34,7 +34,7 @@ struct ParticleRecord {
     float frame;          // texture index; negative = dead
     ParticleWord work[5]; // velocity and others, for the update function
     ParticleRecord* next; // next of the same descriptor
-    std::uint32_t flags;  // kParticleKeepsUpdating
+    std::uint32_t flags;  // kParticleKeepsUpdating (emitted while StageHold was set)
     float depthOffset;
     ParticleRecord* nextFree; // pool free list; not part of the template
 };
@@ -71,8 +71,6 @@ extern Task* ParticleTask;
 extern ParticleDesc* ParticleActiveList;
 extern ParticleRecord* ParticlePool;
 extern ParticleRecord* ParticleFreeList;
-// Non-zero while the stage holds its objects still.
-extern std::uint8_t ObjectsHeldStill;
 // Set by some stage effects, cleared at stage start: billboards use the smoke shaders.
 extern std::uint8_t BillboardSmokeMode;
 
@@ -201,8 +199,8 @@ constexpr std::uint32_t kEffectNoLights = 0x8000u;
 
 extern EffectModelEntry* EffectModels;
 extern Task* EffectTask;
-// One mask per view; an entry shows in a view when its mask shares a bit.
-extern std::uint32_t EffectPlayerMask[2];
+// An entry shows in a view when its mask is 0 or shares a bit with that
+// view's LandViewMask (world/land.h), which the stage's background tasks set.
 // Gather lights only within the model's height band.
 extern std::uint8_t EffectLightsBounded;
 // 1 once EffectLandInit has set up a stage's land (its effect models split

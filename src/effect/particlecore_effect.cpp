@@ -20,7 +20,6 @@
 
 EffectModelEntry* EffectModels = nullptr;
 Task* EffectTask = nullptr;
-std::uint32_t EffectPlayerMask[2] = {0, 0};
 std::uint8_t EffectLightsBounded = 0;
 std::uint8_t EffectLandSetUp = 0;
 
@@ -125,6 +124,9 @@ void PassEnd() {
     FogOnFlag = 1;
     FogResend();
 }
+
+// The mask of the view being drawn: the land's own, which the stage sets.
+std::uint32_t ViewMask() { return LandViewMask[CameraViewIndex == 1 ? 1 : 0]; }
 
 bool EntryShown(std::uint32_t flags, std::uint32_t mask, std::uint32_t viewMask) {
     return (flags & kEffectActive) && (!mask || (mask & viewMask));
@@ -267,7 +269,7 @@ void EffectModelDisplay(Task* task) {
     const auto* header = static_cast<const LandTable*>(task->spare1.p);
     qzMatrix camera;
     if (!PassBegin(header, &camera)) return;
-    const std::uint32_t viewMask = EffectPlayerMask[CameraViewIndex & 1];
+    const std::uint32_t viewMask = ViewMask();
     if (!EffectModels) {
         DrawRawEntries(header, camera, viewMask, false, 0);
         PassEnd();
@@ -282,6 +284,8 @@ void EffectModelDisplay(Task* task) {
         if (!(e.flags & kEffectAnyDistance) && !(z > -(header->drawDistance + e.radius))) continue;
         const qzModel* model = ModelOf(e.object);
         if (!model) continue;
+        // The stack carries the camera's view, so the entry's matrix is
+        // loaded under it: camera times the object's own transform.
         qzMtxMul(qzMatrixStack.top, &camera, &e.matrix);
         DrawEntry(e, model, z, false, 0);
         *qzMatrixStack.top = camera;
@@ -292,6 +296,6 @@ void EffectModelDisplay(Task* task) {
 void EffectModelDisplayScrolled(const LandTable* header, std::int16_t dv) {
     qzMatrix camera;
     if (!PassBegin(header, &camera)) return;
-    DrawRawEntries(header, camera, EffectPlayerMask[CameraViewIndex & 1], true, dv);
+    DrawRawEntries(header, camera, ViewMask(), true, dv);
     PassEnd();
 }

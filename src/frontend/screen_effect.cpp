@@ -21,7 +21,6 @@
 #include <cstdio>
 
 FadeManagerWork fadeManagerWork;
-std::uint8_t MenuTheme;
 float screenEffectLevel = 0.0f;
 std::int32_t screenEffectPicture = -1;
 // A 2D picture at depth p lies where a sprite of depth -(p + 1) / p does: this

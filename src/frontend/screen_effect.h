@@ -5,6 +5,7 @@
 // fade and draw the background through the same calls.
 #pragma once
 #include "src/core/game_state.h"
+#include "src/save/save_record.h"
 
 #include <cstdint>
 
@@ -18,9 +19,10 @@ struct FadeManagerWork {
 extern FadeManagerWork fadeManagerWork;
 
 inline constexpr int kMenuThemeCount = 11;
-// The player's menu theme (0 to 10), kept in the save record and chosen on
-// the options screen. Any other value draws theme 0.
-extern std::uint8_t MenuTheme;
+// The player's menu theme (0 to 10), chosen on the options screen. It is the
+// save record's row-select byte (RowSelectIndex), so it is kept between runs
+// and a new record starts at theme 0. Any other value draws theme 0.
+inline std::uint8_t& MenuTheme = RowSelectIndex;
 
 extern float screenEffectLevel;       // 0.0 to 1.0
 extern std::int32_t screenEffectPicture; // the theme whose pictures are loaded; -1 none

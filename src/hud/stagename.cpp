@@ -16,8 +16,6 @@
 
 #include <cstdio>
 
-std::uint8_t StageHold;
-
 namespace {
 
 constexpr int kMissionFrame = 64;

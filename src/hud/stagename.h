@@ -2,13 +2,15 @@
 // stage's title picture slide in, the mission message opens, and the card
 // tells the stage machine (end reason 6) when the stage may start.
 #pragma once
+#include "src/core/stage_hold.h"
+
 #include <cstdint>
 
 struct qzTexList;
 struct Task;
 
-// Set every frame while the card runs; stage objects hold still meanwhile.
-extern std::uint8_t StageHold;
+// StageHold (core/stage_hold.h) is set every frame while the card runs;
+// stage objects hold still meanwhile.
 
 // 1 for the stages that show a card.
 int StageHasTitleCard(int stage);

@@ -75,6 +75,7 @@ extern std::uint8_t SaveRecordState;
 // VoiceLanguage and VibrationEnabled of the shell, PlayerLives of the counters,
 // SoundMono of the sound system).
 extern std::uint16_t EmblemCount;  // the game's copy of the emblem count
+// The front end's menu theme (0 to 10; MenuTheme in frontend/screen_effect.h).
 extern std::uint8_t RowSelectIndex;
 extern std::uint32_t TotalRings;
 extern std::uint32_t SaveCount;

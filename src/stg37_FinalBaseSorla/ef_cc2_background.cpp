@@ -11,6 +11,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "platform/arena/ptr32.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -75,17 +76,10 @@ void DrawMachineAtRest() {
     if (tree && piece && piece->model) DrawModelAtChildNodes(tree, static_cast<qzChunkModel*>(piece->model.get()));
 }
 
-// The squared distance of `p` from the segment that starts at `a` and runs
-// along `d`.
+// The squared distance from p to the segment from a along d.
 float SegmentDistSq(const qzVector& p, const qzVector& a, const qzVector& d) {
-    const float dd = d.x * d.x + d.y * d.y + d.z * d.z;
-    float t = 0.0f;
-    if (dd > 0.0f) {
-        t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / dd;
-        t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    }
-    const float x = p.x - (a.x + t * d.x), y = p.y - (a.y + t * d.y), z = p.z - (a.z + t * d.z);
-    return x * x + y * y + z * z;
+    const qzSegment segment = {a, d};
+    return PointSegmentDistSq(&segment, &p);
 }
 
 // The stage message `n` through a level-2 message owner.

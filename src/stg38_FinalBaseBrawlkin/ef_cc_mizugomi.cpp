@@ -5,6 +5,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -118,13 +119,10 @@ const CameraView* Camera() {
     return CameraViews[index];
 }
 
-// The squared distance from p to the segment from a to a + s.
-float SegmentDistSq(const qzVector& p, const qzVector& a, const qzVector& s) {
-    const float len = s.x * s.x + s.y * s.y + s.z * s.z;
-    float u = len > 0.0f ? ((p.x - a.x) * s.x + (p.y - a.y) * s.y + (p.z - a.z) * s.z) / len : 0.0f;
-    u = u < 0.0f ? 0.0f : (u > 1.0f ? 1.0f : u);
-    const float x = a.x + s.x * u - p.x, y = a.y + s.y * u - p.y, z = a.z + s.z * u - p.z;
-    return x * x + y * y + z * z;
+// The squared distance from p to the segment from a along d.
+float SegmentDistSq(const qzVector& p, const qzVector& a, const qzVector& d) {
+    const qzSegment segment = {a, d};
+    return PointSegmentDistSq(&segment, &p);
 }
 
 // The current's hum for the camera D from its surface.

@@ -14,6 +14,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/camera/camera.h"
@@ -343,17 +344,15 @@ void Stage46Bg3SoundExec(Task* task) {
     const int view = CameraViewIndex >= 0 && CameraViewIndex < 2 ? CameraViewIndex : 0;
     if (!task->entity || !(LandViewMask[view] & 0xC00u)) return;
     const qzVector a = task->entity->pos;
-    const qzVector b = {a.x, a.y - 50.0f, a.z};
     bool heard = false;
     int loudest = 0;
     for (int n = 0; n < (TwoPlayerMode ? 2 : 1); ++n) {
         const CameraView* camera = CameraViews[n];
         if (!PlayerEntities[n] || !camera) continue;
-        // The nearest point of the segment lies at the camera's height, clamped to it.
-        const float y = std::clamp(camera->position.y, b.y, a.y);
-        const float dx = camera->position.x - a.x, dy = camera->position.y - y, dz = camera->position.z - a.z;
+        const qzSegment fall = {a, {0.0f, -50.0f, 0.0f}};
         int v = 0;
-        if (Stage46FallsVolume(std::sqrt(std::max(0.0f, dx * dx + dy * dy + dz * dz)), &v) && (!heard || v > loudest)) {
+        if (Stage46FallsVolume(std::sqrt(std::max(0.0f, PointSegmentDistSq(&fall, &camera->position))), &v) &&
+            (!heard || v > loudest)) {
             loudest = v;
             heard = true;
         }

@@ -41,6 +41,8 @@ struct MoveWork {
     TaskWord spare53[2];
     float waterHeight;       // from the last probe, kMoveNoWater when none
     qzVector probeOrigin;
+    // A probe result's found flag is held as an integer word, not a float:
+    // only its being non-zero is ever tested, and every writer stores 0 or 1.
     LandSurfaceHit probes[6];   // indexed by LandAxis
     LandSurfaceHit saved[6];    // the probes are reset from these each step
 };

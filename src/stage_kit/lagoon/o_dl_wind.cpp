@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -66,11 +67,8 @@ bool InBox(const qzVector& p, float x0, float x1, float z0, float z1) {
 
 // The squared distance from p to the segment from a along d.
 float SegmentDistSq(const qzVector& p, const qzVector& a, const qzVector& d) {
-    const float len = d.x * d.x + d.y * d.y + d.z * d.z;
-    float t = len > 0.0f ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y + (p.z - a.z) * d.z) / len : 0.0f;
-    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
-    const float x = a.x + d.x * t - p.x, y = a.y + d.y * t - p.y, z = a.z + d.z * t - p.z;
-    return x * x + y * y + z * z;
+    const qzSegment segment = {a, d};
+    return PointSegmentDistSq(&segment, &p);
 }
 
 // The particle child of a wind: its work and points (and, for a stream, each

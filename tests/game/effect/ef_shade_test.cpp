@@ -5,8 +5,10 @@
 // under the global shade scale.
 #include "tests/game/gl_draw_fixture.h"
 
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qxv_texture_load.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_shade.h"
 
@@ -174,6 +176,48 @@ TEST_F(ShadeGlTest, TheRoundShadeIsWidenedByTheShadeScale) {
     }
     RoundShadeModel = savedModel;
     ShadeScale = savedScale;
+}
+
+} // namespace
+
+namespace {
+
+// The top-down shadow camera of characters: 8000 above the centre for a 128
+// texture, 13000 for any other size, looking straight down with z as up.
+TEST_F(DrawTest, TheShadowCameraStandsAboveTheCentreByTheTextureSize) {
+    struct Case {
+        int size;
+        float height;
+    };
+    const Case cases[] = {{128, 8000.0f}, {256, 13000.0f}, {64, 13000.0f}};
+    const qzVector centre = {100.0f, 20.0f, -50.0f};
+    const qzMatrix cameraView = qzViewMatrix;  // the look-at makes the view matrix too
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        ShadeTexture shade;
+        ASSERT_EQ(ShadowTexCreate(&shade, c.size, 0), 1);
+        const qzMatrix* top = qzMatrixStack.top;
+        qzMatrix projection;
+        ShadowTexBegin(c.size, shade.texture, &centre, nullptr, nullptr, &projection);
+        qzVector v;
+        qzPointTransformTop(&centre, &v);
+        EXPECT_NEAR(v.x, 0.0f, 1e-2f);
+        EXPECT_NEAR(v.y, 0.0f, 1e-2f);
+        EXPECT_NEAR(v.z, -c.height, 1e-1f);
+        // World +z is the picture's up, world +x its right.
+        const qzVector ahead = {centre.x, centre.y, centre.z + 10.0f};
+        qzPointTransformTop(&ahead, &v);
+        EXPECT_NEAR(v.y, 10.0f, 1e-2f);
+        // The centre lands in the middle of the texture.
+        qzPointTransform(&projection, &centre, &v, 0);
+        EXPECT_NEAR(v.x / v.z, 0.5f, 1e-4f);
+        EXPECT_NEAR(v.y / v.z, 0.5f, 1e-4f);
+        QXVRenderTargetEnd();
+        qzMtxPop();
+        EXPECT_EQ(qzMatrixStack.top, top);
+        ShadowTexRelease(&shade);
+    }
+    qzViewMatrix = cameraView;
 }
 
 } // namespace

@@ -31,8 +31,9 @@ class EffectModelTest : public DrawTest {
     void SetUp() override {
         DrawTest::SetUp();
         LightsClear();
-        EffectPlayerMask[0] = 1;
-        EffectPlayerMask[1] = 2;
+        // The stage's view masks, as its background task would set them.
+        LandViewMask[0] = 1;
+        LandViewMask[1] = 2;
         // A view of the test's own: a 640 x 480 screen seen from the origin,
         // near 1, far 60000.
         qzClip.near = 1.0f;
@@ -48,6 +49,7 @@ class EffectModelTest : public DrawTest {
     void TearDown() override {
         LightsClear();
         EffectLightsBounded = 0;
+        LandViewMask[0] = LandViewMask[1] = 0xFFFFFFFFu;
         view_.Restore();
         DrawTest::TearDown();
     }
@@ -97,6 +99,10 @@ TEST_F(EffectModelTest, DisplayDrawsOnlyActiveVisibleEntriesInRange) {
     ASSERT_NE(EffectTask, nullptr);
     EXPECT_EQ(EffectLandHeader()->count, 1);
     EXPECT_EQ(EffectLandHeader()->entries.get(), table->entries.get() + 7);
+    // Handing the land over resets the view masks to all bits; the stage's
+    // background task narrows them again every frame.
+    LandViewMask[0] = 1;
+    LandViewMask[1] = 2;
 
     rec()->ClearCalls();
     EffectModelDisplay(EffectTask);

@@ -83,6 +83,18 @@ TEST_F(DrawTest, BillboardTurnsAboutItsCentreAndSkipsPointsBehindTheCamera) {
         EXPECT_EQ(q[i].colour, 0xFF00FF00u);
     }
 
+    // A turned billboard ignores the bottom anchor: a half turn of the 3 x 4
+    // quad keeps its corners 3 and 4 off the centre, none of them 8 up.
+    rec()->ClearCalls();
+    BillboardDraw3D(&centre, 0.0f, 3.0f, 4.0f, 0x8000, 0xFF00FF00u, kBillboardBottom);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    q = Vertices<ColourVertex>(draws[0]);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(std::fabs(q[i].x - 1.0f), 3.0f, 1e-4f) << i;
+        EXPECT_NEAR(std::fabs(q[i].y - 2.0f), 4.0f, 1e-4f) << i;
+    }
+
     // Only the low 16 bits of the angle count: a full turn draws unturned.
     rec()->ClearCalls();
     BillboardDraw3D(&centre, 0.0f, 3.0f, 4.0f, 0x10000, 0xFF00FF00u, 0);

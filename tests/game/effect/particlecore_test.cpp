@@ -3,7 +3,10 @@
 
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
+#include "src/core/stage_hold.h"
 #include "src/effect/particlecore.h"
+
+#include <algorithm>
 
 using namespace tasktest;
 
@@ -96,16 +99,26 @@ TEST_F(TaskTest, DeletingAndCreatingTheParticleTaskWithinAWalk) {
     EXPECT_EQ(fresh->next, fresh);
 }
 
+// The hold is the stage's own byte (the title card sets it each frame it
+// runs): particles from before it stay still, those emitted during it go on,
+// and all of them move again once it is cleared.
 TEST_F(TaskTest, HeldParticlesStayStillUnlessEmittedDuringTheHold) {
     RunSetup();
     ParticleDesc d = MakeDesc();
+    g_template.work[0].i = 10;
     ParticleRecord* old = ParticleEmit(&d);
-    ObjectsHeldStill = 1;
+    StageHold = 1;
     ParticleRecord* fresh = ParticleEmit(&d);
+    EXPECT_EQ(fresh->flags & kParticleKeepsUpdating, kParticleKeepsUpdating);
+    EXPECT_EQ(old->flags & kParticleKeepsUpdating, 0u);
+    ParticleExec(ParticleTask);
     ParticleExec(ParticleTask);
     EXPECT_EQ(old->frame, 2.0f);
-    EXPECT_EQ(fresh->frame, 3.0f);
-    ObjectsHeldStill = 0;
+    EXPECT_EQ(fresh->frame, 4.0f);
+    StageHold = 0;
+    ParticleExec(ParticleTask);
+    EXPECT_EQ(old->frame, 3.0f);
+    EXPECT_EQ(fresh->frame, 5.0f);
     ParticleCoreDestroy(ParticleTask);
 }
 
@@ -222,4 +235,40 @@ TEST_F(TaskTest, PatchedDrawsLeaveArraysTheRingCannotHoldUntouched) {
     ModelDrawColored(model, 0x80808080u);
     EXPECT_EQ(SortedQueue.workOffset, 32);
     (void)g_seenColour;
+}
+
+// The patched copies stay in the ring after the draw: the scrolled texture
+// coordinates wrap at 16 bits, and multiplied colours take each channel of
+// the RGBA source word times the matching channel of the ARGB colour, >> 8.
+TEST_F(TaskTest, PatchedDrawsScrollWithWrapAndMultiplyChannelByChannel) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    SortedQueueCreate(4);
+    auto* attrs = static_cast<qzVertexAttr*>(platform::LowCalloc(3, sizeof(qzVertexAttr)));
+    auto* uv = static_cast<std::int16_t*>(platform::LowCalloc(4, 2));
+    auto* colours = static_cast<std::uint32_t*>(platform::LowCalloc(2, 4));
+    auto* model = static_cast<qzModel*>(platform::LowCalloc(1, sizeof(qzModel)));
+    const std::int16_t before[4] = {0x7FF0, -5, 100, -32760};
+    std::copy(before, before + 4, uv);
+    attrs[0] = {5, 4, 2, 0x38, uv, 8};
+    attrs[1].kind = 255;
+    model->vertexAttrs = attrs;
+    ModelDrawScrolled(model, 0x20, -16);
+    EXPECT_EQ(attrs[0].data.get(), uv);
+    const auto* scrolled = reinterpret_cast<const std::int16_t*>(SortedQueue.work);
+    const std::int16_t after[4] = {-32752, -21, 132, 32760}; // 0x8010 and -32776 wrap
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(scrolled[i], after[i]) << i;
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(uv[i], before[i]) << i; // the model's own array is untouched
+    EXPECT_EQ(SortedQueue.workOffset, 32);
+
+    // Source 0x80FF4020 (r 0x80, g 0xFF, b 0x40, a 0x20) times ARGB 0x80FF8040
+    // (a 0x80, r 0xFF, g 0x80, b 0x40): r 127, g 127, b 16, a 16.
+    colours[0] = 0x80FF4020u;
+    colours[1] = 0xFFFFFFFFu;
+    attrs[0] = {3, 4, 2, 0xA6, colours, 8};
+    ModelDrawColored(model, 0x80FF8040u);
+    const auto* multiplied = reinterpret_cast<const std::uint32_t*>(SortedQueue.work + 32);
+    EXPECT_EQ(multiplied[0], 0x7F7F1010u);
+    EXPECT_EQ(multiplied[1], 0xFE7F3F7Fu); // 255 x c >> 8 for each channel
+    EXPECT_EQ(colours[0], 0x80FF4020u);
+    SortedQueueFree();
 }

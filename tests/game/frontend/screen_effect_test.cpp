@@ -189,3 +189,31 @@ TEST_F(ScreenEffectTest, AWideWindowDrawsTheWidePictureAcrossTheWindowFromTheDem
 }
 
 } // namespace
+
+namespace {
+
+// The menu theme is the save record's row-select byte: a theme chosen on the
+// options screen goes into the record, and a record taken into the game
+// brings its theme back.
+TEST(MenuThemeRecord, TheThemeIsKeptInTheSaveRecord) {
+    const std::vector<std::uint8_t> data(SaveRecordData, SaveRecordData + kSaveRecordSize);
+    const std::vector<std::uint8_t> staging(SaveRecordStaging, SaveRecordStaging + kSaveRecordSize);
+    const std::uint8_t theme = MenuTheme;
+    const std::uint16_t emblems = EmblemCount;
+
+    MenuTheme = 4;
+    SaveRecordCollect();
+    EXPECT_EQ(SaveRecordData[kSaveRecordRowSelect], 4);
+    EXPECT_EQ(SaveRecordStaging[kSaveRecordRowSelect], 4);
+
+    SaveRecordStaging[kSaveRecordRowSelect] = 9;
+    SaveRecordApply();
+    EXPECT_EQ(MenuTheme, 9);
+
+    std::copy(data.begin(), data.end(), SaveRecordData);
+    std::copy(staging.begin(), staging.end(), SaveRecordStaging);
+    MenuTheme = theme;
+    EmblemCount = emblems;
+}
+
+} // namespace

@@ -2,6 +2,9 @@
 // gravity, the ground bounce, wall push-out, water, rest and turning.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "src/core/camera_view.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
 #include "src/world/move.h"
@@ -235,6 +238,42 @@ TEST(MoveHelpers, LerpTowardAPoint) {
     EXPECT_FLOAT_EQ(out.z, 2.0f);
     MoveLerpToward(&from, &from, 0.5f, &out);
     EXPECT_FLOAT_EQ(out.y, 2.0f);
+}
+
+} // namespace
+
+namespace {
+
+// Outside the drawn camera's cone means more than 0x238D (about 50 degrees)
+// off its direction, and not nearer than 50 (distance² + radius² ≥ 2500).
+TEST(MoveHelpers, PointInViewConeByAngleAndNearness) {
+    CameraView view{};
+    view.position = {10.0f, 5.0f, -20.0f};
+    view.direction = {0.0f, 0.0f, 2.0f};  // not of unit length
+    CameraView* saved = CameraViews[1];
+    const int savedIndex = CameraViewIndex;
+    CameraViews[1] = &view;
+    CameraViewIndex = 1;
+    struct Row {
+        float degrees, distance, radius;
+        int outside;
+    };
+    const Row rows[] = {
+        {0.0f, 100.0f, 1.0f, 0},   // straight ahead
+        {49.0f, 100.0f, 1.0f, 0},  // just inside the cone
+        {51.0f, 100.0f, 1.0f, 1},  // just outside it
+        {120.0f, 100.0f, 0.0f, 1}, // behind
+        {60.0f, 40.0f, 29.0f, 0},  // 1600 + 841 = 2441: too near
+        {60.0f, 40.0f, 31.0f, 1},  // 1600 + 961 = 2561
+    };
+    for (const Row& r : rows) {
+        const float a = r.degrees * 3.14159265f / 180.0f;
+        const qzVector p = {view.position.x + std::sin(a) * r.distance, view.position.y,
+                            view.position.z + std::cos(a) * r.distance};
+        EXPECT_EQ(PointInViewCone(&p, r.radius), r.outside) << r.degrees << " " << r.distance << " " << r.radius;
+    }
+    CameraViews[1] = saved;
+    CameraViewIndex = savedIndex;
 }
 
 } // namespace
