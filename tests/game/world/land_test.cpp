@@ -586,6 +586,38 @@ TEST_F(LandTest, DrawListByDrawnCountFlagsViewMaskAndZone) {
     LandManagerDelete();
 }
 
+// A far piece (flag 0x800000) reaches as far as the view's far clip distance
+// beyond its radius; the others half the draw distance.
+TEST_F(LandTest, FarPiecesReachByTheViewsFarClip) {
+    LandTable* t = Table({{Object({Floor(0, -1, 1, -1, 1)}), 0x1}});
+    auto* entries = Low<LandEntry>(2);
+    for (int i = 0; i < 2; ++i) {
+        entries[i].radius = 10.0f;
+        entries[i].centre[2] = -2500.0f;  // 2000 beyond the view sphere's centre at z -500
+        entries[i].object = t->entries.get()[0].object;
+    }
+    entries[0].flags = kLandDrawn | kLandFarRadius;
+    entries[1].flags = kLandDrawn;
+    t->entries = entries;
+    t->count = 2;
+    t->drawnCount = -1;
+    t->drawDistance = 1000.0f;
+    ASSERT_EQ(LandManager(t), 1);
+    const qzClipState saved = qzClip;
+    const struct {
+        float far;
+        int drawn;
+    } cases[] = {{1990.0f, 1}, {1989.0f, 0}, {30000.0f, 1}, {500.0f, 0}};
+    for (const auto& c : cases) {
+        qzClip.far = c.far;
+        LandDrawListBuild();
+        EXPECT_EQ(LandDrawCount, c.drawn) << c.far;
+        if (LandDrawCount) EXPECT_EQ(LandDrawList[0], &entries[0]);
+    }
+    qzClip = saved;
+    LandManagerDelete();
+}
+
 // --- Value maps ---
 
 class LandMapTest : public LandTest {
