@@ -156,6 +156,10 @@ void LandStateReset() {
     LandZoneMask[0] = LandZoneMask[1] = 0;
 }
 
+// The previous manager goes at once, its destructor first: handed the same
+// table again, the old manager drops the last use of the table's texture
+// list (releasing it) before the new one loads it again. The use count ends
+// at 1 either way; the list is read twice rather than held across the swap.
 int LandManager(const LandTable* table) {
     if (LandManagerTask) TaskDelete(LandManagerTask);
     Task* task = TaskCreate(1, LandManagerExec, "LandManager");
