@@ -73,9 +73,13 @@ void Diamond(float cx, float cy, float d, int angle, float depth, std::uint32_t 
 int Texture(int kind) { return kind >= 0 && kind < kItemKinds ? kIconTextures[kind] : -1; }
 
 // Player 1's strip, in the pause menu too, unless the HUD is hidden, the
-// pause menu is hidden, two players play, or the stage has no strip.
+// pause menu is hidden, two players play, or the stage has no strip. The
+// pause menu's hide word is read only while paused: it is updated only then,
+// and a pause left with both hide buttons held would otherwise keep the strip
+// hidden through play.
 void HudDisplay(Task*) {
-    if (TwoPlayerMode || !HudVisible || PauseMenuHidden || StripHidden(StageNumber)) return;
+    const bool pauseHidden = StageState == kStagePause && PauseMenuHidden;
+    if (TwoPlayerMode || !HudVisible || pauseHidden || StripHidden(StageNumber)) return;
     ItemStockHudDraw(0, 0.0f, 424.0f, 640.0f);
 }
 

@@ -48,6 +48,7 @@ TEST_F(ItemStripDrawTest, TheStripShowsUnlessTheHudThePauseMenuOrTheStageHidesIt
         {"pause, stage 90", kStagePause, 90, 0, 1, 0, true},
         {"pause", kStagePause, 1, 0, 1, 0, true},
         {"pause menu hidden", kStagePause, 1, 0, 1, 1, false},
+        {"play, hide word left from a pause", kStagePlay, 1, 0, 1, 1, true},
         {"pause, two players", kStagePause, 1, 1, 1, 0, false},
         {"pause, HUD off", kStagePause, 1, 0, 0, 0, false},
         {"pause, rival stage 19", kStagePause, 19, 0, 1, 0, false},
