@@ -96,6 +96,7 @@ std::uint8_t ClockHeldByEvent;
 std::uint8_t StageFrozen;
 std::uint8_t TwoPlayerOption;
 std::uint8_t HudVisible;
+std::int8_t PauseMenuHidden;
 std::uint8_t HudCountersShown = 1;
 std::uint8_t HudRingsVisible;
 std::uint8_t HudLivesVisible;

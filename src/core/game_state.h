@@ -330,6 +330,10 @@ extern std::uint8_t StageFrozen;
 extern std::uint8_t TwoPlayerOption;
 // 1 while the HUD is drawn, and whether it shows the rings and the lives.
 extern std::uint8_t HudVisible;
+// 1 while the pause menu is hidden (player 1 holds both buttons 0x200 and
+// 0x400); the pause menu sets it, and the HUD strips that show in the pause
+// hide with it.
+extern std::int8_t PauseMenuHidden;
 extern std::uint8_t HudRingsVisible;
 extern std::uint8_t HudLivesVisible;
 // 1 while the stage's own counters (score, clock, rings, lives) are drawn:

@@ -31,7 +31,6 @@ std::int32_t QuitBoxOpen;
 std::int32_t RestartBoxOpen;
 std::int32_t BoxAnswer;
 std::int16_t PauseHintTimer;
-std::int8_t PauseMenuHidden;
 std::int32_t StageMenuSwitch = 1;
 std::int32_t StageMenuSwitchSaved = 1;
 char CardMessageText[512];

@@ -28,7 +28,7 @@ extern std::int32_t RestartBoxOpen;
 // The boxes' answer: 1 Yes, 0 No (a box opens on No).
 extern std::int32_t BoxAnswer;
 extern std::int16_t PauseHintTimer;
-extern std::int8_t PauseMenuHidden;
+// PauseMenuHidden lives with the game-state words (src/core/game_state.h).
 // The stage's menu switch: 1 when no menu of the stage's own is open (the
 // pet world's menus and windows set it to 0 while they show, 1 when they
 // close). The pause menu keeps it in the saved copy and clears it while it

@@ -80,6 +80,12 @@ void PlaceObject(const qzObject* o) {
     qzMtxRotX(qzMatrixStack.top, o->ang[0]);
 }
 
+// A table without a texture list of its own is drawn with whatever list is
+// current.
+void SetTableTexList(const LandTable* t) {
+    if (t->texList) qzTexListSetCurrent(t->texList.get());
+}
+
 void FogOff() {
     FogOnFlag = 0;
     if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
@@ -99,7 +105,6 @@ std::uint8_t LandHideScreens;
 std::uint32_t LandViewMask[2] = {0xFFFFFFFFu, 0xFFFFFFFFu};
 std::uint32_t LandZoneMask[2];
 float LandNearRange = 400.0f;
-float LandFarClip = 60000.0f;
 const LandEntry** LandDrawList;
 int LandDrawCount;
 
@@ -151,6 +156,10 @@ void LandStateReset() {
     LandZoneMask[0] = LandZoneMask[1] = 0;
 }
 
+// The previous manager goes at once, its destructor first: handed the same
+// table again, the old manager drops the last use of the table's texture
+// list (releasing it) before the new one loads it again. The use count ends
+// at 1 either way; the list is read twice rather than held across the swap.
 int LandManager(const LandTable* table) {
     if (LandManagerTask) TaskDelete(LandManagerTask);
     Task* task = TaskCreate(1, LandManagerExec, "LandManager");
@@ -174,6 +183,8 @@ int LandManager(const LandTable* table) {
         return 1;
     }
     auto* t = const_cast<LandTable*>(table);
+    // The list is loaded into the table's list record; a name without a record
+    // has nowhere to load into and is not counted.
     if (t->texListName && t->texList) {
         if (t->texUseCount == 0) TexlistLoad(t->texListName.get(), t->texList.get());
         ++t->texUseCount;
@@ -223,7 +234,8 @@ void LandDrawListBuild() {
         const LandEntry& e = entries[i];
         if (e.viewMask && !(e.viewMask & zone)) continue;
         if (!(e.flags & kLandDrawn)) continue;
-        const float r = e.radius + ((e.flags & kLandFarRadius) ? LandFarClip : h);
+        // Far pieces reach as far as the view's far clip distance.
+        const float r = e.radius + ((e.flags & kLandFarRadius) ? qzClip.far : h);
         const float dx = centre.x - e.centre[0], dy = centre.y - e.centre[1], dz = centre.z - e.centre[2];
         if (dx * dx + dy * dy + dz * dz <= r * r) LandDrawList[LandDrawCount++] = &e;
     }
@@ -234,7 +246,7 @@ void LandDrawListDraw() {
     if (!t || !LandDrawList) return;
     qzControlFlags |= 0x2400;
     qzMtxPush();
-    qzTexListSetCurrent(t->texList.get());
+    SetTableTexList(t);
     ApplyLight(2);
     const qzMatrix saved = *qzMatrixStack.top;
     for (int i = 0; i < LandDrawCount; ++i) {
@@ -267,7 +279,7 @@ void LandDrawListDraw() {
 void LandMotionsDraw() {
     const LandTable* t = LandCurrentTable;
     if (!t || t->motionCount <= 0 || !t->motions) return;
-    qzTexListSetCurrent(t->texList.get());
+    SetTableTexList(t);
     qzControlFlags |= 0x2400;
     const LandMotion* motions = t->motions.get();
     for (int i = 0; i < t->motionCount; ++i)

@@ -423,9 +423,14 @@ int LandPolygonGather(LandSphereQuery* query) {
     LandGatherNearPoint(query->centre.x, query->centre.y, query->centre.z, query->radius);
     LandGatherCount = 0;
     const float z = query->centre.z;
+    // Every entry's range is cleared before the scan: a full gather list ends
+    // the scan early, and an entry not reached must not keep the range of an
+    // earlier gather, which would point at other polygons now.
     for (LandPolygonCacheEntry* e = LandCacheUsed; e; e = e->next) {
         e->gatherCount = 0;
         e->gatherStart = -1;
+    }
+    for (LandPolygonCacheEntry* e = LandCacheUsed; e; e = e->next) {
         if (!InCollisionList(e->object, false) || !e->first) continue;
         const float lo = z - e->zExtent - reach, hi = z + e->zExtent + reach;
         LandPolygon* p;

@@ -67,6 +67,10 @@ int LandMapLoad(const char* fileName, const LandMapColour* colours, int colourCo
     const std::uint32_t full = 1u << bits;
     if (used == 0 || used > full) used = full;
     if (54 + 4 * static_cast<std::size_t>(used) > n) return Fail(fileName, "palette beyond the file");
+    // Rows are kept packed; a bitmap's rows are stored padded to four bytes,
+    // so each is read from its padded place rather than as if the file were
+    // packed (which would shear every row after the first of a picture whose
+    // width needs fill bytes).
     const int packed = (width * bits + 7) / 8;
     const int fileStride = (width * bits + 31) / 32 * 4;
     if (offset > n || static_cast<std::size_t>(fileStride) * height > n - offset)

@@ -23,6 +23,12 @@ float HeightShift(const LandCollisionEntry& e) {
     return static_cast<const TaskWork3*>(e.owner->work3)->w[5].f;
 }
 
+// Moving land is measured from its centre: the model centre placed by the
+// object (turned by its angles for land with its own transform). The reach is
+// the model's bounding radius about that centre, so the object's position
+// alone would be the wrong origin for a model whose centre lies off it: a lift
+// modelled away from its origin and not turned (no own-transform flag) would
+// lose its floor under a character standing on its far end.
 bool TooFar(const LandCollisionEntry& e, const qzVector& p, bool horizontal, float extra) {
     if (!e.owner || !e.object) return false;
     const qzVector c = LandDynamicCentre(&e, false);
@@ -53,7 +59,10 @@ int SixWays(LandSixAxisQuery* query, bool withWater) {
             const float c = coords[a / 2];
             if (!h.found || !(std::fabs(c - h.coordinate) < std::fabs(c - query->hits[a].coordinate))) continue;
             query->hits[a] = h;
-            // Water only while the surface is the floor kept.
+            // Water only while the surface is the floor kept: a floor that
+            // water once held but a nearer one replaced is not water, else the
+            // answer would hang on the order the land lists the pieces in (a
+            // platform over water listed after it would read as water).
             if (a == kLandAxisFloor) waterFloor = water ? 1 : 0;
         }
     }

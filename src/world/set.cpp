@@ -126,6 +126,7 @@ void Install(void* placement) {
                              i, id, g_list->count);
     }
     StageRingTotal = static_cast<std::int16_t>(rings);
+    HudCounters.ringTotal = StageRingTotal;
 }
 
 void StateReset() {
@@ -259,6 +260,8 @@ void SetObjectResetRegister(SetObjectReset reset) {
 }
 
 int SetObject(const ObjectList* list, void* placement) {
+    // One "SetObject" task at a time: a second one left running would place
+    // every entry twice and share the table the new one clears.
     if (g_task) {
         g_task->destructor = nullptr;
         TaskDelete(g_task);

@@ -72,12 +72,14 @@ void Diamond(float cx, float cy, float d, int angle, float depth, std::uint32_t 
 
 int Texture(int kind) { return kind >= 0 && kind < kItemKinds ? kIconTextures[kind] : -1; }
 
+// Player 1's strip, in the pause menu too, unless the HUD is hidden, the
+// pause menu is hidden, two players play, or the stage has no strip. The
+// pause menu's hide word is read only while paused: it is updated only then,
+// and a pause left with both hide buttons held would otherwise keep the strip
+// hidden through play.
 void HudDisplay(Task*) {
-    if (StageState == kStagePause) {
-        ItemStockHudDraw(0, 0.0f, 424.0f, 640.0f);
-        return;
-    }
-    if (TwoPlayerMode || !HudVisible || StripHidden(StageNumber) || StageNumber == 90) return;
+    const bool pauseHidden = StageState == kStagePause && PauseMenuHidden;
+    if (TwoPlayerMode || !HudVisible || pauseHidden || StripHidden(StageNumber)) return;
     ItemStockHudDraw(0, 0.0f, 424.0f, 640.0f);
 }
 
@@ -181,6 +183,8 @@ ItemStock* ItemStockGet(int player) {
     }
 }
 
+// Both sides' stocks, and the spare too: it answers for an empty player slot
+// and should not show what an earlier game left in it.
 void ItemStockReset() {
     for (ItemStock& s : ItemStocks) {
         s.count = 0;
@@ -237,6 +241,7 @@ void ItemStockHudStep(ItemStock* s) {
 void ItemStockHudDraw(int player, float x0, float y0, float e) {
     const ItemStock* s = ItemStockGet(player);
     const bool paused = StageState == kStagePause;
+    if (!paused && StageNumber == 90) return;
     auto xAt = [&](int k, bool plain) {
         return plain ? x0 + e * (1.09375f - (k - 8) * 0.0625f) : x0 + e * (1.09375f - (k - 8 + s->bump) * s->fade * 0.0625f);
     };

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/core/camera_view.h"
 #include "src/world/land.h"
 #include "tests/game/draw_fixture.h"
@@ -64,6 +65,47 @@ TEST_F(LandDrawTest, TheLitModeDrawsTheListInOrder) {
     EXPECT_EQ(qzControlFlags & 0x2400u, 0u);
     EXPECT_EQ(qzMatrixStack.top, top);
     EXPECT_EQ(FogOnFlag, 1);  // switched back on after the no-fog entry
+}
+
+// A table without a texture list of its own is drawn with the list already
+// current; a table with one makes it current for its pieces and motions.
+TEST_F(LandDrawTest, ATableWithoutATextureListKeepsTheCurrentOne) {
+    auto* node = Low<qzObject>();
+    node->model = Model(10, true, false);
+    node->scl[0] = node->scl[1] = node->scl[2] = 1.0f;
+    auto* entry = Low<LandEntry>();
+    entry->centre[2] = -50.0f;
+    entry->radius = 5.0f;
+    entry->object = node;
+    entry->flags = kLandDrawn;
+    auto* motion = Low<LandMotion>();
+    motion->frameCount = 10.0f;
+    auto* table = Low<LandTable>();
+    table->count = 1;
+    table->drawnCount = -1;
+    table->drawDistance = 200.0f;
+    table->entries = entry;
+    table->motions = motion;
+    table->motionCount = 1;
+    ASSERT_NE(qzCurrentMaterial, nullptr);
+    qzTexList* const before = qzCurrentMaterial->texList;
+    auto* own = Low<qzTexList>();
+    for (qzTexList* list : {static_cast<qzTexList*>(nullptr), own}) {
+        SCOPED_TRACE(list ? "own list" : "none");
+        qzTexList* const other = Low<qzTexList>();
+        qzTexListSetCurrent(other);
+        table->texList = list;
+        ASSERT_EQ(LandManager(table), 1);
+        LandDrawListBuild();
+        ASSERT_EQ(LandDrawCount, 1);
+        LandDrawListDraw();
+        EXPECT_EQ(qzCurrentMaterial->texList, list ? list : other);
+        qzTexListSetCurrent(other);
+        LandMotionsDraw();
+        EXPECT_EQ(qzCurrentMaterial->texList, list ? list : other);
+        LandManagerDelete();
+    }
+    qzTexListSetCurrent(before);
 }
 
 } // namespace

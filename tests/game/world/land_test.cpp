@@ -328,6 +328,40 @@ TEST_F(LandTest, SphereSweepCatchesAPolygonCrossedInOneStep) {
     EXPECT_EQ(LandObjectSphereHit(o, &q, 0), 0);
 }
 
+// A gather that fills its list ends early; an object it did not reach must
+// not keep the range of an earlier gather, which now names the polygons of
+// another object.
+TEST_F(LandTest, AFullGatherLeavesNoStaleRangeOnObjectsItDidNotReach) {
+    // 200 triangles that all cover (0, 0) (each quad's diagonal runs through
+    // it), and a small floor 300 away; built in the order far, near, so the
+    // near one is scanned first.
+    qzObject* near = Object(std::vector<Quad>(100, Floor(0, -10, 10, -10, 10)));
+    qzObject* far = Object({Floor(0, 290, 310, -10, 10)});
+    Table({{far, 0x1}, {near, 0x1}});
+    Refresh({150, 0, 0});
+    ASSERT_EQ(LandCacheUsed->object, near);
+
+    LandSphereQuery atFar{};
+    atFar.radius = 5.0f;
+    atFar.centre = {300, 3, 0};
+    ASSERT_EQ(LandPolygonGather(&atFar), 2);
+    ASSERT_EQ(LandObjectSphereHit(far, &atFar, 0), 1);
+
+    LandSphereQuery atNear{};
+    atNear.radius = 30.0f;
+    atNear.centre = {0, 3, 0};
+    EXPECT_EQ(LandPolygonGather(&atNear), kLandGatherMax);
+    for (LandPolygonCacheEntry* e = LandCacheUsed; e; e = e->next) {
+        if (e->object != far) continue;
+        EXPECT_EQ(e->gatherCount, 0);
+        EXPECT_LT(e->gatherStart, 0);
+    }
+    // The far floor is out of reach; the near triangles are not its own.
+    EXPECT_EQ(LandObjectSphereHit(far, &atNear, 0), 0);
+    EXPECT_EQ(LandObjectSphereHit(near, &atNear, 0), 1);
+    EXPECT_EQ(LandSphereHitCount, kLandSphereHitMax);
+}
+
 TEST_F(LandTest, RayFindsTheNearestSurfaceWithinRange) {
     DemoLikeLand();
     Refresh();
@@ -549,6 +583,38 @@ TEST_F(LandTest, DrawListByDrawnCountFlagsViewMaskAndZone) {
         EXPECT_EQ(LandDrawCount, c.expected) << c.drawn << " " << c.viewMask;
         EXPECT_EQ(LandZoneMask[0], c.viewMask);  // no value map: the zone is the view mask
     }
+    LandManagerDelete();
+}
+
+// A far piece (flag 0x800000) reaches as far as the view's far clip distance
+// beyond its radius; the others half the draw distance.
+TEST_F(LandTest, FarPiecesReachByTheViewsFarClip) {
+    LandTable* t = Table({{Object({Floor(0, -1, 1, -1, 1)}), 0x1}});
+    auto* entries = Low<LandEntry>(2);
+    for (int i = 0; i < 2; ++i) {
+        entries[i].radius = 10.0f;
+        entries[i].centre[2] = -2500.0f;  // 2000 beyond the view sphere's centre at z -500
+        entries[i].object = t->entries.get()[0].object;
+    }
+    entries[0].flags = kLandDrawn | kLandFarRadius;
+    entries[1].flags = kLandDrawn;
+    t->entries = entries;
+    t->count = 2;
+    t->drawnCount = -1;
+    t->drawDistance = 1000.0f;
+    ASSERT_EQ(LandManager(t), 1);
+    const qzClipState saved = qzClip;
+    const struct {
+        float far;
+        int drawn;
+    } cases[] = {{1990.0f, 1}, {1989.0f, 0}, {30000.0f, 1}, {500.0f, 0}};
+    for (const auto& c : cases) {
+        qzClip.far = c.far;
+        LandDrawListBuild();
+        EXPECT_EQ(LandDrawCount, c.drawn) << c.far;
+        if (LandDrawCount) EXPECT_EQ(LandDrawList[0], &entries[0]);
+    }
+    qzClip = saved;
     LandManagerDelete();
 }
 

@@ -212,8 +212,11 @@ TEST_F(SetTest, RingTotalByClass) {
         StageRingBase = 100;
         Put("set0001_s.bin", demodata::SetFile({{c.id, {0, 0, 0}, {0, 0, 0}, {c.p1, 0, c.p3}}}));
         Put("set0001_u.bin", demodata::SetFile({}));
+        HudCounters.ringTotal = 7;
         ASSERT_EQ(SetObject(&kList, Load()), 1);
         EXPECT_EQ(StageRingTotal, 100 + c.rings) << c.p3;
+        // The HUD's copy of the total follows at once, before any ring is taken.
+        EXPECT_EQ(HudCounters.ringTotal, 100 + c.rings) << c.p3;
     }
 }
 
