@@ -574,6 +574,8 @@ void PlayerHeadLookExec(Task* task) {
     const int n = w->playerIndex;
     PlayerWork* work = PlayerWorks[n];
     const EntityData* entity = PlayerEntities[n];
+    // Mode 4 (the player task is gone); a slot already emptied ends the look
+    // as well, since there is no head left to turn.
     if (!task->parent || !work || !entity) {
         TaskSetDeleted(task);
         return;
