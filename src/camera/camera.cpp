@@ -682,6 +682,14 @@ void CameraReleaseTop(int c) {
 int CameraGetTopLevel(int c) { return ValidCamera(c) ? CameraWorks[c].top : 0; }
 
 namespace {
+// Ends a shake at once: no offset, shake mode 0 (the victory pose's camera
+// starts from a still view).
+void CameraShakeStop(int c) {
+    if (!ValidCamera(c)) return;
+    CameraWorks[c].shakeOffset = {0.0f, 0.0f, 0.0f};
+    CameraWorks[c].shakeMode = 0;
+}
+
 // The player layer resets, creates and stacks the cameras through these; it
 // may not include this layer.
 const bool g_playerCameraCallsSet = [] {
@@ -691,6 +699,7 @@ const bool g_playerCameraCallsSet = [] {
     CameraSetAdjustHook = CameraSetAdjust;
     CameraReleaseLevelHook = CameraReleaseLevel;
     CameraGetTopLevelHook = CameraGetTopLevel;
+    CameraShakeStopHook = CameraShakeStop;
     return true;
 }();
 } // namespace
@@ -745,6 +754,7 @@ void CameraShakeOffsetSet(int c, const qzVector* offset) {
 qzVector CameraShakeOffsetGet(int c) {
     return ValidCamera(c) ? CameraWorks[c].shakeOffset : qzVector{0.0f, 0.0f, 0.0f};
 }
+
 
 int CameraGakugakuCheck(int c) {
     CameraJitter& j = CameraJitters[c];

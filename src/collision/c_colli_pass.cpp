@@ -561,6 +561,8 @@ void CollisionPass() {
         CollisionProximityOther[p][0].entity = nullptr;
     }
     CollisionQueryReset();
+    // No scratch matrix is pushed: the world centres and axes of shapes are
+    // worked out in matrices of their own, and the stack is left alone.
     ListSelf(0);
     ListAgainst(0, {2, 3, 4, 5, 6, 7, 8, 9});
     ListAgainst(1, {0, 2, 3, 4, 5, 9});

@@ -116,6 +116,8 @@ Task* NearestInFront(Task* task, int angle, Filter filter) {
     return best;
 }
 
+// The setters' shape: null (the setter does nothing and returns 0) for an
+// index outside the object's shapes, which would otherwise write past them.
 CollisionShape* ShapeOf(Task* task, int n) {
     CollisionInfo* info = InfoOf(task);
     if (!info || n < 0 || n >= info->shapeCount) return nullptr;

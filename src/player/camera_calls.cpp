@@ -20,3 +20,4 @@ int (*CameraSetAdjustHook)(int c, int level, int adjust) = NoCameraSetAdjust;
 void (*CameraReleaseLevelHook)(int c, int level) = NoCameraReleaseLevel;
 int (*CameraGetTopLevelHook)(int c) = NoCameraGetTopLevel;
 void (*CameraSetMotionHook)(int c, const CameraMotionRecord* record) = NoCameraSetMotion;
+void (*CameraShakeStopHook)(int c) = nullptr;

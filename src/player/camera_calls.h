@@ -29,3 +29,6 @@ extern int (*CameraSetAdjustHook)(int c, int level, int adjust);
 extern void (*CameraReleaseLevelHook)(int c, int level);
 extern int (*CameraGetTopLevelHook)(int c);
 extern void (*CameraSetMotionHook)(int c, const CameraMotionRecord* record);
+// Stops camera c's shake: its offset and its shake mode back to 0. Null
+// (nothing to do) until the camera task registers it.
+extern void (*CameraShakeStopHook)(int c);

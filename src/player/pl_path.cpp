@@ -56,6 +56,11 @@ void MoveFreely(EntityData* entity, const qzVector& velocity) { entity->pos = Ad
 // The heading along d in the plane across u, measured from w; turned half a
 // turn when it points away from the wanted yaw. The wanted yaw takes it and
 // the entity turns toward it by at most 0x800 a step.
+// Our signed angle turns the way the yaw does, so the heading is the angle
+// itself for all three riding steps, and the wanted yaw keeps that heading
+// rather than its negation: the next step's half-turn test compares the new
+// heading with it, and against a negated copy a heading beyond an eighth of
+// a turn would flip half a turn every other frame.
 void SteerAlong(EntityData* entity, PlayerMoveWork* move, const qzVector& w, const qzVector& u, const qzVector& d) {
     const qzVector along = Normalised(OnPlane(d, u));
     std::int32_t h = AngleBetween(&u, &w, &along);
@@ -87,6 +92,9 @@ bool RideAdvance(PlayerWork* work, EntityData* entity, PlayerMoveWork* move, boo
         MoveFreely(entity, move->velocity);
         return false;
     }
+    // The sample's distance is the new one wrapped for a loop; keeping it
+    // holds a loop rider's distance within the path's length (on an open
+    // path the two are the same).
     work->pathDistance = next->distance;
     *direction = backwards ? Scale(next->direction, -1.0f) : next->direction;
     return true;
@@ -135,6 +143,7 @@ void PlayerPathSpeedUpdate(EntityData* entity, PlayerWork* work, PlayerMoveWork*
 }
 
 void PlayerMoveOnPath(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
+    // A player without a path to run along (none was posted) leaves it too.
     if (!PlayerHasInput(entity, work) || !work->ridePath) {
         LeavePath(entity);
         return;
@@ -164,7 +173,7 @@ void PlayerMoveOnPath(EntityData* entity, PlayerMoveWork* move, PlayerWork* work
         LeavePath(entity);
         return;
     }
-    work->pathDistance = next.distance;
+    work->pathDistance = next.distance; // wrapped for a loop, as in the riding steps
     const qzVector& P = next.position;
 
     qzVector e = Normalised(Sub(P, p0));

@@ -310,8 +310,8 @@ void psFluteNodeCallback(const qzObject* node) {
     qzMtxMul(&world, &FluteInverseView, qzMatrixStack.top);
     const qzVector origin = {0.0f, 0.0f, 0.0f};
     qzVector tip, axis;
-    qzVecTransform(&world, &origin, &tip);
-    qzPointTransform(&world, &kFluteAxis, &axis, 1);
+    qzPointTransform(&world, &origin, &tip, 0);      // a point: with the translation
+    qzPointTransform(&world, &kFluteAxis, &axis, 1); // a direction: without
     w->tip[0] = tip.x, w->tip[1] = tip.y, w->tip[2] = tip.z;
     w->axis[0] = axis.x, w->axis[1] = axis.y, w->axis[2] = axis.z;
 }
@@ -574,6 +574,8 @@ void PlayerHeadLookExec(Task* task) {
     const int n = w->playerIndex;
     PlayerWork* work = PlayerWorks[n];
     const EntityData* entity = PlayerEntities[n];
+    // Mode 4 (the player task is gone); a slot already emptied ends the look
+    // as well, since there is no head left to turn.
     if (!task->parent || !work || !entity) {
         TaskSetDeleted(task);
         return;
@@ -606,9 +608,10 @@ void PlayerHeadLookExec(Task* task) {
         const EntityData* t = target->entity;
         qzMatrix m;
         qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
-        if (t->rot.y) qzMtxRotY(&m, t->rot.y);
-        if (t->rot.x) qzMtxRotX(&m, t->rot.x);
+        // The offset is turned as the target's model is: Z, then X, then Y.
         if (t->rot.z) qzMtxRotZ(&m, t->rot.z);
+        if (t->rot.x) qzMtxRotX(&m, t->rot.x);
+        if (t->rot.y) qzMtxRotY(&m, t->rot.y);
         qzVector offset;
         qzVecTransform(&m, &work->lookOffset, &offset);
         LookAnglesToward({t->pos.x + offset.x, t->pos.y + offset.y, t->pos.z + offset.z}, entity, &yaw, &pitch);
@@ -897,7 +900,10 @@ void CreatePoseEffectMan(int n, int m) {
     EventHoldMask = n == 0 ? 1 : 2;
     PoseOneView = 1;
     PoseDisplayMode = 1;
-    PoseCameraStart(entity, CameraPoseMotionGet(work->characterId, work->physicsKind), 0.96f, 0x50);
+    const qzMotion* camera = CameraPoseMotionGet(work->characterId, work->physicsKind);
+    // The pose camera starts from a still view: a quake's shake stops first.
+    if (camera && CameraShakeStopHook) CameraShakeStopHook(0);
+    PoseCameraStart(entity, camera, 0.96f, 0x50);
 }
 
 // --- Enemy tags ---

@@ -30,6 +30,7 @@
 #include "src/object/o_gwkdai.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
+#include "src/player/playersub.h"
 #include "src/player/restart.h"
 #include "src/player/stage_hooks.h"
 #include "src/save/card.h"
@@ -217,6 +218,9 @@ int StagePlayBegin() {
     }
 
     TaskListsReset();
+    // The enemies counted by tag went with the tasks: every count starts
+    // again from 0, and so does the enemy switch word.
+    EnemyTagCountsClear();
     // The last stage's collision lists name its entities, gone with its
     // tasks: the title card runs the new players before the first pass.
     CollisionListsInit();

@@ -3,11 +3,15 @@
 // after-image's twenty runs, splash sizes, the delayed sound, the flute's
 // fades and notes, the flute's vertex alphas by presence, the petting hand
 // and the victory pose's start and end.
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/arena/low_arena.h"
 #include "src/world/enemy_work.h"
+#include "platform/fs/host_path.h"
 #include "src/camera/camera.h"
+#include "src/camera/camera_work.h"
+#include "src/core/data_library.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -17,6 +21,8 @@
 #include "src/stage/stage_setup.h"
 #include "tests/game/player_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 #include "tools/testing/low_chunk_model.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +139,30 @@ TEST_F(PlayerSubTest, LookRequestsEndWithTheirFramesOrTheirTarget) {
     EXPECT_EQ(work_->lookKind, 0);
 }
 
+// A target turned a quarter about X and a quarter about Y, its look point
+// 50 along its own z: turned Z, then X, then Y the offset lies along world x,
+// level with the target, so the head turns neither up nor down. (Turned Y,
+// then X, then Z it would point 50 below, a pitch past the first node's 0x400.)
+TEST_F(PlayerSubTest, ALookTargetsOffsetTurnsWithTheTargetZThenXThenY) {
+    Task* look = HeadLook();
+    entity_->rot = {0, 0, 0}; // facing +x
+    qzVector from = entity_->pos;
+    if (entity_->colli && entity_->colli->shapeCount > 0)
+        CollisionShapeWorldCenter(entity_, &entity_->colli->shapes[0], &from);
+    Task* target = TaskCreateWithWork(kTaskEntity, 2, nullptr, "target");
+    target->entity->pos = {from.x + 100.0f, from.y, from.z}; // straight ahead
+    target->entity->rot = {0x4000, 0x4000, 0};
+    work_->lookKind = 1;
+    work_->lookTarget = target;
+    work_->lookOffset = {0.0f, 0.0f, 50.0f};
+    work_->lookFrames = -1;
+    for (int i = 0; i < 4; ++i) look->exec(look);
+    EXPECT_EQ(nodes_[0].ang[0], 0); // the point lies ahead
+    EXPECT_EQ(nodes_[0].ang[2], 0); // and level
+    EXPECT_EQ(nodes_[1].ang[2], 0);
+    TaskDelete(target);
+}
+
 TEST_F(PlayerSubTest, AnAfterImageEndsOnItsTwentiethRun) {
     static qzObject tree{};
     CreatePlayerAfterImage(&tree, nullptr, nullptr, 0.0f, 0);
@@ -234,6 +264,43 @@ TEST_F(PlayerSubTest, TheFluteFadesAtBothEndsAndPlaysNotesBetween) {
     EXPECT_EQ(flute->exec, TaskDelete);
 }
 
+// The notes start at the flute's tip: where its root node is drawn, in the
+// world. Player 1 stands at (3, 4, 5) facing 0, so the flute is turned half
+// a turn about y; the view moves everything by (10, 20, 30), which the
+// inverse view takes off again.
+TEST_F(PlayerSubTest, TheFluteTipIsWhereItsRootNodeIsDrawn) {
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState saved = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    qzMtxTranslate(qzMatrixStack.top, 10.0f, 20.0f, 30.0f);
+    CreatePsExecuteFlute(0);
+    Task* flute = TaskLevelHeads[4];
+    ASSERT_NE(flute, nullptr);
+    auto* w = static_cast<FluteWork*>(flute->work2);
+    static qzObject root{};
+    root.scl[0] = root.scl[1] = root.scl[2] = 1.0f;
+    static qzMotion motion{};
+    motion.frameCount = 30;
+    w->object = &root;
+    w->motion = &motion;
+    w->playing = 1;
+    entity_->pos = {3.0f, 4.0f, 5.0f};
+    entity_->rot = {0, 0, 0};
+    entity_->scale = {1.0f, 1.0f, 1.0f};
+    flute->display(flute);
+    EXPECT_NEAR(w->tip[0], 3.0f, 1e-4f);
+    EXPECT_NEAR(w->tip[1], 4.0f, 1e-4f);
+    EXPECT_NEAR(w->tip[2], 5.0f, 1e-4f);
+    EXPECT_NEAR(w->axis[0], -1.0f, 1e-4f);
+    EXPECT_NEAR(w->axis[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(w->axis[2], 0.0f, 1e-4f);
+    TaskDelete(flute);
+    qzMatrixStack = saved;
+    qzMatrixStackBlock = savedBlock;
+}
+
 TEST_F(PlayerSubTest, ThePettingHandFollowsTheHandWhilePetting) {
     entity_->action = 43;
     work_->nodePoints[0] = {1, 2, 3};
@@ -273,6 +340,39 @@ TEST_F(PlayerSubTest, AVictoryPoseHoldsThePlayerUntilItsActionEnds) {
     EXPECT_EQ(EventHoldMask, 0);
     EXPECT_EQ(PoseOneView, 0);
     EXPECT_EQ(entity_->command, 15);
+}
+
+// A victory pose that brings its camera in stops a running quake's shake
+// first; the fox on foot, who has no pose camera, leaves the shake alone.
+TEST_F(PlayerSubTest, AVictoryPoseWithACameraStopsTheShake) {
+    testsupport::TempDir dir;
+    const std::string savedBase = platform::fs::BaseDirectory();
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    PlayerSubAssetsLoad();
+    CameraCreate(1);
+    const qzVector quake = {0.5f, -0.3f, 0.2f};
+    for (const int character : {2, 0}) {
+        SCOPED_TRACE(character);
+        work_->characterId = static_cast<std::int8_t>(character);
+        work_->physicsKind = static_cast<std::int8_t>(character);
+        CameraShakeStart(0, 1, -1, 2.0f);
+        CameraShakeOffsetSet(0, &quake);
+        CreatePoseEffectMan(0, 119);
+        Task* pose = FindNamed(0, "PoseEffectMan");
+        ASSERT_NE(pose, nullptr);
+        const qzVector offset = CameraShakeOffsetGet(0);
+        const bool stopped = character == 0;
+        EXPECT_FLOAT_EQ(offset.x, stopped ? 0.0f : 0.5f);
+        EXPECT_FLOAT_EQ(offset.y, stopped ? 0.0f : -0.3f);
+        EXPECT_FLOAT_EQ(offset.z, stopped ? 0.0f : 0.2f);
+        EXPECT_EQ(CameraWorks[0].shakeMode, stopped ? 0 : 1);
+        TaskDelete(pose);
+    }
+    DataLibraryUnload();
+    PlayerSubAssetsLoad();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 TEST_F(PlayerSubTest, EachStartPoseTurnLastsItsFrames) {

@@ -17,12 +17,14 @@
 #include "src/hud/score.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
+#include "src/player/playersub.h"
 #include "src/player/restart.h"
 #include "src/collision/c_colli.h"
 #include "src/player/stage_hooks.h"
 #include "src/save/save_record.h"
 #include "src/save/store_message.h"
 #include "src/stage/stage_game.h"
+#include "src/world/enemy_work.h"
 #include "src/world/land.h"
 #include "tests/game/menu_pads.h"
 #include "tests/game/stage_fixture.h"
@@ -642,6 +644,22 @@ TEST_F(StageTest, EnteringAStageForgetsTheLastStagesCollisionLists) {
         EXPECT_EQ(CollisionProximityKind17[p][0].entity, nullptr) << p;
         EXPECT_EQ(CollisionProximityOther[p][0].entity, nullptr) << p;
     }
+    StagePlayEnd();
+}
+
+// Objects that wait for a group of tagged enemies to be destroyed read the
+// per-tag counts: a new stage starts with none counted, whatever the last
+// one left, and with the enemy switch word clear.
+TEST_F(StageTest, EnteringAStageStartsTheTaggedEnemyCountsAgain) {
+    EnemyTagCounters[0] = 2;
+    EnemyTagCounters[7] = 1;
+    EnemyTagCounters[255] = 9;
+    EnemyTagMask = 0x8001;
+    StagePlayBegin();
+    EXPECT_EQ(EnemyTagCounters[0], 0);
+    EXPECT_EQ(EnemyTagCounters[7], 0);
+    EXPECT_EQ(EnemyTagCounters[255], 0);
+    EXPECT_EQ(EnemyTagMask, 0);
     StagePlayEnd();
 }
 

@@ -306,6 +306,20 @@ TEST_F(PathRideTest, RidingFollowsTheBendAndLeavesAtTheEnd) {
     ExpectNear(entity_->pos, 10, 0, 11);
 }
 
+// The wanted yaw keeps the heading the rider turns to: on the second segment
+// (along +z, heading 0x4000) every step wants the same heading, so the yaw
+// closes in by 0x800 a step and never flips half a turn.
+TEST_F(PathRideTest, ARidersHeadingHoldsStepAfterStep) {
+    work_->pathDistance = 10.5f;
+    work_->speed = {1.0f, 0, 0};
+    for (int step = 1; step <= 6; ++step) {
+        SCOPED_TRACE(step);
+        PlayerPathMoveA(work_, entity_, move_);
+        EXPECT_EQ(move_->wantedRotation.y, 0x4000);
+        EXPECT_EQ(entity_->rot.y, 0x800 * step);
+    }
+}
+
 TEST_F(PathRideTest, RidingBackwardsAgainstThePathSubtractsTheSpeed) {
     entity_->rot.y = 0x8000; // facing -x on segment 0
     move_->wantedRotation.y = 0x8000;
