@@ -497,7 +497,9 @@ int PlayerFrontObjectIsKind10(PlayerWork* work, EntityData* entity) {
 }
 
 int PlayerDirFromFrontObject(PlayerWork* work, EntityData* entity, qzVector* out) {
-    Task* object = work->facedTask ? work->facedTask : (entity->flags & kEntityCarrying) ? work->carriedTask : nullptr;
+    // Only the faced object: a carried one answers here once
+    // PlayerGetObjectInteraction has made it the faced object.
+    Task* object = work->facedTask;
     if (!object || !object->entity) return 0;
     qzVector d = {entity->pos.x - object->entity->pos.x, entity->pos.y - object->entity->pos.y,
                   entity->pos.z - object->entity->pos.z};
