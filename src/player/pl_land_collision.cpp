@@ -424,8 +424,8 @@ void PlayerAlignToSurface(PlayerLandContext* c) {
         int r = Angle(UnitOrZero(local), up);
         const PlayerPhysics& p = w->physics;
         const float s = w->speed.x;
-        if (c->entry && (c->entry->flags & kSurfaceGravity)) r = 1024;
-        else if (s < p.walkSpeed) r = 1024;
+        if (c->entry && (c->entry->flags & kSurfaceGravity)) r = std::min(r, 1024);
+        else if (s < p.walkSpeed) r = std::min(r, 1024);
         else if (s < p.jogSpeed) r = std::min(r, 4096);
         else if (s < p.runSpeed) r = std::min(r, 5376);
         else if (s < p.topSpeed) r = std::min(r, 8192);

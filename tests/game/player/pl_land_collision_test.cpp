@@ -231,6 +231,47 @@ TEST_F(LandCollisionTest, AClimbingHunterMovesToTheWallPointUnlessWithinAThird) 
     }
 }
 
+// Standing on ground whose normal leans 512 units about x, slower than walk
+// speed: the x angle approaches the surface's by the tilt, at most 1024 (the
+// tilt here); faster bands cap it at 4096, 5376, 8192, and at top speed not
+// at all. Surface-gravity land caps at 1024 too. Not standing before, it
+// takes the angles at once.
+TEST_F(LandCollisionTest, AligningToASurfaceTurnsByTheTiltWithinTheSpeedBandsCap) {
+    const float t = 512.0f / 10430.38f;
+    query_.contactNormal = {0.0f, std::cos(t), std::sin(t)};
+    const struct {
+        float speed;
+        std::uint32_t entryFlags;
+        std::uint16_t prev;
+        std::int32_t target, x;
+    } cases[] = {
+        {0.0f, 0x1, kEntityOnGround, 0x3000, 512},           // slower than walk: the tilt
+        {0.0f, 0x100000 | 0x1, kEntityOnGround, 0x3000, 512},
+        {0.0f, 0x1, kEntityOnGround, 0x100, 0x100},          // within the step: reached
+        {1.0f, 0x1, kEntityOnGround, 0x3000, 512},           // walk to jog: the tilt within 4096
+        {6.0f, 0x1, kEntityOnGround, 0x3000, 512},           // top speed: the tilt, uncapped
+        {0.0f, 0x1, 0, 0x3000, 0x3000},                      // did not stand: at once
+    };
+    for (const auto& c : cases) {
+        Place({0, 0, 0}, {c.speed, 0, 0}, true);
+        work_.prevEntityFlags = c.prev;
+        LandCollisionEntry entry{};
+        entry.flags = c.entryFlags;
+        PlayerLandContext ctx{};
+        ctx.entity = &entity_;
+        ctx.move = &move_;
+        ctx.work = &work_;
+        ctx.query = &query_;
+        ctx.entry = &entry;
+        ctx.up = {0.0f, 1.0f, 0.0f};
+        query_.angleX = c.target;
+        query_.angleZ = 0;
+        PlayerAlignToSurface(&ctx);
+        EXPECT_NEAR(entity_.rot.x, c.x, 1) << c.speed << " " << c.entryFlags << " " << c.target;
+        EXPECT_EQ(entity_.rot.z, 0);
+    }
+}
+
 // --- Objects ---
 
 class ObjectResponseTest : public LandCollisionTest {
