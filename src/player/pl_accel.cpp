@@ -4,6 +4,7 @@
 // gravity direction.
 #include "src/player/pl_accel.h"
 
+#include "port/input_way.h"
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
 #include "src/core/camera_view.h"
@@ -112,6 +113,9 @@ float RunTurn(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, std::i
         return m;
     }
     if (s >= p.walkSpeed && s <= p.runSpeed && t > 8192) m *= 0.8f;
+    // A walker in one of its modes takes the capped turn here instead; the
+    // byte of its work that holds that mode is not known, so every walker
+    // takes the plain turn.
     PlayerTurnToward(entity, work, angle);
     return m;
 }
@@ -141,6 +145,8 @@ void CombineForward(qzVector& a, PlayerWork* work, float s, float c, float u, bo
             a.x = n;
         }
     } else if (s != 0.0f && u < 0.0f && (work->surfaceFlags & kSurfaceLowGrip)) {
+        // The limit's size: pressed into the ground (a.y < 0) it is positive
+        // as it stands; pulled off it, the same size holds the sum.
         const float limit = std::fabs(a.y * p.slideFriction * work->frictionScale);
         const float sum = u + a.x;
         a.x = std::fmax(-limit, std::fmin(limit, sum));
@@ -167,6 +173,8 @@ void CombineSide(qzVector& a, const PlayerWork* work) {
         const float side = a.y < 0.0f ? a.y * p.sideFriction * work->frictionScale : 0.0f;
         const float n = a.z - Sign(a.z) * side;
         a.z = Sign(n) * Sign(a.z) < 0.0f ? 0.0f : n;
+        // On low-grip ground the side sum is also held within the friction.
+        if (work->surfaceFlags & kSurfaceLowGrip) a.z = std::fmax(-side, std::fmin(side, a.z));
     } else {
         const float f = a.y * p.groundFriction * work->frictionScale;
         if (std::fabs(a.z) < f) a.z = 0.0f;
@@ -377,15 +385,15 @@ void PlayerCalcAirAccelSimple(EntityData* entity, PlayerMoveWork* move, PlayerWo
 }
 
 namespace {
-// Drag and ground friction, with the brake against the motion when asked.
-void Brake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, bool withBrake) {
+// Ground friction of braking and sliding, on the ground only: with the brake
+// against the motion when asked, the low-grip friction forward and the side
+// friction sideways take each sum toward zero, a sum that would reverse the
+// speed in one frame stops it exactly, and without speed the ground friction
+// holds what it can.
+void GroundFriction(const EntityData* entity, const PlayerWork* work, qzVector& a, bool withBrake) {
     const PlayerPhysics& p = work->physics;
-    qzVector a = WeightedGravity(entity, move, work);
     const float s = work->speed.x;
     const float sz = work->speed.z;
-    a.x += p.forwardDrag * s;
-    a.y += p.verticalDrag * work->speed.y;
-    a.z += p.sideDrag * sz;
     if (OnGround(entity)) {
         const float fs = work->frictionScale;
         const float f = a.y * p.groundFriction * fs;
@@ -408,6 +416,16 @@ void Brake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, bool with
         else if (std::fabs(a.z) < f)
             a.z = 0.0f;
     }
+}
+
+// Drag and ground friction, with the brake against the motion when asked.
+void Brake(EntityData* entity, PlayerMoveWork* move, PlayerWork* work, bool withBrake) {
+    const PlayerPhysics& p = work->physics;
+    qzVector a = WeightedGravity(entity, move, work);
+    a.x += p.forwardDrag * work->speed.x;
+    a.y += p.verticalDrag * work->speed.y;
+    a.z += p.sideDrag * work->speed.z;
+    GroundFriction(entity, work, a, withBrake);
     work->accel = a;
 }
 } // namespace
@@ -752,10 +770,25 @@ void PlayerCalcAccelByInputClass(EntityData* entity, PlayerMoveWork* move, Playe
 }
 
 void PlayerCalcClimbAccel(EntityData* entity, PlayerMoveWork*, PlayerWork* work) {
-    const GamePad& pad = GamePads[work->playerIndex & 7];
-    const auto axis = [](int v) { return static_cast<float>(std::max(-64, std::min(64, v))) / 64.0f; };
-    float up = -axis(pad.stickY) * 0.8f;
-    float side = axis(pad.stickX) * 0.8f;
+    const int n = work->playerIndex & 7;
+    const GamePad& pad = GamePads[n];
+    float up = 0.0f, side = 0.0f;
+    if (n < kInputWayPorts && InputWay[n] != 0) {
+        // A pad: the stick's direction (up the wall when pushed up, the pad's
+        // y growing downward) times its magnitude, which has the dead zone
+        // and the response curve of the pad's stick.
+        const float x = pad.stickX, y = pad.stickY;
+        const float length = std::sqrt(x * x + y * y);
+        if (length > 0.0f) {
+            up = -y / length * StickMagnitude[n] * 0.8f;
+            side = x / length * StickMagnitude[n] * 0.8f;
+        }
+    } else {
+        // The keyboard's stick: its raw values, held to +-64.
+        const auto axis = [](int v) { return static_cast<float>(std::max(-64, std::min(64, v))) / 64.0f; };
+        up = -axis(pad.stickY) * 0.8f;
+        side = axis(pad.stickX) * 0.8f;
+    }
     if (!PlayerHasInput(entity, work)) up = side = 0.0f;
     up = std::max(-1.0f, std::min(1.0f, up));
     side = std::max(-1.0f, std::min(1.0f, side));
@@ -773,7 +806,7 @@ void PlayerCalcSlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
     qzVector a = LocalOf(entity, {move->force.x, move->force.y - p.weight, move->force.z});
     const float s = work->speed.x;
     a.x += p.forwardDrag * s * (s < 0.0f ? 1.5f : 1.0f);
-    a.z += p.forwardDrag * 1.5f * work->speed.z * (s < 0.0f ? 2.0f : 1.0f);
+    a.z += p.forwardDrag * (s < 0.0f ? 2.0f : 1.5f) * work->speed.z;
     a.y += p.verticalDrag * work->speed.y;
 
     // Down the fall line, and along the velocity where the slope is steep.
@@ -785,8 +818,9 @@ void PlayerCalcSlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         entity->rot.y + static_cast<std::int32_t>(std::atan2(g.z, std::fabs(g.x)) * kRadiansToAngle);
     entity->rot.y = AngleApproach(downhill, 512, entity->rot.y);
     if (g.y > -0.87f && (move->velocity.x != 0.0f || move->velocity.z != 0.0f)) {
+        // The yaw that faces the velocity (a yaw y faces (cos y, 0, sin y)).
         const std::int32_t along =
-            static_cast<std::int32_t>(std::atan2(-move->velocity.z, move->velocity.x) * kRadiansToAngle);
+            static_cast<std::int32_t>(std::atan2(move->velocity.z, move->velocity.x) * kRadiansToAngle);
         entity->rot.y = AngleApproach(along, 1024, entity->rot.y);
     }
     move->wantedRotation.y = entity->rot.y;
@@ -797,13 +831,7 @@ void PlayerCalcSlideAccel(EntityData* entity, PlayerMoveWork* move, PlayerWork* 
         a.x -= 0.03f * s;
     else if (s > 0.5f)
         a.x -= 0.015f * s;
-    if (OnGround(entity)) {
-        const float fs = work->frictionScale;
-        const float grip = a.y < 0.0f ? a.y * p.slideFriction * fs : 0.0f;
-        const float sideGrip = a.y < 0.0f ? a.y * p.sideFriction * fs : 0.0f;
-        if (work->speed.x != 0.0f) a.x = TowardZero(a.x, grip);
-        if (work->speed.z != 0.0f) a.z = TowardZero(a.z, sideGrip);
-    }
+    GroundFriction(entity, work, a, false);
     work->accel = a;
 }
 
@@ -813,10 +841,13 @@ void PlayerCarryMove(EntityData* entity, PlayerMoveWork* move, PlayerWork* work)
         PlayerStopMotion(work, move);
         return;
     }
+    // The apply step's cut rule with 0.1 for its threshold.
+    const bool input = PlayerHasInput(entity, work);
+    const bool flat = work->groundCos > 0.7f;
     const float old = work->speed.x;
     float s = old + work->accel.x;
-    if (old > 0.0f && s < 0.1f) s = 0.0f;
-    if (old < 0.0f && s > -0.1f) s = 0.0f;
+    if (old > 0.0f && (s < 0.0f || (!input && s < 0.1f && flat))) s = 0.0f;
+    if (old < 0.0f && (s > 0.0f || (!input && s > -0.1f && flat))) s = 0.0f;
     const float limit = (StageNumber == 16 || StageNumber == 41) ? 0.1f : work->physics.carrySpeedLimit;
     work->speed.x = std::max(-limit, std::min(limit, s));
     work->speed.y += work->accel.y;

@@ -170,13 +170,15 @@ bool HeldByHit(const EntityData* entity) {
     return entity->colli && entity->colli->hitCount != 0 && PlayerPushTouchValid(entity);
 }
 
-// Turns the velocity about Y by `angle` (x and z), the yaw with it.
+// Turns the velocity about Y by `angle` (x and z), the yaw with it: the turn
+// that adds `angle` to a yaw, which faces (cos y, 0, sin y), so that the
+// velocity keeps the direction the character faces.
 void TurnAroundY(EntityData* entity, PlayerMoveWork* move, std::int32_t angle) {
     const float r = static_cast<float>(angle) / kRadiansToAngle;
     const float c = std::cos(r), s = std::sin(r);
     const qzVector v = move->velocity;
-    move->velocity.x = c * v.x + s * v.z;
-    move->velocity.z = -s * v.x + c * v.z;
+    move->velocity.x = c * v.x - s * v.z;
+    move->velocity.z = s * v.x + c * v.z;
     entity->rot.y += angle;
 }
 
@@ -294,8 +296,9 @@ void PlayerSlideAlongObject(PlayerWork* work, EntityData* entity, PlayerMoveWork
     qzVector a = old, b = move->velocity;
     PlayerVecToLocal(&a, entity);
     PlayerVecToLocal(&b, entity);
-    const std::int32_t turn = static_cast<std::int32_t>(std::atan2(-b.z, b.x) * kRadiansToAngle) -
-                              static_cast<std::int32_t>(std::atan2(-a.z, a.x) * kRadiansToAngle);
+    // A larger yaw turns toward local +z: the turn is measured from x toward z.
+    const std::int32_t turn = static_cast<std::int32_t>(std::atan2(b.z, b.x) * kRadiansToAngle) -
+                              static_cast<std::int32_t>(std::atan2(a.z, a.x) * kRadiansToAngle);
     entity->rot.y += turn;
     if (AngleDiffAbs(entity->rot.y, move->wantedRotation.y) > 0x6000) entity->rot.y += 0x8000;
     move->wantedRotation.y = entity->rot.y;

@@ -205,6 +205,7 @@ void PlayerTurnCapped(EntityData* entity, PlayerWork* work, std::int32_t angle) 
     int step = 256;
     const float over = work->speed.x - work->physics.topSpeed;
     if (over > 0.0f) step = static_cast<int>(256.0f - 256.0f * std::sqrt(over / 16.0f));
+    // Beyond top speed + 16 the step would turn away from the angle: it stops.
     if (step < 0) step = 0;
     qzVector old, turned;
     TurnBy(entity, work, angle, step, &old, &turned);
@@ -326,6 +327,8 @@ std::int32_t ToAngle(float radians) { return static_cast<std::int32_t>(radians *
 
 } // namespace
 
+// Held while the timer runs and on a path (whose ride steers); on a path
+// surface the turn runs, at the faster rate of TurnTowardSlope.
 void PlayerTurnDownhill(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
     if (work->noControlTimer != 0 || (entity->flags & kEntityOnPath) || HeadingSteeplyDown(move, work)) return;
     const qzVector g = LocalGravity(entity);
@@ -497,7 +500,9 @@ int PlayerFrontObjectIsKind10(PlayerWork* work, EntityData* entity) {
 }
 
 int PlayerDirFromFrontObject(PlayerWork* work, EntityData* entity, qzVector* out) {
-    Task* object = work->facedTask ? work->facedTask : (entity->flags & kEntityCarrying) ? work->carriedTask : nullptr;
+    // Only the faced object: a carried one answers here once
+    // PlayerGetObjectInteraction has made it the faced object.
+    Task* object = work->facedTask;
     if (!object || !object->entity) return 0;
     qzVector d = {entity->pos.x - object->entity->pos.x, entity->pos.y - object->entity->pos.y,
                   entity->pos.z - object->entity->pos.z};

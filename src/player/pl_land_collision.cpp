@@ -81,8 +81,10 @@ std::int32_t PlayerYawTurn(const EntityData* entity, const qzVector& from, const
     qzVector a = from, b = to;
     PlayerVecToLocal(&a, entity);
     PlayerVecToLocal(&b, entity);
-    const float ya = std::atan2(-a.z, a.x) * kRadiansToAngle;
-    const float yb = std::atan2(-b.z, b.x) * kRadiansToAngle;
+    // A larger yaw turns the facing toward local +z (a yaw y faces
+    // (cos y, 0, sin y)), so the turn is measured from x toward z.
+    const float ya = std::atan2(a.z, a.x) * kRadiansToAngle;
+    const float yb = std::atan2(b.z, b.x) * kRadiansToAngle;
     return static_cast<std::int32_t>(yb) - static_cast<std::int32_t>(ya);
 }
 
@@ -422,8 +424,8 @@ void PlayerAlignToSurface(PlayerLandContext* c) {
         int r = Angle(UnitOrZero(local), up);
         const PlayerPhysics& p = w->physics;
         const float s = w->speed.x;
-        if (c->entry && (c->entry->flags & kSurfaceGravity)) r = 1024;
-        else if (s < p.walkSpeed) r = 1024;
+        if (c->entry && (c->entry->flags & kSurfaceGravity)) r = std::min(r, 1024);
+        else if (s < p.walkSpeed) r = std::min(r, 1024);
         else if (s < p.jogSpeed) r = std::min(r, 4096);
         else if (s < p.runSpeed) r = std::min(r, 5376);
         else if (s < p.topSpeed) r = std::min(r, 8192);

@@ -234,6 +234,8 @@ int PlayerMotionCapture(PlayerMotionRecord* r) {
     const qzMotion* motion = MotionOf(current);
     if (!motion || !motion->keyData) return 1;
 
+    // The current motion's keys are read by its own channel count (3 with
+    // the scale channel, else 2), which is how its key table is laid out.
     const unsigned channels = motion->elementInfo & 0xFu;
     const bool hasPos = motion->channelFlags & kQzMotionPos;
     const bool hasAng = motion->channelFlags & kQzMotionAng;

@@ -171,7 +171,11 @@ const Expected kRecorded[] = {
     {150, {42.6663895f, 0.0f, 0.0f}, {1.38340068f, 0.0f, 0.0f}, 1},             // running
     {240, {206.914047f, 72.7597351f, 0.0f}, {1.32554388f, 2.01438761f, 0.0f}, 6},  // over the gap
     {330, {353.043884f, 30.0f, 0.0f}, {2.33201122f, 0.0f, 0.0f}, 1},             // on the ledge
-    {500, {455.0f, 30.0f, -1.65080845f}, {0.0f, 0.0f, 0.0f}, 18},                // past the goal, at the end wall
+    // Past the goal, at the end wall. The hero meets the wall with a little
+    // speed toward -z and slides along it that way; its yaw now turns to
+    // the slide's direction (it used to turn to the mirrored one, toward +z),
+    // so it carries on along the wall a little farther (z was -1.6508).
+    {500, {455.0f, 30.0f, -3.83678007f}, {0.0f, 0.0f, 0.0f}, 18},
 };
 
 // The run that leaves pictures in the build folder, large enough to look at.

@@ -122,6 +122,10 @@ TEST_F(LandCollisionTest, AWallStopsAHeadOnRunAndSlidesAGlancingOne) {
     EXPECT_NEAR(entity_.pos.y, 0.0f, 1e-4f);
     EXPECT_NEAR(entity_.pos.z, std::sqrt(1.09f), 1e-4f);  // the whole motion along the wall
     EXPECT_TRUE(entity_.flags & kEntityOnGround);
+    // The yaw turns by the angle from the motion (about 3040 units toward +z)
+    // to the wall's line (+z, 0x4000): toward +z, where it now runs.
+    EXPECT_NEAR(static_cast<std::int16_t>(entity_.rot.y), 0x4000 - 3040, 2);
+    EXPECT_EQ(move_.wantedRotation.y, entity_.rot.y);
 }
 
 // With no land under it a character that stood, slow and without the stick,
@@ -282,6 +286,47 @@ TEST_F(LandCollisionTest, AHunterTurnsAlongTheFirstWallByTheQuerysMotionAlongThe
     EXPECT_NEAR(move_.velocity.z, 0.0f, 1e-4f);
 }
 
+// Standing on ground whose normal leans 512 units about x, slower than walk
+// speed: the x angle approaches the surface's by the tilt, at most 1024 (the
+// tilt here); faster bands cap it at 4096, 5376, 8192, and at top speed not
+// at all. Surface-gravity land caps at 1024 too. Not standing before, it
+// takes the angles at once.
+TEST_F(LandCollisionTest, AligningToASurfaceTurnsByTheTiltWithinTheSpeedBandsCap) {
+    const float t = 512.0f / 10430.38f;
+    query_.contactNormal = {0.0f, std::cos(t), std::sin(t)};
+    const struct {
+        float speed;
+        std::uint32_t entryFlags;
+        std::uint16_t prev;
+        std::int32_t target, x;
+    } cases[] = {
+        {0.0f, 0x1, kEntityOnGround, 0x3000, 512},           // slower than walk: the tilt
+        {0.0f, 0x100000 | 0x1, kEntityOnGround, 0x3000, 512},
+        {0.0f, 0x1, kEntityOnGround, 0x100, 0x100},          // within the step: reached
+        {1.0f, 0x1, kEntityOnGround, 0x3000, 512},           // walk to jog: the tilt within 4096
+        {6.0f, 0x1, kEntityOnGround, 0x3000, 512},           // top speed: the tilt, uncapped
+        {0.0f, 0x1, 0, 0x3000, 0x3000},                      // did not stand: at once
+    };
+    for (const auto& c : cases) {
+        Place({0, 0, 0}, {c.speed, 0, 0}, true);
+        work_.prevEntityFlags = c.prev;
+        LandCollisionEntry entry{};
+        entry.flags = c.entryFlags;
+        PlayerLandContext ctx{};
+        ctx.entity = &entity_;
+        ctx.move = &move_;
+        ctx.work = &work_;
+        ctx.query = &query_;
+        ctx.entry = &entry;
+        ctx.up = {0.0f, 1.0f, 0.0f};
+        query_.angleX = c.target;
+        query_.angleZ = 0;
+        PlayerAlignToSurface(&ctx);
+        EXPECT_NEAR(entity_.rot.x, c.x, 1) << c.speed << " " << c.entryFlags << " " << c.target;
+        EXPECT_EQ(entity_.rot.z, 0);
+    }
+}
+
 // --- Objects ---
 
 class ObjectResponseTest : public LandCollisionTest {
@@ -345,6 +390,47 @@ TEST_F(ObjectResponseTest, RunnersCrashIntoSolidObjectsByTheSpeedRules) {
         EXPECT_NEAR(entity_.pos.x, c.vx, 1e-5f) << c.speed;
         EXPECT_NEAR(entity_.pos.y, c.vy, 1e-5f) << c.speed;
     }
+}
+
+// Running at (2, 0, 0.2), between jog and dash speed, into a larger sphere
+// (radius 3 against the own 1) of list 4 pushing back along -x: the velocity
+// passes on the +z side, so it turns further that way by
+// asin(|v| / 4) = 5491 units, and the yaw turns with it the same way.
+TEST_F(ObjectResponseTest, ARunnerIsDeflectedAroundALargerRoundObjectAndFacesWhereItGoes) {
+    shape_.a = 3.0f;
+    Place({0, 0, 0}, {2.0f, 0, 0.2f}, false);
+    work_.speed.y = 0.0f;
+    entity_.colli = &ownInfo_;
+    EXPECT_EQ(PlayerUpdateCollision(&entity_, &move_, &work_), 1);
+    EXPECT_EQ(entity_.rot.y, 5491);
+    EXPECT_NEAR(move_.velocity.x, 1.628707f, 1e-4f);
+    EXPECT_NEAR(move_.velocity.z, 1.177842f, 1e-4f);
+    // The velocity points where the turned character faces, up to the angle
+    // it already had (0.2 / 2).
+    const float heading = std::atan2(move_.velocity.z, move_.velocity.x) - std::atan2(0.2f, 2.0f);
+    EXPECT_NEAR(heading * 10430.38f, 5491.0f, 2.0f);
+    // Passing on the -z side it turns the other way.
+    Place({0, 0, 0}, {2.0f, 0, -0.2f}, false);
+    work_.speed.y = 0.0f;
+    entity_.colli = &ownInfo_;
+    EXPECT_EQ(PlayerUpdateCollision(&entity_, &move_, &work_), 1);
+    EXPECT_EQ(entity_.rot.y, -5491);
+    EXPECT_NEAR(move_.velocity.z, -1.177842f, 1e-4f);
+}
+
+// Standing and running at (1, 0, 0.3) into a pushing object whose push comes
+// along -x: the velocity keeps its length along the line where the push
+// plane meets the ground (+z), and the yaw turns from the old direction
+// (about 3040 units) to +z, the wanted yaw with it.
+TEST_F(ObjectResponseTest, SlidingAlongAnObjectTurnsTheYawTowardTheSlide) {
+    Place({0, 0, 0}, {1.0f, 0, 0.3f}, true);
+    entity_.colli = &ownInfo_;
+    PlayerSlideAlongObject(&work_, &entity_, &move_);
+    EXPECT_NEAR(move_.velocity.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(move_.velocity.z, std::sqrt(1.09f), 1e-5f);
+    EXPECT_FLOAT_EQ(work_.pushNormal.x, -1.0f);
+    EXPECT_NEAR(static_cast<std::int16_t>(entity_.rot.y), 0x4000 - 3040, 2);
+    EXPECT_EQ(move_.wantedRotation.y, entity_.rot.y);
 }
 
 TEST_F(ObjectResponseTest, OnlySolidSideContactsPush) {

@@ -1,6 +1,7 @@
 // The player's frame conversions, stick, turning, acceleration and surface
 // rules, on hand-worked cases: angles and strengths for stick positions,
 // class and step boundaries, speed cut rules, drag, water and grip.
+#include "port/input_way.h"
 #include "src/core/angles.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
@@ -10,6 +11,7 @@
 #include "tests/game/player_fixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace playertest {
@@ -862,28 +864,47 @@ TEST_F(MovementTest, OnLandWithItsOwnGravityTheWeightPullsIntoTheGround) {
     EXPECT_NEAR(work_->accel.y, -0.08f, 1e-6f);
 }
 
-// Climbing: the raw stick (held to +-64) scaled by 0.8, up the wall in x and
-// across in z, by the physics kind.
-TEST_F(MovementTest, ClimbingSpeedFollowsTheRawStick) {
+// Climbing: up the wall in x and across in z, scaled by 0.8 and by the
+// physics kind. On the keyboard the raw stick (held to +-64) over 64; on a
+// pad the stick's direction times its magnitude (here 0.5), so that a pad
+// pushed halfway climbs at half speed whatever its raw reach.
+TEST_F(MovementTest, ClimbingSpeedFollowsTheStickByInputWay) {
     const struct {
+        int way;
         int x, y;
         int kind;
         float up, side;
     } cases[] = {
-        {64, -32, 0, 0.4f, 0.8f},
-        {100, -100, 0, 0.8f, 0.8f},   // held to 64
-        {64, -32, 15, 0.48f, 0.96f},
-        {-64, 64, 16, -0.56f, -0.56f},
+        {0, 64, -32, 0, 0.4f, 0.8f},
+        {0, 100, -100, 0, 0.8f, 0.8f},   // held to 64
+        {0, 64, -32, 15, 0.48f, 0.96f},
+        {0, -64, 64, 16, -0.56f, -0.56f},
+        // (64, -32) has length 71.554: 0.5 x 0.8 x (32, 64) / 71.554.
+        {1, 64, -32, 0, 0.178885f, 0.357771f},
+        {1, 6400, -3200, 0, 0.178885f, 0.357771f},  // the raw reach does not count
+        {1, 64, -32, 15, 0.214663f, 0.429325f},
+        {1, -64, 64, 16, -0.197990f, -0.197990f},  // 0.5 x 0.8 x 0.7 x 0.7071
     };
-    Stick(0, 1.0f);
+    const int savedWay = InputWay[0];
+    Stick(0, 0.5f);
     for (const auto& c : cases) {
+        InputWay[0] = c.way;
         GamePads[0].stickX = static_cast<std::int16_t>(c.x);
         GamePads[0].stickY = static_cast<std::int16_t>(c.y);
         work_->physicsKind = static_cast<std::int8_t>(c.kind);
         PlayerCalcClimbAccel(entity_, move_, work_);
-        EXPECT_NEAR(work_->accel.x, c.up, 1e-6f) << c.x << "," << c.y;
-        EXPECT_NEAR(work_->accel.z, c.side, 1e-6f) << c.x << "," << c.y;
+        EXPECT_NEAR(work_->accel.x, c.up, 1e-5f) << c.way << ": " << c.x << "," << c.y;
+        EXPECT_NEAR(work_->accel.z, c.side, 1e-5f) << c.way << ": " << c.x << "," << c.y;
     }
+    // Without input nothing moves, on either device.
+    Stick(0, 0.0f);
+    for (int way : {0, 1}) {
+        InputWay[0] = way;
+        PlayerCalcClimbAccel(entity_, move_, work_);
+        EXPECT_EQ(work_->accel.x, 0.0f) << way;
+        EXPECT_EQ(work_->accel.z, 0.0f) << way;
+    }
+    InputWay[0] = savedWay;
     GamePads[0].stickX = GamePads[0].stickY = 0;
     work_->physicsKind = 0;
 }
@@ -926,6 +947,302 @@ TEST_F(FrontObjectTest, AlongAPoleTheStickPicksUpOrDown) {
     EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 0);
     shape_.attribute = 0;
     EXPECT_EQ(PlayerInputIsBackward(entity_, work_), 1);
+}
+
+} // namespace
+} // namespace playertest
+
+namespace playertest {
+namespace {
+
+// Aiming at the nearest enemy of the proximity list: a target straight along
+// +z from a character facing +x lies at yaw 0x4000 (where a character with
+// that yaw runs); the yaw approaches it by the option's step.
+class TargetTurnTest : public FrontObjectTest {
+protected:
+    void SetUp() override {
+        FrontObjectTest::SetUp();
+        std::memcpy(savedList_, CollisionProximityOther[0], sizeof savedList_);
+        flags_ = 0;
+        for (int i = 0; i < 2; ++i) {
+            targetInfo_[i] = {};
+            targetInfo_[i].type = 2;
+            targetInfo_[i].owner = &targetTask_[i];
+            targetEntity_[i] = {};
+            targetEntity_[i].colli = &targetInfo_[i];
+            targetTask_[i] = {};
+            targetTask_[i].entity = &targetEntity_[i];
+            targetTask_[i].work2 = &flags_;
+        }
+        List(1);
+    }
+    void TearDown() override {
+        std::memcpy(CollisionProximityOther[0], savedList_, sizeof savedList_);
+        GravityDirection = {0.0f, -1.0f, 0.0f};
+        FrontObjectTest::TearDown();
+    }
+    // The first `count` targets in the list, the first at (bearing, 10), the
+    // second farther.
+    void List(int count) {
+        CollisionProximityOther[0][0] = {count > 0 ? &targetEntity_[0] : nullptr, 100.0f};
+        CollisionProximityOther[0][1] = {count > 1 ? &targetEntity_[1] : nullptr, 400.0f};
+        CollisionProximityOther[0][2] = {nullptr, 0.0f};
+    }
+    void Reset() {
+        entity_->rot.y = 0;
+        move_->wantedRotation.y = 0;
+        work_->touchedTask = nullptr;
+    }
+    std::uint8_t flags_ = 0;
+    CollisionInfo targetInfo_[2]{};
+    EntityData targetEntity_[2]{};
+    Task targetTask_[2]{};
+    CollisionProximityEntry savedList_[4]{};
+};
+
+TEST_F(TargetTurnTest, TheYawApproachesTheNearestEnemyByTheOptionsStep) {
+    const struct {
+        std::int32_t bearing;
+        int options;
+        std::uint8_t flags;
+        std::int32_t yaw;
+        bool touched;
+    } cases[] = {
+        {0x4000, 0, 0, 1024, true},
+        {-0x4000, 0, 0, -1024, true},
+        {0x4000, 1, 0, 4096, true},
+        {0x4000, 0x10, 0, 0x4000, true},     // at once
+        {0x2BF0, 8, 0, 1024, true},          // within 0x2C00 of the facing
+        {0x2D00, 8, 0, 0, false},            // beyond it: ignored
+        {0x4000, 2, 0x80, 1024, true},       // marked: aimed at
+        {0x4000, 2, 0x7F, 256, false},       // unmarked: the stick (0x6000) by the capped step
+    };
+    Stick(0x6000, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bearing);
+        SCOPED_TRACE(c.options);
+        Reset();
+        targetEntity_[0].pos = Ahead(c.bearing, 10.0f);
+        flags_ = c.flags;
+        PlayerTurnToNearestTarget(work_, entity_, move_, c.options);
+        EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), c.yaw, 1);
+        EXPECT_EQ(work_->touchedTask, c.touched ? &targetTask_[0] : nullptr);
+    }
+}
+
+// The nearest entry of list type 2 or 3 that is not of kind 10 is the target;
+// with gravity pointing up the bearing is mirrored (0x8000 - angle).
+TEST_F(TargetTurnTest, OnlyEnemiesAreAimedAtAndGravityUpMirrorsTheBearing) {
+    List(2);
+    targetEntity_[0].pos = Ahead(0x4000, 10.0f);
+    targetEntity_[1].pos = Ahead(-0x4000, 20.0f);
+    Reset();
+    PlayerTurnToNearestTarget(work_, entity_, move_, 0x10);
+    EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), 0x4000, 1);
+    // The nearer one is no enemy (list 4), then of kind 10: the farther one.
+    for (int variant = 0; variant < 2; ++variant) {
+        Reset();
+        targetInfo_[0].type = variant == 0 ? 4 : 3;
+        targetEntity_[0].mode = variant == 0 ? 0 : 10;
+        PlayerTurnToNearestTarget(work_, entity_, move_, 0x10);
+        EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), -0x4000, 1) << variant;
+        EXPECT_EQ(work_->touchedTask, &targetTask_[1]);
+    }
+    targetInfo_[0].type = 2;
+    targetEntity_[0].mode = 0;
+    List(1);
+    targetEntity_[0].pos = Ahead(0x1000, 10.0f);
+    GravityDirection = {0.0f, 1.0f, 0.0f};
+    Reset();
+    PlayerTurnToNearestTarget(work_, entity_, move_, 0x10);
+    EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), 0x7000, 1);
+}
+
+// Without any target the character only turns in the pet garden (stage 90),
+// by the stick: option 4 with the capped step, else the plain turn (a gap of
+// 0x4000 turns by 2048).
+TEST_F(TargetTurnTest, WithoutATargetOnlyThePetGardenTurnsByTheStick) {
+    List(0);
+    Stick(0x4000, 1.0f);
+    const struct {
+        int stage;
+        int options;
+        std::int32_t yaw;
+    } cases[] = {{0, 0, 0}, {0, 4, 0}, {90, 4, 256}, {90, 0, 2048}};
+    for (const auto& c : cases) {
+        Reset();
+        StageNumber = static_cast<std::int16_t>(c.stage);
+        PlayerTurnToNearestTarget(work_, entity_, move_, c.options);
+        EXPECT_EQ(static_cast<std::int16_t>(entity_->rot.y), c.yaw) << c.stage << " " << c.options;
+        EXPECT_EQ(work_->touchedTask, nullptr);
+    }
+}
+
+// The direction from the object in front is taken from the faced object only:
+// a carried object that is not (yet) the faced one gives none.
+TEST_F(FrontObjectTest, TheDirectionFromTheObjectInFrontNeedsAFacedObject) {
+    At(0, 11);
+    entity_->flags = kEntityCarrying;
+    work_->carriedTask = &object_;
+    work_->facedTask = nullptr;
+    qzVector d = {9, 9, 9};
+    EXPECT_EQ(PlayerDirFromFrontObject(work_, entity_, &d), 0);
+    work_->facedTask = &object_;
+    ASSERT_EQ(PlayerDirFromFrontObject(work_, entity_, &d), 1);
+    ExpectNear(d, -1.0f, 0.0f, 0.0f);  // from the object at (10, 0, 0) back to the character
+    entity_->flags = 0;
+    work_->carriedTask = nullptr;
+    work_->facedTask = nullptr;
+}
+
+// Carrying: the apply step's cut rule at 0.1. A carrier pushing the stick
+// keeps a small speed; without the stick on firm ground it stops, on steep
+// ground (groundCos 0.7 or less) it keeps it.
+TEST_F(FrontObjectTest, CarryingCutsSmallSpeedsOnlyWithoutTheStickOnFirmGround) {
+    At(0, 11);
+    work_->carriedTask = &object_;
+    const struct {
+        float magnitude, cos, old, accel, speed;
+    } cases[] = {
+        {1.0f, 1.0f, 0.05f, 0.03f, 0.08f},
+        {0.0f, 1.0f, 0.05f, 0.03f, 0.0f},
+        {0.0f, 0.7f, 0.05f, 0.03f, 0.08f},
+        {0.0f, 1.0f, 0.05f, 0.06f, 0.11f},   // past 0.1: kept
+        {1.0f, 1.0f, 0.05f, -0.06f, 0.0f},   // reversing: stops
+        {1.0f, 1.0f, -0.05f, -0.03f, -0.08f},
+        {0.0f, 1.0f, -0.05f, -0.03f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        Stick(0, c.magnitude);
+        work_->groundCos = c.cos;
+        work_->speed = {c.old, 0.0f, 0.0f};
+        work_->accel = {c.accel, 0.0f, 0.0f};
+        PlayerCarryMove(entity_, move_, work_);
+        EXPECT_FLOAT_EQ(work_->speed.x, c.speed) << c.magnitude << " " << c.cos << " " << c.old << "+" << c.accel;
+    }
+    work_->carriedTask = nullptr;
+}
+
+// Tilted by x = z = 0x1000 the local gravity is (-sin z, -cos x cos z,
+// sin x cos z) = (-0.38268, -0.85355, 0.35355): it pulls back and to +z.
+// Along the slope the character turns toward the nearer end of the fall line:
+// the fall line lies behind (cosine -0.7345), so toward its other end at
+// about -7780; the wanted yaw moves by |g.z| x 1536 = 543. Tilted the other
+// way about z (g.x > 0) the fall line lies ahead at about +7779.
+TEST_F(MovementTest, AlongASlopeTheWantedYawTurnsToTheNearerEndOfTheFallLine) {
+    const struct {
+        std::int32_t z;
+        float cosine;
+        std::int32_t wanted;
+    } cases[] = {{0x1000, -0.734510f, -543}, {-0x1000, 0.734510f, 543}};
+    for (const auto& c : cases) {
+        entity_->flags = kEntityOnGround;
+        entity_->rot = {0x1000, 0, c.z};
+        move_->velocity = {};
+        move_->wantedRotation.y = 0;
+        work_->noControlTimer = 0;
+        EXPECT_NEAR(PlayerTurnAlongSlope(entity_, move_, work_), c.cosine, 1e-4f) << c.z;
+        EXPECT_NEAR(static_cast<std::int16_t>(move_->wantedRotation.y), c.wanted, 1) << c.z;
+        // Then the plain turn: a gap below 4097 closes by an eighth.
+        EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), c.wanted / 8, 1) << c.z;
+    }
+    // The timer holds the yaw, but the cosine is still given.
+    entity_->rot = {0x1000, 0, 0x1000};
+    move_->wantedRotation.y = 0x100;
+    work_->noControlTimer = 1;
+    EXPECT_NEAR(PlayerTurnAlongSlope(entity_, move_, work_), -0.734510f, 1e-4f);
+    EXPECT_EQ(move_->wantedRotation.y, 0x100);
+    work_->noControlTimer = 0;
+}
+
+// Fast on the same slope (the downhill yaw about +7779) the wanted yaw moves
+// by |g.z| x 2048 = 724, or on a path surface by |g.z| x 4096 x speed / walk
+// speed (twice walk speed: 2896), and the yaw follows at once; at walk speed
+// or slower nothing turns.
+TEST_F(MovementTest, FastDownASlopeTheYawTurnsDownhillBySpeed) {
+    const float walk = work_->physics.walkSpeed;
+    const struct {
+        float speed;
+        std::uint16_t flags;
+        std::int32_t wanted;
+    } cases[] = {
+        {2.0f * walk, kEntityOnGround, 724},
+        {2.0f * walk, kEntityOnGround | kEntityPathSurface, 2896},
+        {walk, kEntityOnGround, 0x100},
+    };
+    for (const auto& c : cases) {
+        entity_->flags = c.flags;
+        entity_->rot = {0x1000, 0, -0x1000};
+        move_->velocity = {c.speed, 0.0f, 0.0f};
+        move_->wantedRotation.y = c.speed > walk ? 0 : 0x100;
+        work_->speed = {};
+        PlayerTurnDownhillFast(entity_, move_, work_);
+        EXPECT_NEAR(static_cast<std::int16_t>(move_->wantedRotation.y), c.wanted, 1) << c.speed << " " << c.flags;
+        EXPECT_NEAR(static_cast<std::int16_t>(entity_->rot.y), c.speed > walk ? c.wanted : 0, 1) << c.speed;
+    }
+}
+
+// Sliding on that slope: the yaw turns downhill (+7779) by 512, then toward
+// the velocity's direction by 1024; moving along +z (yaw 0x4000) it ends at
+// 1536, the wanted yaw with it.
+TEST_F(MovementTest, SlidingTurnsDownhillAndTowardTheVelocity) {
+    entity_->flags = kEntityOnGround;
+    entity_->rot = {0x1000, 0, -0x1000};
+    move_->velocity = {0.0f, 0.0f, 2.0f};
+    move_->wantedRotation.y = 0;
+    PlayerCalcSlideAccel(entity_, move_, work_);
+    EXPECT_EQ(entity_->rot.y, 1536);
+    EXPECT_EQ(move_->wantedRotation.y, 1536);
+}
+
+// Sliding on flat ground (a.y = -0.08): the friction of braking. A sum that
+// would reverse the speed in one frame stops it exactly; without speed the
+// ground friction (0.0226) holds a small push. In the air no friction: the
+// forward drag -0.008 x s (x 1.5 backwards) with the downhill drag, the side
+// drag -0.008 x 1.5 x speed.z (x 2 backwards).
+TEST_F(MovementTest, SlidingFrictionIsTheBrakesAndTheDragsBackwardsAreStronger) {
+    const struct {
+        std::uint16_t flags;
+        float force;
+        qzVector speed;
+        float ax, az;
+    } cases[] = {
+        {kEntityOnGround, -0.5f, {0.01f, 0, 0}, -0.01f, 0.0f},
+        {kEntityOnGround, -0.02f, {0.0f, 0, 0}, 0.0f, 0.0f},
+        {kEntityOnGround, -0.03f, {0.0f, 0, 0}, -0.03f, 0.0f},
+        {0, 0.0f, {1.0f, 0, 0.5f}, -0.008f - 0.015f, -0.006f},
+        {0, 0.0f, {-1.0f, 0, 0.5f}, 0.012f, -0.008f},
+    };
+    for (const auto& c : cases) {
+        entity_->flags = c.flags;
+        entity_->rot = {};
+        move_->force = {c.force, 0.0f, 0.0f};
+        move_->velocity = c.speed;
+        work_->speed = c.speed;
+        PlayerCalcSlideAccel(entity_, move_, work_);
+        EXPECT_NEAR(work_->accel.x, c.ax, 1e-6f) << c.flags << " " << c.force << " " << c.speed.x;
+        EXPECT_NEAR(work_->accel.z, c.az, 1e-6f) << c.flags << " " << c.force << " " << c.speed.x;
+    }
+    move_->force = {};
+}
+
+// Running sideways on low-grip ground: the side sum is held within the side
+// friction a.y x physics 25 x frictionScale = 0.08 x 0.6 x 0.1 = 0.0048; on
+// other ground with the same grip the drag -0.2 is only lessened by it.
+TEST_F(MovementTest, OnLowGripGroundTheSideAccelerationIsHeldWithinTheFriction) {
+    for (const bool lowGrip : {true, false}) {
+        entity_->flags = kEntityOnGround;
+        entity_->rot = {};
+        work_->speed = {0.3f, 0.0f, 0.5f};
+        move_->velocity = {0.3f, 0.0f, 0.5f};
+        work_->frictionScale = 0.1f;
+        work_->surfaceFlags = lowGrip ? kSurfaceLowGrip : 0;
+        Stick(0, 0.0f);
+        PlayerCalcRunAccel(entity_, move_, work_);
+        EXPECT_NEAR(work_->accel.z, lowGrip ? -0.0048f : -0.2f + 0.0048f, 1e-6f) << lowGrip;
+    }
+    work_->frictionScale = 1.0f;
+    work_->surfaceFlags = 0;
 }
 
 } // namespace
