@@ -12,10 +12,12 @@ run_folder() {
     trap 'rm -rf "$runtime" "$run"' EXIT
     export XDG_RUNTIME_DIR="$runtime"
     mkdir -p "$run/resource/gd_PC"
-    for entry in "$build"/resource/gd_PC/*; do
-        name=$(basename "$entry")
-        [ "$name" = SAVEDATA ] || ln -s "$entry" "$run/resource/gd_PC/$name"
-    done
+    # One link call for the data set's some 900 entries: a process for each
+    # (a basename and a link per file) took most of a run's CPU time when
+    # eight runs started side by side. The build's own save folder is not
+    # taken (only its link goes).
+    ln -s "$build"/resource/gd_PC/* "$run/resource/gd_PC/"
+    rm -f "$run/resource/gd_PC/SAVEDATA"
     save="$run/resource/gd_PC/SAVEDATA"
     if [ $# -ge 2 ]; then
         "$1" --save-folder "$save" "$2" || { echo "no save folder"; exit 1; }
