@@ -624,7 +624,14 @@ void PlayerStartFalling(EntityData* entity, PlayerWork* work) {
 void PlayerStartCarrying(EntityData* entity, PlayerWork* work) {
     Entry(entity, 22);
     Motion(work, 43);
-    work->carriedTask = work->facedTask ? work->facedTask : work->touchedTask;
+    Task* carried = work->facedTask;
+    if (!carried) {
+        // The owner of the last object the player's collision touched.
+        const Task* task = PlayerTask(work);
+        const CollisionInfo* info = task && task->entity ? task->entity->colli : nullptr;
+        carried = info && info->lastOther ? info->lastOther->owner : nullptr;
+    }
+    work->carriedTask = carried;
     entity->flags |= kCarrying;
 }
 

@@ -441,6 +441,31 @@ TEST_F(ActionTest, TheCarryStandFollowsTheGroundsSlope) {
     work_->groundNormal = {0, 1, 0};
 }
 
+// Without a faced object the carry takes the owner of the last object the
+// player's collision touched, not the object it turned to.
+TEST_F(ActionTest, CarryingWithoutAFacedObjectTakesTheLastObjectTouched) {
+    CollisionShape body{};
+    ASSERT_EQ(CollisionInit(task_, &body, 1, 0), 1);
+    Task* box = TaskCreateWithWork(kTaskEntity, 2, nullptr, "box");
+    CollisionShape boxShape{};
+    ASSERT_EQ(CollisionInit(box, &boxShape, 1, 4), 1);
+    Task* turnedTo = TaskCreateWithWork(kTaskEntity, 2, nullptr, "turned to");
+    entity_->colli->lastOther = box->entity->colli;
+    work_->facedTask = nullptr;
+    work_->touchedTask = turnedTo;
+    PlayerStartCarrying(entity_, work_);
+    EXPECT_EQ(work_->carriedTask, box);
+    EXPECT_NE(entity_->flags & kEntityCarrying, 0);
+    // Nothing touched and nothing faced: nothing is carried.
+    entity_->colli->lastOther = nullptr;
+    PlayerStartCarrying(entity_, work_);
+    EXPECT_EQ(work_->carriedTask, nullptr);
+    entity_->flags = kEntityOnGround;
+    CollisionFree(task_);
+    TaskDelete(box);
+    TaskDelete(turnedTo);
+}
+
 TEST_F(ActionTest, CarryingStartsFromTheFacedObjectAndDropsIt) {
     Task* object = TaskCreateWithWork(kTaskEntity, 2, nullptr, "box");
     object->entity->flags = 0x8000;
