@@ -95,9 +95,6 @@ constexpr std::uint8_t kTaskWork4 = 0x08;
 // links it nowhere. A null exec becomes NullTaskFunc. Null when memory runs out
 // (the half-built task is deleted again).
 Task* TaskCreate(int level, TaskFunc exec, const char* name);
-// The work flags lead the arguments here (level, exec and name follow as in
-// TaskCreate) so that a call names the blocks it asks for first; the blocks
-// are had in the order entity data, work 3, work 2, work 4.
 Task* TaskCreateWithWork(std::uint8_t flags, int level, TaskFunc exec, const char* name);
 // Appends the child as the parent's last child; copies the parent's position
 // and rotation when both have entity data.
