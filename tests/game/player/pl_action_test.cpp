@@ -569,6 +569,8 @@ TEST_F(ActionTest, LeavingTheGroundStopsAtTheEdgeOfADeepDrop) {
     }
     GravityDirection = gravity;
     work_->groundNormal = {0.0f, 1.0f, 0.0f};
+    work_->footProbe.floorHeight = 40.0f;
+    work_->footProbe.aboveHeight = 1000000.0f;
     // The edge stop halts the player.
     entity_->flags = 0;
     entity_->action = 1;

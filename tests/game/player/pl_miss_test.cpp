@@ -2,6 +2,7 @@
 // and two-player play, the restart at the restart point, the lives a restart
 // takes, the breath counter's drown and surfacing, the sinking speeds, the
 // fall pull and the kill-zone metrics text.
+#include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
