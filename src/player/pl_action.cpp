@@ -357,9 +357,13 @@ int PlayerLeaveGround(EntityData* entity, PlayerMoveWork* move, PlayerWork* work
     const bool speedster = character == 0 || character == 1;
     const bool running = entity->action == 1 || (speedster && entity->action >= 61 && entity->action <= 68);
     const qzVector& w = WallNormal(work);
-    // The second surface-flags word is last frame's (prevSurfaceFlags): the
-    // ground just left, since nothing is touched in this frame's air.
-    const bool edgeCase = n < 2 && PlayerControlEnabled[n] && !(work->prevSurfaceFlags & 0x8000000u) &&
+    // The pass bit 0x8000000 of the second surface-flags word (the copy of
+    // the ground's flags) is not tested: the same bit is the land cache's
+    // "polygons rebuilt every step", which every moving platform carries and
+    // the copy takes from it, so the test would refuse the edge stop on every
+    // moving platform (the sinking platforms of the rival race among them),
+    // while no land here sets the bit for the shrunk characters' pass alone.
+    const bool edgeCase = n < 2 && PlayerControlEnabled[n] &&
                           character != 6 && character != 7 && running && work->noControlTimer == 0 &&
                           Dot(GravityDirection, work->groundNormal) < -0.9848f &&
                           work->speed.x >= work->physics.walkSpeed && w.x == 0.0f && w.y == 0.0f && w.z == 0.0f;

@@ -516,8 +516,8 @@ TEST_F(ActionTest, LeavingTheGroundStopsAtTheEdgeOfADeepDrop) {
     }
     // What else holds the edge stop back (each row at the deep drop and walk
     // speed that stop the player above): a wall met (the push-out normal),
-    // water below (the foot probe's floor flags), the ground just left letting
-    // shrunk characters pass (last frame's surface flags, bit 0x8000000).
+    // water below (the foot probe's floor flags). Bit 0x8000000 on the ground
+    // just left does not: moving platforms carry it as their rebuilt bit.
     struct Held {
         const char* what;
         qzVector wall;
@@ -528,7 +528,7 @@ TEST_F(ActionTest, LeavingTheGroundStopsAtTheEdgeOfADeepDrop) {
         {"nothing", {}, 0, 0, 0, 11},
         {"a wall", {0.0f, 0.0f, 1.0f}, 0, 0, 0, 10},
         {"water below", {}, 0x2000, 0, 0, 10},
-        {"bit 0x8000000 left behind", {}, 0, 0x8000000, 0, 10},
+        {"bit 0x8000000 left behind", {}, 0, 0x8000000, 0, 11},
         {"bit 0x4000000 left behind", {}, 0, 0x4000000, 0, 11},
         {"water only in this frame's copy", {}, 0, 0, 0x2002, 11},
     };
