@@ -64,6 +64,8 @@ void* TaskAllocWork2() { return AllocZeroed(sizeof(TaskWork2), __LINE__); }
 void* TaskAllocWork3() { return AllocZeroed(sizeof(TaskWork3), __LINE__); }
 void* TaskAllocWork4() { return AllocZeroed(sizeof(TaskWork4), __LINE__); }
 
+// The work flags lead the arguments (level, exec and name follow as in
+// TaskCreate) so that a call names the blocks it asks for first.
 Task* TaskCreateWithWork(std::uint8_t flags, int level, TaskFunc exec, const char* name) {
     Task* task = TaskCreate(level, exec, name);
     if (!task) return nullptr;

@@ -61,6 +61,18 @@ void PlaySoundAt(int id, const EntityData* entity) {
     SePlayAt(id, at, nullptr, 0, 127);
 }
 
+// What the land probes found around the player. The foot probe gives the
+// ground (its floor height and flags) and the ceiling (the surface above the
+// feet); the front probe, taken ahead of the player at a little above its
+// head height, lands on the top of a ledge in reach, so its floor is the
+// ledge. The wall is the push-out normal the land collision leaves.
+// "Ground flags" with a bare bit (the path surface 0x100, water 2) read the
+// copy that the land collision and the ground snap keep in surfaceFlags.
+float LedgeHeight(const PlayerWork* work) { return work->frontProbe.floorHeight; }
+float CeilingHeight(const PlayerWork* work) { return work->footProbe.aboveHeight; }
+std::uint32_t GroundFlags(const PlayerWork* work) { return work->footProbe.floorFlags; }
+const qzVector& WallNormal(const PlayerWork* work) { return work->pushNormal; }
+
 // The idle motions begin here for each character.
 int IdleBase(int character) {
     switch (character) {
@@ -122,13 +134,14 @@ void LimitToWalk(PlayerWork* work) { work->speed.x = std::min(work->speed.x, wor
 
 int PlayerFindLedge(EntityData* entity, PlayerWork* work) {
     if (!(GravityDirection.y < -0.99999f) || (entity->flags & kEntityPathSurface)) return 0;
-    if (work->surfaceFlags & 0x9003282u) return 0;
+    if (GroundFlags(work) & 0x9003282u) return 0;
     if (work->characterId == 3) return 0;
     const float g = entity->pos.y + work->physics.height - (work->characterId == 2 ? 5.0f : 3.0f);
-    if (work->ledgeHeight < g || work->ledgeHeight > g + 4.0f) return 0;
+    const float ledge = LedgeHeight(work);
+    if (ledge < g || ledge > g + 4.0f) return 0;
     // The ledge's top: (0, 1, 0) turned about Z and then X keeps y = cos z cos x.
-    const float topY = std::cos(static_cast<float>(work->ledgeAngleZ) * kQzRadPerAng) *
-                       std::cos(static_cast<float>(work->ledgeAngleX) * kQzRadPerAng);
+    const float topY = std::cos(static_cast<float>(work->frontProbe.floorAngleZ) * kQzRadPerAng) *
+                       std::cos(static_cast<float>(work->frontProbe.floorAngleX) * kQzRadPerAng);
     if (topY < 0.9848f) return 0;
     if (entity->pos.y - work->footProbe.floorHeight < 5.0f) return 0;
     return 1;
@@ -143,7 +156,7 @@ int PlayerCanGrabLedge(EntityData* entity, PlayerMoveWork* move, PlayerWork* wor
 }
 
 void PlayerFaceWall(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) {
-    const qzVector n = work->wallNormal;
+    const qzVector n = WallNormal(work);
     if ((n.x == 0.0f && n.y == 0.0f && n.z == 0.0f) || work->characterId == 3) return;
     const std::int32_t yaw = Yaw(-n.x, -n.z);
     entity->rot.y = yaw;
@@ -152,7 +165,7 @@ void PlayerFaceWall(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) 
     const float d = work->physics.radius * (fox ? 0.7f : 0.65f);
     entity->pos.x -= d * n.x;
     entity->pos.z -= d * n.z;
-    entity->pos.y = work->ledgeHeight - d * n.y - (fox ? work->physics.height - 4.0f : work->physics.height);
+    entity->pos.y = LedgeHeight(work) - d * n.y - (fox ? work->physics.height - 4.0f : work->physics.height);
     PlayerStopMotion(work, move);
     Action(entity, 39);
     Motion(work, 62);
@@ -171,7 +184,7 @@ void PlayerFaceWall(EntityData* entity, PlayerMoveWork* move, PlayerWork* work) 
 
 void PlayerSnapToLedge(EntityData* entity, PlayerWork* work) {
     const float f = work->characterId == 2 ? 3.76f : work->characterId == 3 ? 4.34f : 3.12f;
-    qzVector v = {f, work->ledgeHeight - entity->pos.y, 0.0f};
+    qzVector v = {f, LedgeHeight(work) - entity->pos.y, 0.0f};
     PlayerVecToWorld(&v, entity);
     entity->pos = colli::Add(entity->pos, v);
 }
@@ -261,8 +274,10 @@ void PlayerSetStandingMotion(EntityData* entity, PlayerMoveWork* move, PlayerWor
 void PlayerSetCarryStandMotion(EntityData* entity, PlayerMoveWork*, PlayerWork* work) {
     const int requested = work->motion.requestedEntry;
     if (requested == 34 || requested == 48 || requested == 79) return;
+    // Flat ground takes the carry stand whatever the surface; the path
+    // surface only keeps the sloped stands (36, 37) from being chosen.
     const float c = GroundCosine(work);
-    if (!(work->surfaceFlags & kSurfacePath) && c > kCos25) {
+    if (c > kCos25) {
         if (requested != 35) Motion(work, 35);
         return;
     }
@@ -341,15 +356,21 @@ int PlayerLeaveGround(EntityData* entity, PlayerMoveWork* move, PlayerWork* work
     const int character = work->characterId;
     const bool speedster = character == 0 || character == 1;
     const bool running = entity->action == 1 || (speedster && entity->action >= 61 && entity->action <= 68);
-    const qzVector& w = work->wallNormal;
-    const bool edgeCase = n < 2 && PlayerControlEnabled[n] && !(work->surfaceFlags2 & 0x8000000u) &&
+    const qzVector& w = WallNormal(work);
+    // The pass bit 0x8000000 of the second surface-flags word (the copy of
+    // the ground's flags) is not tested: the same bit is the land cache's
+    // "polygons rebuilt every step", which every moving platform carries and
+    // the copy takes from it, so the test would refuse the edge stop on every
+    // moving platform (the sinking platforms of the rival race among them),
+    // while no land here sets the bit for the shrunk characters' pass alone.
+    const bool edgeCase = n < 2 && PlayerControlEnabled[n] &&
                           character != 6 && character != 7 && running && work->noControlTimer == 0 &&
                           Dot(GravityDirection, work->groundNormal) < -0.9848f &&
                           work->speed.x >= work->physics.walkSpeed && w.x == 0.0f && w.y == 0.0f && w.z == 0.0f;
     if (edgeCase) {
         const bool deep = GravityDirection.y < 0.0f ? entity->pos.y - 60.0f >= work->footProbe.floorHeight
-                                                    : work->ceilingHeight >= entity->pos.y + 60.0f;
-        if (deep && !(work->surfaceFlags & 0x2002u)) {
+                                                    : CeilingHeight(work) >= entity->pos.y + 60.0f;
+        if (deep && !(GroundFlags(work) & 0x2002u)) {
             Action(entity, 11);
             Motion(work, 61);
             PlayerStopMotion(work, move);
@@ -607,7 +628,14 @@ void PlayerStartFalling(EntityData* entity, PlayerWork* work) {
 void PlayerStartCarrying(EntityData* entity, PlayerWork* work) {
     Entry(entity, 22);
     Motion(work, 43);
-    work->carriedTask = work->facedTask ? work->facedTask : work->touchedTask;
+    Task* carried = work->facedTask;
+    if (!carried) {
+        // The owner of the last object the player's collision touched.
+        const Task* task = PlayerTask(work);
+        const CollisionInfo* info = task && task->entity ? task->entity->colli : nullptr;
+        carried = info && info->lastOther ? info->lastOther->owner : nullptr;
+    }
+    work->carriedTask = carried;
     entity->flags |= kCarrying;
 }
 

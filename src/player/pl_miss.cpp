@@ -239,7 +239,10 @@ void ZoneKill(Task* task, const KillZoneEntry& entry, int n, const LandFloorCeil
     } else if (entry.flags & kKillZoneSink) {
         PlayerWaterSplash(n, &q.point);
         PlayerMissedSinking(n);
-    } else if (MissTask(task, GamePlayerMissed, nullptr, n)) {
+    } else {
+        // A miss task that cannot be made drops only the outcome; the death
+        // feedback is given all the same.
+        MissTask(task, GamePlayerMissed, nullptr, n);
         PlayerMissEffects(n);
     }
 }
@@ -324,7 +327,8 @@ void PlayerMissed(int n) {
 
 void PlayerMissedByZone(int n) {
     if (!IsPlayerIndex(n) || !PlayerWorks[n] || IsMissed(n)) return;
-    if (MissTask(KillZoneTask, GamePlayerMissed, "GamePlayerMissed", n)) PlayerMissEffects(n);
+    MissTask(KillZoneTask, GamePlayerMissed, "GamePlayerMissed", n);
+    PlayerMissEffects(n);
 }
 
 void PlayerMissedFalling(int n, float killHeight) {

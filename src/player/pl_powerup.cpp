@@ -1,10 +1,11 @@
 // Power-ups handed out by item boxes, balloons and the two-player specials.
 //
-// The game saved the three physics values in each speed-up task and wrote
-// them back when that task ended, so overlapping speed-ups left them doubled
-// for good and mixing the two kinds could leave a quarter of them. Here each
-// player keeps one base copy while any speed-up runs, and the values are
-// always the base times the factors of the speed-ups still active.
+// A speed-up that saved the three physics values in its own task and wrote
+// them back when it ended would, when two overlap, leave them doubled for
+// good (the second saves the doubled values and restores them last), and
+// mixing the two kinds could leave a quarter of them. So each player keeps
+// one base copy while any speed-up runs, and the values are always the base
+// times the factors of the speed-ups still active.
 #include "src/player/pl_powerup.h"
 
 #include "port/sound/adx.h"

@@ -167,13 +167,10 @@ struct PlayerWork {
     float motionSpeedParam;
     float walkerHealth;
     std::int32_t leanAngle;
-    float slopeAccel;      // the slope term of the forward acceleration
-    // What the land probes found around the character.
-    qzVector wallNormal;   // zero when no wall is met
-    float ceilingHeight;
-    float ledgeHeight;
-    std::int32_t ledgeAngleX, ledgeAngleZ;
-    std::uint32_t surfaceFlags2;
+    // The slope term of the forward acceleration, read by the run motion
+    // (speed and motion speed). No acceleration routine stores it yet, so it
+    // stays 0 and the run motion follows the forward speed alone.
+    float slopeAccel;
     qzVector displacement;
     qzVector accel;        // local
     qzVector speed;        // local: x forward, y up, z side

@@ -7,11 +7,15 @@
 #include "src/core/pad.h"
 #include "src/core/task.h"
 #include "src/player/pl_action.h"
+#include "src/player/pl_collision.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "tests/game/player_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace playertest {
@@ -187,14 +191,94 @@ TEST_F(ActionTest, LedgeReachEndsFourUnitsAboveTheGrabHeight) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.character * 1000 + r.ledge);
         work_->characterId = static_cast<std::int8_t>(r.character);
-        work_->ledgeHeight = r.ledge;
+        work_->frontProbe.floorHeight = r.ledge; // the front probe lands on the ledge
         EXPECT_EQ(PlayerFindLedge(entity_, work_), r.found);
     }
     work_->characterId = 0;
-    work_->ledgeHeight = g;
     entity_->pos.y = 4.9f; // less than 5 above the ground
-    work_->ledgeHeight = 4.9f + work_->physics.height - 3.0f;
+    work_->frontProbe.floorHeight = 4.9f + work_->physics.height - 3.0f;
     EXPECT_EQ(PlayerFindLedge(entity_, work_), 0);
+}
+
+// The ledge's top must be level within 10 degrees (y of its up axis at least
+// 0.9848, cos 0x071C); the ground under the feet must carry none of the
+// flags 0x9003282, which the foot probe's floor flags hold.
+TEST_F(ActionTest, LedgeTopTiltAndGroundFlagsRefuseTheGrab) {
+    entity_->pos = {0, 100, 0};
+    work_->footProbe.floorHeight = 0.0f;
+    work_->frontProbe.floorHeight = 100.0f + work_->physics.height - 1.0f;
+    struct Row {
+        const char* what;
+        std::int32_t ax, az;
+        std::uint32_t groundFlags, copyFlags;
+        int found;
+    };
+    const Row rows[] = {
+        {"level", 0, 0, 0, 0, 1},
+        {"tilted 0x0700 about X", 0x0700, 0, 0, 0, 1},   // cos = 0.9851
+        {"tilted 0x0740 about X", 0x0740, 0, 0, 0, 0},   // cos = 0.9839
+        {"tilted 0x0740 about Z", 0, 0x0740, 0, 0, 0},
+        {"tilted 0x0500 both ways", 0x0500, 0x0500, 0, 0, 1}, // 0.9925 squared = 0.9850
+        {"tilted 0x0540 both ways", 0x0540, 0x0540, 0, 0, 0}, // 0.9917 squared = 0.9835
+        {"water under the feet", 0, 0, 0x2, 0, 0},
+        {"flag 0x1000000 under the feet", 0, 0, 0x1000000, 0, 0},
+        {"flag 0x8000000 under the feet", 0, 0, 0x8000000, 0, 0},
+        {"flag 0x400 under the feet", 0, 0, 0x400, 0, 1},
+        {"water only in the touched copy", 0, 0, 0, 0x2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        work_->frontProbe.floorAngleX = r.ax;
+        work_->frontProbe.floorAngleZ = r.az;
+        work_->footProbe.floorFlags = r.groundFlags;
+        work_->surfaceFlags = r.copyFlags;
+        EXPECT_EQ(PlayerFindLedge(entity_, work_), r.found);
+    }
+}
+
+// Facing the wall: the wall normal is the land collision's push-out normal.
+// Lead hero (radius r, height h): facing into the wall, pulled 0.65 r toward
+// it and hung h below the ledge that the front probe found; the fox on foot
+// hangs 4 higher and 0.7 r in.
+TEST_F(ActionTest, FacingTheWallHangsFromTheFrontProbesLedge) {
+    const PlayerPhysics& p = work_->physics;
+    struct Row {
+        int character;
+        float in, below;
+    };
+    const Row rows[] = {{0, 0.65f, 0.0f}, {2, 0.7f, 4.0f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.character);
+        work_->characterId = static_cast<std::int8_t>(r.character);
+        entity_->pos = {10.0f, 20.0f, 30.0f};
+        entity_->rot.y = 0x1234;
+        work_->pushNormal = {-1.0f, 0.0f, 0.0f}; // a wall facing -x: the player faces +x
+        work_->frontProbe.floorHeight = 37.0f;
+        work_->speed = {2.0f, 0.0f, 0.0f};
+        PlayerFaceWall(entity_, move_, work_);
+        EXPECT_EQ(entity_->rot.y, 0);
+        EXPECT_EQ(move_->wantedRotation.y, 0);
+        EXPECT_NEAR(entity_->pos.x, 10.0f + r.in * p.radius, 1e-4f);
+        EXPECT_NEAR(entity_->pos.z, 30.0f, 1e-4f);
+        EXPECT_NEAR(entity_->pos.y, 37.0f - p.height + r.below, 1e-4f);
+        EXPECT_EQ(entity_->action, 39);
+        EXPECT_EQ(work_->motion.requestedEntry, 62);
+        EXPECT_EQ(work_->speed.x, 0.0f);
+    }
+    // No wall met: nothing moves.
+    work_->characterId = 0;
+    work_->pushNormal = {};
+    entity_->action = 1;
+    entity_->pos = {10.0f, 20.0f, 30.0f};
+    PlayerFaceWall(entity_, move_, work_);
+    EXPECT_EQ(entity_->action, 1);
+    EXPECT_EQ(entity_->pos.y, 20.0f);
+    // The snap climbs to the probe's ledge: 3.12 forward, up to its height.
+    entity_->rot = {0, 0, 0};
+    work_->frontProbe.floorHeight = 29.0f;
+    PlayerSnapToLedge(entity_, work_);
+    EXPECT_NEAR(entity_->pos.x, 13.12f, 1e-4f);
+    EXPECT_NEAR(entity_->pos.y, 29.0f, 1e-4f);
 }
 
 TEST_F(ActionTest, RunMotionThresholdsAreStrict) {
@@ -316,6 +400,72 @@ TEST_F(ActionTest, TheWaterStandNeedsTheStageFlagAndTheHooksAnswerOfOne) {
     WaterStandHook = nullptr;
 }
 
+// The carry stand by the ground's slope: flat (under 25 degrees) stands with
+// motion 35 on any surface; 25 to 45 degrees picks 36 (facing up the slope,
+// the signed angle from the downhill direction 0x8000) or 37 (facing down
+// it, angle 0), but not on a path surface; steeper keeps the motion; the
+// throw, the put-down and the lift (34, 48, 79) are never interrupted.
+TEST_F(ActionTest, TheCarryStandFollowsTheGroundsSlope) {
+    const float kPi = 3.14159265f;
+    struct Row {
+        const char* what;
+        float degrees; // the ground falls toward +x
+        std::uint32_t flags;
+        std::int32_t yaw; // 0 faces +x (down the slope), 0x8000 faces -x
+        int requested, motion;
+    };
+    const Row rows[] = {
+        {"flat", 0.0f, 0, 0, 0, 35},
+        {"flat path surface", 0.0f, kSurfacePath, 0, 0, 35},
+        {"24 degrees", 24.0f, 0, 0, 0, 35},
+        {"26 degrees facing down", 26.0f, 0, 0, 0, 37},
+        {"26 degrees facing up", 26.0f, 0, 0x8000, 0, 36},
+        {"44 degrees facing up", 44.0f, 0, 0x8000, 0, 36},
+        {"30 degrees on a path surface", 30.0f, kSurfacePath, 0, 0, 0},
+        {"46 degrees", 46.0f, 0, 0, 0, 0},
+        {"throwing", 0.0f, 0, 0, 34, 34},
+        {"putting down", 0.0f, 0, 0, 48, 48},
+        {"lifting", 0.0f, 0, 0, 79, 79},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const float a = r.degrees * kPi / 180.0f;
+        work_->groundNormal = {std::sin(a), std::cos(a), 0.0f};
+        work_->surfaceFlags = r.flags;
+        entity_->rot = {0, r.yaw, 0};
+        work_->motion.requestedEntry = static_cast<std::int16_t>(r.requested);
+        PlayerSetCarryStandMotion(entity_, move_, work_);
+        EXPECT_EQ(work_->motion.requestedEntry, r.motion);
+    }
+    work_->surfaceFlags = 0;
+    work_->groundNormal = {0, 1, 0};
+}
+
+// Without a faced object the carry takes the owner of the last object the
+// player's collision touched, not the object it turned to.
+TEST_F(ActionTest, CarryingWithoutAFacedObjectTakesTheLastObjectTouched) {
+    CollisionShape body{};
+    ASSERT_EQ(CollisionInit(task_, &body, 1, 0), 1);
+    Task* box = TaskCreateWithWork(kTaskEntity, 2, nullptr, "box");
+    CollisionShape boxShape{};
+    ASSERT_EQ(CollisionInit(box, &boxShape, 1, 4), 1);
+    Task* turnedTo = TaskCreateWithWork(kTaskEntity, 2, nullptr, "turned to");
+    entity_->colli->lastOther = box->entity->colli;
+    work_->facedTask = nullptr;
+    work_->touchedTask = turnedTo;
+    PlayerStartCarrying(entity_, work_);
+    EXPECT_EQ(work_->carriedTask, box);
+    EXPECT_NE(entity_->flags & kEntityCarrying, 0);
+    // Nothing touched and nothing faced: nothing is carried.
+    entity_->colli->lastOther = nullptr;
+    PlayerStartCarrying(entity_, work_);
+    EXPECT_EQ(work_->carriedTask, nullptr);
+    entity_->flags = kEntityOnGround;
+    CollisionFree(task_);
+    TaskDelete(box);
+    TaskDelete(turnedTo);
+}
+
 TEST_F(ActionTest, CarryingStartsFromTheFacedObjectAndDropsIt) {
     Task* object = TaskCreateWithWork(kTaskEntity, 2, nullptr, "box");
     object->entity->flags = 0x8000;
@@ -364,6 +514,63 @@ TEST_F(ActionTest, LeavingTheGroundStopsAtTheEdgeOfADeepDrop) {
         EXPECT_EQ(entity_->action, r.action);
         EXPECT_EQ(work_->motion.requestedEntry, r.motion);
     }
+    // What else holds the edge stop back (each row at the deep drop and walk
+    // speed that stop the player above): a wall met (the push-out normal),
+    // water below (the foot probe's floor flags). Bit 0x8000000 on the ground
+    // just left does not: moving platforms carry it as their rebuilt bit.
+    struct Held {
+        const char* what;
+        qzVector wall;
+        std::uint32_t floorFlags, lastFlags, copyFlags;
+        int action;
+    };
+    const Held held[] = {
+        {"nothing", {}, 0, 0, 0, 11},
+        {"a wall", {0.0f, 0.0f, 1.0f}, 0, 0, 0, 10},
+        {"water below", {}, 0x2000, 0, 0, 10},
+        {"bit 0x8000000 left behind", {}, 0, 0x8000000, 0, 11},
+        {"bit 0x4000000 left behind", {}, 0, 0x4000000, 0, 11},
+        {"water only in this frame's copy", {}, 0, 0, 0x2002, 11},
+    };
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.what);
+        work_->characterId = 0;
+        entity_->flags = 0;
+        entity_->action = 1;
+        entity_->pos = {0, 100, 0};
+        work_->footProbe.floorHeight = 40.0f;
+        work_->speed = {walk, 0, 0};
+        work_->pushNormal = h.wall;
+        work_->footProbe.floorFlags = h.floorFlags;
+        work_->prevSurfaceFlags = h.lastFlags;
+        work_->surfaceFlags = h.copyFlags;
+        EXPECT_EQ(PlayerLeaveGround(entity_, move_, work_), 1);
+        EXPECT_EQ(entity_->action, h.action);
+    }
+    work_->pushNormal = {};
+    work_->footProbe.floorFlags = 0;
+    work_->prevSurfaceFlags = 0;
+    work_->surfaceFlags = 0;
+    // Under inverted gravity the drop is measured to the surface above the
+    // feet (the foot probe's above height): 60 above is deep, 59.9 is not.
+    const qzVector gravity = GravityDirection;
+    GravityDirection = {0.0f, 1.0f, 0.0f};
+    work_->groundNormal = {0.0f, -1.0f, 0.0f};
+    for (const auto& [above, action] : {std::pair{160.0f, 11}, std::pair{159.9f, 10}}) {
+        SCOPED_TRACE(above);
+        entity_->flags = 0;
+        entity_->action = 1;
+        entity_->pos = {0, 100, 0};
+        work_->footProbe.floorHeight = 99.0f; // not what an inverted drop reads
+        work_->footProbe.aboveHeight = above;
+        work_->speed = {walk, 0, 0};
+        EXPECT_EQ(PlayerLeaveGround(entity_, move_, work_), 1);
+        EXPECT_EQ(entity_->action, action);
+    }
+    GravityDirection = gravity;
+    work_->groundNormal = {0.0f, 1.0f, 0.0f};
+    work_->footProbe.floorHeight = 40.0f;
+    work_->footProbe.aboveHeight = 1000000.0f;
     // The edge stop halts the player.
     entity_->flags = 0;
     entity_->action = 1;

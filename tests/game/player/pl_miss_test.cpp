@@ -2,6 +2,7 @@
 // and two-player play, the restart at the restart point, the lives a restart
 // takes, the breath counter's drown and surfacing, the sinking speeds, the
 // fall pull and the kill-zone metrics text.
+#include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -21,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace playertest {
 namespace {
@@ -76,6 +78,21 @@ TEST_F(MissTest, OnePlayerMissEndsTheStageOnTheMissTasks122ndRun) {
     Run(1);
     EXPECT_EQ(EndReason, kEndMissed);
     EXPECT_EQ(Find(0, GamePlayerMissed), nullptr);
+}
+
+// A miss declared by an object gives the death feedback (the lead hero's
+// voice 1571, the clock stopped in one-player play) even when its miss task
+// cannot be made; only the outcome is lost.
+TEST_F(MissTest, AMissByZoneWithoutItsTaskStillGivesTheFeedback) {
+    Player(0);
+    FailAllocationsAfter(0);
+    PlayerMissedByZone(0);
+    AllocatorInstall();
+    EXPECT_EQ(Find(0, GamePlayerMissed), nullptr);
+    EXPECT_EQ(voices_.Clips(), std::vector<int>{1571});
+    EXPECT_EQ(ClockStopped, 1);
+    Run(130);
+    EXPECT_EQ(EndReason, kEndNone); // no outcome
 }
 
 TEST_F(MissTest, AWalkerWithHealthLeftOrASecondPlayerMissingTooDoesNotMiss) {

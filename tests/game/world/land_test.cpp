@@ -11,6 +11,7 @@
 #include "port/qxv_file.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
+#include "src/player/pl_action.h"
 #include "src/player/pl_collision.h"
 #include "tests/game/land_fixture.h"
 #include "tools/demodata/prs_writer.h"
@@ -280,6 +281,40 @@ TEST_F(LandTest, TheGroundUpdateProbesUnderTheFeetAndAheadAlongTheStick) {
     }
     StickMagnitude[0] = 0.0f;
     StickAngle[0] = 0;
+}
+
+// A ledge in play: a block whose top is at 30 stands on ground at 0, its
+// face at x 10. A lead hero (radius 3, height 10) in the air against the
+// face, facing it, finds the ledge when the block's top lies from 3 below to
+// 1 above its head (the grab window [y + 7, y + 11]): the front probe, taken
+// 5 ahead and 13 up, lands on the block's top.
+TEST_F(LandTest, TheFrontProbeFindsALedgeInGrabReach) {
+    qzObject* ground = Object({Floor(0, -100, 100, -100, 100)});
+    qzObject* block = Object({WallX(10, 0, 30, -20, 20), Floor(30, 10, 40, -20, 20)});
+    Table({{ground, 0x1}, {block, 0x1}});
+    const struct {
+        float y;
+        int found;
+    } cases[] = {
+        {18.9f, 0}, // the top 1.1 above the window
+        {19.0f, 1}, // the window's top edge
+        {21.0f, 1},
+        {23.0f, 1}, // the window's foot
+        {23.1f, 0}, // the top 0.1 below the window
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        PlayerWork work{};
+        work.physics.radius = 3.0f;
+        work.physics.height = 10.0f;
+        EntityData e{};
+        e.pos = {7, c.y, 0};
+        Refresh(e.pos);
+        CharacterGroundUpdate(&e, &work);
+        EXPECT_FLOAT_EQ(work.frontProbe.floorHeight, 30.0f);
+        EXPECT_FLOAT_EQ(work.footProbe.floorHeight, 0.0f);
+        EXPECT_EQ(PlayerFindLedge(&e, &work), c.found);
+    }
 }
 
 TEST_F(LandTest, SphereHitsFromBothSidesOfTwoSidedAndOneSidedPolygons) {
