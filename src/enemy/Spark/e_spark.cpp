@@ -63,7 +63,7 @@ int CreateSparks(int count, const qzVector* position, const qzVector* base) {
         }
         task->display = SparkDisplay;
     }
-    // Taken 0 to 3 also for a count below 1, so that only a failure is -1.
+    // Taken 0 to 3 also for a count below 1 (no negative remainder).
     return ((count - 1) % 4 + 4) % 4;
 }
 

@@ -20,8 +20,9 @@ struct EnemySpark {
 inline constexpr std::uint32_t kSparkColourA = 0xFFE03000u; // indices 0 and 2
 inline constexpr std::uint32_t kSparkColourB = 0xFFFF6010u; // index 1
 inline constexpr std::uint32_t kSparkColourC = 0xFFA04030u; // index 3
-// What CreateSparks returns when a spark cannot be had.
-inline constexpr int kSparksFailed = -1;
+// What CreateSparks returns when a spark cannot be had. No caller reads the
+// result; it is the same 0 that a burst of 1, 5, 9 ... sparks returns.
+inline constexpr int kSparksFailed = 0;
 
 // Creates `count` sparks about `position`, moving from `base` (null: thrown
 // from rest, living 30 frames longer). Returns (count - 1) mod 4 (0 to 3), or

@@ -115,12 +115,13 @@ const AllocatorTable kSparkRecordTable = {SparkRecordAlloc, GameAllocatorTable.f
                                           GameAllocatorTable.realloc};
 } // namespace
 
-// (count - 1) mod 4 is 0 for 1, 5, 9 ... sparks, so a failure has a value of
-// its own; the sparks made before it stay and no spark is left without its
-// record.
-TEST_F(EnemySparks, ABurstThatRunsOutOfMemoryStopsAndSaysSo) {
+// A burst that runs out of memory stops and returns 0, whatever (count - 1)
+// mod 4 would have been; the sparks made before the failure stay and no
+// spark is left without its record.
+TEST_F(EnemySparks, ABurstThatRunsOutOfMemoryStopsAndReturnsZero) {
     const qzVector at = {0.0f, 0.0f, 0.0f};
-    const int rows[][2] = {{0, 5}, {3, 5}, {4, 5}, {5, 5}};
+    // {records to be had, sparks asked for}
+    const int rows[][2] = {{0, 4}, {3, 4}, {4, 4}, {2, 7}, {7, 7}, {0, 5}, {5, 5}};
     for (const auto& r : rows) {
         TaskDeleteAll();
         DeferredReleaseTick(1);
@@ -129,7 +130,7 @@ TEST_F(EnemySparks, ABurstThatRunsOutOfMemoryStopsAndSaysSo) {
         const int result = CreateSparks(r[1], &at, nullptr);
         AllocatorInstall();
         const bool enough = r[0] >= r[1];
-        EXPECT_EQ(result, enough ? 0 : kSparksFailed) << r[0] << " records for " << r[1];
+        EXPECT_EQ(result, enough ? (r[1] - 1) % 4 : 0) << r[0] << " records for " << r[1];
         const std::vector<Task*> sparks = All();
         EXPECT_EQ(static_cast<int>(sparks.size()), enough ? r[1] : r[0]) << r[0] << " records";
         for (Task* t : sparks) EXPECT_NE(t->work4, nullptr);
