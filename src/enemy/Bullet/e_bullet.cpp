@@ -48,7 +48,7 @@ void PopStart(Task* task) {
     e->counter = 0;
     CollisionShapeDisable(task, 0);
     e->action = kBulletPopping;
-    task->display = nullptr;
+    task->displayAfterSorted = nullptr;
 }
 
 // A fading copy of the bullet where it is now (TaskCreateChild copies the
@@ -58,17 +58,16 @@ void LeaveImage(Task* task) {
     if (!image) return;
     const float alpha = Length(WorkOf(task)->velocity) * 0.3f - 1.0f;
     image->entity->scale.x = alpha < -0.5f ? alpha : -0.5f;
-    image->display = EnemyBulletImageDisplay;
+    image->displayAfterSorted = EnemyBulletImageDisplay;
 }
 
-// True while the bullet still flies after this frame.
+// One frame of flight. Every step runs in its order even once a touch has
+// started the pop this frame: the bullet still moves, and a land contact
+// still throws its sparks. True while the bullet still flies afterwards.
 bool Fly(Task* task, bool stopped) {
     EntityData* e = task->entity;
     EnemyWork* w = WorkOf(task);
-    if (e->counter > kBulletTouchDelay && (e->flags & kTouchFlags)) {
-        PopStart(task);
-        return false;
-    }
+    if (e->counter > kBulletTouchDelay && (e->flags & kTouchFlags)) PopStart(task);
     if (!stopped) {
         e->pos.x += w->velocity.x;
         e->pos.y += w->velocity.y;
@@ -84,11 +83,10 @@ bool Fly(Task* task, bool stopped) {
             const qzVector base = Scaled(w->velocity, 0.1f);
             CreateSparks(16, &e->pos, &base);
             PopStart(task);
-            return false;
         }
     }
     if (!stopped) e->rot.z += 5120;
-    return true;
+    return e->action == kBulletFlying;
 }
 
 void Pop(Task* task) {
@@ -158,7 +156,8 @@ Task* EnemyBulletCreate(Task* parent, const qzVector* shot, int kind, const qzVe
     w->auxF0 = 2.0f;
     w->home = e->pos;
     task->destructor = EnemyDestructor;
-    task->display = EnemyBulletDisplay;
+    // Drawn in the pass after the depth-sorted one, as the after-images are.
+    task->displayAfterSorted = EnemyBulletDisplay;
     EnemyBulletTexLoad();
     const qzVector dust = Scaled(*shot, 0.2f);
     EffSpawnDust(muzzle, &dust, 2.0f);
@@ -172,7 +171,7 @@ void EnemyBulletExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     if (task->parent && task->parent->exec == TaskDelete) {
-        task->display = nullptr;
+        task->displayAfterSorted = nullptr;
         CollisionShapeDisable(task, 0);
         TaskDelete(task);
         return;
@@ -194,6 +193,9 @@ void EnemyBulletExec(Task* task) {
     if (!stopped) ++e->counter;
 }
 
+// One drawing path only: the game-state byte that would select another (the
+// bullet model left out, the archive owner given a drawing cache) has no
+// writer in this program and stays 0, which selects this one.
 void EnemyBulletDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (e->action != kBulletFlying) return;

@@ -97,7 +97,8 @@ TEST_F(EnemyBullet, SetUpAndMuzzleSparks) {
         EXPECT_EQ(w->auxF0, 2.0f);
         EXPECT_EQ(w->home.y, 2.0f);
         EXPECT_EQ(t->destructor, EnemyDestructor);
-        EXPECT_EQ(t->display, EnemyBulletDisplay);
+        EXPECT_EQ(t->displayAfterSorted, EnemyBulletDisplay) << "drawn in the pass after the depth-sorted one";
+        EXPECT_EQ(t->display, nullptr);
         const CollisionInfo* info = e->colli;
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->type, 3);
@@ -154,7 +155,7 @@ TEST_F(EnemyBullet, TouchesInTheFirstTwentyFramesAreIgnored) {
         t->entity->flags = flags;
         t->exec(t);
         EXPECT_EQ(t->entity->action, kBulletPopping) << "flags " << flags;
-        EXPECT_EQ(t->display, nullptr);
+        EXPECT_EQ(t->displayAfterSorted, nullptr);
         EXPECT_NE(t->entity->colli->shapes[0].flags & kShapeDisabled, 0u);
         TaskDelete(t);
     }
@@ -180,6 +181,29 @@ TEST_F(EnemyBullet, TheLandPopsItUnlessItIsOfKindZero) {
         }
         TaskDelete(t);
     }
+}
+
+// A touch that pops the bullet does not cut its frame short: it still moves
+// that frame, and when it meets the land in the same frame it still throws
+// its 16 sparks.
+TEST_F(EnemyBullet, ATouchPopStillMovesAndMeetsTheLandThatFrame) {
+    Table({{Object({landtest::Floor(0, -100, 100, -100, 100)}), 0x1}});
+    Refresh();
+    // From y 30 at 1 a frame: after 27 frames the foot (y - 3) is exactly on
+    // the floor, which is no contact; the 28th frame takes it below.
+    Task* t = Fire({0.0f, 30.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 1);
+    Run(t, 27);
+    ASSERT_EQ(t->entity->action, kBulletFlying);
+    ASSERT_EQ(t->entity->pos.y, 3.0f);
+    const int before = CountByName(3, "SparkExecute");
+    t->entity->flags = 0x4;
+    t->exec(t);
+    EXPECT_EQ(t->entity->action, kBulletPopping);
+    // Moved to 2, then pushed up by 0.3 of the foot's depth below the floor.
+    EXPECT_NEAR(t->entity->pos.y, 2.3f, 1e-5f);
+    EXPECT_EQ(t->entity->rot.z, 28 * 5120) << "it rolled that frame too";
+    EXPECT_EQ(CountByName(3, "SparkExecute") - before, 16);
+    TaskDelete(t);
 }
 
 TEST_F(EnemyBullet, ThePopGrowsCountsDownAndEnds) {
@@ -265,7 +289,8 @@ TEST_F(EnemyBullet, AfterImagesOnEvenFramesFadeAndGo) {
         EXPECT_EQ(image->entity->pos.x, t->entity->pos.x);
         EXPECT_EQ(image->entity->rot.z, t->entity->rot.z);
         EXPECT_NEAR(image->entity->scale.x, r.start, 1e-6f) << r.speed;
-        EXPECT_EQ(image->display, EnemyBulletImageDisplay);
+        EXPECT_EQ(image->displayAfterSorted, EnemyBulletImageDisplay);
+        EXPECT_EQ(image->display, nullptr);
         Run(image, 10);
         EXPECT_NEAR(image->entity->scale.x, r.start - 0.4f, 1e-5f) << r.speed;
         EXPECT_EQ(Children(t), 1) << "alive through its tenth run";
@@ -364,7 +389,7 @@ class EnemyBulletDraw : public drawtest::DrawTest {
     }
     int DrawsOf(Task* t) {
         rec()->ClearCalls();
-        t->display(t);
+        t->displayAfterSorted(t);
         return static_cast<int>(Draws().size());
     }
     chunktest::LowChunkModel bullet_{demodata::ChunkCube(1.0f, 0, 0xFFFFFFFFu, 0xFFFFFFFFu)};
@@ -399,7 +424,7 @@ TEST_F(EnemyBulletDraw, AfterImagesAreDrawnWhileTheirAlphaTermIsAboveMinusOne) {
     t->entity->flags = 0x1;
     t->entity->counter = 30;
     t->exec(t);
-    EXPECT_EQ(t->display, nullptr) << "the pop is not drawn";
+    EXPECT_EQ(t->displayAfterSorted, nullptr) << "the pop is not drawn";
 }
 
 } // namespace e_bullet_test
