@@ -79,6 +79,9 @@ int PlokPoseOf(float scaleX) {
 
 void EnemyPlok(Task* task) {
     EntityData* e = task->entity;
+    // Two-player play alone retires it: the two further game-state bytes
+    // that could forbid it have no writer in this program and stay 0, which
+    // never forbids it.
     if (TwoPlayerMode) {
         ObjectRetire(task);
         return;
