@@ -371,6 +371,9 @@ Task* EnemyBombCreate(Task* parent, const qzVector* position, int kind, int laun
         TaskDelete(task);
         return nullptr;
     }
+    // The ring pot (kind 4) gets an enemy work as well: it flies, rests and
+    // ticks down through the same steps as the other kinds, which read the
+    // work every frame; without one they would have nothing to read.
     EnemyWork* w = EnemyInit(task);
     if (!w) {
         TaskDelete(task);
