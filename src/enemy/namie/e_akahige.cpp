@@ -38,6 +38,7 @@ void AkahigeDisplay(Task* task) {
     const EntityData* e = task->entity;
     const auto* w = static_cast<const EnemyWork*>(task->work2);
     if (!w) return;
+    const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -46,5 +47,5 @@ void AkahigeDisplay(Task* task) {
         if (w->motion.object) qzObjectDraw(w->motion.object);
         qzMtxPop();
     }
-    ApplyLight(0);
+    ApplyLight(stageLight);
 }

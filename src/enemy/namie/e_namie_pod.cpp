@@ -69,9 +69,11 @@ void PlayPodSound(Task* pod, PodSound which) {
     const PodCarrierKind& kind = KindOf(pod);
     const float at[3] = {e->pos.x, e->pos.y, e->pos.z};
     if (kind.podSoundsAtPod) {
-        // Owned by the pod's task, so that its destructor stops them.
+        // Owned by the pod's task, so that its destructor stops them. The
+        // release is timed (40 frames at volume 10); homing and blast play
+        // once at volume 90.
         if (which == kSoundRelease) SePlayTimedAt(0x4012, pod, at, 1, 10, 40);
-        else SePlayTimedAt(which == kSoundHoming ? 0x4013 : 0x4019, pod, at, 0, 0, 90);
+        else SePlayAt(which == kSoundHoming ? 0x4013 : 0x4019, at, pod, 0, 90);
         return;
     }
     if (!pod->parent || !pod->parent->entity) return;

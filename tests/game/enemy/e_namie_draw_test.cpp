@@ -2,13 +2,16 @@
 // pod pushes the matrix (and on stage 27, when released, switches the fog
 // off), its last drawn pod undoes both, also when a blasting pod (drawn
 // empty) stands at either end of the children.
+#include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/enemy/namie/e_namie.h"
+#include "src/world/stage_light.h"
 #include "tests/game/draw_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace e_namie_draw_test {
@@ -72,6 +75,35 @@ TEST_F(PodRunDrawTest, TheRunRestoresTheMatrixAndTheFog) {
         EXPECT_EQ(FogOnFlag, 1);
         TaskDelete(robot);
     }
+}
+
+// E AKAHIGE draws its robot under light slot 8 and then selects again the
+// slot the stage had (here slot 4, red), not slot 0 (blue).
+TEST_F(PodRunDrawTest, TheAkahigeRobotGivesBackTheStagesLightSlot) {
+    std::uint8_t saved[2][32];
+    std::memcpy(saved[0], StageLightBasic[0], 32);
+    std::memcpy(saved[1], StageLightBasic[4], 32);
+    const std::int32_t savedSlot = CurrentLightSlot;
+    const LightSlot blue = {{0, -1, 0}, 1.0f, 1.0f, {0, 0, 1}};
+    const LightSlot red = {{0, -1, 0}, 1.0f, 1.0f, {1, 0, 0}};
+    ASSERT_EQ(LightSlotSet(0, &blue), 1);
+    ASSERT_EQ(LightSlotSet(4, &red), 1);
+    Task* robot = TaskCreateWithWork(kTaskEntity, 2, EnemyAkahigeExec, "E AKAHIGE");
+    ASSERT_NE(robot, nullptr);
+    robot->entity->scale = {0.0f, 0.0f, 40.0f};
+    EnemyAkahigeExec(robot);
+    ASSERT_EQ(robot->display, AkahigeDisplay);
+    CurrentLightSlot = 4;
+    ApplyLight(4);
+    const std::uint32_t stageLit = qzAmbientColor;
+    qzMatrix* const top = qzMatrixStack.top;
+    robot->display(robot);
+    EXPECT_EQ(qzAmbientColor, stageLit);
+    EXPECT_EQ(qzMatrixStack.top, top);
+    TaskDelete(robot);
+    std::memcpy(StageLightBasic[0], saved[0], 32);
+    std::memcpy(StageLightBasic[4], saved[1], 32);
+    CurrentLightSlot = savedSlot;
 }
 
 } // namespace e_namie_draw_test

@@ -503,6 +503,18 @@ TEST_F(NamieMachineTest, AkahigePodsPlayTheirSoundsAtThePod) {
     }
     EXPECT_EQ(Playing(PodSoundOwner(robot->entity, 1), 0x4012), 0);
     EXPECT_EQ(PodSoundSlot, 0) << "the rotating slots are E NAMIE's";
+    // Homing starts after the drift: 0x4013 once at the pod, at volume 90.
+    for (Task* pod : pods) {
+        ASSERT_EQ(pod->entity->action, kPodDrifting);
+        pod->entity->counter = kPodDriftFrames;
+        PodExec(pod);
+        ASSERT_EQ(pod->entity->action, kPodHoming);
+        const int v = SeFindVoice(pod, 0x4013);
+        ASSERT_GE(v, 0);
+        EXPECT_EQ(SeState->voices[v].volume, 90);
+        EXPECT_EQ(SeState->voices[v].flags & kSeDistanceVolume, kSeDistanceVolume) << "at the pod";
+        EXPECT_EQ(SeState->voices[v].timer, 120) << "played once, not held on";
+    }
 }
 
 } // namespace e_namie_test
