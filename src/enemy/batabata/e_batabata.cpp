@@ -178,21 +178,25 @@ void BatabataModelsLoad() {
 void EnemyBatabata(Task* task) {
     EntityData* e = task->entity;
     if (e->action == kBatabataCreate) {
+        // The set-up frame ends like every other (end of frame, motion step);
+        // a set-up that failed left the action at 0 and the task going.
         Create(task);
-        return;
+        if (e->action == kBatabataCreate) return;
+    } else {
+        if (e->action != kBatabataSwoopIn && ClipObjectByPlacementRange(task)) return;
+        EnemyWork* w = WorkOf(task);
+        switch (e->action) {
+        case kBatabataWait: Wait(e, w); break;
+        case kBatabataSwoopIn: SwoopIn(task, e, w); break;
+        case kBatabataSwoopOut: SwoopOut(task, e, w); break;
+        case kBatabataDestroyed: e->action = kBatabataRetire; break;
+        default:
+            e->action = kBatabataRetire;
+            ObjectRetire(task);
+            return;
+        }
     }
-    if (e->action != kBatabataSwoopIn && ClipObjectByPlacementRange(task)) return;
     EnemyWork* w = WorkOf(task);
-    switch (e->action) {
-    case kBatabataWait: Wait(e, w); break;
-    case kBatabataSwoopIn: SwoopIn(task, e, w); break;
-    case kBatabataSwoopOut: SwoopOut(task, e, w); break;
-    case kBatabataDestroyed: e->action = kBatabataRetire; break;
-    default:
-        e->action = kBatabataRetire;
-        ObjectRetire(task);
-        return;
-    }
     if (!Stopped()) {
         EnemyEndFrame(w, e);
         EnemyMotionUpdate(&w->motion);

@@ -13,6 +13,7 @@
 #include "src/core/task.h"
 #include "src/enemy/batabata/e_batabata.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_motion.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
@@ -119,6 +120,10 @@ TEST_F(BatabataTest, CreationReadsThePlacement) {
     EXPECT_EQ(w->flags & (kEnemyDeathBomb | kEnemyDeathAnimal), kEnemyDeathBomb | kEnemyDeathAnimal);
     EXPECT_EQ(w->motion.table, BatabataMotionTable);
     EXPECT_EQ(w->motion.current, 0) << "folded";
+    // The set-up frame ends with the end of frame and a second motion step:
+    // the fold (blend step 1.0) already plays, held once done.
+    EXPECT_EQ(w->motion.mode, kEnemyPlayOnceHold);
+    EXPECT_EQ(w->prevPos.y, kPerch.y) << "the end of frame ran";
     EXPECT_NE(w->motion.object, nullptr) << "its model from the data library";
     EXPECT_EQ(EnemyTagCounters[0xFF], 1);
     ASSERT_NE(e->colli, nullptr);
