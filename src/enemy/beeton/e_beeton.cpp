@@ -199,7 +199,9 @@ void Hover(Task* task, EntityData* e, EnemyWork* w) {
         return;
     }
     if (w->param < 1 || e->counter <= w->timer || w->motion.current != kBeetonAim) return;
-    // The delay before the next shot of the burst, a signed byte.
+    // The delay before the next shot of the burst, a signed byte, counted
+    // down and tested after the step, so that the shots of a burst come 41
+    // frames apart (a delay of 40, then the frame it runs out).
     std::int8_t delay = static_cast<std::int8_t>(e->command);
     --delay;
     if (delay < 0) {
@@ -223,6 +225,9 @@ void Leave(Task* task, EntityData* e, EnemyWork* w) {
     Damage(task, e, w);
 }
 
+// The two jet puffs of a frame at the nozzles. Puffs are never drawn, and
+// the nozzles are only known once the body has been drawn, so none start
+// while it waits unseen or after it was destroyed.
 void Jets(Task* task, EntityData* e) {
     const BeetonRecord* r = RecordOf(task);
     if (!r || e->action == kBeetonWait || e->action >= kBeetonDestroyed) return;
@@ -281,22 +286,26 @@ void BeetonModelsLoad() {
 void EnemyBeeton(Task* task) {
     EntityData* e = task->entity;
     if (e->action == kBeetonCreate) {
+        // The set-up frame ends like every other (end of frame, motion step);
+        // a set-up that failed left the action at 0 and the task going.
         Create(task);
-        return;
+        if (e->action == kBeetonCreate) return;
+    } else {
+        if (e->action != kBeetonFlyIn && ClipObjectByPlacementRange(task)) return;
+        EnemyWork* w = WorkOf(task);
+        switch (e->action) {
+        case kBeetonWait: Wait(e, w); break;
+        case kBeetonFlyIn: FlyIn(task, e, w); break;
+        case kBeetonHover: Hover(task, e, w); break;
+        case kBeetonLeave: Leave(task, e, w); break;
+        case kBeetonDestroyed: e->action = kBeetonRetire; break;
+        default:
+            e->action = kBeetonRetire;
+            ObjectRetire(task);
+            return;
+        }
     }
-    if (e->action != kBeetonFlyIn && ClipObjectByPlacementRange(task)) return;
     EnemyWork* w = WorkOf(task);
-    switch (e->action) {
-    case kBeetonWait: Wait(e, w); break;
-    case kBeetonFlyIn: FlyIn(task, e, w); break;
-    case kBeetonHover: Hover(task, e, w); break;
-    case kBeetonLeave: Leave(task, e, w); break;
-    case kBeetonDestroyed: e->action = kBeetonRetire; break;
-    default:
-        e->action = kBeetonRetire;
-        ObjectRetire(task);
-        return;
-    }
     if (!Stopped()) {
         EnemyEndFrame(w, e);
         EnemyMotionUpdate(&w->motion);

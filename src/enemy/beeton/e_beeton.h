@@ -56,7 +56,9 @@ struct BeetonRecord {
 inline constexpr qzVector kBeetonNozzles[2] = {{4.9f, -3.3f, -3.9f}, {-4.9f, -3.3f, -3.9f}};
 // The nozzles and jet directions in the world for the flyer as it stands:
 // the body's frame is the flyer's turned a quarter on (its z along the
-// facing); the jets run along the body's z, 0.5 x speed - 0.4 long.
+// facing); the jets run along the body's z, 0.5 x speed - 0.4 long. The
+// body node's own pose in the motion is left out: the puffs started there
+// are never drawn, so only their count and life show.
 void BeetonNozzlesUpdate(const EntityData* entity, const EnemyWork* work, BeetonRecord* record);
 
 // Its motions: fly (loop), ready (once, then aim), aim (loop), away

@@ -96,6 +96,11 @@ TEST_F(BeetonTest, CreationReadsThePlacement) {
         EXPECT_EQ(w->turnStep, 2048);
         EXPECT_EQ(w->flags & (kEnemyDeathBomb | kEnemyDeathAnimal), kEnemyDeathBomb | kEnemyDeathAnimal);
         EXPECT_EQ(w->motion.current, kBeetonFly);
+        // The set-up frame ends with the end of frame and a second motion
+        // step: the fly entry (blend step 0.125) has begun blending in.
+        EXPECT_EQ(w->motion.mode, kEnemyMotionBlending);
+        EXPECT_FLOAT_EQ(w->motion.frame, 0.125f);
+        EXPECT_EQ(w->prevPos.y, kStation.y) << "the end of frame ran";
         EXPECT_NE(w->motion.object, nullptr) << "its model from the data library";
         EXPECT_NE(t->work4, nullptr) << "its nozzle record";
         ASSERT_NE(e->colli, nullptr);
