@@ -38,6 +38,8 @@ float Approach(float value, float target, float step) {
 
 Task* EnemyBallCreate(int player, const qzObject* model, qzTexList* texList, const qzVector* targetScale,
                       const qzVector* modelOffset) {
+    // The ball starts at its catcher's carried-object point: without that
+    // player there is no point to start from, and no ball.
     PlayerWork* carrier = player >= 0 && player < 8 ? PlayerWorks[player] : nullptr;
     if (!carrier) return nullptr;
     Task* task = TaskCreateWithWork(kTaskEntity, 2, EnemyBallExec, "EnemyBallExec");
