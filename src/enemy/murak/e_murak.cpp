@@ -684,6 +684,8 @@ void MurakFireEyeLasers(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
             const int turn = Clamp(static_cast<std::int16_t>(Heading(dx, dz) - e->rot.y), -0x800, 0x800);
             yaw = e->rot.y + turn;
             const int entry = w->motion.current;
+            // Entry 7, the floating creature's one laser reach, is asked for
+            // when a player is near or in the air: it aims up as entry 2 does.
             bool up = entry == 2 || entry == 7;
             if (form == kMurakHanging) up = !up;
             pitch = Arcsine(dy / dist);
