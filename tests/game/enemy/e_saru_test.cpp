@@ -199,6 +199,39 @@ TEST_F(ESaruTest, TheStateMachine) {
     EXPECT_EQ(t->exec, TaskDelete);
 }
 
+// The hop counts its frame and the exec counts it again: a thrower that sees
+// a player leaves its hop with the counter at 2, so with a timer of 3 it
+// gets ready to throw in its third throwing frame (the counter 4 is the
+// first past the timer); while time stands still only the exec counts.
+TEST_F(ESaruTest, AHopCountsItsFrameTwice) {
+    const struct {
+        bool stopped;
+        int after; // the counter after the frame that sees the player
+    } rows[] = {{false, 2}, {true, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stopped);
+        AddPlayer(0, 0, {kHome.x + 45.0f, kHome.y, kHome.z});
+        Task* t = Thrower(0, 0x0001, 3);
+        EntityData* e = t->entity;
+        e->counter = 7;
+        TimeStopMask = row.stopped ? 1 : 0;
+        Run(t);
+        TimeStopMask = 0;
+        ASSERT_EQ(e->action, kSaruThrow);
+        EXPECT_EQ(e->counter, row.after);
+        if (!row.stopped) {
+            for (int frame = 1; frame <= 2; ++frame) {
+                Run(t);
+                EXPECT_EQ(e->counter, 2 + frame);
+                EXPECT_NE(W(t)->motion.request, kSaruReady) << "throwing frame " << frame;
+            }
+            Run(t);
+            EXPECT_EQ(W(t)->motion.request, kSaruReady) << "past the timer in the third throwing frame";
+        }
+        TaskDeleteAll();
+    }
+}
+
 TEST_F(ESaruTest, ThrowsAtTheMomentOfTheMotion) {
     // Kind 1 (contact bomb), a player near, the counter past the timer.
     const struct {
