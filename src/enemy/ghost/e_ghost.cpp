@@ -38,6 +38,7 @@ const qzObject* GhostPartModels[kGhostSets][3];
 const qzObject* GhostPoseModels[kGhostPoses];
 const qzMotion* GhostPoseMotions[kGhostPoses];
 const qzMotion* GhostScareSecondMotion;
+const qzMotion* GhostGrabShape;
 qzTexList* GhostTexLists[3];
 Task* GhostTexOwner;
 
@@ -557,6 +558,7 @@ void GhostModelsLoad() {
     }
     if (!GhostScareSecondMotion)
         GhostScareSecondMotion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_e_ghost_scare2"));
+    if (!GhostGrabShape) GhostGrabShape = static_cast<const qzMotion*>(DataLibGetSymbol("shape_e_ghost_grab"));
 }
 
 void GhostTexLoad() {
@@ -715,7 +717,10 @@ void GhostDisplay(Task* task) {
                 model = GhostPoseModels[kGhostPoseMedium], motion = GhostPoseMotions[kGhostPoseMedium];
             break;
         }
-        if (model && motion)
+        const bool grab = w->motion.request == kGhostMotionGrab || w->motion.request == kGhostMotionRelease;
+        if (model && motion && grab && GhostGrabShape)
+            qzObjectDrawShapeMotionClipped(motion, GhostGrabShape, model, f);
+        else if (model && motion)
             qzObjectDrawMotion(model, motion, f);
         else if (const qzObject* tree = GhostPartsTree(static_cast<const GhostWork*>(task->work4)))
             qzObjectDraw(tree);
@@ -758,6 +763,7 @@ const bool g_libraryForgetRegistered = [] {
         for (auto& m : GhostPoseModels) m = nullptr;
         for (auto& m : GhostPoseMotions) m = nullptr;
         GhostScareSecondMotion = nullptr;
+        GhostGrabShape = nullptr;
     });
     return true;
 }();

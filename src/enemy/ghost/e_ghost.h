@@ -85,6 +85,9 @@ inline constexpr int kGhostPoses = 4;
 extern const qzObject* GhostPoseModels[kGhostPoses];
 extern const qzMotion* GhostPoseMotions[kGhostPoses];
 extern const qzMotion* GhostScareSecondMotion;
+// The grab model's shape motion "shape_e_ghost_grab" (its vertex morph while
+// it grabs and lets go); null where the library has none.
+extern const qzMotion* GhostGrabShape;
 void GhostModelsLoad();
 
 // The three face archives "E_GHOSTEX", "E_GHOSTEX2", "E_GHOSTEX3" under one

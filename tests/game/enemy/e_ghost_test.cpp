@@ -5,9 +5,11 @@
 #include "src/enemy/ghost/e_ghost.h"
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
-#include "graphics/view/qz_view.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -82,6 +84,7 @@ class EGhostTest : public objecttest::ObjectTest {
         for (const qzObject*& m : GhostPoseModels) m = nullptr;
         for (const qzMotion*& m : GhostPoseMotions) m = nullptr;
         GhostScareSecondMotion = nullptr;
+        GhostGrabShape = nullptr;
     }
     Task* Ghost(int form, float sight = 0.0f, float roam = 0.0f) {
         Task* t = Place(EnemyGhost, kHome, {static_cast<float>(form), sight, roam});
@@ -387,6 +390,48 @@ TEST_F(EGhostTest, TheTranslucentDrawStateReachesTheLibraryAndIsPutBack) {
     qzMaterialAndMask = 0xFFFFFFFFu;
     qzMaterialOrMask = 0;
     for (float& c : ConstantColor) c = 0.0f;
+}
+
+// The grab model is morphed by its shape motion while the ghost grabs (4)
+// and lets go (6); the other posed bodies are posed only.
+TEST_F(EGhostTest, TheGrabModelIsMorphedByItsShapeMotion) {
+    static qzObject body{};
+    static qzMotion motion{};
+    static qzMotion shape{};
+    motion.frameCount = shape.frameCount = 10;
+    static qzMatrix stack[kQzMatrixStackSlots]{};
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrix savedView = qzViewMatrix;
+    const qzShapeContext savedMain = qzShapeMain;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    for (const qzObject*& m : GhostPoseModels) m = &body;
+    for (const qzMotion*& m : GhostPoseMotions) m = &motion;
+    GhostScareSecondMotion = &motion;
+    Task* t = Ghost(kGhostFormGrabber);
+    EnemyWork* w = W(t);
+    const struct {
+        std::int8_t request;
+        bool withShape, morphed;
+    } rows[] = {
+        {kGhostMotionGrab, true, true},     {kGhostMotionRelease, true, true}, {kGhostMotionGrab, false, false},
+        {kGhostMotionScare, true, false},   {kGhostMotionRide, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "motion " << int(r.request) << " shape " << r.withShape);
+        t->entity->action = kGhostRide;
+        w->motion.request = r.request;
+        w->motion.frame = 1.5f;
+        GhostGrabShape = r.withShape ? &shape : nullptr;
+        qzShapeMain.frame = -1.0f;
+        GhostDisplay(t);
+        EXPECT_EQ(qzShapeMain.frame, r.morphed ? 1.5f : -1.0f);
+    }
+    qzShapeMain = savedMain;
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace e_ghost_test
