@@ -354,12 +354,13 @@ void WaitReach(EntityData* e, EnemyWork* w, MurakWork* m) {
     NearHome(e, w);
     MurakWander(e, w, m);
     Count(e);
+    // The reach is tested first: a reach that starts now restarts the
+    // counter, and the curl waits for a counter above 20 again.
+    if (Counter(e) > w->timer) StartReach(e, w, m, kMurakReach, 1, 2, 3);
     if (FormOf(e) == kMurakCurling && w->lockOnMarker && Counter(e) > 20) {
         e->action = kMurakBall;
         Request(w, 13);
-        return;
     }
-    if (Counter(e) > w->timer) StartReach(e, w, m, kMurakReach, 1, 2, 3);
 }
 
 void Hidden(Task* task, EntityData* e, EnemyWork* w) {
