@@ -118,7 +118,9 @@ bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
             PlayerLaunchWithSpeed(n, &speed, 0, heading, 0, 0);
         }
     }
-    const EnemyDeathKind kind = {nullptr, nullptr, kPathMurakScore, nullptr, nullptr};
+    // The body flies apart as one piece of the floating creature's model.
+    const qzObject* pieces[2] = {PathMurakFloatingModel(), nullptr};
+    const EnemyDeathKind kind = {pieces, MurakTexSlot.list, kPathMurakScore, nullptr, nullptr};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kPathMurakDying;
     if ((w->flags & kEnemyCaptured) && !TimeStopped()) {

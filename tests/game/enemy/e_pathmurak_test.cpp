@@ -12,6 +12,7 @@
 #include "src/core/stage_counters.h"
 #include "src/enemy/Laser/e_laser.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
 #include "src/enemy/murak/e_murak.h"
 #include "src/player/pl_command.h"
@@ -236,6 +237,31 @@ TEST_F(EPathMurakTest, APlayerTouchingTheBodyIsThrownOff) {
     Run(t);
     EXPECT_EQ(TakeCommand(0), kCommandLaunchLocal);
     EXPECT_EQ(t->entity->action, kPathMurakHover) << "a touch is no hit";
+}
+
+// Killed, the creature flies apart as one piece of the floating model with
+// the creature's texture list, and the sparks follow.
+TEST_F(EPathMurakTest, ItsDeathThrowsItsModelAndTheSparks) {
+    Task* p = AddPlayer(0, 0, {kHome.x + 200.0f, kHome.y, kHome.z});
+    Task* t = Creature(0);
+    t->entity->action = kPathMurakHover;
+    Touch(t, AttackOf(p));
+    t->entity->flags |= kEnemyEntityHit;
+    Run(t);
+    ASSERT_EQ(t->entity->action, kPathMurakDying);
+    int pieces = 0, sparks = 0;
+    const EnemyDebrisPiece* piece = nullptr;
+    for (Task* c = TaskLevelHeads[3]; c; c = c->next == TaskLevelHeads[3] ? nullptr : c->next) {
+        if (c->exec == EnemyDebrisPieceExec) {
+            ++pieces;
+            piece = static_cast<const EnemyDebrisPiece*>(c->work4);
+        }
+        if (c->exec == EnemySparkExec) ++sparks;
+    }
+    ASSERT_EQ(pieces, 1);
+    EXPECT_EQ(piece->model, &g_model);
+    EXPECT_EQ(piece->texList, MurakTexSlot.list);
+    EXPECT_EQ(sparks, 64);
 }
 
 // The body is morphed by the floating creature's shape motion at the motion
