@@ -126,7 +126,9 @@ void Near(EntityData* e, EnemyWork* w) {
 }
 
 bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
-    const EnemyDeathKind kind = {nullptr, nullptr, kSaruScore, nullptr, nullptr};
+    // The body flies apart as one piece of the thrower's model.
+    const qzObject* pieces[2] = {SaruModel, nullptr};
+    const EnemyDeathKind kind = {pieces, SaruTexSlot.list, kSaruScore, nullptr, nullptr};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kSaruDead;
     if (w->flags & kEnemyCaptured) {

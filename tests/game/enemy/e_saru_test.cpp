@@ -17,7 +17,9 @@
 #include "src/core/stage_counters.h"
 #include "src/enemy/Bomb/e_bomb.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
+#include "src/enemy/enemy_tex.h"
 #include "src/object/o_ring.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -230,6 +232,25 @@ TEST_F(ESaruTest, AHopCountsItsFrameTwice) {
         }
         TaskDeleteAll();
     }
+}
+
+// Killed, the thrower flies apart as one piece of its own model with its
+// texture list, and the sparks follow.
+TEST_F(ESaruTest, ItsDeathThrowsItsModelAndTheSparks) {
+    Task* p = AddPlayer(0, 0, {kHome.x + 400.0f, kHome.y, kHome.z});
+    Task* t = Thrower(1);
+    Touch(t, AttackOf(p));
+    t->entity->flags |= kEnemyEntityHit;
+    Run(t);
+    ASSERT_EQ(t->entity->action, kSaruDead);
+    ASSERT_EQ(CountAll(EnemyDebrisPieceExec), 1);
+    const EnemyDebrisPiece* piece = nullptr;
+    for (Task* c = TaskLevelHeads[3]; c && !piece; c = c->next == TaskLevelHeads[3] ? nullptr : c->next)
+        if (c->exec == EnemyDebrisPieceExec) piece = static_cast<const EnemyDebrisPiece*>(c->work4);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->model, SaruModel);
+    EXPECT_EQ(piece->texList, SaruTexSlot.list);
+    EXPECT_EQ(CountAll(EnemySparkExec), 64);
 }
 
 TEST_F(ESaruTest, ThrowsAtTheMomentOfTheMotion) {
