@@ -611,7 +611,6 @@ void MurakWander(EntityData* e, EnemyWork* w, MurakWork* m) {
 }
 
 int MurakCheckDamage(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
-    (void)m;
     const int form = FormOf(e);
     if (EnemyCheckDamage(e, w)) {
         const bool stopped = Stopped();
@@ -628,7 +627,11 @@ int MurakCheckDamage(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
         CollisionShapeDisable(task, 0);
         SetCounter(e, 0);
         w->home = e->pos;
-        const qzObject* pieces[2] = {w->motion.object, nullptr};
+        // The body flies apart as the library's model: the creature's own
+        // node copy goes with the creature two frames later, long before the
+        // piece has flown.
+        const qzObject* body = m && m->model ? MurakModels.models[kForms[form].model] : w->motion.object;
+        const qzObject* pieces[2] = {body, nullptr};
         EnemyDebrisBurst(e, pieces, MurakTexSlot.list);
         const Task* toucher = nullptr;
         if (e->colli)
