@@ -16,6 +16,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/enemy/Bullet/e_bullet.h"
 #include "src/enemy/Light/e_light.h"
 #include "src/enemy/enemy_ball.h"
@@ -317,7 +318,8 @@ bool Create(Task* task) {
     if (form < 0 || form > 1) form = 0;
     e->mode = static_cast<std::uint8_t>(form);
     w->param = static_cast<std::uint8_t>(e->rot.x & 0xFF);
-    const int gap = e->rot.z & 0xFFFF;
+    // Rotation z arrives sign-extended: a negative gap is below the least.
+    const int gap = static_cast<std::int16_t>(e->rot.z);
     w->timer = static_cast<std::int16_t>(gap < kE1000LeastGap ? kE1000LeastGap : gap);
     w->auxV1.x = e->scale.y;
     e->rot.x = e->rot.z = 0;
@@ -331,7 +333,8 @@ bool Create(Task* task) {
     EnemyBulletTexLoad();
     EnemyTexLoadPicture(&EnemyGlowTexSlot, "st_c20");
     EnemyTexLoadPicture(&EnemyJetTexSlot, "jet1");
-    EnemyTexLoad(&E1000TexSlot, "E_1000TEX");
+    if (!E1000TexSlot.owner && EnemyTexLoad(&E1000TexSlot, "E_1000TEX") && E1000TexSlot.owner)
+        E1000TexSlot.owner->destructor = E1000TexRelease;
     E1000ModelLoad();
     w->motion.table = E1000MotionTable;
     w->motion.object = const_cast<qzObject*>(E1000Model);
@@ -380,6 +383,13 @@ void EnemyE1000(Task* task) {
     }
     Muzzles(task, e);
     CollisionListAdd(task);
+}
+
+void E1000TexRelease(Task* task) {
+    if (E1000TexSlot.owner != task) return;
+    TexlistRelease(E1000TexSlot.list);
+    E1000TexSlot.list = nullptr;
+    E1000TexSlot.owner = nullptr;
 }
 
 void E1000Destroy(Task* task) {

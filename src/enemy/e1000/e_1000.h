@@ -60,6 +60,8 @@ struct E1000Work {
 extern const qzObject* E1000Model;
 void E1000ModelLoad();
 extern EnemyTexSlot E1000TexSlot; // "E_1000TEX"
+// Destructor of the archive's "ManTex" owner: releases the list, clears the slot.
+void E1000TexRelease(Task* task);
 
 // The muzzles in the robot's frame (on the body, one each side): every frame's
 // exec puts them there, and the drawing then captures them from the posed

@@ -9,6 +9,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/adx.h"
@@ -37,6 +38,7 @@ const qzObject* GhostPartModels[kGhostSets][3];
 const qzObject* GhostPoseModels[kGhostPoses];
 const qzMotion* GhostPoseMotions[kGhostPoses];
 const qzMotion* GhostScareSecondMotion;
+const qzMotion* GhostGrabShape;
 qzTexList* GhostTexLists[3];
 Task* GhostTexOwner;
 
@@ -238,7 +240,16 @@ void Puffs(const EntityData* e, int count, float distance, float speed) {
 void CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
     const int form = GhostFormOf(w);
     if (form == kGhostFormGrabber && CollisionWasTouched(task)) {
-        Task* toucher = CollisionHitByPlayerTask(task);
+        // The touching object: a player, or one of his children (his attack
+        // objects among them), grabs that player.
+        Task* toucher = nullptr;
+        for (const CollisionHitRecord& hit : e->colli->hits) {
+            if (hit.otherShape == 0xFF) break;
+            if (hit.other) {
+                toucher = hit.other;
+                break;
+            }
+        }
         const int n = toucher ? TaskGetPlayerNumber(toucher) : -1;
         if (n == 0 || n == 1) {
             PlayerSetCommand(n, 22, 0);
@@ -309,6 +320,9 @@ void Floating(Task* task, EntityData* e, EnemyWork* w) {
         w->motion.request = turned < 0x400 ? kGhostMotionMove : kGhostMotionIdle;
     }
     if (!TimeStopped()) ++e->counter;
+    // Every floating ghost fades back in, the grabber too: it comes home
+    // faded after riding a player, and only by fading in does it float,
+    // show and grab again.
     if (w->auxF1 < 0.0f) {
         w->auxF1 += 0.02f;
         ShapeOn(task, 0, false);
@@ -322,8 +336,8 @@ void Floating(Task* task, EntityData* e, EnemyWork* w) {
 
 void Chasing(Task* task, EntityData* e, EnemyWork* w) {
     e->flags = static_cast<std::uint16_t>((e->flags | 0x2000) & ~0x1000);
-    TurnAndFloat(e, w);
     w->accel.x = 0.1f;
+    TurnAndFloat(e, w);
     if (w->velocity.x >= 0.2f) w->motion.request = kGhostMotionMove;
     if (!TimeStopped()) ++e->counter;
     if ((e->action == kGhostChase || e->action == kGhostChaseFast) && e->counter > 600) {
@@ -544,6 +558,7 @@ void GhostModelsLoad() {
     }
     if (!GhostScareSecondMotion)
         GhostScareSecondMotion = static_cast<const qzMotion*>(DataLibGetSymbol("motion_e_ghost_scare2"));
+    if (!GhostGrabShape) GhostGrabShape = static_cast<const qzMotion*>(DataLibGetSymbol("shape_e_ghost_grab"));
 }
 
 void GhostTexLoad() {
@@ -676,17 +691,7 @@ void GhostDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EnemyWork* w = WorkOf(task);
     if (!w || e->action == kGhostLurk) return;
-    const std::int32_t stageLight = CurrentLightSlot;
-    ApplyLight(9);
-    std::uint32_t saved[3];
-    for (int i = 0; i < 3; ++i) saved[i] = RenderStateWords[i];
-    const float savedColour = ConstantColor[0];
-    RenderStateWords[1] = (RenderStateWords[1] | 0x800u) & ~0x4u;
-    RenderStateWords[2] &= ~0x7700u;
-    if (w->auxF1 < 0.0f) {
-        RenderStateWords[2] |= 0x800u;
-        ConstantColor[0] = w->auxF1;
-    }
+    const GhostDrawState translucent(w->auxF1 < 0.0f, w->auxF1);
     int face = 0;
     if (w->motion.request == kGhostMotionIdle || w->motion.request == kGhostMotionMove) {
         const int low = w->timer2 & 7;
@@ -712,15 +717,40 @@ void GhostDisplay(Task* task) {
                 model = GhostPoseModels[kGhostPoseMedium], motion = GhostPoseMotions[kGhostPoseMedium];
             break;
         }
-        if (model && motion)
+        const bool grab = w->motion.request == kGhostMotionGrab || w->motion.request == kGhostMotionRelease;
+        if (model && motion && grab && GhostGrabShape)
+            qzObjectDrawShapeMotionClipped(motion, GhostGrabShape, model, f);
+        else if (model && motion)
             qzObjectDrawMotion(model, motion, f);
         else if (const qzObject* tree = GhostPartsTree(static_cast<const GhostWork*>(task->work4)))
             qzObjectDraw(tree);
         qzMtxPop();
     }
-    for (int i = 0; i < 3; ++i) RenderStateWords[i] = saved[i];
-    ConstantColor[0] = savedColour;
-    ApplyLight(stageLight);
+}
+
+GhostDrawState::GhostDrawState(bool faded, float visibility)
+    : light_(CurrentLightSlot), flags_(qzControlFlags), andMask_(qzMaterialAndMask), orMask_(qzMaterialOrMask) {
+    for (int i = 0; i < 4; ++i) colour_[i] = ConstantColor[i];
+    ApplyLight(9);
+    qzControlFlags = (qzControlFlags | kQzFlagMaterialMasks) & ~0x4u;
+    qzMaterialOrMask &= ~0x7700u;
+    if (faded) {
+        // Every strip drawn carries the forced bit 0x800, so the colour
+        // offset that the library adds over all materials while the add
+        // override is on reaches exactly the materials it is meant for.
+        qzMaterialOrMask |= 0x800u;
+        ConstantColor[0] = visibility;
+        ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 0.0f;
+        qzControlFlags = (qzControlFlags & ~kQzFlagColorReplace) | kQzFlagColorAdd;
+    }
+}
+
+GhostDrawState::~GhostDrawState() {
+    qzControlFlags = flags_;
+    qzMaterialAndMask = andMask_;
+    qzMaterialOrMask = orMask_;
+    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour_[i];
+    ApplyLight(light_);
 }
 
 namespace {
@@ -733,6 +763,7 @@ const bool g_libraryForgetRegistered = [] {
         for (auto& m : GhostPoseModels) m = nullptr;
         for (auto& m : GhostPoseMotions) m = nullptr;
         GhostScareSecondMotion = nullptr;
+        GhostGrabShape = nullptr;
     });
     return true;
 }();

@@ -85,6 +85,9 @@ inline constexpr int kGhostPoses = 4;
 extern const qzObject* GhostPoseModels[kGhostPoses];
 extern const qzMotion* GhostPoseMotions[kGhostPoses];
 extern const qzMotion* GhostScareSecondMotion;
+// The grab model's shape motion "shape_e_ghost_grab" (its vertex morph while
+// it grabs and lets go); null where the library has none.
+extern const qzMotion* GhostGrabShape;
 void GhostModelsLoad();
 
 // The three face archives "E_GHOSTEX", "E_GHOSTEX2", "E_GHOSTEX3" under one
@@ -124,5 +127,22 @@ void GhostTurn(EntityData* entity, EnemyWork* work);
 void GhostScare(Task* task, EntityData* entity, EnemyWork* work);
 bool GhostSpinKill(Task* task);
 
+// The translucent drawing state of a ghost, set while the scope lives and put
+// back at its end (with the stage's light slot): light slot 9, the material
+// masks applied (control flag 0x800) and control bit 4 cleared, the forced
+// material bits 0x7700 taken off; with `faded` the forced bit 0x800 and the
+// colour offset (visibility, 0, 0, 0) added over what is drawn.
+class GhostDrawState {
+  public:
+    GhostDrawState(bool faded, float visibility);
+    ~GhostDrawState();
+    GhostDrawState(const GhostDrawState&) = delete;
+    GhostDrawState& operator=(const GhostDrawState&) = delete;
+
+  private:
+    std::int32_t light_;
+    std::uint32_t flags_, andMask_, orMask_;
+    float colour_[4];
+};
 // The ghost's form (0..6) from its work.
 int GhostFormOf(const EnemyWork* work);

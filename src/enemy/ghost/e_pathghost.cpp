@@ -160,14 +160,7 @@ void PathGhostDisplay(Task* task) {
     const EnemyWork* w = WorkOf(task);
     if (!w || e->action == kPathGhostWait || e->action == kPathGhostCreate) return;
     const qzObject* tree = GhostPartsTree(PathGhostParts(task));
-    const std::int32_t stageLight = CurrentLightSlot;
-    ApplyLight(9);
-    std::uint32_t saved[3];
-    for (int i = 0; i < 3; ++i) saved[i] = RenderStateWords[i];
-    const float savedColour = ConstantColor[0];
-    RenderStateWords[1] = (RenderStateWords[1] | 0x800u) & ~0x4u;
-    RenderStateWords[2] = (RenderStateWords[2] & ~0x7700u) | 0x800u;
-    ConstantColor[0] = w->auxF1;
+    const GhostDrawState translucent(true, w->auxF1);
     if (GhostTexLists[0]) qzTexListSetCurrent(GhostTexLists[0]);
     if (tree && qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -178,9 +171,6 @@ void PathGhostDisplay(Task* task) {
         qzObjectDraw(tree);
         qzMtxPop();
     }
-    for (int i = 0; i < 3; ++i) RenderStateWords[i] = saved[i];
-    ConstantColor[0] = savedColour;
-    ApplyLight(stageLight);
 }
 
 namespace {

@@ -354,12 +354,13 @@ void WaitReach(EntityData* e, EnemyWork* w, MurakWork* m) {
     NearHome(e, w);
     MurakWander(e, w, m);
     Count(e);
+    // The reach is tested first: a reach that starts now restarts the
+    // counter, and the curl waits for a counter above 20 again.
+    if (Counter(e) > w->timer) StartReach(e, w, m, kMurakReach, 1, 2, 3);
     if (FormOf(e) == kMurakCurling && w->lockOnMarker && Counter(e) > 20) {
         e->action = kMurakBall;
         Request(w, 13);
-        return;
     }
-    if (Counter(e) > w->timer) StartReach(e, w, m, kMurakReach, 1, 2, 3);
 }
 
 void Hidden(Task* task, EntityData* e, EnemyWork* w) {
@@ -610,7 +611,6 @@ void MurakWander(EntityData* e, EnemyWork* w, MurakWork* m) {
 }
 
 int MurakCheckDamage(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
-    (void)m;
     const int form = FormOf(e);
     if (EnemyCheckDamage(e, w)) {
         const bool stopped = Stopped();
@@ -627,7 +627,11 @@ int MurakCheckDamage(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
         CollisionShapeDisable(task, 0);
         SetCounter(e, 0);
         w->home = e->pos;
-        const qzObject* pieces[2] = {w->motion.object, nullptr};
+        // The body flies apart as the library's model: the creature's own
+        // node copy goes with the creature two frames later, long before the
+        // piece has flown.
+        const qzObject* body = m && m->model ? MurakModels.models[kForms[form].model] : w->motion.object;
+        const qzObject* pieces[2] = {body, nullptr};
         EnemyDebrisBurst(e, pieces, MurakTexSlot.list);
         const Task* toucher = nullptr;
         if (e->colli)
@@ -684,6 +688,8 @@ void MurakFireEyeLasers(Task* task, EntityData* e, EnemyWork* w, MurakWork* m) {
             const int turn = Clamp(static_cast<std::int16_t>(Heading(dx, dz) - e->rot.y), -0x800, 0x800);
             yaw = e->rot.y + turn;
             const int entry = w->motion.current;
+            // Entry 7, the floating creature's one laser reach, is asked for
+            // when a player is near or in the air: it aims up as entry 2 does.
             bool up = entry == 2 || entry == 7;
             if (form == kMurakHanging) up = !up;
             pitch = Arcsine(dy / dist);

@@ -81,6 +81,10 @@ float Floor(const Task* t) {
     return (pw ? pw->home.y : t->entity->pos.y) + 6.0f;
 }
 
+// Each small creature selects light slot 9 and the creature's texture list,
+// pushes and pops its own matrix and puts the stage's light slot back: the
+// same picture as a brood that shares one set-up between siblings drawn one
+// after the other, and no sibling depends on another's state being left over.
 void Draw(Task* t, MurakModel look) {
     const EntityData* e = t->entity;
     const MurakChildWork* c = ChildOf(t);

@@ -4,6 +4,7 @@
 // joints and eyes captured and its eye glows drawn on the head.
 #include "src/enemy/murak/e_murak.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
@@ -92,6 +93,10 @@ void MurakDisplay(Task* task) {
     const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(9);
     if (MurakTexSlot.list) qzTexListSetCurrent(MurakTexSlot.list);
+    // The creature is drawn without the forced attribute 0x1000; both
+    // material masks go back as they were after it.
+    const std::uint32_t andMask = qzMaterialAndMask, orMask = qzMaterialOrMask;
+    qzMaterialOrMask &= ~0x1000u;
     if (reaching && m->model) MurakArmsApply(m);
     if (qzMtxPush()) {
         if (capture) {
@@ -126,5 +131,7 @@ void MurakDisplay(Task* task) {
         }
         qzMtxPop();
     }
+    qzMaterialAndMask = andMask;
+    qzMaterialOrMask = orMask;
     ApplyLight(stageLight);
 }

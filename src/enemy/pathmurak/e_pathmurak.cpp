@@ -6,6 +6,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -117,7 +118,9 @@ bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
             PlayerLaunchWithSpeed(n, &speed, 0, heading, 0, 0);
         }
     }
-    const EnemyDeathKind kind = {nullptr, nullptr, kPathMurakScore, nullptr, nullptr};
+    // The body flies apart as one piece of the floating creature's model.
+    const qzObject* pieces[2] = {PathMurakFloatingModel(), nullptr};
+    const EnemyDeathKind kind = {pieces, MurakTexSlot.list, kPathMurakScore, nullptr, nullptr};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kPathMurakDying;
     if ((w->flags & kEnemyCaptured) && !TimeStopped()) {
@@ -151,6 +154,7 @@ void Create(Task* task) {
     }
     task->work4 = record;
     PathMurakPathsLoad();
+    MurakModelsLoad();
     const int laserSpeed = e->rot.x & 0xF;
     const int rz = e->rot.z & 0xFFFF;
     PathMurakPathSetup(e, w, record, PathMurakPaths);
@@ -359,7 +363,16 @@ void PathMurakDisplay(Task* task) {
             std::uint16_t* word = MurakTextureWord(model);
             const std::uint16_t saved = word ? *word : 0;
             if (word) *word = static_cast<std::uint16_t>((saved & 0xC000u) | ((w->timer2 / 2 + 4) & 0x3FFF));
-            EnemyMotionDraw(model, w->motion);
+            // Posed by its one entry and morphed by the floating creature's
+            // shape motion (the creature enemy's entry 5), as the floating
+            // creature itself is drawn; without one, posed only.
+            const EnemyMotionCtrl& mo = w->motion;
+            const qzMotion* shape = MurakModels.shapes[kPathMurakShapeEntry];
+            const qzMotion* motion = mo.table ? mo.table[0].motion : nullptr;
+            if (shape && motion && mo.mode != kEnemyMotionBlending)
+                qzObjectDrawShapeMotionClipped(motion, shape, model, mo.frame);
+            else
+                EnemyMotionDraw(model, mo);
             if (word) *word = saved;
         }
         qzMtxPop();

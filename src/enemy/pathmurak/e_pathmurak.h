@@ -51,6 +51,9 @@ extern EnemyMotionEntry PathMurakMotionTable[1];
 // "motion_e_pathmurak_0"); the texture archive "E_MURAKTEX" and its owner are
 // the creature enemy's too.
 const qzObject* PathMurakFloatingModel();
+// The entry of the creature enemy's table whose shape motion (the floating
+// creature's morph) the drawing applies.
+inline constexpr int kPathMurakShapeEntry = 5;
 extern const qzObject* PathMurakModel; // tests may set it
 
 // Creature-frame muzzles of the two eye lasers.

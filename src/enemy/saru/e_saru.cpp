@@ -14,6 +14,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
 #include "src/enemy/Bomb/e_bomb.h"
 #include "src/enemy/enemy_ball.h"
@@ -125,7 +126,9 @@ void Near(EntityData* e, EnemyWork* w) {
 }
 
 bool CheckDamage(Task* task, EntityData* e, EnemyWork* w) {
-    const EnemyDeathKind kind = {nullptr, nullptr, kSaruScore, nullptr, nullptr};
+    // The body flies apart as one piece of the thrower's model.
+    const qzObject* pieces[2] = {SaruModel, nullptr};
+    const EnemyDeathKind kind = {pieces, SaruTexSlot.list, kSaruScore, nullptr, nullptr};
     if (!EnemyDeathSequence(task, e, w, kind)) return false;
     e->action = kSaruDead;
     if (w->flags & kEnemyCaptured) {
@@ -143,6 +146,9 @@ void Hop(Task* task, EntityData* e, EnemyWork* w) {
         e->action = kSaruThrow;
         e->counter = 0;
     }
+    // The hop counts its frame here and the exec counts every frame once
+    // more: a throw starts with its counter at 2.
+    if (!TimeStopped()) ++e->counter;
     CheckDamage(task, e, w);
 }
 
@@ -209,6 +215,8 @@ void Throw(Task* task, EntityData* e, EnemyWork* w) {
             }
         }
     } else if (kind == kBombLarge) {
+        // The wind-up is asked for until the second one has begun, which
+        // asking again would cut short.
         if (!Plays(w, kSaruWindUpAgain)) Request(w, kSaruWindUp);
         if (Plays(w, kSaruWindUp) && f >= kSaruReleaseFrom && f < kSaruReleaseTo) {
             if (Rand01() <= 0.5f)
@@ -222,6 +230,8 @@ void Throw(Task* task, EntityData* e, EnemyWork* w) {
         }
     } else {
         const bool takeover = Plays(w, kSaruThrowing) && w->motion.previous == kSaruReady;
+        // Getting ready is asked for until it has led into the throw, which
+        // asking again would start over.
         if (!Plays(w, kSaruReady) && !Plays(w, kSaruThrowing)) Request(w, kSaruReady);
         if (takeover) Take(task, e, kind);
         if ((Plays(w, kSaruReady) || (Plays(w, kSaruThrowing) && !takeover)) && f >= kSaruThrowFrom &&
@@ -298,7 +308,8 @@ void Create(Task* task) {
     w->motion.table = SaruMotionTable;
     w->motion.object = const_cast<qzObject*>(SaruModel);
     EnemyMotionUpdate(&w->motion);
-    EnemyTexLoad(&SaruTexSlot, "E_SARUTEX");
+    if (!SaruTexSlot.owner && EnemyTexLoad(&SaruTexSlot, "E_SARUTEX") && SaruTexSlot.owner)
+        SaruTexSlot.owner->destructor = SaruTexRelease;
     task->destructor = EnemyDestructor;
     task->display = SaruDraw;
 }
@@ -320,6 +331,13 @@ qzVector SaruHandPosition(const EntityData* e, const EnemyWork* w) {
     if (EnemyMotionNodeMatrix(SaruModel, w->motion, kSaruHandNode, &hand)) at = {hand.m[3], hand.m[7], hand.m[11]};
     qzMtxPop();
     return at;
+}
+
+void SaruTexRelease(Task* task) {
+    if (SaruTexSlot.owner != task) return;
+    TexlistRelease(SaruTexSlot.list);
+    SaruTexSlot.list = nullptr;
+    SaruTexSlot.owner = nullptr;
 }
 
 Task* SaruThrown(const Task* task) { return static_cast<Task*>(task->spare1.p); }

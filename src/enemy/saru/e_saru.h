@@ -52,6 +52,8 @@ inline constexpr float kSaruReleaseFrom = 5.86f, kSaruReleaseTo = 6.0f;
 extern const qzObject* SaruModel;
 void SaruModelLoad();
 extern EnemyTexSlot SaruTexSlot; // "E_SARUTEX"
+// Destructor of the archive's "ManTex" owner: releases the list, clears the slot.
+void SaruTexRelease(Task* task);
 
 // The hand is the second node of the model (depth first from 0, the body
 // being the first): a held object sits at its origin in the pose drawn.

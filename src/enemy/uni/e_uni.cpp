@@ -18,6 +18,7 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
 #include "src/enemy/enemy_ball.h"
@@ -229,10 +230,12 @@ void Create(Task* task) {
     w->prevPos = e->pos;
     w->flags |= kEnemyLedgeGuard | kEnemyTiltToFloor | kEnemyDeathAnimal | kEnemyDeathBomb;
     UniModelsLoad();
-    if (form == 1)
-        EnemyTexLoad(&GhoraTexSlot, "E_GHORATEX");
-    else
-        EnemyTexLoad(&UniTexSlot, "E_UNITEX");
+    if (form == 1) {
+        if (!GhoraTexSlot.owner && EnemyTexLoad(&GhoraTexSlot, "E_GHORATEX") && GhoraTexSlot.owner)
+            GhoraTexSlot.owner->destructor = GhoraTexRelease;
+    } else if (!UniTexSlot.owner && EnemyTexLoad(&UniTexSlot, "E_UNITEX") && UniTexSlot.owner) {
+        UniTexSlot.owner->destructor = UniTexRelease;
+    }
     task->display = UniDraw;
     task->destructor = EnemyDestructor;
     if (form == 0) {
@@ -289,15 +292,32 @@ void UniModelsLoad() {
     if (!UniGlowModel) UniGlowModel = static_cast<const qzObject*>(DataLibGetSymbol("object_e_uni_glow"));
 }
 
+namespace {
+
+void SlotRelease(EnemyTexSlot* slot, Task* task) {
+    if (slot->owner != task) return;
+    TexlistRelease(slot->list);
+    slot->list = nullptr;
+    slot->owner = nullptr;
+}
+
+} // namespace
+
+void UniTexRelease(Task* task) { SlotRelease(&UniTexSlot, task); }
+void GhoraTexRelease(Task* task) { SlotRelease(&GhoraTexSlot, task); }
+
 void EnemyUni(Task* task) {
     EntityData* e = task->entity;
     if (e->action != kUniCreate && ClipObjectByPlacementRange(task)) return;
     EnemyWork* w = WorkOf(task);
     switch (e->action) {
     case kUniCreate: Create(task); return;
+    // Rolling and chasing run their three or four steps in every frame: a
+    // step back and a new heading from the check do not stop the chase test,
+    // the turn to the player or the roll of the same frame.
     case kUniRoll:
         RollCheck(task, e, w);
-        if (e->action == kUniRoll && HomeDistance2(e, w) <= w->nearRange2 && EnemyPlayerInSight(w, e)) {
+        if (HomeDistance2(e, w) <= w->nearRange2 && EnemyPlayerInSight(w, e)) {
             e->action = kUniChase;
             e->counter = 0;
         }
@@ -318,10 +338,6 @@ void EnemyUni(Task* task) {
     }
     case kUniChase: {
         RollCheck(task, e, w);
-        if (e->action != kUniChase) {
-            CheckDamage(task, e, w);
-            break;
-        }
         if (!EnemyPlayerInSight(w, e)) {
             e->action = kUniRoll;
             e->counter = 0;
@@ -333,10 +349,12 @@ void EnemyUni(Task* task) {
         Snow(e);
         break;
     }
-    case kUniDead:
-        EnemyDebrisBurst(e, nullptr, Form(e) ? GhoraTexSlot.list : UniTexSlot.list);
+    case kUniDead: {
+        const qzObject* pieces[2] = {UniModels[Form(e) & 1], nullptr};
+        EnemyDebrisBurst(e, pieces, Form(e) ? GhoraTexSlot.list : UniTexSlot.list);
         ObjectRetire(task);
         return;
+    }
     default: return;
     }
     ++e->counter;

@@ -40,6 +40,10 @@ extern const qzObject* UniGlowModel;
 void UniModelsLoad();
 extern EnemyTexSlot UniTexSlot;   // "E_UNITEX", form 0
 extern EnemyTexSlot GhoraTexSlot; // "E_GHORATEX", form 1
+// Destructors of the two archives' "ManTex" owners: each releases its list
+// and clears its slot.
+void UniTexRelease(Task* task);
+void GhoraTexRelease(Task* task);
 
 // The flash over a glowing ball while its flash counter (entity byte 3) is
 // below kUniFlashFrames: picture counter / 2 + 4 of "E_GHORATEX" as an

@@ -88,6 +88,9 @@ TEST_F(E1000Test, CreationKeepsAtLeastSixtyFramesBetweenBursts) {
         {0.0f, 0x0103, 59, kE1000Wait, 3, 60}, {0.0f, 0x0003, 60, kE1000Wait, 3, 60},
         {0.0f, 0x0000, 61, kE1000Wait, 0, 61}, {1.0f, 0x0002, 0, kE1000Hover, 2, 60},
         {2.0f, 0x0002, 200, kE1000Wait, 2, 200},
+        // Rotation z sign-extended: below zero is below the least gap.
+        {0.0f, 0x0003, -1, kE1000Wait, 3, 60},  {0.0f, 0x0003, -32768, kE1000Wait, 3, 60},
+        {0.0f, 0x0003, 32767, kE1000Wait, 3, 32767},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "form " << row.form << " rz " << row.rz);

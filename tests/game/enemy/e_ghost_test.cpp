@@ -4,8 +4,12 @@
 // leaves alone, and the wobbling part copies that its destructor releases.
 #include "src/enemy/ghost/e_ghost.h"
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/low_arena.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -80,6 +84,7 @@ class EGhostTest : public objecttest::ObjectTest {
         for (const qzObject*& m : GhostPoseModels) m = nullptr;
         for (const qzMotion*& m : GhostPoseMotions) m = nullptr;
         GhostScareSecondMotion = nullptr;
+        GhostGrabShape = nullptr;
     }
     Task* Ghost(int form, float sight = 0.0f, float roam = 0.0f) {
         Task* t = Place(EnemyGhost, kHome, {static_cast<float>(form), sight, roam});
@@ -183,7 +188,7 @@ TEST_F(EGhostTest, TheStateMachine) {
         {1, kGhostLurk, kSeen, kGhostScared, 0},          {2, kGhostFloatHome, kNobody, kGhostFloatHome, 0},
         {2, kGhostFloatHome, kSeen, kGhostChase, 0},      {2, kGhostChase, kAttacked, kGhostVanish, 100},
         {2, kGhostChase, kFadedOut, kGhostFloatHome, 0},  {3, kGhostFloatHome, kSeen, kGhostChaseFast, 0},
-        {3, kGhostChaseFast, kTouched, kGhostRide, 0},    {3, kGhostChaseFast, kAttacked, kGhostChaseFast, 0},
+        {3, kGhostChaseFast, kTouched, kGhostRide, 0},    {3, kGhostChaseFast, kAttacked, kGhostRide, 0},
         {3, kGhostRide, kHeld, kGhostRide, 0},            {3, kGhostRide, kLetGo, kGhostFadeHome, 0},
         {3, kGhostFadeHome, kFadedOut, kGhostFloatHome, 0}, {5, kGhostFadeOut, kNobody, kGhostFadeOut, 0},
         {5, kGhostFadeOut, kFadedOut, kGhostFloatHome, 0}, {0, kGhostScared, kFadedOut, kGhostFaded, 0},
@@ -220,7 +225,7 @@ TEST_F(EGhostTest, TheStateMachine) {
         Run(t);
         EXPECT_EQ(e->action, row.next);
         EXPECT_EQ(Score, row.score);
-        if (row.input == kTouched) {
+        if (row.input == kTouched || (row.form == 3 && row.input == kAttacked)) {
             EXPECT_EQ(TakeCommand(0), 22) << "the player is held";
             EXPECT_EQ(e->index, 0) << "the held player";
         }
@@ -307,6 +312,126 @@ TEST_F(EGhostTest, TheDestructorFreesTheDeformersAndTheirCopies) {
     TaskDelete(t);
     DeferredReleaseTick(1);
     EXPECT_EQ(platform::LowArenaGetStats().blocks, before) << "no copy left behind";
+}
+
+// The grabber grabs whoever touches it, a player's attack object for its
+// player as the player himself; a touch by nobody's object grabs nobody.
+TEST_F(EGhostTest, TheGrabberGrabsThePlayerWhoseObjectTouchesIt) {
+    Task* p = AddPlayer(0, 0, {kHome.x + 300.0f, kHome.y, kHome.z});
+    Task* other = PlaceKept(nullptr, {kHome.x + 200.0f, kHome.y, kHome.z});
+    const struct {
+        const char* what;
+        int toucher; // 0 the player, 1 his attack object, 2 an object of nobody's
+        int next;
+    } rows[] = {{"player", 0, kGhostRide}, {"attack object", 1, kGhostRide}, {"other", 2, kGhostChaseFast}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Task* t = Ghost(kGhostFormGrabber);
+        t->entity->action = kGhostChaseFast;
+        Touch(t, r.toucher == 0 ? p : r.toucher == 1 ? AttackOf(p) : other);
+        t->entity->flags |= kEnemyEntityHit;
+        Run(t);
+        EXPECT_EQ(t->entity->action, r.next);
+        EXPECT_EQ(TakeCommand(0), r.next == kGhostRide ? 22 : -1);
+        EXPECT_EQ(Score, 0u) << "the grabber takes no damage from a touch";
+        TaskDelete(t);
+    }
+}
+
+// A chase's push forward (0.1 a frame) is on from the chase's first frame.
+TEST_F(EGhostTest, AChaseSpeedsUpFromItsFirstFrame) {
+    AddPlayer(0, 0, {kHome.x + 300.0f, kHome.y, kHome.z}); // straight ahead: no turn
+    Task* t = Ghost(kGhostFormChaser);
+    EnemyWork* w = W(t);
+    t->entity->action = kGhostChase;
+    t->entity->rot.y = 0;
+    w->accel = {0.0f, 0.0f, 0.0f};
+    w->velocity.x = 0.5f;
+    Run(t);
+    EXPECT_FLOAT_EQ(w->velocity.x, 0.6f);
+    Run(t);
+    EXPECT_FLOAT_EQ(w->velocity.x, 0.7f);
+}
+
+// The drawing state of a ghost: what the library sees while the ghost is
+// drawn, and all of it put back afterwards.
+TEST_F(EGhostTest, TheTranslucentDrawStateReachesTheLibraryAndIsPutBack) {
+    const struct {
+        bool faded;
+        float visibility;
+        std::uint32_t orDrawn;
+        std::uint32_t flagsDrawn;
+        float colourDrawn;
+    } rows[] = {
+        {false, 0.0f, 0x8000u, 0x35Au | kQzFlagMaterialMasks, 0.25f},
+        {true, -0.4f, 0x8800u, (0x35Au & ~kQzFlagColorReplace) | kQzFlagColorAdd | kQzFlagMaterialMasks, -0.4f},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.faded);
+        qzControlFlags = 0x35Eu; // with bit 4 and the replacing override
+        qzMaterialAndMask = 0xFFFF7FFFu;
+        qzMaterialOrMask = 0xF700u;
+        for (int i = 0; i < 4; ++i) ConstantColor[i] = 0.25f;
+        // (Selecting a light slot may switch the lighting bit 0x1 on.)
+        {
+            const GhostDrawState state(r.faded, r.visibility);
+            EXPECT_EQ(qzControlFlags & ~0x1u, r.flagsDrawn);
+            EXPECT_EQ(qzMaterialOrMask, r.orDrawn) << "0x7700 off, 0x800 on only while faded";
+            EXPECT_EQ(qzMaterialAndMask, 0xFFFF7FFFu);
+            EXPECT_EQ(ConstantColor[0], r.colourDrawn);
+            EXPECT_EQ(ConstantColor[1], r.faded ? 0.0f : 0.25f);
+        }
+        EXPECT_EQ(qzControlFlags & ~0x1u, 0x35Eu);
+        EXPECT_EQ(qzMaterialOrMask, 0xF700u);
+        EXPECT_EQ(qzMaterialAndMask, 0xFFFF7FFFu);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ConstantColor[i], 0.25f);
+    }
+    qzControlFlags = 0;
+    qzMaterialAndMask = 0xFFFFFFFFu;
+    qzMaterialOrMask = 0;
+    for (float& c : ConstantColor) c = 0.0f;
+}
+
+// The grab model is morphed by its shape motion while the ghost grabs (4)
+// and lets go (6); the other posed bodies are posed only.
+TEST_F(EGhostTest, TheGrabModelIsMorphedByItsShapeMotion) {
+    static qzObject body{};
+    static qzMotion motion{};
+    static qzMotion shape{};
+    motion.frameCount = shape.frameCount = 10;
+    static qzMatrix stack[kQzMatrixStackSlots]{};
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrix savedView = qzViewMatrix;
+    const qzShapeContext savedMain = qzShapeMain;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    for (const qzObject*& m : GhostPoseModels) m = &body;
+    for (const qzMotion*& m : GhostPoseMotions) m = &motion;
+    GhostScareSecondMotion = &motion;
+    Task* t = Ghost(kGhostFormGrabber);
+    EnemyWork* w = W(t);
+    const struct {
+        std::int8_t request;
+        bool withShape, morphed;
+    } rows[] = {
+        {kGhostMotionGrab, true, true},     {kGhostMotionRelease, true, true}, {kGhostMotionGrab, false, false},
+        {kGhostMotionScare, true, false},   {kGhostMotionRide, true, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "motion " << int(r.request) << " shape " << r.withShape);
+        t->entity->action = kGhostRide;
+        w->motion.request = r.request;
+        w->motion.frame = 1.5f;
+        GhostGrabShape = r.withShape ? &shape : nullptr;
+        qzShapeMain.frame = -1.0f;
+        GhostDisplay(t);
+        EXPECT_EQ(qzShapeMain.frame, r.morphed ? 1.5f : -1.0f);
+    }
+    qzShapeMain = savedMain;
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace e_ghost_test

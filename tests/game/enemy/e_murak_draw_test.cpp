@@ -6,6 +6,7 @@
 #include "src/enemy/murak/e_murak.h"
 #include "src/enemy/enemy_motion.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
@@ -201,6 +202,42 @@ TEST_F(EMurakDrawTest, EyeGlowsAreDrawnOnTheHeadWhileTheEyesFireOrCharge) {
         EXPECT_EQ(Draws().size(), without + (row.glows ? 2 * cube : 0)) << "two glows, one at each eye";
     }
     MurakModels.eyeGlow = nullptr;
+}
+
+// The material masks as the body's node sees them while it is drawn.
+std::uint32_t g_andSeen = 0, g_orSeen = 0;
+void SeeMasks(const qzObject*) {
+    g_andSeen = qzMaterialAndMask;
+    g_orSeen = qzMaterialOrMask;
+}
+
+TEST_F(EMurakDrawTest, TheCreatureIsDrawnWithoutTheForcedAttribute0x1000) {
+    const struct {
+        int form;
+        std::uint32_t orMask, drawnOr;
+    } rows[] = {
+        {1, 0x1000u, 0x0u},         // the bit alone
+        {1, 0x3A00u, 0x2A00u},      // the other forced bits stay
+        {0, 0x1800u, 0x0800u},      // a reaching creature's own model copy too
+        {3, 0x0700u, 0x0700u},      // nothing to clear
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "form " << r.form << " or " << r.orMask);
+        Task* t = Creature(r.form, {0.0f, 0.0f, -80.0f});
+        qzMaterialAndMask = 0xFFFFEFFFu;
+        qzMaterialOrMask = r.orMask;
+        g_orSeen = g_andSeen = 0xDEADu;
+        qzNodeCallbackSet(SeeMasks);
+        MurakDisplay(t);
+        qzNodeCallbackSet(nullptr);
+        EXPECT_EQ(g_orSeen, r.drawnOr);
+        EXPECT_EQ(g_andSeen, 0xFFFFEFFFu) << "the mask word itself is left alone while drawn";
+        EXPECT_EQ(qzMaterialOrMask, r.orMask) << "put back after the draw";
+        EXPECT_EQ(qzMaterialAndMask, 0xFFFFEFFFu);
+        TaskDelete(t);
+    }
+    qzMaterialAndMask = 0xFFFFFFFFu;
+    qzMaterialOrMask = 0;
 }
 
 } // namespace e_murak_draw_test

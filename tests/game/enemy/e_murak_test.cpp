@@ -12,6 +12,7 @@
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/enemy/Laser/e_laser.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
 #include "port/sound/se_manager.h"
 #include "src/world/enemy_work.h"
@@ -273,6 +274,10 @@ TEST_F(EMurakTest, TheStateMachine) {
          -1},
         {"locked on for 20 frames: waits", 8, kMurakWaitReach, 19, 400, kNear, false, 0, 0, true, kMurakWaitReach,
          0, 20},
+        {"locked on, counter past the timer too: the reach comes first", 8, kMurakWaitReach, 30, 30, kNear, false, 0,
+         0, true, kMurakReach, 3, 0},
+        {"locked on, the timer not passed: curls", 8, kMurakWaitReach, 29, 30, kNear, false, 0, 0, true, kMurakBall,
+         13, -1},
         {"ball seen: uncurls", 8, kMurakBall, 5, 40, kNear, false, 15, 0, false, kMurakBall, 16, 6},
         {"ball uncurled: back to waiting", 8, kMurakBall, 5, 40, kNear, false, 16, kEnemyMotionEnded, false,
          kMurakWaitReach, 0, 40},
@@ -717,6 +722,28 @@ TEST_F(EMurakTest, TheDamageCheck) {
             EXPECT_EQ(w->flags & kEnemyDamaged, 0);
         }
         w->lockOnMarker = nullptr;
+        TaskDeleteAll();
+    }
+}
+
+// A reaching creature draws its own node copy, which goes with the creature;
+// its death piece is the library's model, which outlives the piece's flight.
+TEST_F(EMurakTest, TheDeathPieceIsTheLibrarysModelNotTheCreaturesCopy) {
+    for (int form : {0, 3}) {
+        SCOPED_TRACE(form);
+        Task* player = Player({300.0f, 0.0f, 0.0f});
+        Task* t = Creature({static_cast<float>(form), 0.0f, 0.0f});
+        const qzObject* copy = M(t)->model;
+        EXPECT_EQ(copy != nullptr, form == 0) << "only the reaching forms copy";
+        Touch(t, player);
+        t->entity->flags |= 0x4;
+        ASSERT_EQ(MurakCheckDamage(t, t->entity, W(t), M(t)), 1);
+        const EnemyDebrisPiece* piece = nullptr;
+        for (Task* c = TaskLevelHeads[3]; c && !piece; c = c->next == TaskLevelHeads[3] ? nullptr : c->next)
+            if (c->exec == EnemyDebrisPieceExec) piece = static_cast<const EnemyDebrisPiece*>(c->work4);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->model, MurakModels.models[kMurakModelStanding]);
+        EXPECT_NE(piece->model, copy);
         TaskDeleteAll();
     }
 }

@@ -4,6 +4,7 @@
 // the pair of eye lasers and the knock-back of its body.
 #include "src/enemy/pathmurak/e_pathmurak.h"
 
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "src/collision/c_colli.h"
@@ -11,6 +12,9 @@
 #include "src/core/stage_counters.h"
 #include "src/enemy/Laser/e_laser.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
+#include "src/enemy/enemy_motion.h"
+#include "src/enemy/murak/e_murak.h"
 #include "src/player/pl_command.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -233,6 +237,70 @@ TEST_F(EPathMurakTest, APlayerTouchingTheBodyIsThrownOff) {
     Run(t);
     EXPECT_EQ(TakeCommand(0), kCommandLaunchLocal);
     EXPECT_EQ(t->entity->action, kPathMurakHover) << "a touch is no hit";
+}
+
+// Killed, the creature flies apart as one piece of the floating model with
+// the creature's texture list, and the sparks follow.
+TEST_F(EPathMurakTest, ItsDeathThrowsItsModelAndTheSparks) {
+    Task* p = AddPlayer(0, 0, {kHome.x + 200.0f, kHome.y, kHome.z});
+    Task* t = Creature(0);
+    t->entity->action = kPathMurakHover;
+    Touch(t, AttackOf(p));
+    t->entity->flags |= kEnemyEntityHit;
+    Run(t);
+    ASSERT_EQ(t->entity->action, kPathMurakDying);
+    int pieces = 0, sparks = 0;
+    const EnemyDebrisPiece* piece = nullptr;
+    for (Task* c = TaskLevelHeads[3]; c; c = c->next == TaskLevelHeads[3] ? nullptr : c->next) {
+        if (c->exec == EnemyDebrisPieceExec) {
+            ++pieces;
+            piece = static_cast<const EnemyDebrisPiece*>(c->work4);
+        }
+        if (c->exec == EnemySparkExec) ++sparks;
+    }
+    ASSERT_EQ(pieces, 1);
+    EXPECT_EQ(piece->model, &g_model);
+    EXPECT_EQ(piece->texList, MurakTexSlot.list);
+    EXPECT_EQ(sparks, 64);
+}
+
+// The body is morphed by the floating creature's shape motion at the motion
+// frame while it flies; without a shape motion it is only posed.
+TEST_F(EPathMurakTest, TheBodyIsMorphedByTheFloatingCreaturesShapeMotion) {
+    static qzMotion shape{};
+    shape.frameCount = 10;
+    const qzMotion* savedShape = MurakModels.shapes[kPathMurakShapeEntry];
+    const qzShapeContext savedMain = qzShapeMain;
+    // A matrix stack of its own, as in a running game.
+    static qzMatrix stack[kQzMatrixStackSlots]{};
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrix savedView = qzViewMatrix;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    Task* t = Creature(0);
+    t->entity->action = kPathMurakFly;
+    EnemyWork* w = W(t);
+    w->motion.mode = kEnemyPlayLoop;
+    w->motion.frame = 2.5f;
+    for (const qzMotion* s : {static_cast<const qzMotion*>(&shape), static_cast<const qzMotion*>(nullptr)}) {
+        SCOPED_TRACE(s ? "shape" : "no shape");
+        MurakModels.shapes[kPathMurakShapeEntry] = s;
+        qzShapeMain.frame = -1.0f;
+        PathMurakDisplay(t);
+        EXPECT_EQ(qzShapeMain.frame, s ? 2.5f : -1.0f);
+    }
+    // Not drawn while it waits.
+    MurakModels.shapes[kPathMurakShapeEntry] = &shape;
+    t->entity->action = kPathMurakWait;
+    qzShapeMain.frame = -1.0f;
+    PathMurakDisplay(t);
+    EXPECT_EQ(qzShapeMain.frame, -1.0f);
+    MurakModels.shapes[kPathMurakShapeEntry] = savedShape;
+    qzShapeMain = savedMain;
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace e_pathmurak_test

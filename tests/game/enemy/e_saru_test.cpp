@@ -17,7 +17,9 @@
 #include "src/core/stage_counters.h"
 #include "src/enemy/Bomb/e_bomb.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/enemy/enemy_motion.h"
+#include "src/enemy/enemy_tex.h"
 #include "src/object/o_ring.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -197,6 +199,58 @@ TEST_F(ESaruTest, TheStateMachine) {
     t->entity->action = kSaruDead;
     Run(t);
     EXPECT_EQ(t->exec, TaskDelete);
+}
+
+// The hop counts its frame and the exec counts it again: a thrower that sees
+// a player leaves its hop with the counter at 2, so with a timer of 3 it
+// gets ready to throw in its third throwing frame (the counter 4 is the
+// first past the timer); while time stands still only the exec counts.
+TEST_F(ESaruTest, AHopCountsItsFrameTwice) {
+    const struct {
+        bool stopped;
+        int after; // the counter after the frame that sees the player
+    } rows[] = {{false, 2}, {true, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.stopped);
+        AddPlayer(0, 0, {kHome.x + 45.0f, kHome.y, kHome.z});
+        Task* t = Thrower(0, 0x0001, 3);
+        EntityData* e = t->entity;
+        e->counter = 7;
+        TimeStopMask = row.stopped ? 1 : 0;
+        Run(t);
+        TimeStopMask = 0;
+        ASSERT_EQ(e->action, kSaruThrow);
+        EXPECT_EQ(e->counter, row.after);
+        if (!row.stopped) {
+            for (int frame = 1; frame <= 2; ++frame) {
+                Run(t);
+                EXPECT_EQ(e->counter, 2 + frame);
+                EXPECT_NE(W(t)->motion.request, kSaruReady) << "throwing frame " << frame;
+            }
+            Run(t);
+            EXPECT_EQ(W(t)->motion.request, kSaruReady) << "past the timer in the third throwing frame";
+        }
+        TaskDeleteAll();
+    }
+}
+
+// Killed, the thrower flies apart as one piece of its own model with its
+// texture list, and the sparks follow.
+TEST_F(ESaruTest, ItsDeathThrowsItsModelAndTheSparks) {
+    Task* p = AddPlayer(0, 0, {kHome.x + 400.0f, kHome.y, kHome.z});
+    Task* t = Thrower(1);
+    Touch(t, AttackOf(p));
+    t->entity->flags |= kEnemyEntityHit;
+    Run(t);
+    ASSERT_EQ(t->entity->action, kSaruDead);
+    ASSERT_EQ(CountAll(EnemyDebrisPieceExec), 1);
+    const EnemyDebrisPiece* piece = nullptr;
+    for (Task* c = TaskLevelHeads[3]; c && !piece; c = c->next == TaskLevelHeads[3] ? nullptr : c->next)
+        if (c->exec == EnemyDebrisPieceExec) piece = static_cast<const EnemyDebrisPiece*>(c->work4);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->model, SaruModel);
+    EXPECT_EQ(piece->texList, SaruTexSlot.list);
+    EXPECT_EQ(CountAll(EnemySparkExec), 64);
 }
 
 TEST_F(ESaruTest, ThrowsAtTheMomentOfTheMotion) {

@@ -7,12 +7,14 @@
 #include "src/enemy/uni/e_uni.h"
 
 #include "graphics/model/qz_chunk_model.h"
+#include "platform/arena/low_arena.h"
 #include "graphics/model/qz_object.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
 #include "src/enemy/enemy_damage.h"
+#include "src/enemy/enemy_debris.h"
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 #include "tests/game/draw_fixture.h"
@@ -21,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -99,7 +102,7 @@ TEST_F(EUniTest, CreationGivesFourBallsOnTheirOrbits) {
     }
 }
 
-enum Input { kNobody, kInSight, kStrayed, kAttacked, kAimed };
+enum Input { kNobody, kInSight, kStrayed, kStrayedInSight, kAttacked, kAimed };
 
 TEST_F(EUniTest, TheStateMachine) {
     const struct {
@@ -109,8 +112,12 @@ TEST_F(EUniTest, TheStateMachine) {
     } rows[] = {
         {kUniTurn, kNobody, kUniTurn},   {kUniTurn, kAimed, kUniRoll},     {kUniRoll, kNobody, kUniRoll},
         {kUniRoll, kInSight, kUniChase}, {kUniRoll, kStrayed, kUniTurn},   {kUniChase, kNobody, kUniRoll},
-        {kUniChase, kInSight, kUniChase}, {kUniChase, kStrayed, kUniTurn}, {kUniRoll, kAttacked, kUniDead},
+        {kUniChase, kInSight, kUniChase}, {kUniRoll, kAttacked, kUniDead},
         {kUniChase, kAttacked, kUniDead}, {kUniTurn, kAttacked, kUniDead},
+        // A step back does not stop the same frame's chase test: a chaser
+        // that lost sight rolls on, a roller with a player in sight chases.
+        {kUniChase, kStrayed, kUniRoll},  {kUniChase, kStrayedInSight, kUniTurn},
+        {kUniRoll, kStrayedInSight, kUniChase},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "state " << row.state << " input " << row.input);
@@ -121,6 +128,7 @@ TEST_F(EUniTest, TheStateMachine) {
         W(t)->flags &= static_cast<std::uint16_t>(~kEnemyLedgeSuspended);
         switch (row.input) {
         case kInSight: p->entity->pos = {kHome.x + 30.0f, kHome.y, kHome.z}; break;
+        case kStrayedInSight: p->entity->pos = {kHome.x + 30.0f, kHome.y, kHome.z}; [[fallthrough]];
         case kStrayed:
             W(t)->prevPos = {kHome.x + 99.0f, kHome.y, kHome.z};
             e->pos = {kHome.x + 101.0f, kHome.y, kHome.z};
@@ -134,7 +142,7 @@ TEST_F(EUniTest, TheStateMachine) {
         }
         Run(t);
         EXPECT_EQ(e->action, row.next);
-        if (row.input == kStrayed) {
+        if (row.input == kStrayed || row.input == kStrayedInSight) {
             EXPECT_NEAR(e->pos.x, kHome.x + 99.0f, 0.05f) << "back to the previous position (and one slow roll)";
         }
         EXPECT_EQ(Score, row.next == kUniDead ? 100u : 0u);
@@ -158,6 +166,47 @@ TEST_F(EUniTest, ItsBallsBurstInTheFrameItDies) {
     Run(t);
     EXPECT_EQ(t->exec, TaskDelete);
     EXPECT_EQ(t->setEntry->flags & (kPlacementPresent | kPlacementLoaded), 0) << "retired";
+}
+
+// The death burst throws the form's own model as its one piece, with the
+// form's texture list, and then the sparks.
+TEST_F(EUniTest, ItsDeathBurstThrowsItsOwnModel) {
+    auto* models = static_cast<qzObject*>(platform::LowCalloc(2, sizeof(qzObject)));
+    const qzObject* saved[2] = {UniModels[0], UniModels[1]};
+    UniModels[0] = &models[0];
+    UniModels[1] = &models[1];
+    auto level3 = [](TaskFunc exec) {
+        std::size_t n = 0;
+        const EnemyDebrisPiece* first = nullptr;
+        Task* head = TaskLevelHeads[3];
+        for (Task* c = head; c; c = c->next == head ? nullptr : c->next)
+            if (c->exec == exec) {
+                if (!first) first = static_cast<const EnemyDebrisPiece*>(c->work4);
+                ++n;
+            }
+        return std::make_pair(n, first);
+    };
+    for (int form = 0; form < 2; ++form) {
+        SCOPED_TRACE(form);
+        Task* p = AddPlayer(0, 0, {kHome.x + 350.0f, kHome.y, kHome.z});
+        Task* t = Uni(static_cast<float>(form));
+        t->entity->action = kUniRoll;
+        Touch(t, AttackOf(p));
+        t->entity->flags |= kEnemyEntityHit;
+        Run(t);
+        ASSERT_EQ(t->entity->action, kUniDead);
+        EXPECT_EQ(level3(EnemyDebrisPieceExec).first, 0u) << "nothing until the dead state runs";
+        Run(t);
+        const auto pieces = level3(EnemyDebrisPieceExec);
+        ASSERT_EQ(pieces.first, 1u);
+        EXPECT_EQ(pieces.second->model, &models[form]);
+        EXPECT_EQ(pieces.second->texList, form ? GhoraTexSlot.list : UniTexSlot.list);
+        EXPECT_EQ(level3(EnemySparkExec).first, 64u);
+        TaskDeleteAll();
+    }
+    UniModels[0] = saved[0];
+    UniModels[1] = saved[1];
+    platform::LowFree(models);
 }
 
 TEST_F(EUniTest, ATouchedGlowBallBurstsAloneAndTheOrbitWidensInAChase) {
