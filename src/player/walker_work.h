@@ -8,6 +8,9 @@
 
 struct qzTexList;
 
+// Its fields stand in the game's order; its pointers are the machine's width,
+// so the record (allocated by its own size) is longer than the game's 1108
+// bytes.
 struct WalkerWork {
     PlayerWork head;  // its walkerHealth is the walker's health
     qzVector nodePoints[11];      // kWalkerPoint... below

@@ -24,6 +24,7 @@
 #include "src/player/pl_command.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
+#include "src/player/pl_land_collision.h"
 #include "src/player/pl_motion.h"
 #include "src/player/pl_path.h"
 #include "src/player/stage_hooks.h"
@@ -416,7 +417,13 @@ int WalkerJump(EntityData* e, PlayerMoveWork* move, WalkerWork* w) {
         h.motion.requestedEntry = 65;
     else
         h.motion.requestedEntry = h.characterId == 7 ? 121 : 173;
-    (void)move;
+    // Off moving land the jump carries the land's motion: the translation of
+    // this player's ride record.
+    if (const Task* land = h.standingLand; land && land->work3 && move) {
+        const TaskWord* ride =
+            static_cast<const TaskWork3*>(land->work3)->w + (h.playerIndex == 0 ? 0 : kRideRecordWords);
+        move->force = {ride[4].f, ride[5].f, ride[6].f};
+    }
     h.speed.y = h.physics.jumpSpeed;
     e->action = 6;
     Lose(e, 0x2502);

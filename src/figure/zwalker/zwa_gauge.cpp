@@ -34,6 +34,8 @@ std::uint32_t GaugeColour(float health) {
 WalkerGaugeLayout WalkerGaugeLayoutFor(int player, bool twoPlayer, bool wide, float health, float fullHealth) {
     float x = 244.0f;
     if (twoPlayer) {
+        // On a 4:3 screen both bars move 30 units toward the middle: player
+        // 1's runs from 130, player 2's from 358 to 510.
         const float inward = wide ? 0.0f : 30.0f;
         x = player == 0 ? 100.0f + inward : 388.0f - inward;
     }

@@ -12,6 +12,7 @@
 #include "graphics/view/qz_view.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/core/viewport.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/figure/figure_draw.h"
 #include "src/figure/zwalker/zwa_eff.h"
@@ -79,11 +80,21 @@ void DrawReticle(Task* task, const WalkerWork* owner) {
     WalkerLockMarker* m = MarkerOf(task);
     qzVector view;
     qzPointTransformTop(&m->targetPoint, &view);
+    // Behind the camera (and in the eye's own plane, where it has no place
+    // on the screen) nothing is drawn.
     if (view.z > 0.0f || view.z == 0.0f) return;
+    // The point on the screen of the current view, which in split screen is
+    // one player's half; the reticle is then drawn with the whole screen
+    // opened, so that its number is not cut at the half's edge.
     const float a = qzCurrentScreen.distance / -view.z;
-    const float x = 320.0f + view.x * a * qzCurrentScreen.aspectX;
-    const float y = 240.0f - view.y * a * qzCurrentScreen.aspectY;
+    const float x = qzCurrentScreen.cx + view.x * a * qzCurrentScreen.aspectX;
+    const float y = qzCurrentScreen.cy - view.y * a * qzCurrentScreen.aspectY;
     const float depth = view.z * 0.0001f - 3.0f;
+    const bool split = SplitScreen != 0;
+    if (split) {
+        ViewportSave();
+        ViewportReset();
+    }
     const std::uint32_t attr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
     qzSetBlendPreset(8, 0);
     qzSetBlendPreset(10, 1);
@@ -105,6 +116,7 @@ void DrawReticle(Task* task, const WalkerWork* owner) {
         for (int i = 0; i < 4; ++i) ConstantColor[i] = saved[i];
     }
     if (qzCurrentMaterial) qzCurrentMaterial->attr = attr;
+    if (split) ViewportRestore();
 }
 
 } // namespace

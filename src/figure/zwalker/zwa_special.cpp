@@ -82,7 +82,10 @@ WalkerWork* Shooter(Task* manager, Task** task, EntityData** entity) {
     return *task && *entity ? w : nullptr;
 }
 
-// Stage 29's rival line takes the voice channels from whatever still plays.
+// Stage 29's rival line takes the voice channels from whatever still plays:
+// a channel whose last kit status is idle (-1, 0 or 5) or whose clip is of a
+// class other than 0 to 2 has its stream stopped (VoiceStop leaves a stopped
+// stream alone).
 void StopPlayingVoices() {
     if (!AdxWork) return;
     for (int c = 0; c < 2; ++c) {

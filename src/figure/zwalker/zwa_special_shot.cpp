@@ -434,6 +434,10 @@ void WalkerLaserDisplay(Task* task) {
     qzMtxRotXOrTop(nullptr, s->pitch);
     qzMtxScale(r * 0.1f, 1.0f, r * 0.1f);
     qzMtxRotZOrTop(nullptr, -0x4000);
+    // Each layer's texture would first be stepped by the play-frame counter,
+    // and the dark walker's drawn with its own draw flag; the walker archives
+    // carry no texture-animation record for the layers and the render glue
+    // has no such flag, so the layers are drawn as they stand.
     for (int layer = 0; layer < 3; ++layer)
         if (qzObject* o = FigureSlot(WalkerLaserModel(w->head.physicsKind, w->head.characterId, layer)))
             qzObjectDraw(o);

@@ -84,6 +84,9 @@ const WalkerMember kDWalker = {7,       14,      DarkWalkerMotionTable.data(), "
 WalkerWork* WorkOf(Task* task) { return static_cast<WalkerWork*>(task->work4); }
 
 void LoadWalker(const WalkerMember& m, int player) {
+    // The work (the head and the walker's fields, sized by the record) is
+    // allocated, and tagged in the allocator's records, by the character
+    // task code every family shares.
     Task* task = CharacterTaskCreate(GorvakWalker, "GorvakWalker", sizeof(WalkerWork), player, m.character, m.kind);
     if (!task) return;
     WalkerWork* w = WorkOf(task);
@@ -214,6 +217,8 @@ void WalkerDestroy(Task* task) {
     // A marker that locked this walker loses its target with it.
     if (w->lockSlot && w->lockSlot->work4) static_cast<WalkerLockMarker*>(w->lockSlot->work4)->target = nullptr;
     w->lockSlot = nullptr;
+    // The two texture lists go before the common release (the player's slots,
+    // its sounds, the lives icon and the archives); nothing there reads them.
     TexlistRelease(w->texList);
     w->texList = nullptr;
     TexlistRelease(w->walkTexList);

@@ -391,6 +391,55 @@ TEST_F(WalkerActionTest, EveryActionRunsAWholeFrame) {
     }
 }
 
+// A jump off moving land carries the land's motion: the translation of the
+// jumper's own ride record (the first for player 1, the second for every
+// other player); still land, or land without ride records, adds nothing.
+TEST_F(WalkerActionTest, AJumpOffMovingLandTakesTheRideTranslation) {
+    struct Case {
+        const char* what;
+        int player;
+        bool land;
+        bool records;
+        qzVector force;
+    };
+    const qzVector kBefore = {0.125f, -0.5f, 0.25f};
+    const Case cases[] = {
+        {"player 1 on moving land", 0, true, true, {1.5f, -0.25f, 2.0f}},
+        {"player 2 on moving land", 1, true, true, {-3.0f, 0.5f, 0.75f}},
+        {"on still land", 0, false, false, kBefore},
+        {"land without ride records", 0, true, false, kBefore},
+    };
+    for (const Case& c : cases) {
+        WalkerWork* w = Load(GorvakWalkerLoad, c.player);
+        ASSERT_NE(w, nullptr) << c.what;
+        Task* land = nullptr;
+        if (c.land) {
+            land = TaskCreateWithWork(kTaskEntity, 2, [](Task*) {}, "MovingLand");
+            ASSERT_NE(land, nullptr);
+            if (c.records) {
+                land->work3 = TaskAllocWork3();
+                ASSERT_NE(land->work3, nullptr);
+                TaskWord* words = static_cast<TaskWork3*>(land->work3)->w;
+                // Rotation deltas in words 1-3 and 8-10 must not be taken for the motion.
+                words[1].f = words[8].f = 9.0f;
+                words[4].f = 1.5f, words[5].f = -0.25f, words[6].f = 2.0f;
+                words[11].f = -3.0f, words[12].f = 0.5f, words[13].f = 0.75f;
+            }
+        }
+        w->head.standingLand = land;
+        PlayerMoveWork* move = PlayerMoveWorks[c.player];
+        move->force = kBefore;
+        EXPECT_EQ(WalkerJump(PlayerEntities[c.player], move, w), 1) << c.what;
+        EXPECT_EQ(PlayerEntities[c.player]->action, 6) << c.what;
+        EXPECT_FLOAT_EQ(move->force.x, c.force.x) << c.what;
+        EXPECT_FLOAT_EQ(move->force.y, c.force.y) << c.what;
+        EXPECT_FLOAT_EQ(move->force.z, c.force.z) << c.what;
+        w->head.standingLand = nullptr;
+        TaskDelete(PlayerTasks[c.player]);
+        if (land) TaskDelete(land);
+    }
+}
+
 // --- Commands ---
 
 class WalkerCommandTest : public WalkerTest {};

@@ -7,6 +7,8 @@
 
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/viewport.h"
 #include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/world/enemy_work.h"
@@ -251,6 +253,33 @@ TEST_F(WalkerEffectDrawTest, TheTenthValidLockShowsTwoDigits) {
     }
     EXPECT_EQ(DrawAndCount(WalkerLockMarkerDisplay, markers[9]), 3u);   // number 9
     EXPECT_EQ(DrawAndCount(WalkerLockMarkerDisplay, markers[10]), 4u);  // number 10
+}
+
+// In split screen the reticle stands where the player's own half shows its
+// target (a target straight ahead: the half's centre, not the screen's), and
+// the half is the current view again after the drawing.
+TEST_F(WalkerEffectDrawTest, InSplitScreenTheReticleStandsInThePlayersHalf) {
+    Task* marker = Marker(Target(0.0f, 0.0f, -50.0f, 8));  // the reticle alone
+    auto centreX = [&](const char* what) {
+        EXPECT_EQ(DrawAndCount(WalkerLockMarkerDisplay, marker), 1u) << what;
+        if (Draws().empty()) return 0.0f;
+        // The screen point of each corner, its depth divided out.
+        const TexVertex* q = Vertices<TexVertex>(Draws()[0]);
+        return (q[0].x / q[0].z + q[1].x / q[1].z + q[2].x / q[2].z + q[3].x / q[3].z) / 4.0f;
+    };
+    const float full = centreX("whole screen");
+    ASSERT_NEAR(full, 320.0f, 0.5f);
+    ViewportSave();
+    const ViewportRect left = {0.0f, 0.0f, 320.0f, 480.0f, 160.0f, 240.0f, 480.0f, 240.0f};
+    ViewportSet(&left);
+    ViewportApply(1);
+    SplitScreen = 1;
+    const float half = centreX("left half");
+    EXPECT_FLOAT_EQ(qzCurrentScreen.cx, 160.0f);
+    EXPECT_FLOAT_EQ(qzCurrentScreen.width, 320.0f);
+    SplitScreen = 0;
+    ViewportRestore();
+    EXPECT_NEAR(half, 160.0f, 0.5f);
 }
 
 TEST_F(WalkerEffectDrawTest, ANewLockShrinksFromThreeTimesItsSize) {
