@@ -246,6 +246,8 @@ void VexonRailGrindStep(EntityData* e, PlayerMoveWork* m, PlayerWork* w) {
     const float limit = held ? kCrouchLimit : kStandLimit;
     const float k = held ? weight * (downhill ? 1.4f : 0.8f) : weight * (downhill ? 0.6f : 1.0f);
 
+    // Crouched by the row that plays (a crouch just asked for sounds from the
+    // next frame, when its row has started; a wobble sounds standing).
     GrindSound(e, w, Crouched(w->motion.currentEntry));
 
     qzVector a = ToLocal({m->force.x + k * g.x, m->force.y + k * g.y, m->force.z + k * g.z}, e);
