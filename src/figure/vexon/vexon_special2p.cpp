@@ -308,8 +308,8 @@ void Yuz2PYuzFlashMan(Task* task) {
 
 void YuzFlashEnd(Task* task) {
     const Vexon2PSpecialWork* s = SpecialOf(task);
-    // A stage over keeps the pad cut: the results want no input from the
-    // loser, and the next stage's set-up gives both pads back.
+    // A stage over leaves the pad cut (as the power flash does); the next
+    // stage's set-up gives both pads back.
     if (s && !StageOver) PlayerControlEnable(s->b0);
     SeStopByOwner(task);
     if (FlashLock == task) FlashLock = nullptr;
