@@ -41,6 +41,12 @@ std::int32_t PlayerHunterFacingYaw(const qzVector& A, std::int32_t angleX, std::
 int BrawlkinClimbOverCollision(EntityData* entity, PlayerMoveWork* move, PlayerWork* work);
 // The ground of the last sphere hit that shortens the query's motion: 1 when it did.
 int BrawlkinClimbOverHits(LandSphereQuery* query);
+// The slide of the climb-over: pushNormal := the query's contact normal; a
+// surface the motion runs into moves the query's centre to its resting centre,
+// the entity to that less the centre offset, and the rest of the motion along
+// the surface. Returns the previous result unchanged.
+int BrawlkinClimbOverResponse(PlayerWork* work, const qzVector& centreOffset, LandSphereQuery* query,
+                              EntityData* entity, int previous);
 // The last object of the character's hits that pushes it (solid shape, side
 // contact); null when none.
 struct Task;

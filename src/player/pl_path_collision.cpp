@@ -415,9 +415,12 @@ qzVector QueryUp(const LandSphereQuery* q) {
             std::bit_cast<float>(q->callerWords[2])};
 }
 
+} // namespace
+
 // The slide: a surface the motion runs into turns the rest of the motion
 // along it; one the motion leaves only gives the push normal.
-int ClimbOverResponse(PlayerWork* work, const qzVector& w, LandSphereQuery* q, EntityData* entity, int previous) {
+int BrawlkinClimbOverResponse(PlayerWork* work, const qzVector& w, LandSphereQuery* q, EntityData* entity,
+                              int previous) {
     const qzVector n = q->contactNormal;
     work->pushNormal = n;
     if (!IsZero(q->motion) && Dot(UnitOrZero(q->motion), n) >= 0.0f) return previous;
@@ -426,8 +429,6 @@ int ClimbOverResponse(PlayerWork* work, const qzVector& w, LandSphereQuery* q, E
     q->motion = q->motionAlongPlane;
     return previous;
 }
-
-} // namespace
 
 int BrawlkinClimbOverHits(LandSphereQuery* q) {
     const qzVector U = QueryUp(q);
@@ -497,7 +498,7 @@ int BrawlkinClimbOverCollision(EntityData* entity, PlayerMoveWork* move, PlayerW
     int result = 0;
     for (int i = 0; i < n; ++i)
         if (q->radius > 0.0f && LandObjectSphereHit(order[i].object, q, 0))
-            result = ClimbOverResponse(work, w, q, entity, result);
+            result = BrawlkinClimbOverResponse(work, w, q, entity, result);
     entity->pos = Add(entity->pos, q->motion);
     return result;
 }

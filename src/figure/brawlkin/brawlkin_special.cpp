@@ -7,6 +7,8 @@
 // destructor, so deleting the task ends the effect cleanly.
 #include "src/figure/brawlkin/brawlkin.h"
 
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound.h"
@@ -20,6 +22,7 @@
 #include "src/core/vibration.h"
 #include "src/core/viewport.h"
 #include "src/figure/characters.h"
+#include "src/figure/vexon/vexon_move.h"
 #include "src/hud/hud.h"
 #include "src/hud/score.h"
 #include "src/player/pl_action.h"
@@ -34,6 +37,7 @@ namespace {
 
 constexpr const char* kSource = "brawlkin_special";
 constexpr std::uint32_t kPowerFlashButtons = 0x306FE;
+constexpr std::uint32_t kPowerFlashBlend = 0x84000000u; // the tint's blend codes
 
 int Other(int user) { return user == 0 ? 1 : 0; }
 
@@ -161,6 +165,10 @@ void Brawlkin2PEarthquakeDestroy(Task* task) {
 
 // --- Earthflame ---
 
+// The earthflame and the power flash play their pose and voice even when
+// their task cannot be made: the player did start the special, only its
+// effect on the opponent is lost (the failure rule of these specials, taken
+// over the shorter "only clear the flag" of their first step).
 void BrawlkinStartEarthflame(PlayerWork* work, EntityData*) {
     const int user = work->playerIndex;
     if (Task* task = TaskCreate(3, Brawlkin2PEarthflameMan, "Brawlkin2PEarthflameMan")) {
@@ -298,7 +306,9 @@ void BrawlkinPowerFlashOverlay(Task* task) {
     const auto* w = static_cast<const BrawlkinSpecialWork*>(task->work4);
     if (!w) return;
     const int t = w->other;
-    if (TwoPlayerMode && CameraViewIndex != t) return;
+    // Only the blinded player's own view is tinted (in a one-player rival
+    // battle too: a flash on the rival leaves the player's view clear).
+    if (CameraViewIndex != t) return;
     if (SplitScreen) {
         ViewportSave();
         ViewportReset();
@@ -314,11 +324,14 @@ void BrawlkinPowerFlashOverlay(Task* task) {
         else
             x0 = 321.0f + (r - 1.0f);
     }
-    HudPictureDraw(nullptr, 0, x0, 0.0f, x1 - x0, 480.0f * sy, 0.4999f, tint);
-    const int left = (static_cast<int>(w->duration) - static_cast<int>(w->count) + 59) / 60;
-    NumberSprite seconds = {0x49, 0x00, 99, static_cast<std::uint32_t>(left > 0 ? left : 0),
-                            (x0 + x1) / 2.0f, 240.0f, 1.0f, 0xFFFFFFFFu};
-    DrawNumberSprite(&seconds);
+    const float y1 = 480.0f * sy;
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kPowerFlashBlend;
+    const qzScreenVertex quad[4] = {
+        {x0, 0.0f, 0.4999f, tint}, {x1, 0.0f, 0.4999f, tint}, {x0, y1, 0.4999f, tint}, {x1, y1, 0.4999f, tint}};
+    qzTexPolyListDrawEx(1, 4, quad);
+    const int frames = static_cast<int>(w->duration) - static_cast<int>(w->count);
+    VexonCountdownNumber(t, static_cast<int>(std::ceil(static_cast<float>(frames) / 60.0f)));
     if (SplitScreen) ViewportRestore();
 }
 

@@ -99,6 +99,9 @@ int EmeraldHuntTakenBy(const EmeraldHuntWork* w, int player);
 // The radar (emerald_radar.cpp).
 void EmeraldRadarDisplay(Task* task);
 void EmeraldRadarIconDraw(int icon, int position, std::uint32_t frameCounter);
+// The left edge of the radar icon at `position` in the viewport of `player`
+// (two-player games; the one-player radar ignores the player).
+float EmeraldRadarIconX(int position, int player);
 void EmeraldNearMarkerDraw(int player);
 void EmeraldGottenIconCreate(int slot, int taker);
 void ExecDisplayGottenEmeraldIcon(Task* task);

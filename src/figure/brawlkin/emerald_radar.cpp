@@ -3,6 +3,8 @@
 // within reach, and the icon of a piece just found ("ExecDisplayGottenEmeraldIcon").
 #include "src/figure/brawlkin/emerald_hunt.h"
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_geometry.h"
 #include "port/app_shell.h"
 #include "src/core/camera_view.h"
@@ -18,6 +20,20 @@ namespace {
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kIconSize = 32.0f;
 constexpr float kRadarTop = 408.0f;
+// The found-piece icon and its widening ring as sprite priorities (the HUD's
+// picture draw takes a depth d for the priority -1 / d): the ring lies over
+// the icon.
+constexpr float kGottenIconDepth = 1.0f / 2.0f;
+constexpr float kGottenGlowDepth = 1.0f / 1.99f;
+
+// Source blend preset 8 and destination code 5 (the radar's texture-state
+// word loses 0x08000000 and gains 0x14000000; the found icon's presets 8 and
+// 6 give the same): blended by the pictures' alpha.
+void RadarBlend() {
+    qzSetBlendPreset(8, 0);
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~0x08000000u) | 0x14000000u;
+}
 
 float WindowAspect() {
     if (ScreenWidth <= 0 || ScreenHeight <= 0) return 1.0f;
@@ -45,19 +61,21 @@ int SoughtIcon(int slot, float d, int physicsKind) {
 
 } // namespace
 
+float EmeraldRadarIconX(int position, int player) {
+    if (!TwoPlayerMode) return 264.0f + 40.0f * static_cast<float>(position);
+    const float aspect = WindowAspect();
+    float x = (player == 0 ? 112.0f : 432.0f) + 32.0f * static_cast<float>(position);
+    x += (aspect - 1.0f) * (player == 0 ? -160.0f : 160.0f);
+    // 30 more unless the window is wider than 16:10 (its own width-to-height
+    // ratio, not the widening against 4:3 above).
+    if (ScreenHeight > 0 && ScreenWidth / ScreenHeight <= 1.6f) x += 30.0f;
+    return x;
+}
+
 void EmeraldRadarIconDraw(int icon, int position, std::uint32_t frameCounter) {
     const EmeraldHuntWork* w = EmeraldHunt;
     if (!w) return;
-    float x;
-    if (!TwoPlayerMode) {
-        x = 264.0f + 40.0f * static_cast<float>(position);
-    } else {
-        const int player = ViewPlayer();
-        const float aspect = WindowAspect();
-        x = (player == 0 ? 112.0f : 432.0f) + 32.0f * static_cast<float>(position);
-        x += (aspect - 1.0f) * (player == 0 ? -160.0f : 160.0f);
-        if (aspect <= 1.6f) x += 30.0f;
-    }
+    const float x = EmeraldRadarIconX(position, ViewPlayer());
     HudPictureDraw(w->texList, icon, x, kRadarTop, kIconSize, kIconSize, 0.1f, kWhite);
     if (icon < 10 || icon > 18) return;
     const int p = static_cast<int>((frameCounter / 2) % 16);
@@ -93,6 +111,7 @@ void EmeraldRadarDisplay(Task*) {
         ViewportSave();
         ViewportReset();
     }
+    RadarBlend();
     const int sought = EmeraldHuntSoughtSlot(w);
     if (!TwoPlayerMode) {
         for (int slot = 0; slot < kEmeraldSlots; ++slot) {
@@ -165,13 +184,16 @@ void EmeraldGottenIconDisplay(Task* task) {
         if (owner != ViewPlayer()) return;
         x = x + (WindowAspect() - 1.0f) * (x - 320.0f) + 50.0f;
     }
+    qzSetBlendPreset(8, 0);
+    qzSetBlendPreset(6, 1);
     const float alpha = e->scale.y < 0.0f ? 0.0f : e->scale.y;
     const auto argb = [](float a) { return static_cast<std::uint32_t>(a * 255.0f) << 24 | 0x00FFFFFFu; };
     const float size = kIconSize * e->scale.x;
-    HudPictureDraw(w->texList, 4 + e->action, x - size / 2, e->pos.y - size / 2, size, size, 0.1f, argb(alpha));
+    HudPictureDraw(w->texList, 4 + e->action, x - size / 2, e->pos.y - size / 2, size, size, kGottenIconDepth,
+                   argb(alpha));
     if (e->scale.x == 1.0f && e->scale.z > 0.0f) {
         const float ring = kIconSize * 2.0f * (1.0f - e->scale.z);
-        HudPictureDraw(w->texList, 19 + e->action, x - ring / 2, e->pos.y - ring / 2, ring, ring, 0.099f,
-                       argb(e->scale.z));
+        HudPictureDraw(w->texList, 19 + e->action, x - ring / 2, e->pos.y - ring / 2, ring, ring,
+                       kGottenGlowDepth, argb(e->scale.z));
     }
 }

@@ -20,6 +20,7 @@
 #include "src/player/pl_archive.h"
 #include "src/player/pl_input.h"
 #include "src/player/pl_interact.h"
+#include "src/player/pl_motion.h"
 #include "src/world/stage_light.h"
 
 #include <cmath>
@@ -56,9 +57,16 @@ void DrawBody(const EntityData* e, PlayerWork* w) {
         FigureDrawEventPose(w);
         return;
     }
-    const int row = w->motion.currentEntry;
-    if (!w->motion.table || row < 0) return;
-    if (qzObject* body = FigureSlot(w->motion.table[row].modelId)) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
+    const PlayerMotionRecord& m = w->motion;
+    const int row = m.currentEntry;
+    if (!m.table || row < 0) return;
+    qzObject* body = FigureSlot(m.table[row].modelId);
+    if (!body) return;
+    // While two rows blend the pose is the blend block's.
+    if (m.mode == kMotionModeBlend && m.blendPose)
+        qzObjectDrawMotion(body, m.blendPose, m.frame);
+    else
+        qzObjectDrawMotion(body, FigureMotionOfRow(w, row), m.frame);
 }
 
 void WorldPoint(const qzVector& local, qzVector* out, bool direction) {

@@ -3,6 +3,7 @@
 // destructor.
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/vexon/vexon_action.h"
+#include "src/figure/vexon/vexon_move.h"
 #include "src/hud/action_window.h"
 #include "src/player/character_hooks.h"
 
@@ -121,6 +122,7 @@ void LoadSpeedCharacter(const SpeedMember& m, int player) {
     task->displayOverFade = m.thirdPass;
     task->displayShadow = VexonDrawShadowTexture;
     m.effectTextures();
+    VexonRailCamerasLoad();
 
     if (DemoMode) {
         head.upgradeBits = m.demoBits;

@@ -34,6 +34,10 @@ struct qzMotion;
 // The rail trick jump's camera motions: tier 0, tier 1 and the robot
 // double's tier 1 (stage data; null: the camera is left alone).
 extern const qzMotion* VexonRailCameraMotion[3];
+// Looks the three rail camera motions up in the data library ("camera_rail0",
+// "camera_rail1" and the robot double's "camera_rail1_metal"); a missing one
+// stays null and its trick jump leaves the camera alone.
+void VexonRailCamerasLoad();
 void VexonStartLightSpinCharge(EntityData* entity, PlayerWork* work);
 void ManageVexonLightSpinCharge(Task* task);
 void VexonLightSpinChargeEnd(Task* task);

@@ -10,6 +10,7 @@
 #include "src/camera/camera.h"
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
+#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
@@ -25,6 +26,11 @@
 #include <cmath>
 
 const qzMotion* VexonRailCameraMotion[3] = {nullptr, nullptr, nullptr};
+
+void VexonRailCamerasLoad() {
+    static const char* const kNames[3] = {"camera_rail0", "camera_rail1", "camera_rail1_metal"};
+    for (int i = 0; i < 3; ++i) VexonRailCameraMotion[i] = static_cast<const qzMotion*>(DataLibGetSymbol(kNames[i]));
+}
 
 namespace {
 
@@ -240,6 +246,8 @@ void VexonRailGrindStep(EntityData* e, PlayerMoveWork* m, PlayerWork* w) {
     const float limit = held ? kCrouchLimit : kStandLimit;
     const float k = held ? weight * (downhill ? 1.4f : 0.8f) : weight * (downhill ? 0.6f : 1.0f);
 
+    // Crouched by the row that plays (a crouch just asked for sounds from the
+    // next frame, when its row has started; a wobble sounds standing).
     GrindSound(e, w, Crouched(w->motion.currentEntry));
 
     qzVector a = ToLocal({m->force.x + k * g.x, m->force.y + k * g.y, m->force.z + k * g.z}, e);

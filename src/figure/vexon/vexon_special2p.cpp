@@ -308,8 +308,9 @@ void Yuz2PYuzFlashMan(Task* task) {
 
 void YuzFlashEnd(Task* task) {
     const Vexon2PSpecialWork* s = SpecialOf(task);
-    // The blinded player gets its pad back even when the stage ended first.
-    if (s) PlayerControlEnable(s->b0);
+    // A stage over leaves the pad cut (as the power flash does); the next
+    // stage's set-up gives both pads back.
+    if (s && !StageOver) PlayerControlEnable(s->b0);
     SeStopByOwner(task);
     if (FlashLock == task) FlashLock = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/view/qz_view.h"
+#include "src/figure/vexon/vexon_move.h"
 #include "src/player/pathctrl.h"
 #include "src/player/playersub.h"
 #include "src/player/pose_camera.h"
@@ -153,6 +154,20 @@ TEST_F(DataLibraryTest, ThePoseCamerasComeFromTheLibraryByCharacterAndKind) {
     PlayerSubAssetsLoad();
     EXPECT_EQ(CameraPoseMotionGet(0, 0), nullptr);
     EXPECT_EQ(StartPoseCameraGet(0), nullptr);
+}
+
+// The rail trick jump's three camera motions are the library's records.
+TEST_F(DataLibraryTest, TheRailCamerasComeFromTheLibrary) {
+    InstallDll();
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    VexonRailCamerasLoad();
+    const char* names[3] = {"camera_rail0", "camera_rail1", "camera_rail1_metal"};
+    for (int i = 0; i < 3; ++i) {
+        const void* want = DataLibGetSymbol(names[i]);
+        ASSERT_NE(want, nullptr) << names[i];
+        EXPECT_EQ(VexonRailCameraMotion[i], want) << names[i];
+        VexonRailCameraMotion[i] = nullptr;
+    }
 }
 
 TEST_F(DataLibraryTest, ReloadKeepsOneLibraryAndUnloadFreesIt) {

@@ -327,6 +327,11 @@ DEMO_POSE_CAMERA(camera_start12, -15.0f);
 DEMO_POSE_CAMERA(camera_start13, 14.0f);
 DEMO_POSE_CAMERA(camera_start15, -14.0f);
 DEMO_POSE_CAMERA(camera_start16, 13.0f);
+/* The rail trick jump's cameras (tier 0, tier 1, the robot double's tier 1):
+ * the same swing about the jumping player, each to its own side. */
+DEMO_POSE_CAMERA(camera_rail0, 12.0f);
+DEMO_POSE_CAMERA(camera_rail1, -12.0f);
+DEMO_POSE_CAMERA(camera_rail1_metal, 11.0f);
 
 /* --- Menu pictures --- */
 

@@ -5,9 +5,11 @@
 // carried object hangs where the row says.
 #include "src/figure/gorvak/gorvak.h"
 
+#include "graphics/motion/qz_motion.h"
 #include "src/core/task.h"
 #include "src/figure/foot_machine.h"
 #include "src/object/comobj_physics.h"
+#include "src/player/pl_motion.h"
 #include "tests/game/figure_draw_fixture.h"
 
 #include <cmath>
@@ -192,6 +194,51 @@ TEST_F(GorvakDrawTest, CarryingBendsTheArmsByPlusAndMinusTheCarryAngle) {
     PlayerModelTable[234].object = secondArm;
     task_->entity->flags = 0;
     w_->carriedTask = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// While two rows blend the body is posed by the blend block: a block that
+// lifts the figure's root 40 units moves the hands with it, where the row's
+// own motion would not.
+TEST_F(GorvakDrawTest, WhileRowsBlendTheBlendBlockPosesTheBody) {
+    ClearNodes();
+    GorvakDisplay(task_);
+    const qzVector byRow = w_->nodePoints[0];
+
+    struct PosKey {
+        std::uint32_t frame;
+        float v[3];
+    };
+    auto* key = Low<PosKey>();
+    *key = {0, {0.0f, 40.0f, 0.0f}};
+    // The root's channel table: position keys, no angle keys, their counts;
+    // every other node's (of far more than the figure has) without keys.
+    auto* table = Low<std::uint32_t>(4 * 128);
+    table[0] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(key));
+    table[2] = 1;
+    auto* lifted = Low<qzMotion>();
+    lifted->keyData = table;
+    lifted->frameCount = 1;
+    lifted->channelFlags = kQzMotionPos | kQzMotionAng;
+    lifted->elementInfo = 2;
+
+    qzMotion* const saved = w_->motion.blendPose;
+    const std::int16_t savedMode = w_->motion.mode;
+    w_->motion.blendPose = lifted;
+    w_->motion.mode = kMotionModeBlend;
+    w_->motion.frame = 0.0f;
+    ClearNodes();
+    GorvakDisplay(task_);
+    const qzVector byBlend = w_->nodePoints[0];
+    w_->motion.blendPose = saved;
+    w_->motion.mode = savedMode;
+
+    ASSERT_NE(byBlend.x, 1e6f);
+    const float moved = std::fabs(byBlend.x - byRow.x) + std::fabs(byBlend.y - byRow.y) + std::fabs(byBlend.z - byRow.z);
+    EXPECT_GT(moved, 1.0f);
 }
 
 } // namespace

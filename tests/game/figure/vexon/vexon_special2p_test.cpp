@@ -168,16 +168,25 @@ TEST_F(SpecialTest, MashingCountsOnlyOnceTheFlashHasStruck) {
     EXPECT_EQ(Work(t)->counter, 27);
 }
 
-TEST_F(SpecialTest, AFlashCutShortByTheStagesEndGivesTheOpponentItsPadBack) {
-    w_->physicsKind = 8;
-    YuzStartFlash(w_);
-    Run(Yuz2PYuzFlashMan, 30);
-    ASSERT_EQ(PlayerControlEnabled[1], 0);
-    StageOver = 1;
-    Run(Yuz2PYuzFlashMan, 1);
-    EXPECT_EQ(Find(Yuz2PYuzFlashMan), nullptr);
-    EXPECT_EQ(PlayerControlEnabled[1], 1);
-    EXPECT_EQ(FlashLock, nullptr);
+// Ended by its time the flash gives the pad back; cut short by the stage's
+// end it leaves the pad cut until the next stage's set-up.
+TEST_F(SpecialTest, AFlashGivesThePadBackUnlessTheStageIsOver) {
+    for (const int over : {0, 1}) {
+        SCOPED_TRACE(over);
+        StageOver = 0;
+        w_->physicsKind = 8;
+        YuzStartFlash(w_);
+        Run(Yuz2PYuzFlashMan, 30);
+        ASSERT_EQ(PlayerControlEnabled[1], 0);
+        StageOver = static_cast<std::uint8_t>(over);
+        if (!over) Work(Find(Yuz2PYuzFlashMan))->counter = 1220;
+        Run(Yuz2PYuzFlashMan, 1);
+        EXPECT_EQ(Find(Yuz2PYuzFlashMan), nullptr);
+        EXPECT_EQ(PlayerControlEnabled[1], over ? 0 : 1);
+        EXPECT_EQ(FlashLock, nullptr);
+        PlayerControlEnabled[1] = 1;
+    }
+    StageOver = 0;
 }
 
 TEST_F(SpecialTest, OnlyTheFirstFlashHoldsTheLock) {
