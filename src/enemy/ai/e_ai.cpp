@@ -702,7 +702,9 @@ void EnemyAiExec(Task* task) {
         return;
     default: Retire(task, w); return;
     }
-    if (!TimeStopped() && !Dead(e)) {
+    // A trooper that died in this frame ends it as any other (its motion,
+    // footsteps and eye light); only its collision entry is left out.
+    if (!TimeStopped()) {
         EnemyEndFrame(w, e);
         EnemyMotionUpdate(&w->motion);
         Footsteps(task, e, w, before);
@@ -715,7 +717,10 @@ void EnemyAiExec(Task* task) {
 void EnemyAiDisplay(Task* task) {
     const EntityData* e = task->entity;
     EnemyWork* w = WorkOf(task);
+    // Hidden above, nothing is drawn, so the stage's light slot is not even
+    // left for the enemy light.
     if (!w || e->action == kAiHidden) return;
+    const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
     qzMtxInvert(&g_viewInverse, &qzViewMatrix);
     const qzObject* model = Model(w);
@@ -735,7 +740,7 @@ void EnemyAiDisplay(Task* task) {
     qzNodeCallbackSet(nullptr);
     g_drawn = nullptr;
     g_eye = nullptr;
-    ApplyLight(0);
+    ApplyLight(stageLight);
 }
 
 namespace {

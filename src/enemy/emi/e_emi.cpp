@@ -533,8 +533,10 @@ void EmiWheelsTurn(int variant, int timer3) {
 void EnemyEmiDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EnemyWork* w = WorkOf(task);
-    if (!w || !PointInViewCone(&e->pos, 30.0f)) return;
+    // The cone test answers 1 for a robot outside the view: that one is not drawn.
+    if (!w || PointInViewCone(&e->pos, 30.0f)) return;
     const int variant = Variant(w);
+    const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
     if (qzTexList* list = TexList(variant)) qzTexListSetCurrent(list);
     if (qzMtxPush()) {
@@ -549,7 +551,7 @@ void EnemyEmiDisplay(Task* task) {
         }
         qzMtxPop();
     }
-    ApplyLight(0);
+    ApplyLight(stageLight);
 }
 
 namespace {

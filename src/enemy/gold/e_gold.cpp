@@ -187,6 +187,8 @@ void GoldDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EnemyWork* w = WorkOf(task);
     if (!w || e->action == kGoldWait) return;
+    // Out of view (the hover robot's view test, radius 40, on the model they
+    // share) nothing of it would show: it is not drawn.
     float z = 0.0f;
     if (SphereInView(&e->pos, &z, 40.0f)) return;
     const std::int32_t stageLight = CurrentLightSlot;

@@ -7,6 +7,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/angles.h"
@@ -43,6 +44,10 @@ EnemyMotionEntry KyokoMotionTable[kKyokoMotions] = {
 };
 const qzObject* KyokoModel;
 EnemyTexSlot KyokoTexSlot;
+qzChunkModel* KyokoLampMesh;
+const MeshFrameAnim* KyokoLampAnim;
+qzChunkModel* KyokoColumnMesh;
+const MeshFrameAnim* KyokoColumnAnim;
 
 float KyokoUpSpeedTarget(float dy, float current) {
     if (dy < -5.0f) return -2.0f;
@@ -140,8 +145,18 @@ CollisionShape Shape(std::uint8_t kind, std::uint32_t flags, qzVector centre, fl
     return s;
 }
 
+qzChunkModel* MeshOf(const char* node) {
+    const auto* n = static_cast<const qzObject*>(DataLibGetSymbol(node));
+    return n ? static_cast<qzChunkModel*>(n->model.get()) : nullptr;
+}
+
 void LoadData() {
     if (!KyokoModel) KyokoModel = static_cast<const qzObject*>(DataLibGetSymbol(kKyokoModelSymbol));
+    if (!KyokoLampMesh) KyokoLampMesh = MeshOf(kKyokoLampSymbol);
+    if (!KyokoLampAnim) KyokoLampAnim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(kKyokoLampAnimSymbol));
+    if (!KyokoColumnMesh) KyokoColumnMesh = MeshOf(kKyokoColumnSymbol);
+    if (!KyokoColumnAnim)
+        KyokoColumnAnim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(kKyokoColumnAnimSymbol));
     EnemyMotionsLoad(KyokoMotionTable, kKyokoMotions, "motion_e_kyoko_");
 }
 
@@ -558,10 +573,16 @@ void EnemyKyokoExec(Task* task) {
     if (!Dead(e)) CollisionListAdd(task);
 }
 
+void KyokoPiecesAnimate(int timer2, int timer3) {
+    if (KyokoLampMesh && KyokoLampAnim) MeshFrameAnimApply(KyokoLampMesh, timer2, KyokoLampAnim);
+    if (KyokoColumnMesh && KyokoColumnAnim) MeshFrameOffsetsApply(KyokoColumnAnim, KyokoColumnMesh, 0, timer3);
+}
+
 void EnemyKyokoDisplay(Task* task) {
     const EntityData* e = task->entity;
     EnemyWork* w = WorkOf(task);
     if (!w || !KyokoModel) return;
+    const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
     // Only the variant's weapon node is shown, raised with the weapon.
     // The model is shared: its node flags and the raised node's height are
@@ -584,6 +605,7 @@ void EnemyKyokoDisplay(Task* task) {
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
         qzMtxRotYOrTop(nullptr, e->rot.y + 0x4000);
+        KyokoPiecesAnimate(w->timer2, w->timer3);
         if (KyokoTexSlot.list) qzTexListSetCurrent(KyokoTexSlot.list);
         const EnemyMotionCtrl& m = w->motion;
         EnemyMotionDraw(KyokoModel, m);
@@ -593,7 +615,7 @@ void EnemyKyokoDisplay(Task* task) {
     int i = 0;
     for (qzObject* n = KyokoModel->child; n && i < nodes; n = n->sibling, ++i)
         n->evalFlags = restFlags[i];
-    ApplyLight(0);
+    ApplyLight(stageLight);
 }
 
 namespace {
@@ -602,6 +624,8 @@ namespace {
 const bool g_libraryForgetRegistered = [] {
     DataLibraryForgetRegister([] {
         KyokoModel = nullptr;
+        KyokoLampMesh = KyokoColumnMesh = nullptr;
+        KyokoLampAnim = KyokoColumnAnim = nullptr;
         for (auto& e : KyokoMotionTable) e.motion = nullptr;
     });
     return true;

@@ -66,6 +66,24 @@ extern const qzObject* KyokoModel;
 
 extern EnemyTexSlot KyokoTexSlot; // "E_KYOKOTEX"
 
+// The model's two animated pieces, nodes after the three weapon nodes: the
+// lamp, whose vertex animation is set to the frame timer2, and the column
+// strip, whose texture scrolls by timer3 (its v, wrapping at 16 bits, as
+// timer3 does). Null when the data library has none: they are drawn still.
+struct MeshFrameAnim;
+struct qzChunkModel;
+inline constexpr const char* kKyokoLampSymbol = "object_e_kyoko_lamp";
+inline constexpr const char* kKyokoLampAnimSymbol = "anim_e_kyoko_lamp";
+inline constexpr const char* kKyokoColumnSymbol = "object_e_kyoko_column";
+inline constexpr const char* kKyokoColumnAnimSymbol = "uvanim_e_kyoko_column";
+extern qzChunkModel* KyokoLampMesh;
+extern const MeshFrameAnim* KyokoLampAnim;
+extern qzChunkModel* KyokoColumnMesh;
+extern const MeshFrameAnim* KyokoColumnAnim;
+// Both pieces set for one draw: the lamp to frame `timer2`, the strip's
+// texture moved by `timer3`.
+void KyokoPiecesAnimate(int timer2, int timer3);
+
 // Muzzles in the robot's own frame (the weapon height is added to y where
 // the shot says so).
 inline constexpr qzVector kKyokoBulletMuzzleMoving = {11.4f, 13.0f, 0.0f};

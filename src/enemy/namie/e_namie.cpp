@@ -370,6 +370,7 @@ void NamieDisplay(Task* task) {
     const EntityData* e = task->entity;
     const auto* w = static_cast<const EnemyWork*>(task->work2);
     if (!w) return;
+    const std::int32_t stageLight = CurrentLightSlot;
     ApplyLight(8);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
@@ -378,5 +379,5 @@ void NamieDisplay(Task* task) {
         if (w->motion.object) qzObjectDraw(w->motion.object);
         qzMtxPop();
     }
-    ApplyLight(0);
+    ApplyLight(stageLight);
 }

@@ -387,7 +387,9 @@ void PodDisplay(Task* task) {
     static bool s_fogOff = false;
     static bool s_pushed = false;
     static std::uint32_t s_animatedFrame = 0xFFFFFFFFu;
+    static std::int32_t s_stageLight = 0;
     if (first) {
+        s_stageLight = CurrentLightSlot;
         ApplyLight(8);
         if (kind.tex->list) qzTexListSetCurrent(kind.tex->list);
         s_pushed = qzMtxPush() != 0;
@@ -413,6 +415,6 @@ void PodDisplay(Task* task) {
         s_pushed = false;
         if (s_fogOff) qzFogSwitch(1);
         s_fogOff = false;
-        ApplyLight(0);
+        ApplyLight(s_stageLight);
     }
 }

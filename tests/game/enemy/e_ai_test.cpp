@@ -74,6 +74,25 @@ void TouchedByPlayer(Task* t) {
     t->entity->flags |= kEnemyEntityHit;
 }
 
+// The frame a trooper dies in ends as its other frames do: its position
+// (moved this frame by the push back of the touch) is noted as the last
+// one; the dying state retires it on the next frame.
+TEST_F(AiTest, TheFrameItDiesInEndsAsAnyOther) {
+    Task* t = Trooper(kAiGunMoving);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->entity->action, kAiHoverPatrol);
+    EnemyWork* w = Work(t);
+    const float x = t->entity->pos.x;
+    TouchedByPlayer(t);
+    Step(1);
+    ASSERT_EQ(t->entity->action, kAiDying);
+    ASSERT_NE(t->entity->pos.x, x) << "it moved in its last frame";
+    EXPECT_FLOAT_EQ(w->prevPos.x, t->entity->pos.x) << "the end-of-frame step ran";
+    EXPECT_FLOAT_EQ(w->prevPos.z, t->entity->pos.z);
+    Step(1);
+    EXPECT_EQ(Alive(), nullptr) << "retired";
+}
+
 TEST_F(AiTest, EachStateMovesOnByItsInput) {
     const Case cases[] = {
         {"crouch, nobody near", kAiGunFixed, kAiCrouch, [](Task*, EnemyWork*) {}, kAiCrouch},
