@@ -16,6 +16,7 @@
 #include "tools/demodata/prs_writer.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace playertest {
@@ -218,6 +219,31 @@ TEST_F(BrawlkinLoadTest, TheBatsWingsFoldInTheFallingRowsAndBlendBetween) {
     EXPECT_EQ(w->wingFrame, 0.0f);
 }
 
+
+// The demo set's treasure hunter has hair: the figure's torso under slot 156,
+// which swings as the torso (node point 5) moves and is freed with the hunter.
+TEST_F(BrawlkinLoadTest, TheDemoSetsTreasureHunterSwingsItsHair) {
+    ASSERT_TRUE(demodata::WriteSpeedRivalAndHunterArchives(dir_.path() + "/resource/gd_PC/"));
+    BrawlkinLoad(0);
+    Task* task = PlayerTasks[0];
+    ASSERT_NE(task, nullptr);
+    BrawlkinWork* w = Hunter(0);
+    ASSERT_NE(w->deformer1, nullptr);
+    const qzObject* hair = PlayerModelTable[156].object->child.get();
+    EXPECT_EQ(w->deformer1->source, hair);
+    EXPECT_EQ(w->deformer1->target, PlayerModelTable[166].object);
+    w->head.footProbe.floorHeight = -1000000.0f;
+    w->head.footProbe.aboveHeight = -1000000.0f;
+    w->head.nodePoints[5] = {task->entity->pos.x, task->entity->pos.y + 2.0f, task->entity->pos.z};
+    for (int frame = 0; frame < 4; ++frame) BrawlkinTheDigger(task);
+    int moved = 0;
+    for (int i = 0; i < VertexCountOf(hair); ++i) {
+        const Position rest = VertexOf(hair, i), now = VertexOf(w->deformer1->copy, i);
+        if (std::fabs(now[0] - rest[0]) > 1e-3f || std::fabs(now[1] - rest[1]) > 1e-3f) ++moved;
+    }
+    EXPECT_GT(moved, 0);
+    TaskDelete(task);
+}
 
 // The hair deformer bends the hair node's own vertices, driven by how far node
 // point 5 moved, and in the glide takes its rest shape from the reference
