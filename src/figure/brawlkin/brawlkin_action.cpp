@@ -277,6 +277,8 @@ void EdgeStop11(Frame& s) {
     if (Requested(s) != 18) Stand(s);
 }
 
+// The pad layer keeps no extra press of its own: only the buttons end the
+// brake and shorten the stun.
 void Brake12(Frame& s) {
     if (Cmd(s) || Ctx(s)) return;
     const bool timeUp = s.w->actionCounter++ > 180;
