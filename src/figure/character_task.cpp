@@ -97,7 +97,7 @@ ModelDeformer* CharacterDeformerCreate(qzObject* node, int mode, std::int32_t fr
     d->amplitude = 0.4f;
     d->frequency = frequency;
     d->phaseStep = 1024;
-    d->source = reference;
+    d->target = reference;
     return d;
 }
 

@@ -377,11 +377,15 @@ bool WriteSpeedRivalAndHunterArchives(const std::string& dataFolder) {
                                             {102, kFigureFlame}});
     // The treasure hunter's skeleton 142 with the head look at 145 to 147;
     // the bat's skeleton 171 (the hunter draws a few rows over it too) with
-    // hers at 175 to 177; both fly over the wing skeleton 190.
+    // hers at 175 to 177; both fly over the wing skeleton 190. The hunter's
+    // hair is the figure's torso (the first child of slot 156, the hips),
+    // bent by its deformer; slot 166, its glide shape, is the torso itself.
     const Bytes hunter = PlayerModelArchive({{142, kFigureHips},
                                              {145, kFigureTorso},
                                              {146, kFigureHead},
                                              {147, kFigureLeftLeg},
+                                             {156, kFigureHips},
+                                             {166, kFigureTorso},
                                              {171, kFigureHips},
                                              {190, kFigureHips}});
     const Bytes bat = PlayerModelArchive(

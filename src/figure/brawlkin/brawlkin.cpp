@@ -125,6 +125,11 @@ void LoadHunter(const HunterMember& m, int player) {
 
     if (m.headLook[0] >= 0) CharacterHeadLook(w->modelArchive, m.headLook, player);
     if (m.deformers == Deformers::Hair) {
+        // The reference object goes into the deformer's target: mode 15 bends
+        // the hair node's own vertices (its source), and the glide's mode 16
+        // takes its rest shape from the target. Written into the source, the
+        // hair would be drawn from another model's vertex list (read as far as
+        // the hair's own count) and the glide would find no target to bend.
         w->deformer1 = CharacterDeformerCreate(FirstChild(CharacterModel(w->modelArchive, m.hairSlot)), 15, 0,
                                                CharacterModel(w->modelArchive, m.hairReference));
         w->hairPoint = task->entity->pos;
@@ -167,8 +172,10 @@ void Widen(ModelDeformer* d, float by) {
 
 void RunDeformers(EntityData* e, BrawlkinWork* w) {
     PlayerWork& head = w->head;
+    // Node point n is kept at index n (the display's capture): point 7 drives
+    // the wings, point 5 the hair.
     if (head.physicsKind == 5 && w->deformer2) {
-        const float d = FollowPoint(&w->wingPoint, head.nodePoints[6]);
+        const float d = FollowPoint(&w->wingPoint, head.nodePoints[7]);
         for (ModelDeformer* def : {w->deformer3, w->deformer2}) {
             if (!def) continue;
             Widen(def, d);
@@ -177,7 +184,7 @@ void RunDeformers(EntityData* e, BrawlkinWork* w) {
     }
     ModelDeformer* hair = w->deformer1;
     if (!hair) return;
-    const float d = FollowPoint(&w->hairPoint, head.nodePoints[4]);
+    const float d = FollowPoint(&w->hairPoint, head.nodePoints[5]);
     if (head.characterId == 4 && e->action == 59) {
         hair->mode = 16;
     } else {
@@ -332,10 +339,15 @@ void BrawlkinDestroy(Task* task) {
         ModelDeformerFree(*d);
         *d = nullptr;
     }
-    // The lists go before the icon and the archives, as the template has it.
+    PlayerExitCommon(w->head.playerIndex, &w->head);
+    SeStopByOwner(task->entity);
     TexlistRelease(w->texList);
     w->texList = nullptr;
     TexlistRelease(w->effectTexList);
     w->effectTexList = nullptr;
-    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
+    if (qzTexList* icon = LivesIconTexList(w->head.physicsKind)) qzTexListRelease(icon);
+    ReleasePlayerModelFile(w->modelArchive);
+    ReleasePlayerMotionFile(w->motionArchive);
+    w->modelArchive = nullptr;
+    w->motionArchive = nullptr;
 }

@@ -43,7 +43,10 @@ struct BrawlkinWork {
     qzVector lastDigPosition;
     qzVector wingPoint;
     qzVector hairPoint;
-    qzVector handAxes2[2];    // the hands' second directions, local (0, 0, +1) and (0, 0, -1)
+    // The hands' second directions, local (0, 0, +1) and (0, 0, -1): the head
+    // keeps one direction per node point, so the second ones of points 1 and
+    // 2 (the held object's placement reads them) are kept here.
+    qzVector handAxes2[2];
     ModelDeformer* deformer1;
     ModelDeformer* deformer2;
     ModelDeformer* deformer3;

@@ -277,6 +277,8 @@ void EdgeStop11(Frame& s) {
     if (Requested(s) != 18) Stand(s);
 }
 
+// The pad layer keeps no extra press of its own: only the buttons end the
+// brake and shorten the stun.
 void Brake12(Frame& s) {
     if (Cmd(s) || Ctx(s)) return;
     const bool timeUp = s.w->actionCounter++ > 180;
@@ -746,9 +748,14 @@ void ClimbOver70(Frame& s) {
 
 // --- Punches and the spin rise ---
 
+// The combo step plays the hits of 71, 72, 74 and 75 only on the ground and
+// empty-handed (73 and 76 always); the punch stays while the step runs, also
+// in the frames in which it changes nothing (the hit is still playing). A
+// punch that has left the ground, or whose hands are full, shows the fall.
 void Punch71(Frame& s, bool last) {
     if (Cmd(s) || BrawlkinStage33HitTest(s.move, s.e, s.w)) return;
-    if (BrawlkinComboStep(s.e, s.w) || last) return;
+    const bool runs = last || (Grounded(s.e) && !Carrying(s));
+    if (BrawlkinComboStep(s.e, s.w) || runs) return;
     Motion(s.w, 15);
     ClearFlags(s.e, 0x500);
     s.f->actionCounter = 0;

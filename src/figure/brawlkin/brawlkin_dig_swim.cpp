@@ -37,6 +37,8 @@ bool AtStage8Spot(const EntityData* e, const PlayerWork* w) {
 
 int BrawlkinDiggable(EntityData* e, PlayerWork* w) {
     if (!Grounded(e) || w->motion.requestedEntry == 106) return -1;
+    // The wall contact is the climber's: a climber holds its wall with contact
+    // bit 0 set, and the wall is the object its collision info touched last.
     if (e->action == 69) {
         const CollisionInfo* touched = e->colli ? e->colli->lastOther : nullptr;
         const bool soft = touched && touched->shapes && touched->shapeCount > 0 &&

@@ -144,6 +144,8 @@ void PlaceBody(EntityData* e, BrawlkinWork* w, const PlayerMoveWork* move) {
             qzMtxRotYOrTop(nullptr, 0x8000 - e->rot.y);
         }
     }
+    // A scale never set (0, an entity the player layer did not start) draws
+    // at full size instead of collapsing to a point.
     qzMtxScale(e->scale.x == 0.0f ? 1.0f : e->scale.x, e->scale.y == 0.0f ? 1.0f : e->scale.y,
                e->scale.z == 0.0f ? 1.0f : e->scale.z);
 }

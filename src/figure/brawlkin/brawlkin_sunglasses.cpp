@@ -4,6 +4,8 @@
 // springs show; a jump or the end of play takes the glasses off again.
 #include "src/figure/brawlkin/brawlkin.h"
 
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/se_manager.h"
@@ -11,13 +13,13 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
-#include "src/hud/hud.h"
 
 
 namespace {
 
 constexpr const char* kSource = "brawlkin_sunglasses";
 constexpr std::int32_t kGlassesDown = 0x2000;
+constexpr float kTintDepth = 0.4999f;
 
 BrawlkinWork* HunterOf(int player) {
     return player >= 0 && player < 8 && PlayerWorks[player] ? reinterpret_cast<BrawlkinWork*>(PlayerWorks[player])
@@ -72,7 +74,12 @@ void BrawlkinSunglassesDisplay(Task* task) {
         else
             x0 = 321.0f;
     }
-    HudPictureDraw(nullptr, 0, x0, 0.0f, x1 - x0, 480.0f * sy, 0.4999f, tint);
+    const float y1 = 480.0f * sy;
+    const qzScreenVertex quad[4] = {
+        {x0, 0.0f, kTintDepth, tint}, {x1, 0.0f, kTintDepth, tint}, {x0, y1, kTintDepth, tint}, {x1, y1, kTintDepth, tint}};
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    qzTexPolyListDrawEx(1, 4, quad);
 }
 
 void BrawlkinSunglassesDestroy(Task* task) {

@@ -254,5 +254,69 @@ TEST_F(BrawlkinAttackTest, ThrowingNeedsATargetOnTheAimedRows) {
     TaskDelete(object);
 }
 
+
+// While a hit plays, the combo step changes nothing, and the punch goes on
+// (on the ground or on an object). Off the ground, or with full hands, the
+// punch shows the fall and drops its attack flags.
+TEST_F(BrawlkinAttackTest, APunchPlaysOnUntilItsHitEndsAndShowsTheFallInTheAir) {
+    struct Row {
+        const char* what;
+        std::uint16_t contact;
+        int action, requested;
+        bool attacking;
+        std::int16_t counter;
+    } rows[] = {
+        {"on the ground", kEntityOnGround, 71, 109, true, 6},
+        {"on an object", 0x2, 71, 109, true, 6},
+        {"dash on the ground", kEntityOnGround, 74, 112, true, 6},
+        {"second hit on an object", 0x2, 72, 110, true, 6},
+        {"in the air", 0, 71, 15, false, 0},
+        {"carrying", kEntityOnGround | kEntityCarrying, 71, 15, false, 0},
+        {"dash in the air", 0, 75, 15, false, 0},
+    };
+    auto* move = static_cast<PlayerMoveWork*>(task_->work2);
+    for (const Row& r : rows) {
+        const int row = r.action == 74 ? 112 : r.action == 72 ? 110 : r.action == 75 ? 113 : 109;
+        e_->action = static_cast<std::uint8_t>(r.action);
+        e_->flags = static_cast<std::uint16_t>(r.contact | 0x500);
+        e_->counter = 0;
+        work_->motion.requestedEntry = work_->motion.currentEntry = static_cast<std::int16_t>(row);
+        work_->motion.flags = 0;
+        w_->actionCounter = 5;
+        w_->queuedPunch = 1;
+        BrawlkinActionControl(e_, move, work_);
+        EXPECT_EQ(e_->action, r.action) << r.what;
+        EXPECT_EQ(work_->motion.requestedEntry, r.requested == 15 ? 15 : row) << r.what;
+        EXPECT_EQ((e_->flags & 0x400) != 0, r.attacking) << r.what;
+        EXPECT_EQ(w_->actionCounter, r.counter) << r.what;
+    }
+    // Standing on an object, the end of the first hit without a queue ends
+    // the attack on the ground: running, not falling.
+    e_->action = 71;
+    e_->flags = 0x2 | 0x400;
+    work_->motion.flags = kMotionFlagEnd;
+    w_->queuedPunch = 1;
+    EXPECT_EQ(BrawlkinComboStep(e_, work_), 1);
+    EXPECT_EQ(e_->action, 1);
+}
+
+// Taking an object from a pose (action 49, row 79): with the hands already
+// full the pose holds while the carried object answers; once it no longer
+// does, the hunter stands, as an empty-handed one does.
+TEST_F(BrawlkinAttackTest, TheTakePoseStandsWhenNothingAnswers) {
+    for (const std::uint16_t carrying : {std::uint16_t{0}, kEntityCarrying}) {
+        e_->action = 49;
+        e_->flags = static_cast<std::uint16_t>(kEntityOnGround | carrying);
+        work_->carriedTask = nullptr;
+        work_->facedTask = nullptr;
+        work_->motion.currentEntry = 79;
+        work_->actionCounter = 9;
+        BrawlkinObjectActionStep(e_, work_);
+        EXPECT_EQ(e_->action, 0) << carrying;
+        // Cleared, then counted once by the standing motion.
+        EXPECT_LE(work_->actionCounter, 1) << carrying;
+    }
+}
+
 } // namespace
 } // namespace playertest

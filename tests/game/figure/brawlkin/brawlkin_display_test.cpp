@@ -9,6 +9,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_texture.h"
+#include "port/app_shell.h"
 #include "src/collision/c_colli.h"
 #include "src/figure/figure_draw.h"
 #include "src/object/comobj_physics.h"
@@ -83,6 +84,80 @@ protected:
 // the view-cone test puts it outside: more than 0x238D (about 50 degrees)
 // off the camera's direction and 50 units or more away. Another player's
 // pose holding the game hides it in every view.
+// The sunglasses view tints the owner's screen: one see-through strip of four
+// corners at depth 0.4999 (blend bits 0x94000000), green for the bat and blue
+// otherwise, over the whole window, or over the owner's half in a two-player
+// game (player 1 up to x 320, player 2 from 321). Without the view bit, or
+// while an event holds a player, nothing is drawn.
+TEST_F(HunterDisplayTest, TheSunglassesTintAStripOverTheOwnersScreen) {
+    const float savedWidth = ScreenWidth, savedHeight = ScreenHeight;
+    struct Row {
+        const char* what;
+        float width, height;
+        std::uint8_t twoPlayer;
+        std::uint8_t player;
+        std::int8_t character;
+        std::uint8_t viewMask, hold;
+        bool drawn;
+        float x0, x1, y1;
+        std::uint32_t colour;
+    } rows[] = {
+        {"640 x 480", 640, 480, 0, 0, 4, 1, 0, true, 0, 640, 480, 0x80000060u},
+        // sx 2, sy 1.5: from -320 x (2 / 1.5 - 1) to 1280, down to 720.
+        {"1280 x 720", 1280, 720, 0, 0, 4, 1, 0, true, -106.66667f, 1280, 720, 0x80000060u},
+        {"the bat", 640, 480, 0, 0, 5, 1, 0, true, 0, 640, 480, 0x80006000u},
+        {"player 1 of two", 1280, 720, 1, 0, 4, 1, 0, true, -106.66667f, 320, 720, 0x80000060u},
+        {"player 2 of two", 1280, 720, 1, 1, 4, 2, 0, true, 321, 1280, 720, 0x80000060u},
+        {"view bit off", 640, 480, 0, 0, 4, 2, 0, false, 0, 0, 0, 0},
+        {"event hold", 640, 480, 0, 0, 4, 1, 1, false, 0, 0, 0, 0},
+    };
+    Task* task = TaskCreate(2, nullptr, "BrawlkinSunglassesMan");
+    ASSERT_NE(task, nullptr);
+    BrawlkinSunglassesWork work{};
+    task->work4 = &work;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ScreenWidth = r.width;
+        ScreenHeight = r.height;
+        TwoPlayerMode = r.twoPlayer;
+        work.player = r.player;
+        head_->characterId = r.character;
+        HuntersViewMask = r.viewMask;
+        EventHoldMask = r.hold;
+        material_.attr = 0x84000000u | 0x123u;
+        rec()->ClearCalls();
+        BrawlkinSunglassesDisplay(task);
+        const auto draws = Draws();
+        if (!r.drawn) {
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].args[1], 2u) << "one strip of four corners";
+        EXPECT_EQ(material_.attr, 0x94000000u | 0x123u);
+        const std::uint32_t stride = draws[0].args[2] / 4;
+        ASSERT_GE(stride, 4u);
+        const float* v = Vertices<float>(draws[0]);
+        const float corners[4][2] = {{r.x0, 0}, {r.x1, 0}, {r.x0, r.y1}, {r.x1, r.y1}};
+        for (int i = 0; i < 4; ++i) {
+            const float* c = v + i * stride;
+            EXPECT_NEAR(c[2], -1.0f / 0.4999f, 1e-4f) << i;
+            EXPECT_NEAR(c[0] / c[2], corners[i][0], 1e-3f) << i;
+            EXPECT_NEAR(c[1] / c[2], corners[i][1], 1e-3f) << i;
+            std::uint32_t colour;
+            std::memcpy(&colour, c + 3, sizeof colour);
+            EXPECT_EQ(colour, r.colour) << i;
+        }
+    }
+    task->work4 = nullptr;
+    TaskDelete(task);
+    ScreenWidth = savedWidth;
+    ScreenHeight = savedHeight;
+    TwoPlayerMode = 0;
+    HuntersViewMask = 0;
+    EventHoldMask = 0;
+}
+
 TEST_F(HunterDisplayTest, TheOtherViewLeavesOutACharacterOutsideItsCone) {
     CameraView camera{};
     camera.direction = {0.0f, 0.0f, 1.0f};
