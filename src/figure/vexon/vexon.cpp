@@ -164,10 +164,12 @@ void AdvanceDeformer(EntityData* e, VexonWork* w) {
     const float dist = qzVecDistance(&e->pos, &w->deformerPosition) * (lead ? 0.25f : 0.2f);
     w->deformerPosition = e->pos;
     if (std::fabs(d->amplitude) < std::fabs(dist)) d->amplitude = dist;
-    const float r = static_cast<float>(platform::crt::Rand()) / 32768.0f;
-    if (std::fabs(dist) >= (lead ? 0.8f : 0.64f))
+    // The random number is drawn only for the kick: the generator is shared,
+    // and a draw every frame would shift every other user's sequence.
+    if (std::fabs(dist) >= (lead ? 0.8f : 0.64f)) {
+        const float r = static_cast<float>(platform::crt::Rand()) / 32768.0f;
         d->phase += static_cast<std::int32_t>(lead ? 8192.0f + 8192.0f * r : 6144.0f + 4096.0f * r);
-    else if (std::fabs(dist) > 0.4f)
+    } else if (std::fabs(dist) > 0.4f)
         d->phase = 0x4000;
     ModelDeformerExec(d);
 }
@@ -193,6 +195,17 @@ void VexonSetShapeCentres(EntityData* e, const VexonWork* w) {
 bool HeldMotionRow(const VexonWork* w) {
     const int row = w->head.motion.currentEntry;
     return row == 54 || row == 85;
+}
+
+// A character held in a pose takes no part in the collision pass; what the
+// last pass recorded is dropped so that no check reads a stale contact.
+void ForgetLastHit(EntityData* e) {
+    CollisionInfo* info = e->colli;
+    if (!info) return;
+    info->lastOwnShape = -1;
+    info->lastOtherShape = -1;
+    info->lastOther = nullptr;
+    info->flags &= static_cast<std::uint16_t>(~0x1F);
 }
 
 } // namespace
@@ -286,7 +299,10 @@ void VexonTheSprinter(Task* task) {
         VexonSetShapeCentres(e, w);
         PlayerCarriedObjectCheck(e, head);
         CharacterGroundUpdate(e, head);
-        if (!HeldMotionRow(w)) RegisterCollision(task, w);
+        if (!HeldMotionRow(w))
+            RegisterCollision(task, w);
+        else
+            ForgetLastHit(e);
         PlayerEndFrameCommon(e, move, head);
         CharacterGravityLeave(swapGravity, saved);
         return;
@@ -299,7 +315,10 @@ void VexonTheSprinter(Task* task) {
     PlayerCarriedObjectCheck(e, head);
     w->effectHistory = static_cast<std::uint8_t>(w->effectHistory << 1);
     CharacterGroundUpdate(e, head);
-    if (!HeldMotionRow(w) && e->action != 54) RegisterCollision(task, w);
+    if (!HeldMotionRow(w) && e->action != 54)
+        RegisterCollision(task, w);
+    else
+        ForgetLastHit(e);
     PlayerEndFrameCommon(e, move, head);
     CharacterGravityLeave(swapGravity, saved);
 }
@@ -309,9 +328,10 @@ void VexonDestroy(Task* task) {
     if (!w) return;
     ModelDeformerFree(w->deformer);
     w->deformer = nullptr;
+    CharacterExit(task, &w->head);
     TexlistRelease(w->texList);
     w->texList = nullptr;
     // Stage 3's objects draw with the lead hero's list after the character goes.
     if (StageNumber == 3 && StageState == kStagePlay) w->texList = TexlistCreate("VEXONTEX");
-    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
+    CharacterReleaseFiles(&w->head, &w->modelArchive, &w->motionArchive);
 }

@@ -56,7 +56,8 @@ TEST_F(BrawlkinLoadTest, TheTreasureHunterComesWithItsFilesAndHairDeformer) {
     EXPECT_NE(w->motionArchive, nullptr);
     ASSERT_NE(w->deformer1, nullptr);
     EXPECT_EQ(w->deformer1->mode, 15);
-    EXPECT_EQ(w->deformer1->source, PlayerModelTable[166].object);
+    EXPECT_EQ(w->deformer1->source, PlayerModelTable[156].object->child.get());
+    EXPECT_EQ(w->deformer1->target, PlayerModelTable[166].object);
     EXPECT_EQ(w->deformer2, nullptr);
     // A frame of the task runs; its release empties the tables.
     BrawlkinTheDigger(task);
