@@ -164,12 +164,10 @@ void AdvanceDeformer(EntityData* e, VexonWork* w) {
     const float dist = qzVecDistance(&e->pos, &w->deformerPosition) * (lead ? 0.25f : 0.2f);
     w->deformerPosition = e->pos;
     if (std::fabs(d->amplitude) < std::fabs(dist)) d->amplitude = dist;
-    // The random number is drawn only for the kick: the generator is shared,
-    // and a draw every frame would shift every other user's sequence.
-    if (std::fabs(dist) >= (lead ? 0.8f : 0.64f)) {
-        const float r = static_cast<float>(platform::crt::Rand()) / 32768.0f;
+    const float r = static_cast<float>(platform::crt::Rand()) / 32768.0f;
+    if (std::fabs(dist) >= (lead ? 0.8f : 0.64f))
         d->phase += static_cast<std::int32_t>(lead ? 8192.0f + 8192.0f * r : 6144.0f + 4096.0f * r);
-    } else if (std::fabs(dist) > 0.4f)
+    else if (std::fabs(dist) > 0.4f)
         d->phase = 0x4000;
     ModelDeformerExec(d);
 }

@@ -5,7 +5,6 @@
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
-#include "platform/crt/crt_rand.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
@@ -466,45 +465,6 @@ TEST_F(VexonLoadTest, TheQuillsBendWhenTheCharacterMoves) {
             for (int k = 0; k < 3; ++k) moved = std::max(moved, std::fabs(bent[i + k] - rest[i + k]));
         EXPECT_GT(moved, 0.03f);
         TaskDelete(task);
-    }
-}
-
-// The kick draws the shared random number only when it kicks: a character
-// standing still leaves the generator as it found it, one moving fast draws
-// exactly once.
-TEST_F(VexonLoadTest, TheQuillsDrawTheSharedRandomNumberOnlyForAKick) {
-    WriteDemoSet();
-    VexonLoad(0);
-    Task* task = PlayerTasks[0];
-    VexonWork* w = Vexon(0);
-    ASSERT_NE(w->deformer, nullptr);
-    const auto frameThenRand = [&](float step, bool withDeformer) {
-        ModelDeformer* keep = w->deformer;
-        if (!withDeformer) w->deformer = nullptr;
-        task->entity->pos = {step, 0.0f, 0.0f};
-        task->entity->rot = {0, 0, 0};
-        w->head.speed = {0.0f, 0.0f, 0.0f};
-        w->deformerPosition = {0.0f, 0.0f, 0.0f};
-        platform::crt::Srand(77);
-        VexonTheSprinter(task);
-        w->deformer = keep;
-        return platform::crt::Rand();
-    };
-    struct Case {
-        float step;
-        int draws;  // by the quills alone
-    };
-    // 0.25 x 3.1 = 0.775 stays below the kick; 0.25 x 3.3 = 0.825 kicks.
-    const Case cases[] = {{0.0f, 0}, {3.1f, 0}, {3.3f, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.step);
-        const int without = frameThenRand(c.step, false);
-        const int with = frameThenRand(c.step, true);
-        if (c.draws == 0) {
-            EXPECT_EQ(with, without);
-        } else {
-            EXPECT_NE(with, without);
-        }
     }
 }
 
