@@ -47,9 +47,17 @@ bool CharacterTakesAlternate(int player) {
     return TwoPlayerMode && player >= 0 && player < 2 && PlayerAlternate[player];
 }
 
-void CharacterRelease(Task* task, PlayerWork* head, void** modelArchive, void** motionArchive) {
+void CharacterExit(Task* task, PlayerWork* head) {
     PlayerExitCommon(head->playerIndex, head);
     SeStopByOwner(task->entity);
+}
+
+void CharacterRelease(Task* task, PlayerWork* head, void** modelArchive, void** motionArchive) {
+    CharacterExit(task, head);
+    CharacterReleaseFiles(head, modelArchive, motionArchive);
+}
+
+void CharacterReleaseFiles(PlayerWork* head, void** modelArchive, void** motionArchive) {
     if (qzTexList* icon = LivesIconTexList(head->physicsKind)) qzTexListRelease(icon);
     ReleasePlayerModelFile(*modelArchive);
     ReleasePlayerMotionFile(*motionArchive);
@@ -97,6 +105,12 @@ ModelDeformer* CharacterDeformerCreate(qzObject* node, int mode, std::int32_t fr
     d->amplitude = 0.4f;
     d->frequency = frequency;
     d->phaseStep = 1024;
+    // The loaders' word after the phase step is the other node whose records
+    // a bend reads as its rest shape (mode 16 in a glide): `target`. `source`
+    // stays the deformed node itself; writing the reference there (or null,
+    // as the speed characters and the fox pass) would leave every mode
+    // reading the wrong rest shape or none, and the quills, plumes and hair
+    // would never move.
     d->target = reference;
     return d;
 }

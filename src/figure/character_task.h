@@ -24,6 +24,10 @@ bool CharacterTakesAlternate(int player);
 // The end of every destructor: the slots and common blocks, the owner's
 // sounds, the lives icon of the work's kind and the two archives.
 void CharacterRelease(Task* task, PlayerWork* head, void** modelArchive, void** motionArchive);
+// Its two halves, for a destructor that releases its own lists between them:
+// the slots, common blocks and the owner's sounds; then the icon and archives.
+void CharacterExit(Task* task, PlayerWork* head);
+void CharacterReleaseFiles(PlayerWork* head, void** modelArchive, void** motionArchive);
 
 // In actions 55 (drowning) and 57 (miss) a family's action machine does not
 // run: only a pending restart (command 36) is taken, clearing the contact
@@ -40,7 +44,8 @@ qzObject* CharacterModel(const void* modelArchive, int slot);
 // The head look over three model slots (nothing when one is empty).
 void CharacterHeadLook(const void* modelArchive, const int slots[3], int player);
 // A deformer as the loaders set one up: mode, amplitude 0.4, the frequency,
-// phase step 1024 and the reference object; null without a node.
+// phase step 1024 and the reference object as its `target` (the rest shape a
+// glide's bend reads; `source` stays `node`); null without a node.
 ModelDeformer* CharacterDeformerCreate(qzObject* node, int mode, std::int32_t frequency, qzObject* reference);
 
 // Puts the second gravity in place for the frame when `swap` is set and

@@ -197,6 +197,17 @@ bool HeldMotionRow(const VexonWork* w) {
     return row == 54 || row == 85;
 }
 
+// A character held in a pose takes no part in the collision pass; what the
+// last pass recorded is dropped so that no check reads a stale contact.
+void ForgetLastHit(EntityData* e) {
+    CollisionInfo* info = e->colli;
+    if (!info) return;
+    info->lastOwnShape = -1;
+    info->lastOtherShape = -1;
+    info->lastOther = nullptr;
+    info->flags &= static_cast<std::uint16_t>(~0x1F);
+}
+
 } // namespace
 
 void VexonSetBodyLevels(EntityData* e, const PlayerWork* head) {
@@ -288,7 +299,10 @@ void VexonTheSprinter(Task* task) {
         VexonSetShapeCentres(e, w);
         PlayerCarriedObjectCheck(e, head);
         CharacterGroundUpdate(e, head);
-        if (!HeldMotionRow(w)) RegisterCollision(task, w);
+        if (!HeldMotionRow(w))
+            RegisterCollision(task, w);
+        else
+            ForgetLastHit(e);
         PlayerEndFrameCommon(e, move, head);
         CharacterGravityLeave(swapGravity, saved);
         return;
@@ -301,7 +315,10 @@ void VexonTheSprinter(Task* task) {
     PlayerCarriedObjectCheck(e, head);
     w->effectHistory = static_cast<std::uint8_t>(w->effectHistory << 1);
     CharacterGroundUpdate(e, head);
-    if (!HeldMotionRow(w) && e->action != 54) RegisterCollision(task, w);
+    if (!HeldMotionRow(w) && e->action != 54)
+        RegisterCollision(task, w);
+    else
+        ForgetLastHit(e);
     PlayerEndFrameCommon(e, move, head);
     CharacterGravityLeave(swapGravity, saved);
 }
@@ -311,9 +328,10 @@ void VexonDestroy(Task* task) {
     if (!w) return;
     ModelDeformerFree(w->deformer);
     w->deformer = nullptr;
+    CharacterExit(task, &w->head);
     TexlistRelease(w->texList);
     w->texList = nullptr;
     // Stage 3's objects draw with the lead hero's list after the character goes.
     if (StageNumber == 3 && StageState == kStagePlay) w->texList = TexlistCreate("VEXONTEX");
-    CharacterRelease(task, &w->head, &w->modelArchive, &w->motionArchive);
+    CharacterReleaseFiles(&w->head, &w->modelArchive, &w->motionArchive);
 }

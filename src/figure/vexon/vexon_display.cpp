@@ -6,7 +6,9 @@
 #include "src/figure/vexon/vexon.h"
 #include "src/figure/vexon/vexon_move.h"
 
+#include "graphics/draw/qz_draw_state.h"
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
@@ -22,6 +24,7 @@
 #include "src/effect/model_deformer.h"
 #include "src/figure/characters.h"
 #include "src/figure/figure_draw.h"
+#include "src/figure/foot_machine.h"
 #include "src/hud/score.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_collision.h"
@@ -38,6 +41,7 @@ struct DrawState {
     qzMatrix view;
     qzMatrix inverseView;
     PlayerWork* work;
+    const EntityData* entity;
     qzMatrix hands[2];
     qzMatrix feet[2];
     qzMatrix flames[4];
@@ -120,7 +124,9 @@ bool DrawBody(const EntityData* e, VexonWork* f, bool shadow) {
     const int row = ball ? 30 : w->motion.currentEntry;
     qzObject* body = SkeletonOfRow(w, row);
     if (!ball) body = WithDetail(body, e, w, shadow);
-    if (body) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), ball ? 0.0f : w->motion.frame);
+    // The ball too is posed by the record's current frame: that is what
+    // turns it from frame to frame.
+    if (body) qzObjectDrawMotion(body, FigureMotionOfRow(w, row), w->motion.frame);
     return ball;
 }
 
@@ -149,6 +155,7 @@ constexpr NodeRow kLeadNodes[] = {
 };
 
 bool NodeIs(const qzObject* node, const int (&slots)[3]) {
+    if (!node) return false;
     for (const int s : slots) {
         if (s < 0) continue;
         const int slot = g_draw.skeleton + s;
@@ -174,6 +181,16 @@ void CaptureNode(const qzObject* node) {
         if (row.matrix >= 0 && row.matrix < 2) g_draw.hands[row.matrix] = *qzMatrixStack.top;
         if (row.matrix >= 2) g_draw.feet[row.matrix - 2] = *qzMatrixStack.top;
     }
+    // The arms hold a carried object by its carry angle (minus on one side,
+    // plus on the other); the head leans into a run's turns. The turn rides
+    // on the node's matrix, so its children follow.
+    static constexpr int kArmMinus[3] = {18, 45, 62};
+    static constexpr int kArmPlus[3] = {17, 44, 61};
+    static constexpr int kHead[3] = {2, 33, 50};
+    const EntityData* e = g_draw.entity;
+    if (NodeIs(node, kArmMinus)) qzMtxRotXOrTop(nullptr, -FootHeldAngle(e, w));
+    if (NodeIs(node, kArmPlus)) qzMtxRotXOrTop(nullptr, FootHeldAngle(e, w));
+    if (e && e->action == 1 && NodeIs(node, kHead)) qzMtxRotXOrTop(nullptr, w->leanAngle);
 }
 
 } // namespace
@@ -207,6 +224,22 @@ void MetalvNodeCallback(const qzObject* node) {
 }
 
 namespace {
+
+// The renderer's constant colour (alpha, red, green, blue), kept around a
+// part that tints itself.
+struct ConstantColourSave {
+    float v[4];
+};
+ConstantColourSave SaveConstantColour() {
+    return {{ConstantColor[0], ConstantColor[1], ConstantColor[2], ConstantColor[3]}};
+}
+void RestoreConstantColour(const ConstantColourSave& s) {
+    for (int i = 0; i < 4; ++i) ConstantColor[i] = s.v[i];
+}
+void SetConstantColour(float alpha, float rgb) {
+    ConstantColor[0] = alpha;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = rgb;
+}
 
 void DrawAt(const qzMatrix& m, qzObject* object) {
     if (!object || !qzMtxPushCopy(&m)) return;
@@ -242,19 +275,28 @@ void DrawParts(VexonWork* f) {
         qzObject* ring = (bits & (1u << 3)) ? FigureSlot(25) : FigureSlot(100);
         if (ring) {
             DrawAt(g_draw.hands[1], ring);
+            // The ring's band glows with the slow phase: its colour gets
+            // -cos(phase) added to its alpha.
             const std::uint32_t flags = qzControlFlags;
+            const ConstantColourSave colour = SaveConstantColour();
             qzControlFlags = (qzControlFlags | 0x20u) & ~0x10u;
+            SetConstantColour(-qzCosAng(static_cast<std::int32_t>(f->slowPhase & 0xFFFF)), 0.0f);
             DrawAt(g_draw.hands[1], ring->child.get());
             qzControlFlags = flags;
+            RestoreConstantColour(colour);
+            qzSetBlendPreset(0, 0);
             if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr | 0x14000000u) & ~0x08000000u;
         }
     }
     if ((bits & (1u << 4)) && FigureSlot(26)) {
         DrawAt(g_draw.hands[0], FigureSlot(26));
         const std::uint32_t flags = qzControlFlags;
+        const ConstantColourSave colour = SaveConstantColour();
         qzControlFlags &= ~0x10u;
+        ConstantColor[0] = -qzCosAng(static_cast<std::int32_t>(f->fastPhase & 0xFFFF));
         DrawAt(g_draw.hands[0], FigureSlot(26)->child.get());
         qzControlFlags = flags;
+        RestoreConstantColour(colour);
     }
     if (bits & (1u << 2)) DrawAt(g_draw.hands[0], FigureSlot(27));
     if (bits & 1u) {
@@ -325,6 +367,7 @@ void VexonDisplay(Task* task) {
     if (qzMatrixStack.top) g_draw.view = *qzMatrixStack.top;
     qzMtxInvert(&g_draw.inverseView, &g_draw.view);
     g_draw.work = w;
+    g_draw.entity = e;
     qzNodeCallbackSet(CallbackOf(w));
 
     // The quills' node shows the deformer's animated copy while drawn.
@@ -349,6 +392,7 @@ void VexonDisplay(Task* task) {
     FigureRenderEnd(saved);
     qzNodeCallbackSet(nullptr);
     g_draw.work = nullptr;
+    g_draw.entity = nullptr;
     VexonHoldObjectPosition(w);
 }
 
@@ -361,6 +405,9 @@ void VexonDisplayEffects(Task* task) {
     if (w->physicsKind == 12 && e->action == 87 && w->motion.requestedEntry == 244) {
         qzFogSwitch(0);
         qzTexListSetCurrent(f->texList);
+        // The boost flame's texture scroll and the second flame's motion are
+        // records of the robot's archive that no character archive here
+        // carries: both are drawn as they stand.
         DrawAt(g_draw.hands[0], FigureSlot(530));
         DrawAt(g_draw.hands[0], FigureSlot(531));
         qzFogSwitch(1);

@@ -3,6 +3,7 @@
 // acceleration, turning, collision and motion routines, with the family's own
 // touches (crashes, speed lines, trails, the board's sounds and spray).
 #include "src/figure/vexon/vexon.h"
+#include "src/figure/vexon/vexon_action.h"
 #include "src/figure/vexon/vexon_move.h"
 
 #include "platform/crt/crt_rand.h"
@@ -51,10 +52,17 @@ VexonWork* Family(PlayerWork* w) { return reinterpret_cast<VexonWork*>(w); }
 
 void RequestMotion(PlayerWork* w, int row) { w->motion.requestedEntry = static_cast<std::int16_t>(row); }
 
+// A sound of the lead or the rival hero at the entity's place, as every
+// position sound of the family plays (no owner, volume 127); the other two
+// speed characters have none, and stage 31 hears none of them.
+void HeroSoundAt(const EntityData* e, const PlayerWork* w, int lead, int rival) {
+    const int id = w->physicsKind == 0 ? lead : w->physicsKind == 1 ? rival : 0;
+    VexonVoiceAt(id, e);
+}
+
 // The crash into a wall of the run and the light dash: sound, rumble, stagger.
 void CrashSound(const EntityData* e, const PlayerWork* w) {
-    if (StageNumber == 31) return;
-    SePlayAt(w->characterId == 0 ? kCrashSoundLead : kCrashSoundRival, &e->pos.x, e, 0, 0);
+    HeroSoundAt(e, w, kCrashSoundLead, kCrashSoundRival);
 }
 
 void Vibrate(const PlayerWork* w, int power) { VibrationStart(w->playerIndex, power, 15, 0); }
@@ -151,8 +159,7 @@ void PushStep(EntityData* e, PlayerMoveWork* m, PlayerWork* w) {
     } else {
         PlayerCalcAccelByInputClass(e, m, w);
         PlayerGetObjectInteraction(w, e);
-        if (w->motion.previousEntry == 19 && (w->physicsKind == 0 || w->physicsKind == 1) && StageNumber != 31)
-            SePlayAt(w->physicsKind == 0 ? kPushSoundLead : kPushSoundRival, &e->pos.x, e, 0, 0);
+        if (w->motion.previousEntry == 19) HeroSoundAt(e, w, kPushSoundLead, kPushSoundRival);
     }
     PlayerCarryMove(e, m, w);
     PlayerUpdateCollision(e, m, w);

@@ -3,6 +3,7 @@
 // allocations, the frozen frame and the destructor.
 #include "src/figure/vexon/vexon.h"
 
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/motion/qz_motion.h"
 #include "platform/memory/game_alloc.h"
@@ -18,6 +19,8 @@
 #include "tools/demodata/player_archive_writer.h"
 #include "tools/demodata/prs_writer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace playertest {
@@ -416,6 +419,104 @@ TEST_F(VexonLoadTest, TheSecondPlayerOfStage40RunsUnderItsOwnGravity) {
     EXPECT_EQ(GravityDirection.y, before.y);
     EXPECT_EQ(GravityAngleX, 0);
     StageSecondGravity = {{0.0f, -1.0f, 0.0f}, 0, 0};
+}
+
+// The quills bend after a move: the character's own exec advances the
+// deformer, and its copy's vertices leave the rest shape. A move of 2 units
+// (lead: 0.25 x 2 = 0.5; rival: 0.2 x 2.5 = 0.5) lies between the two
+// thresholds: the phase is set to 0x4000 (the top of the swing) and the amplitude
+// becomes 0.5, so the bend's angle is atan(0.5 / divisor), far from 0.
+TEST_F(VexonLoadTest, TheQuillsBendWhenTheCharacterMoves) {
+    WriteDemoSet();
+    ASSERT_TRUE(demodata::WriteSpeedRivalAndHunterArchives(dir_.path() + "/resource/gd_PC/"));
+    struct Case {
+        const char* name;
+        void (*load)(int);
+        int slot;
+        float step;
+        int bendStep;
+    };
+    const Case cases[] = {{"lead hero", VexonLoad, 21, 2.0f, 0x400},
+                          {"rival hero", UmbrixLoad, 86, 2.5f, 0x600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.load(0);
+        Task* task = PlayerTasks[0];
+        ASSERT_NE(task, nullptr);
+        VexonWork* w = Vexon(0);
+        ModelDeformer* d = w->deformer;
+        ASSERT_NE(d, nullptr);
+        // The deformed node is the first child of the slot's object; no other
+        // node is read as its rest shape.
+        ASSERT_EQ(d->source, PlayerModelTable[c.slot].object->child.get());
+        EXPECT_EQ(d->target, nullptr);
+        const auto* src = static_cast<const qzChunkModel*>(d->source->model.get());
+        const auto* cpy = static_cast<const qzChunkModel*>(d->copy->model.get());
+        const float* rest = reinterpret_cast<const float*>(src->vlist.get() + 2);
+        const float* bent = reinterpret_cast<const float*>(cpy->vlist.get() + 2);
+        task->entity->pos = {c.step, 0.0f, 0.0f};
+        w->deformerPosition = {0.0f, 0.0f, 0.0f};
+        VexonTheSprinter(task);
+        // Set to 0x4000, then the bend's own step (0x400 in mode 18, 0x600 in 19).
+        EXPECT_EQ(d->phase, 0x4000 + c.bendStep);
+        EXPECT_NEAR(d->amplitude, 0.5f, 0.02f);
+        float moved = 0.0f;
+        for (int i = 0; i < d->vertexCount * 6; i += 6)
+            for (int k = 0; k < 3; ++k) moved = std::max(moved, std::fabs(bent[i + k] - rest[i + k]));
+        EXPECT_GT(moved, 0.03f);
+        TaskDelete(task);
+    }
+}
+
+// A character held in a pose (motion row 54 or 85; or action 54 unless it is
+// frozen) stays out of the collision pass and forgets the last contact: the last-hit
+// fields and the per-frame info flags 0-4 are cleared, flags 5 and 6 stay.
+// Any other row registers (which resets bits 0-5 with the rest).
+TEST_F(VexonLoadTest, AHeldPoseForgetsTheLastContact) {
+    WriteDemoSet();
+    VexonLoad(0);
+    Task* task = PlayerTasks[0];
+    VexonWork* w = Vexon(0);
+    Task* other = TaskCreateWithWork(kTaskEntity, 2, nullptr, "other");
+    ASSERT_NE(other, nullptr);
+    CollisionShape s{};
+    s.a = 2.0f;
+    CollisionInit(other, &s, 1, 1);
+    struct Case {
+        int row;
+        int action;  // 54: held by an event
+        bool frozen;
+        bool held;
+    };
+    const Case cases[] = {{54, 54, false, true}, {85, 54, false, true}, {54, 0, true, true},
+                          {85, 0, true, true},   {53, 54, false, true}, {53, 0, false, false},
+                          {86, 0, true, false},  {86, 54, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " action " << c.action
+                                        << (c.frozen ? " frozen" : ""));
+        task->entity->action = static_cast<std::uint8_t>(c.action);
+        CollisionListsReset();
+        CollisionInfo* info = task->entity->colli;
+        info->lastOwnShape = 1;
+        info->lastOtherShape = 0;
+        info->lastOther = other->entity->colli;
+        info->flags = static_cast<std::uint16_t>(info->flags | 0x7F);
+        w->head.motion.currentEntry = static_cast<std::int16_t>(c.row);
+        w->head.motion.requestedEntry = static_cast<std::int16_t>(c.row);
+        TimeStopMask = c.frozen ? 1 : 0;
+        VexonTheSprinter(task);
+        EXPECT_EQ(info->lastOwnShape, -1);
+        EXPECT_EQ(info->lastOtherShape, -1);
+        EXPECT_EQ(info->lastOther, nullptr);
+        EXPECT_EQ(info->flags & 0x1F, 0);
+        EXPECT_EQ(info->flags & 0x40, 0x40);
+        EXPECT_EQ(info->flags & 0x20, c.held ? 0x20 : 0);
+        EXPECT_EQ(CollisionLists.counts[0], c.held ? 0 : 1);
+        info->flags = static_cast<std::uint16_t>(info->flags & ~0x7F);
+    }
+    CollisionListsReset();
+    TimeStopMask = 0;
+    TaskDelete(other);
 }
 
 TEST_F(VexonLoadTest, ReleaseEmptiesTheSlotsAndTheArchiveTables) {

@@ -4,6 +4,7 @@
 // light-speed attack's weighted steering.
 #include "src/figure/vexon/vexon_move.h"
 
+#include "port/sound/se_manager.h"
 #include "src/player/pl_collision.h"
 #include "tests/game/figure/vexon/vexon_fixture.h"
 
@@ -378,6 +379,51 @@ TEST_F(ActionMoveTest, TheLightSpeedAttackWithoutATargetFallsOutOfIt) {
 }
 
 // --- Bounce ---
+
+// Pushing on from the push's first motion (row 19) sounds the push at the
+// character's place as every position sound of the family plays: no owner,
+// volume 127. The lead and the rival hero have their own; the pink sprinter
+// and the robot double none, and stage 31 hears none.
+TEST_F(SpeedTest, ThePushSoundPlaysAtTheHerosPlaceAtFullVolume) {
+    SeStateRecord* savedSe = SeState;
+    static SeBankEntry entries[32];
+    static const SeBankTable table = {32, {0, 0, 0}, entries};
+    for (int i = 0; i < 32; ++i) entries[i] = {3, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeState->tables[3] = &table;
+    struct Case {
+        int kind;
+        int stage;
+        int id; // 0: none
+    };
+    const Case cases[] = {{0, 0, 0x3005}, {1, 0, 0x3017}, {8, 0, 0}, {12, 0, 0}, {0, 31, 0}, {1, 31, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " stage " << c.stage);
+        SeVoicesReset();
+        w_->physicsKind = static_cast<std::int8_t>(c.kind);
+        StageNumber = c.stage;
+        e_->action = 14;
+        w_->motion.requestedEntry = 40;
+        w_->motion.previousEntry = 19;
+        VexonActionMove(e_, m_, w_);
+        for (const int id : {0x3005, 0x3017}) {
+            SCOPED_TRACE(id);
+            EXPECT_LT(SeFindVoice(e_, id), 0);
+            const int v = SeFindVoice(nullptr, id);
+            if (id != c.id) {
+                EXPECT_LT(v, 0);
+                continue;
+            }
+            ASSERT_GE(v, 0);
+            EXPECT_EQ(SeState->voices[v].volume, 127);
+        }
+    }
+    StageNumber = 0;
+    w_->physicsKind = 0;
+    SeState = savedSe;
+    delete se;
+}
 
 TEST_F(SpeedTest, TheBounceBraceletBouncesOnTheActionButton) {
     struct Case {
