@@ -53,6 +53,7 @@ void DrawRing(const WaveWork* w) {
 
 void CreateWaveExecute(int player) {
     if (player < 0 || player > 7) return;
+    EffectShapesMake();
     for (int limb = 0; limb < 2; ++limb) {
         Task* task = EffectTaskCreate(3, WaveExecute, "WaveExecute", sizeof(WaveWork), kSource, __LINE__);
         if (!task) return;

@@ -32,6 +32,7 @@ constexpr PowderLook kForest[4] = {{0xff046010u, 14}, {0xff008010u, 30}, {0xff04
 constexpr PowderLook kOther[4] = {{0xffff9060u, 14}, {0xffff9070u, 30}, {0xffff9060u, 14}, {0xffffa090u, 60}};
 
 Task* CreateFlash(const qzVector* position, float scaleBase, float scaleSpread, std::uint16_t life) {
+    EffectShapesMake();
     Task* task = TaskCreateWithWork(kTaskEntity, 3, GunfireExecute, "GunfireExecute");
     if (!task) return nullptr;
     EntityData* e = task->entity;
