@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kSource = "ef_ectoplasm";
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
+constexpr float kEctoplasmPuffHalf = 0.8f;
 constexpr int kPuffPictures[3] = {kPicThunderStrip + 9, kPicBarrierShell + 7, kPicMutekiGlow}; // t10, n08, ball
 
 
@@ -97,7 +98,8 @@ void EctoplasmPuffDisplay(Task* task) {
     sprite.x = p->position.x;
     sprite.y = p->position.y;
     sprite.z = p->position.z;
-    sprite.scaleX = sprite.scaleY = 0.8f;
+    // Each half of a split screen shows the puff twice as large.
+    sprite.scaleX = sprite.scaleY = SplitScreen ? 2.0f * kEctoplasmPuffHalf : kEctoplasmPuffHalf;
     sprite.texList = &one;
     sprite.parts = &kPart;
     std::uint32_t& attr = qzCurrentMaterial->attr;

@@ -212,4 +212,34 @@ TEST_F(AuraShapesDraw, TheBubbleDrawsTheShellAndTheSparkTheBoltBeforeItsStrip) {
     EXPECT_GT(Triangles(), 2u);
 }
 
+// The speed-up glow's puff: with the screen split it is drawn twice as large.
+TEST_F(AuraShapesDraw, AGlowPuffIsTwiceAsLargeOnASplitScreen) {
+    const std::uint8_t savedSplit = SplitScreen;
+    const qzVector at = {0.0f, 0.0f, -40.0f};
+    const qzVector still = {0.0f, 0.0f, 0.0f};
+    Task* puff = EctoplasmPuffCreate(&at, &still);
+    ASSERT_NE(puff, nullptr);
+    float width[2];
+    for (int split = 0; split < 2; ++split) {
+        SplitScreen = static_cast<std::uint8_t>(split);
+        rec()->ClearCalls();
+        EctoplasmPuffDisplay(puff);
+        const auto draws = Draws();
+        ASSERT_EQ(draws.size(), 1u) << split;
+        const std::uint32_t stride = draws[0].args[2];
+        const auto* bytes = Vertices<unsigned char>(draws[0]);
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 4; ++i) {
+            float x = 0.0f;
+            std::memcpy(&x, bytes + i * stride, sizeof x);
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+        width[split] = hi - lo;
+    }
+    SplitScreen = savedSplit;
+    ASSERT_GT(width[0], 0.0f);
+    EXPECT_NEAR(width[1], 2.0f * width[0], 1e-3f * width[0]);
+}
+
 } // namespace
