@@ -3,15 +3,19 @@
 // second, 1 and 3 the third), added to the picture; a foot trail draws the
 // ring once, on its first drawn frame, outside stages 3 and 4; the hit stars
 // draw their star by variant; the barrier's bubbles draw the shell and the
-// thunder barrier's sparks the bolt before their strip.
+// thunder barrier's sparks the bolt before their strip. Beside them: the
+// speed-up glow's puff on a split screen, and the allocation lines the
+// effect works are tagged with.
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/figure/characters.h"
 #include "src/figure/commoneffect/commoneffect.h"
+#include "src/figure/vexon/vex_eff.h"
 #include "src/player/player.h"
 #include "tests/game/draw_fixture.h"
 
@@ -19,6 +23,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -240,6 +247,67 @@ TEST_F(AuraShapesDraw, AGlowPuffIsTwiceAsLargeOnASplitScreen) {
     SplitScreen = savedSplit;
     ASSERT_GT(width[0], 0.0f);
     EXPECT_NEAR(width[1], 2.0f * width[0], 1e-3f * width[0]);
+}
+
+
+// The effect works tell the allocator their source and the fixed line of the
+// allocation that made them: the speed family's spark (382), sparkle (418)
+// and spiral (436), the glow puff (266), the wind cutter (239), the
+// black-wave generator (431) and a black wave (313).
+struct TaggedAllocs {
+    static std::vector<std::pair<std::string, int>>& Seen() {
+        static std::vector<std::pair<std::string, int>> seen;
+        return seen;
+    }
+    static void* Alloc(std::size_t size, const char* file, int line) {
+        Seen().emplace_back(file ? file : "", line);
+        return GameAllocatorTable.alloc(size, file, line);
+    }
+};
+
+class EffectAllocLines : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        TaggedAllocs::Seen().clear();
+        static const AllocatorTable table = {TaggedAllocs::Alloc, GameAllocatorTable.free, GameAllocatorTable.calloc,
+                                             GameAllocatorTable.realloc};
+        AllocatorInstall(&table);
+    }
+    void TearDown() override {
+        AllocatorInstall();
+        DrawTest::TearDown();
+    }
+    // The lines the allocator was told for `file` since the last call.
+    static std::vector<int> LinesOf(const std::string& file) {
+        std::vector<int> lines;
+        for (const auto& [f, line] : TaggedAllocs::Seen())
+            if (f == file) lines.push_back(line);
+        TaggedAllocs::Seen().clear();
+        return lines;
+    }
+};
+
+void NoExec(Task*) {}
+
+TEST_F(EffectAllocLines, EachWorkCarriesItsOwnLine) {
+    ASSERT_NE(SpeedEffectTaskCreate(NoExec), nullptr);
+    EXPECT_EQ(LinesOf("vex_eff"), std::vector<int>{382});
+    ASSERT_NE(SpeedSparkleTaskCreate(), nullptr);
+    EXPECT_EQ(LinesOf("vex_eff"), std::vector<int>{418});
+    ASSERT_NE(SpeedSpiralTaskCreate(NoExec), nullptr);
+    EXPECT_EQ(LinesOf("vex_eff"), std::vector<int>{436});
+
+    const qzVector at = {1.0f, 2.0f, 3.0f}, still = {0.0f, 0.0f, 0.0f};
+    ASSERT_NE(EctoplasmPuffCreate(&at, &still), nullptr);
+    EXPECT_EQ(LinesOf("ef_ectoplasm"), std::vector<int>{266});
+    ASSERT_NE(WindCutterCreate(0, 0, 0x1000), nullptr);
+    EXPECT_EQ(LinesOf("ef_windcutter"), std::vector<int>{239});
+    Task* generator = CreateBlackWaveGenerator();
+    ASSERT_NE(generator, nullptr);
+    EXPECT_EQ(LinesOf("ef_blackwave"), std::vector<int>{431});
+    ASSERT_NE(BlackWaveCreate(generator), nullptr);
+    EXPECT_EQ(LinesOf("ef_blackwave"), std::vector<int>{313});
 }
 
 } // namespace
