@@ -181,6 +181,10 @@ void PowderDisplay(Task* task);
 
 // The three flash shapes (null: not drawn).
 extern const qzObject* GunfireObjects[3];
+// Fills GunfireObjects, WaveRingObjects, CrashStarObjects, BarrierShellModel
+// and BarrierBoltModel with the shapes kept with the program
+// (ef_effect_shapes); the first call builds them.
+void EffectShapesMake();
 void CreateGunfire(const qzVector* direction, const qzVector* position);
 void CreateGunfireSmall(const qzVector* direction, const qzVector* position);
 void CreateGunfireBurst(const qzVector* position);

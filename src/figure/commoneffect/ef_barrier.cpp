@@ -121,12 +121,14 @@ bool FlickerStep(EntityData* e, bool variant) {
 } // namespace
 
 Task* CreateNBarrier(int player) {
+    EffectShapesMake();
     Task* task = CreateAura(player, NBarrier, "NBarrier", AuraLateDisplay);
     if (task) SePlay(kAuraSound);
     return task;
 }
 
 Task* CreateTBarrier(int player) {
+    EffectShapesMake();
     Task* task = CreateAura(player, TBarrier, "TBarrier", AuraLateDisplay);
     if (task) SePlay(kAuraSound);
     return task;

@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* kSource = "ef_blackwave";
 constexpr std::int16_t kWaveInterval = 12;
+// The allocator records name these lines for the generator's and a wave's work.
+constexpr int kGeneratorWorkLine = 431;
+constexpr int kWaveWorkLine = 313;
 
 
 BlackWaveWork* GeneratorOf(Task* task) { return static_cast<BlackWaveWork*>(task->work4); }
@@ -39,7 +42,7 @@ qzTexList* OwnerPictures(int owner) {
 Task* CreateBlackWaveGenerator() {
     Task* task = TaskCreate(3, BlackWaveGeneratorExec, "EffectBlackWaveGenerator");
     if (!task) return nullptr;
-    task->work4 = MemCallocTagged(1, sizeof(BlackWaveWork), kSource, __LINE__);
+    task->work4 = MemCallocTagged(1, sizeof(BlackWaveWork), kSource, kGeneratorWorkLine);
     if (!task->work4) {
         TaskDelete(task);
         return nullptr;
@@ -53,7 +56,7 @@ Task* BlackWaveCreate(Task* parent) {
     const BlackWaveWork* g = GeneratorOf(parent);
     Task* task = TaskCreateChild(0, BlackWaveExec, parent);
     if (!task) return nullptr;
-    auto* w = static_cast<BlackWave*>(MemCallocTagged(1, sizeof(BlackWave), kSource, __LINE__));
+    auto* w = static_cast<BlackWave*>(MemCallocTagged(1, sizeof(BlackWave), kSource, kWaveWorkLine));
     if (!w) {
         TaskDelete(task);
         return nullptr;

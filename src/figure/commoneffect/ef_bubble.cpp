@@ -20,6 +20,9 @@
 namespace {
 
 constexpr const char* kSource = "ef_bubble";
+// The allocator records name these lines for a bubble's record and its release.
+constexpr int kBubbleAllocLine = 173;
+constexpr int kBubbleFreeLine = 208;
 constexpr float kUnitsPerDegree = 182.04445f;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 
@@ -42,7 +45,7 @@ float WaterSurface(const PlayerWork* w) { return w->footProbe.aboveHeight; }
 bool InWater(const PlayerWork* w) { return (w->surfaceFlags & kSurfaceWater) != 0; }
 
 BubbleRecord* BubbleAlloc(BubbleEmitterWork* work) {
-    auto* b = static_cast<BubbleRecord*>(MemCallocTagged(1, sizeof(BubbleRecord), kSource, __LINE__));
+    auto* b = static_cast<BubbleRecord*>(MemCallocTagged(1, sizeof(BubbleRecord), kSource, kBubbleAllocLine));
     if (!b) return nullptr;
     b->prev = nullptr;
     b->next = work->head;
@@ -55,7 +58,7 @@ void BubbleUnlinkFree(BubbleEmitterWork* work, BubbleRecord* b) {
     if (b->prev) b->prev->next = b->next;
     else work->head = b->next;
     if (b->next) b->next->prev = b->prev;
-    MemFreeTagged(b, kSource, __LINE__);
+    MemFreeTagged(b, kSource, kBubbleFreeLine);
 }
 
 std::int16_t Angle16(float degrees) {

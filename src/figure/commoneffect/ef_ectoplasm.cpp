@@ -16,7 +16,10 @@
 namespace {
 
 constexpr const char* kSource = "ef_ectoplasm";
+// The allocator records name this line for a puff's work.
+constexpr int kPuffWorkLine = 266;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
+constexpr float kEctoplasmPuffHalf = 0.8f;
 constexpr int kPuffPictures[3] = {kPicThunderStrip + 9, kPicBarrierShell + 7, kPicMutekiGlow}; // t10, n08, ball
 
 
@@ -58,7 +61,8 @@ void EctoplasmSourceExec(Task* task) {
 }
 
 Task* EctoplasmPuffCreate(const qzVector* position, const qzVector* velocity) {
-    Task* task = EffectTaskCreate(3, EctoplasmPuffExec, "EffectEctoplasmExecutor", sizeof(EctoplasmPuff), kSource, __LINE__);
+    Task* task = EffectTaskCreate(3, EctoplasmPuffExec, "EffectEctoplasmExecutor", sizeof(EctoplasmPuff), kSource,
+                                  kPuffWorkLine);
     if (!task) return nullptr;
     auto* p = static_cast<EctoplasmPuff*>(task->work2);
     p->picture = 0;
@@ -97,7 +101,8 @@ void EctoplasmPuffDisplay(Task* task) {
     sprite.x = p->position.x;
     sprite.y = p->position.y;
     sprite.z = p->position.z;
-    sprite.scaleX = sprite.scaleY = 0.8f;
+    // Each half of a split screen shows the puff twice as large.
+    sprite.scaleX = sprite.scaleY = SplitScreen ? 2.0f * kEctoplasmPuffHalf : kEctoplasmPuffHalf;
     sprite.texList = &one;
     sprite.parts = &kPart;
     std::uint32_t& attr = qzCurrentMaterial->attr;

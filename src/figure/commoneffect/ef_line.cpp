@@ -53,6 +53,7 @@ void DrawRing(const WaveWork* w) {
 
 void CreateWaveExecute(int player) {
     if (player < 0 || player > 7) return;
+    EffectShapesMake();
     for (int limb = 0; limb < 2; ++limb) {
         Task* task = EffectTaskCreate(3, WaveExecute, "WaveExecute", sizeof(WaveWork), kSource, __LINE__);
         if (!task) return;
@@ -107,6 +108,9 @@ void WaveDisplay(Task* task) {
     if (w->age == 1 && StageNumber != 3 && StageNumber != 4) DrawRing(w);
 }
 
+// The callers (the lead hero's exec, the final boss's super form) pass no
+// velocity: the lines take the player's own, from its move work. The form
+// with a velocity of its own is CreateLineExecuteAt.
 void CreateLineExecute(int player, int count, const qzVector* position) {
     if (player < 0 || player > 7 || !PlayerMoveWorks[player]) return;
     CreateLineExecuteAt(player, count, position, &PlayerMoveWorks[player]->velocity);

@@ -32,6 +32,7 @@ constexpr PowderLook kForest[4] = {{0xff046010u, 14}, {0xff008010u, 30}, {0xff04
 constexpr PowderLook kOther[4] = {{0xffff9060u, 14}, {0xffff9070u, 30}, {0xffff9060u, 14}, {0xffffa090u, 60}};
 
 Task* CreateFlash(const qzVector* position, float scaleBase, float scaleSpread, std::uint16_t life) {
+    EffectShapesMake();
     Task* task = TaskCreateWithWork(kTaskEntity, 3, GunfireExecute, "GunfireExecute");
     if (!task) return nullptr;
     EntityData* e = task->entity;
@@ -50,6 +51,7 @@ void AimFlash(Task* task, const qzVector* d) {
     EntityData* e = task->entity;
     const float len = std::sqrt(d->x * d->x + d->y * d->y + d->z * d->z);
     e->rot.y = static_cast<std::int32_t>(std::atan2(d->x, d->z) * kUnitsPerRadian);
+    // A zero direction has no tilt (its asin would be of 0 / 0).
     e->rot.x = len > 0.0f ? static_cast<std::int32_t>(std::asin(d->y / len) * kUnitsPerRadian) : 0;
     e->command = static_cast<std::uint8_t>((FrameCounter + static_cast<std::uint32_t>(EffectRandom() * 4.0f)) & 3);
 }

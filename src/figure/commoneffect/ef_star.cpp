@@ -46,6 +46,7 @@ qzVector ShapeCentre(const EntityData* e) {
 
 void CreateCrashStar(int player) {
     if (player < 0 || player > 7 || !PlayerEntities[player]) return;
+    EffectShapesMake();
     const qzVector centre = ShapeCentre(PlayerEntities[player]);
     for (int i = 0; i < kCrashStars; ++i) {
         Task* task = TaskCreateWithWork(kTaskEntity, 3, CrashStar, "CrashStar");
@@ -103,6 +104,7 @@ void CrashStarDisplay(Task* task) {
 
 void CreateConfuStar(int player) {
     if (player < 0 || player > 7) return;
+    EffectShapesMake();
     for (int i = 0; i < kConfuStars; ++i) {
         Task* task = TaskCreateWithWork(kTaskEntity, 3, ConfuStar, "ConfuStar");
         if (!task) return;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr const char* kSource = "ef_windcutter";
+// The allocator records name this line for a wind cutter's work.
+constexpr int kCutterWorkLine = 239;
 constexpr int kCutterModel = 28;
 constexpr int kHeartModel = 504;
 constexpr int kKissModel = 505;
@@ -33,8 +35,8 @@ qzVector CentreOf(int n) {
     return p;
 }
 
-Task* ModelTask(TaskFunc exec, const char* name, int owner, int player, TaskFunc display) {
-    Task* task = EffectTaskCreate(3, exec, name, sizeof(SpecialModelWork), kSource, __LINE__);
+Task* ModelTask(TaskFunc exec, const char* name, int owner, int player, TaskFunc display, int line = __LINE__) {
+    Task* task = EffectTaskCreate(3, exec, name, sizeof(SpecialModelWork), kSource, line);
     if (!task) return nullptr;
     WorkOf(task)->owner = static_cast<std::uint8_t>(owner);
     WorkOf(task)->player = static_cast<std::uint8_t>(player);
@@ -68,7 +70,8 @@ void WindCutterBurst(int owner, int player) {
     for (int k = 0; k < 6; ++k) WindCutterCreate(player, owner, y0 + k * 10922);
     const std::int32_t y1 = static_cast<std::int32_t>(EffectRandom() * 65536.0f);
     for (int k = 0; k < 4; ++k) {
-        Task* slow = ModelTask(SlowCutterExec, "EffectWindCutterExecutor", owner, player, WindCutterDisplay);
+        Task* slow =
+            ModelTask(SlowCutterExec, "EffectWindCutterExecutor", owner, player, WindCutterDisplay, kCutterWorkLine);
         if (!slow) return;
         SpecialModelWork* w = WorkOf(slow);
         w->size = 1.0f;
@@ -81,7 +84,8 @@ void WindCutterBurst(int owner, int player) {
 void CreateWindCutterEffect(int user, int target) { WindCutterBurst(user, target); }
 
 Task* WindCutterCreate(int player, int owner, std::int32_t yaw) {
-    Task* task = ModelTask(WindCutterExec1, "EffectWindCutterExecutor", owner, player, WindCutterDisplay);
+    Task* task =
+        ModelTask(WindCutterExec1, "EffectWindCutterExecutor", owner, player, WindCutterDisplay, kCutterWorkLine);
     if (!task) return nullptr;
     SpecialModelWork* w = WorkOf(task);
     w->age = static_cast<std::int16_t>(-static_cast<int>(15.0f * EffectRandom()));

@@ -186,7 +186,11 @@ void KitsoDrawShadow(Task* task) {
                          auto* fox = static_cast<KitsoWork*>(work);
                          qzNodeCallbackSet(ShadowHook);
                          // The shadow pass has placed and scaled the body; the
-                         // squash and the flight tilt follow as in the display.
+                         // squash and the flight tilt follow. The display squashes
+                         // before the entity scale; the shared shadow pass scales
+                         // first. The two orders agree while the scale is uniform
+                         // (the fox is always drawn at scale 1), and a shadow is
+                         // only a blurred outline.
                          Squash(entity, fox);
                          FlightTilt(entity, fox);
                          g_draw.plumeRootSeen = false;

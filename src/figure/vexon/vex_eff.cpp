@@ -4,9 +4,11 @@
 // the time-stop special.
 #include "src/figure/vexon/vex_eff.h"
 
+#include "graphics/draw/qz_immediate.h"
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "port/app_shell.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
 #include "src/effect/particlecore.h"
@@ -120,9 +122,31 @@ void DrawRings(bool rival, const qzVector& at, float t, const qzObject* ring, qz
 
 TimeStopRingsWork* RingsOf(Task* task) { return static_cast<TimeStopRingsWork*>(task->work2); }
 
+// The time-stop's flash: the whole picture multiplied by mid grey (source
+// factor the destination colour, destination factor zero), which halves it.
+// The quad spans the 640 x 480 screen widened to the window's aspect.
+void TimeStopGreyFlash() {
+    if (!qzCurrentMaterial) return;
+    const float sx = ScreenWidth / 640.0f;
+    const float sy = ScreenHeight / 480.0f;
+    const float x0 = -320.0f * (sx / sy - 1.0f);
+    const float x1 = 640.0f * sx;
+    const float y1 = 480.0f * sy;
+    const std::uint32_t blend = qzCurrentMaterial->attr & kMaterialBlendMask;
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kTimeStopFlashBlend;
+    const qzScreenVertex quad[4] = {{x0, 0.0f, kTimeStopFlashDepth, kTimeStopFlashColour},
+                                    {x1, 0.0f, kTimeStopFlashDepth, kTimeStopFlashColour},
+                                    {x0, y1, kTimeStopFlashDepth, kTimeStopFlashColour},
+                                    {x1, y1, kTimeStopFlashDepth, kTimeStopFlashColour}};
+    qzTexPolyListDrawEx(1, 4, quad);
+    qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | blend;
+}
+
 } // namespace
 
 bool RivalRingsBurstShown(float t) { return t - std::floor(t) < 0.1f; }
+
+bool TimeStopFlashShown(float t) { return t - std::floor(t) < 0.1f; }
 
 std::int32_t RivalRingsBurstRoll(float size) { return static_cast<std::int32_t>(size * 1299544.0f); }
 
@@ -163,6 +187,7 @@ void TimeStopRingsDisplay(Task* task) {
     if (!pw || !RingLook(n, &ring, &pictures)) return;
     const float t = pw->motion.frame - 16.0f;
     if (t < 0.0f || t > 60.0f) return;
+    if (TimeStopFlashShown(t)) TimeStopGreyFlash();
     qzVector at;
     if (pw->physicsKind == 8) PlayerMouthPoint(n, &at, nullptr);
     else at = pw->nodePoints[5];

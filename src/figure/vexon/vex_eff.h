@@ -39,6 +39,14 @@ inline constexpr int kTimeStopRingsTimer = 60;
 Task* TimeStopRingsCreate(int player);
 void TimeStopRingsExec(Task* task);
 void TimeStopRingsDisplay(Task* task);
+// Before the rings, on the frames whose time t has a fraction under 0.1, the
+// whole screen is multiplied by grey: this colour, at this depth, with this
+// material blend word (source code 2, the destination colour; destination
+// code 0, zero).
+bool TimeStopFlashShown(float t);
+inline constexpr std::uint32_t kTimeStopFlashColour = 0xFF808080u;
+inline constexpr float kTimeStopFlashDepth = 0.4999f;
+inline constexpr std::uint32_t kTimeStopFlashBlend = 0x40000000u;
 // The rival's rings belong to player 2 (player index 1).
 inline constexpr int kRivalRingsPlayer = 1;
 inline constexpr int kRivalRingsBurstPicture = 35;

@@ -19,6 +19,15 @@
 namespace {
 
 constexpr const char* kSource = "vex_eff";
+// The allocator records name these lines for a spark's and a sparkle's work.
+constexpr int kSparkWorkLine = 382;
+constexpr int kSparkleWorkLine = 418;
+
+Task* SparkTask(void (*exec)(Task*), int line) {
+    Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpeedEffectWork), kSource, line);
+    if (task) task->destructor = EffectNoDestructor;
+    return task;
+}
 
 SpeedEffectWork* WorkOf(Task* task) { return static_cast<SpeedEffectWork*>(task->work2); }
 
@@ -58,13 +67,9 @@ void PlayerShapeCentre(int n, qzVector* out) {
     else *out = {0.0f, 0.0f, 0.0f};
 }
 
-Task* SpeedEffectTaskCreate(void (*exec)(Task*)) {
-    Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpeedEffectWork), kSource, __LINE__);
-    if (task) task->destructor = EffectNoDestructor;
-    return task;
-}
+Task* SpeedEffectTaskCreate(void (*exec)(Task*)) { return SparkTask(exec, kSparkWorkLine); }
 
-Task* SpeedSparkleTaskCreate() { return SpeedEffectTaskCreate(SpeedSparkleExec); }
+Task* SpeedSparkleTaskCreate() { return SparkTask(SpeedSparkleExec, kSparkleWorkLine); }
 
 int SpeedEffectModel(int player, qzTexList** list) {
     const PlayerWork* w = player >= 0 && player < 8 ? PlayerWorks[player] : nullptr;

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr const char* kSource = "vex_eff";
+// The allocator records name this line for a spiral\'s work.
+constexpr int kSpiralWorkLine = 436;
 constexpr std::uint32_t kBlendAdditive = 0x84000000u;
 constexpr std::uint32_t kFadeStep = 0x08000000u;
 
@@ -61,7 +63,7 @@ void End(Task* task) {
 } // namespace
 
 Task* SpeedSpiralTaskCreate(void (*exec)(Task*)) {
-    Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpiralWork), kSource, __LINE__);
+    Task* task = EffectTaskCreate(3, exec, "exec", sizeof(SpiralWork), kSource, kSpiralWorkLine);
     if (!task) return nullptr;
     task->destructor = EffectNoDestructor;
     task->entity = TaskAllocEntityData();

@@ -22,6 +22,14 @@
 namespace {
 
 constexpr const char* kSource = "vex_eff";
+// The allocator records name these lines for the three copies and their
+// release (vertex list, header, node).
+constexpr int kNodeCopyLine = 1207;
+constexpr int kHeaderCopyLine = 1230;
+constexpr int kVertexCopyLine = 1248;
+constexpr int kVertexFreeLine = 1187;
+constexpr int kHeaderFreeLine = 1191;
+constexpr int kNodeFreeLine = 1195;
 // Words a vertex chunk may hold before it is taken for a broken one.
 constexpr int kStreakChunkWordsMax = 0x4000;
 
@@ -91,13 +99,14 @@ int StreakSetup(Task* task) {
     const qzChunkModel* model = source ? static_cast<const qzChunkModel*>(source->model.get()) : nullptr;
     const int words = model ? VertexListWords(model->vlist.get()) : 0;
     if (!words) return 0;
-    auto* node = static_cast<qzObject*>(MemAllocTagged(sizeof(qzObject), kSource, __LINE__));
-    auto* header = static_cast<qzChunkModel*>(MemAllocTagged(sizeof(qzChunkModel), kSource, __LINE__));
-    auto* vertices = static_cast<std::uint32_t*>(MemAllocTagged(words * sizeof(std::uint32_t), kSource, __LINE__));
+    auto* node = static_cast<qzObject*>(MemAllocTagged(sizeof(qzObject), kSource, kNodeCopyLine));
+    auto* header = static_cast<qzChunkModel*>(MemAllocTagged(sizeof(qzChunkModel), kSource, kHeaderCopyLine));
+    auto* vertices =
+        static_cast<std::uint32_t*>(MemAllocTagged(words * sizeof(std::uint32_t), kSource, kVertexCopyLine));
     if (!node || !header || !vertices) {
-        if (node) MemFreeTagged(node, kSource, __LINE__);
-        if (header) MemFreeTagged(header, kSource, __LINE__);
-        if (vertices) MemFreeTagged(vertices, kSource, __LINE__);
+        if (node) MemFreeTagged(node, kSource, kNodeFreeLine);
+        if (header) MemFreeTagged(header, kSource, kHeaderFreeLine);
+        if (vertices) MemFreeTagged(vertices, kSource, kVertexFreeLine);
         return 0;
     }
     std::memcpy(node, source, sizeof(qzObject));
@@ -120,9 +129,9 @@ void StreakFree(Task* task) {
     if (!w) return;
     qzObject* node = NodeOf(w);
     qzChunkModel* header = ModelOf(w);
-    if (header && header->vlist) MemFreeTagged(header->vlist.get(), kSource, __LINE__);
-    if (header) MemFreeTagged(header, kSource, __LINE__);
-    if (node) MemFreeTagged(node, kSource, __LINE__);
+    if (header && header->vlist) MemFreeTagged(header->vlist.get(), kSource, kVertexFreeLine);
+    if (header) MemFreeTagged(header, kSource, kHeaderFreeLine);
+    if (node) MemFreeTagged(node, kSource, kNodeFreeLine);
     w->object = nullptr;
 }
 

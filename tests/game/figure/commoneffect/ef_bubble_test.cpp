@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace playertest {
 namespace {
@@ -203,6 +205,44 @@ TEST_F(BreathBubbleTest, DeletionFreesEveryBubbleAndLeavesTheTableAlone) {
     DeferredReleaseTick(1);
     EXPECT_FLOAT_EQ(rows[0].speed, 0.09f); // still the table's
     EXPECT_EQ(BubbleParamFind(0), rows);
+}
+
+// The allocator is told the bubble source and its two fixed lines: 173 for a
+// bubble's record, 208 for its release.
+struct BubbleAllocLines {
+    static std::vector<int>& Allocs() {
+        static std::vector<int> lines;
+        return lines;
+    }
+    static std::vector<int>& Frees() {
+        static std::vector<int> lines;
+        return lines;
+    }
+    static void* Alloc(std::size_t size, const char* file, int line) {
+        if (file && std::string(file) == "ef_bubble") Allocs().push_back(line);
+        return GameAllocatorTable.alloc(size, file, line);
+    }
+    static void Free(void* block, const char* file, int line) {
+        if (file && std::string(file) == "ef_bubble") Frees().push_back(line);
+        GameAllocatorTable.free(block, file, line);
+    }
+};
+
+TEST_F(BreathBubbleTest, BubblesAreTaggedWithTheirSourceLines) {
+    static const AllocatorTable kTable = {BubbleAllocLines::Alloc, BubbleAllocLines::Free, GameAllocatorTable.calloc,
+                                          GameAllocatorTable.realloc};
+    work_->nodePoints[6] = {0.0f, -50.0f, 0.0f};
+    StartDrowning();
+    BubbleFreeAll(emitter_); // whatever the start phase released
+    BubbleAllocLines::Allocs().clear();
+    BubbleAllocLines::Frees().clear();
+    AllocatorInstall(&kTable);
+    emitter_->exec(emitter_);
+    emitter_->exec(emitter_);
+    BubbleFreeAll(emitter_);
+    AllocatorInstall();
+    EXPECT_EQ(BubbleAllocLines::Allocs(), (std::vector<int>{173, 173}));
+    EXPECT_EQ(BubbleAllocLines::Frees(), (std::vector<int>{208, 208}));
 }
 
 TEST_F(BreathBubbleTest, AnEmitterWithoutItsPlayerEnds) {
