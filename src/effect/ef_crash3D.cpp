@@ -4,6 +4,7 @@
 // unless made during it, and fade out.
 #include "src/effect/ef_crash3D.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -12,10 +13,12 @@
 #include "platform/memory/game_alloc.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_wind.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
+#include "src/world/stage_light.h"
 
 #include <cmath>
 
@@ -352,9 +355,65 @@ void EfCrash3DExec(Task* task) {
     if (!EfCrash3DList) task->exec = TaskDelete;
 }
 
+namespace {
+
+// The graphics library's translucent state at an alpha, kept and put back:
+// the constant colour (alpha, white) replaces the material colours, with the
+// material masks of full blending.
+class TranslucentScope {
+public:
+    explicit TranslucentScope(float alpha)
+        : flags_(qzControlFlags), words_{RenderStateWords[1], RenderStateWords[2]} {
+        for (int i = 0; i < 4; ++i) colour_[i] = ConstantColor[i];
+        ConstantColor[0] = alpha;
+        ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 1.0f;
+        qzControlFlags = (flags_ & ~0x220u) | 0x810u;
+        RenderStateWords[1] = 0xFFu;
+        RenderStateWords[2] = 0x800u;
+    }
+    ~TranslucentScope() {
+        for (int i = 0; i < 4; ++i) ConstantColor[i] = colour_[i];
+        qzControlFlags = flags_;
+        RenderStateWords[1] = words_[0];
+        RenderStateWords[2] = words_[1];
+    }
+    TranslucentScope(const TranslucentScope&) = delete;
+    TranslucentScope& operator=(const TranslucentScope&) = delete;
+
+private:
+    float colour_[4];
+    std::uint32_t flags_;
+    std::uint32_t words_[2];
+};
+
+void DrawPiece(const EfCrash3DPiece* p) {
+    const bool basic = p->flags & kCrashBasicModel;
+    if (basic ? !p->model : !p->chunkModel) return;
+    if ((p->flags & kCrashFadeByColour) && p->alpha < 1.0f) {
+        // The alpha carried by the vertex colours, over white.
+        const float a = std::fmin(255.0f, std::fmax(0.0f, p->alpha * 255.0f));
+        const std::uint32_t tint = static_cast<std::uint32_t>(a) << 24 | 0xFFFFFFu;
+        if (basic) ModelDrawSortedTinted(tint, static_cast<const qzModel*>(p->model));
+        else DrawModelTinted(tint, static_cast<qzChunkModel*>(p->chunkModel));
+        return;
+    }
+    if (basic) qzModelDraw(static_cast<const qzModel*>(p->model));
+    else qzChunkModelDrawCached(p->chunkModel);
+}
+
+} // namespace
+
 void EfCrash3DDisplay(Task*) {
     for (const EfCrash3DPiece* p = EfCrash3DList; p; p = p->next) {
-        if (!qzMtxPush()) return;
+        // The light turns with the view on top of the stack, before the piece's
+        // own placement.
+        const std::int32_t stageLight = CurrentLightSlot;
+        const bool slot3 = p->flags & kCrashLightSlot3;
+        if (slot3) ApplyLight(3);
+        if (!qzMtxPush()) {
+            if (slot3) ApplyLight(stageLight);
+            return;
+        }
         qzTexListSetCurrent(p->texList);
         qzMtxTranslateOrTop(nullptr, p->position.x, p->position.y, p->position.z);
         if (p->rotation[2]) qzMtxRotZOrTop(nullptr, p->rotation[2]);
@@ -362,9 +421,14 @@ void EfCrash3DDisplay(Task*) {
         if (p->rotation[0]) qzMtxRotXOrTop(nullptr, p->rotation[0]);
         const qzVector c = CentreOf(p);
         qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
-        if ((p->flags & kCrashBasicModel) && p->model) qzModelDraw(static_cast<const qzModel*>(p->model));
-        else if (p->chunkModel) qzChunkModelDrawCached(p->chunkModel);
+        if (p->alpha < 1.0f) {
+            const TranslucentScope translucent(p->alpha);
+            DrawPiece(p);
+        } else {
+            DrawPiece(p);
+        }
         qzMtxPop();
+        if (slot3) ApplyLight(stageLight);
     }
 }
 

@@ -326,6 +326,7 @@ int CameraWithinDistSq(const qzVector* point, float distSq) {
 }
 
 float BlinkFactor(int on, int period, int fade) {
+    // A period of 0 has no phase to take the counter modulo: fully on.
     if (period <= 0) return 1.0f;
     const unsigned d = StageFrameCounter % static_cast<unsigned>(period);
     const int di = static_cast<int>(d);

@@ -104,6 +104,8 @@ void Walls(ComObjPhysics* ph, EntityData* e, qzVector& v) {
         }
         if (remembered >= 0) continue;
         const float k = ph->wallRadius - dist;
+        // A wall farther off than the radius neither pushes nor bounces: the
+        // probe reports walls well beyond the object, which must not turn it.
         if (!(k >= 0.0f)) continue;
         e->pos.x += n.x * k * 0.35f;
         e->pos.z += n.z * k * 0.35f;

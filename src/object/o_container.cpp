@@ -7,17 +7,23 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_pattern.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/object/minimal.h"
+#include "src/object/object_hooks.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
 #include "src/player/player.h"
@@ -190,15 +196,62 @@ void BoxExec(Task* task, bool iron) {
     if (e->command == 0 || !(shape->flags & kShapeSoft)) CollisionListAdd(task);
 }
 
-void DrawModel(const EntityData* e, const qzModel* model, qzTexList* list) {
+// The nearest lights reach a box within this radius of its position.
+constexpr float kBoxLightRadius = 14.142136f;
+// In the first three boss stages a wood box this near the camera (squared
+// distance) is drawn see-through in the depth-sorted pass instead.
+constexpr float kBossNearSq = 900.0f;
+
+void DrawModel(const EntityData* e, const qzModel* model, qzTexList* list, bool lit) {
     if (!model || !qzMtxPush()) return;
     qzTexListSetCurrent(list);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (lit) {
+        LightsGatherNear(&e->pos, kBoxLightRadius);
+        const qzAngle3 angles{0, e->rot.y, 0};
+        LightsApply(&e->pos, &angles);
+    }
     qzControlFlags |= 0x2400;
     qzModelDraw(model);
     qzControlFlags &= ~0x2400u;
+    if (lit) LightsEnd();
     qzMtxPop();
+}
+
+bool BossStage() { return StageNumber >= 60 && StageNumber <= 62; }
+
+float CameraDistSq(const qzVector& camera, const qzVector& p) {
+    const float dx = camera.x - p.x, dy = camera.y - p.y, dz = camera.z - p.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+const CameraView* CurrentView() {
+    if (CameraViewIndex < 0 || CameraViewIndex >= kCameraMax) return nullptr;
+    return CameraViews[CameraViewIndex];
+}
+
+bool NearCamera(const EntityData* e) {
+    const CameraView* view = CurrentView();
+    return view && CameraDistSq(view->position, e->pos) < kBossNearSq;
+}
+
+// Of the wood boxes near the camera, the one nearest to the camera's target
+// point: the only one drawn see-through, so that a stack in front of the
+// camera does not turn into several overlapping ghosts.
+const Task* NearestNearWoodBox(const CameraView* view) {
+    const Task* best = nullptr;
+    float bestSq = 0.0f;
+    for (const Task* t : ComObjColumnTable) {
+        if (!t || !t->entity || t->exec != ContWoodExec) continue;
+        if (!(CameraDistSq(view->position, t->entity->pos) < kBossNearSq)) continue;
+        const float d = CameraDistSq(view->target, t->entity->pos);
+        if (!best || d < bestSq) {
+            best = t;
+            bestSq = d;
+        }
+    }
+    return best;
 }
 
 void BoxEntry(Task* task, TaskFunc exec, TaskFunc display, CollisionShape* shape) {
@@ -206,6 +259,7 @@ void BoxEntry(Task* task, TaskFunc exec, TaskFunc display, CollisionShape* shape
     EntityData* e = task->entity;
     task->exec = exec;
     task->display = display;
+    if (exec == ContWoodExec && BossStage()) task->displaySorted = ContWoodBossDisplay;
     task->destructor = ComObjColumnRelease;
     e->command = 0;
     SetGround(task, kNoGround);
@@ -225,8 +279,42 @@ void ContainerDustPuffs(const EntityData* entity) { DustPuffs(entity); }
 
 void ContWoodExec(Task* task) { BoxExec(task, false); }
 void ContIronExec(Task* task) { BoxExec(task, true); }
-void ContWoodDisplay(Task* task) { DrawModel(task->entity, ContainerModels.box[0], ContainerModels.boxTexLists[0]); }
-void ContIronDisplay(Task* task) { DrawModel(task->entity, ContainerModels.box[1], ContainerModels.boxTexLists[1]); }
+void ContWoodDisplay(Task* task) {
+    if (BossStage() && NearCamera(task->entity)) return;
+    DrawModel(task->entity, ContainerModels.box[0], ContainerModels.boxTexLists[0], true);
+}
+
+void ContWoodBossDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const CameraView* view = CurrentView();
+    if (!view || !NearCamera(e)) {
+        DrawModel(e, ContainerModels.box[0], ContainerModels.boxTexLists[0], true);
+        return;
+    }
+    if (NearestNearWoodBox(view) != task || !ContainerModels.seeThrough || !qzMtxPush()) return;
+    float colour[4];
+    for (int i = 0; i < 4; ++i) colour[i] = ConstantColor[i];
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    ConstantColor[0] = 0.5f;
+    ConstantColor[1] = ConstantColor[2] = ConstantColor[3] = 1.0f;
+    qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x800u;
+    qzTexListSetCurrent(ContainerModels.boxTexLists[0]);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzChunkModelDrawCached(ContainerModels.seeThrough);
+    qzMtxPop();
+    for (int i = 0; i < 4; ++i) ConstantColor[i] = colour[i];
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
+}
+
+void ContIronDisplay(Task* task) {
+    DrawModel(task->entity, ContainerModels.box[1], ContainerModels.boxTexLists[1], true);
+}
 void ObjectContWood(Task* task) { BoxEntry(task, ContWoodExec, ContWoodDisplay, &g_woodShape); }
 void ObjectContIron(Task* task) { BoxEntry(task, ContIronExec, ContIronDisplay, &g_ironShape); }
 
@@ -343,7 +431,13 @@ void OriExec(Task* task) {
     }
 }
 
-void OriDisplay(Task* task) { DrawModel(task->entity, ContainerModels.box[2], ContainerModels.boxTexLists[2]); }
+void OriDisplay(Task* task) {
+    // The glowing stages draw the cage out of their fog.
+    const bool fogOff = StageGlowFlag && FogOnFlag;
+    if (fogOff) qzFogSwitch(0);
+    DrawModel(task->entity, ContainerModels.box[2], ContainerModels.boxTexLists[2], false);
+    if (fogOff) qzFogSwitch(1);
+}
 
 void OriRelease(Task* task) {
     if (OriLink* link = LinkOf(task)) {

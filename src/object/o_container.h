@@ -34,6 +34,7 @@ struct ContainerModelSet {
     qzTexList* boxTexLists[3];
     void* pieces[3][3];
     qzTexList* pieceTexLists[3][3];
+    void* seeThrough; // the wood box as a chunk model, drawn half opaque
 };
 extern ContainerModelSet ContainerModels;
 
@@ -44,6 +45,9 @@ void ContWoodExec(Task* task);
 void ContIronExec(Task* task);
 void OriExec(Task* task);
 void ContWoodDisplay(Task* task);
+// The depth-sorted pass of wood boxes in the first three boss stages: the one
+// near box nearest the camera's target drawn see-through, far boxes plainly.
+void ContWoodBossDisplay(Task* task);
 void ContIronDisplay(Task* task);
 void OriDisplay(Task* task);
 // Unregisters the link, frees the link block and clears its slot, and leaves

@@ -420,6 +420,7 @@ void FillSets() {
     ContainerModels.box[0] = DisplayListModel(Crate(kWood, kWoodLight));
     ContainerModels.box[1] = DisplayListModel(Crate(kIron, kIronLight));
     ContainerModels.box[2] = DisplayListModel(Cage());
+    ContainerModels.seeThrough = ChunkModel(Crate(kWood, kWoodLight));
     const std::uint32_t pieceSides[3] = {kWood, kIron, kCage}, pieceCaps[3] = {kWoodLight, kIronLight, kGrey};
     const float pieceHalf[3] = {4.0f, 2.5f, 1.5f};
     for (int look = 0; look < 3; ++look)

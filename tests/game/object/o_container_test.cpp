@@ -96,6 +96,28 @@ TEST_F(ContainerTest, StackedBoxesDropOneBoxAndBreakInSteps) {
     EXPECT_EQ(middle->firstChild, nullptr);
 }
 
+TEST_F(ContainerTest, WoodBoxesTakeTheSortedPassInTheFirstThreeBossStagesOnly) {
+    AddPlayer(0, 0, {0, 0, 0});
+    const std::int16_t saved = StageNumber;
+    struct Row {
+        int stage;
+        bool boss;
+    } rows[] = {{59, false}, {60, true}, {62, true}, {63, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stage);
+        StageNumber = static_cast<std::int16_t>(r.stage);
+        Task* wood = Place(ObjectContWood, {0, 0, 0});
+        Task* iron = Place(ObjectContIron, {30, 0, 0});
+        Frame();
+        EXPECT_EQ(wood->display, ContWoodDisplay);
+        EXPECT_EQ(wood->displaySorted, r.boss ? ContWoodBossDisplay : nullptr);
+        EXPECT_EQ(iron->displaySorted, nullptr);
+        TaskDelete(wood);
+        TaskDelete(iron);
+    }
+    StageNumber = saved;
+}
+
 TEST_F(ContainerTest, AnAnimalOncePerPlacement) {
     Task* p = Attacker(0, 69);
     // 0xA0: class 10, always; kind 0.

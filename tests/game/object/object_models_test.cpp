@@ -79,7 +79,8 @@ std::vector<Slot> ChunkSlots() {
                            {"water column", WaterModels.column},
                            {"pet container", VobiModels.container},
                            {"pet key", VobiModels.key},
-                           {"pet pipe", VobiModels.pipe}};
+                           {"pet pipe", VobiModels.pipe},
+                           {"wooden box see-through", ContainerModels.seeThrough}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
