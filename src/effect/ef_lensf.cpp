@@ -131,7 +131,9 @@ void LensFlareDraw(const qzVector* light) {
 
 void EFLENSF0(Task* task) {
     task->exec = NullTaskFunc;
-    task->displayAfterSorted = LensFlareDisplay;
+    // Drawn over the screen fade: a sun's flare stays bright while the scene
+    // behind it fades.
+    task->displayOverFade = LensFlareDisplay;
     task->destructor = LensFlareDestructor;
     if (!task->entity || !(task->entity->rot.x & 1)) return;
     for (Task*& slot : LensFlareRegistry) {

@@ -11,6 +11,11 @@
 namespace {
 
 constexpr const char* kSource = "OBJECT/ef_lnspark";
+// A line spark is a two-coloured segment, dark red 0xFF902000 at its tail and
+// orange 0xFFFFA030 at its head; the 3D line batches hold one colour a batch,
+// so the segment takes the orange. It goes into the blended line kind (2),
+// where the other glowing two-point lines go, so that it glows like them.
+constexpr int kLineKind = 2;
 constexpr std::uint32_t kLineColour = 0xFFFFA030u;
 
 void RingFree() {
@@ -48,7 +53,7 @@ void Display(Task*) {
         const LineSparkRecord& s = ring.sparks[(ring.oldest + k) % kSparkSlots];
         const float segment[6] = {s.points[0].x, s.points[0].y, s.points[0].z,
                                   s.points[1].x, s.points[1].y, s.points[1].z};
-        DrawLine3D(1, kLineColour, segment);
+        DrawLine3D(kLineKind, kLineColour, segment);
     }
 }
 

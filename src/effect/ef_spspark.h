@@ -77,7 +77,8 @@ void SpSparkExec(Task* task);
 
 // The explosion sphere: drawn at the current matrix scaled to `size`, tinted
 // from opaque white (age 0) to a faint yellow (age 1). The model is the
-// stage data's ("bombfire"); without one nothing is drawn.
+// program's own, made with the common objects' models at a stage's load;
+// without one nothing is drawn.
 inline constexpr float kExplosionSphereRadius = 10.60114574432373f;
 extern qzModel* ExplosionSphereModel;
 void ExplosionSphereDraw(float size, float age);

@@ -26,6 +26,10 @@ qzTexName g_sparkleNames[16] = {
     {"thtsubu05", 0, nullptr},  {"thtsubu06", 0, nullptr},  {"thtsubu07", 0, nullptr},  {"thtsubu08", 0, nullptr}};
 
 constexpr std::uint32_t kAdditive = 0x84000000u; // source alpha / one
+// The note and the big star are 3.5 across, the circling stars 1; the
+// billboards take half their width and height.
+constexpr float kNoteHalf = 1.75f;
+constexpr float kStarHalf = 0.5f;
 
 using platform::crt::Rand01;
 std::int32_t Ang(std::uint32_t f, std::uint32_t step) { return static_cast<std::int32_t>(f * step); }
@@ -147,7 +151,7 @@ void UpgradeDrawMelody(Task*) {
     qzTexListSetCurrent(&UpgradeNoteTexList);
     BlendSet(kAdditive);
     const qzVector at = {0.0f, qzSinAng(Ang(f, 256)) * 1.5f + 20.0f, 0.0f};
-    BillboardDrawTex(static_cast<int>((f / 3) & 3), &at, Ang(f, 128), 3.5f, 3.5f, 0xFFFFFFFFu, 0, 0.0f);
+    BillboardDrawTex(static_cast<int>((f / 3) & 3), &at, Ang(f, 128), kNoteHalf, kNoteHalf, 0xFFFFFFFFu, 0, 0.0f);
     BlendSet(kMaterialBlendAlpha);
 }
 
@@ -204,13 +208,13 @@ void UpgradeDrawSparkle(Task*) {
     qzTexListSetCurrent(&UpgradeSparkleTexList);
     BlendSet(kAdditive);
     const qzVector at = {0.0f, qzSinAng(Ang(f, 224)) + 20.0f, 0.0f};
-    BillboardDrawTex(static_cast<int>((f / 3) & 7), &at, Ang(f, 128), 3.5f, 3.5f, 0xFFFFFFFFu, 0, 0.0f);
+    BillboardDrawTex(static_cast<int>((f / 3) & 7), &at, Ang(f, 128), kNoteHalf, kNoteHalf, 0xFFFFFFFFu, 0, 0.0f);
     for (int i = 0; i < 10; ++i) {
         const qzVector star = UpgradeSparkleStar(f, i);
         const float t = (qzSinAng(Ang(f, 1616) + 3276 * i) + 1.0f) / 2.0f;
         qzTextureSetCurrent(static_cast<int>(((static_cast<std::uint32_t>(i) + f / 3) & 7) + 8));
         BillboardStateSet(1);
-        BillboardDraw3D(&star, 0.0f, 1.0f, 1.0f, Ang(f, 128), ColorLerp(0x50FFFFFFu, 0xFFFFFFFFu, t), 0);
+        BillboardDraw3D(&star, 0.0f, kStarHalf, kStarHalf, Ang(f, 128), ColorLerp(0x50FFFFFFu, 0xFFFFFFFFu, t), 0);
     }
     BlendSet(kMaterialBlendAlpha);
     qzFogApply();

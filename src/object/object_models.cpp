@@ -16,6 +16,7 @@
 #include "platform/arena/ptr32.h"
 #include "platform/memory/game_alloc.h"
 #include "src/effect/ef_shade.h"
+#include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
@@ -386,6 +387,71 @@ const qzModel* ShadeDisc(float radius) {
     return model;
 }
 
+// The explosion sphere: a ball of the radius the explosion draw scales from,
+// as one translucent display-list mesh whose vertices carry a colour array
+// (white), so that the draw's tint (opaque white when new, a faint yellow at
+// the end) colours it through the array; unlit, blended by the tint's alpha.
+// No data set holds the textured sphere, so it shows in its tint alone.
+// Each vertex names a position and a colour, both by 8-bit index.
+qzModel* ExplosionSphere(float radius) {
+    constexpr int kRings = 8, kSegments = 12;
+    constexpr float kHalfTurn = 3.14159265359f;
+    std::vector<float> positions;
+    for (int ring = 0; ring <= kRings; ++ring) {
+        const float up = kHalfTurn * static_cast<float>(ring) / kRings;
+        const float y = radius * std::cos(up), r = radius * std::sin(up);
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = 2.0f * kHalfTurn * static_cast<float>(i) / kSegments;
+            positions.insert(positions.end(), {r * std::cos(a), y, r * std::sin(a)});
+        }
+    }
+    const int count = static_cast<int>(positions.size() / 3);
+    const std::vector<std::uint32_t> colours(static_cast<std::size_t>(count), 0xFFFFFFFFu);
+    std::vector<std::uint8_t> list;
+    for (int winding = 0; winding < 2; ++winding) {
+        for (int ring = 0; ring < kRings; ++ring) {
+            const int n = 2 * (kSegments + 1);
+            list.insert(list.end(), {0x98, static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
+            for (int i = 0; i <= kSegments; ++i) {
+                const int top = ring * kSegments + i % kSegments, bottom = top + kSegments;
+                const int first = winding == 0 ? top : bottom, second = winding == 0 ? bottom : top;
+                for (int v : {first, second})
+                    list.insert(list.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)});
+            }
+        }
+    }
+    float* posData = CopyToBlock(positions);
+    std::uint32_t* colourData = CopyToBlock(colours);
+    auto* attrs = static_cast<qzVertexAttr*>(Block(3 * sizeof(qzVertexAttr)));
+    auto* mesh = static_cast<qzMesh*>(Block(sizeof(qzMesh)));
+    auto* model = static_cast<qzModel*>(Block(sizeof(qzModel)));
+    if (!posData || !colourData || !attrs || !mesh || !model) return nullptr;
+    attrs[0] = {1, 12, static_cast<std::uint16_t>(positions.size() * sizeof(float)), 0, posData, 0};
+    // The colour array: one RGBA word a vertex, room for as many in the tint.
+    attrs[1] = {kQzVertexAttrColours, 4, static_cast<std::uint16_t>(count), 0xA6, colourData,
+                static_cast<std::uint32_t>(count) * 4u};
+    attrs[2].kind = kQzVertexAttrEnd;
+    const std::vector<qzMeshParam> params = {
+        {0, {0, 0, 0}, 9u << 16 | 1u << 12 | 4u << 8},  // positions: three floats
+        {0, {0, 0, 0}, 11u << 16 | 1u << 12 | 5u << 8}, // colours: RGBA bytes
+        {1, {0, 0, 0}, 2u << 2 | 2u << 6},              // both from 8-bit indices
+        {2, {0, 0, 0}, 4u << 8 | 1u << 2 | 1u << 1},    // colour and alpha from the vertex, unlit
+        {4, {0, 0, 0}, 1u << 14 | 4u << 11 | 5u << 8},  // blend: source alpha, inverse source alpha
+    };
+    qzMeshParam* p = CopyToBlock(params);
+    std::uint8_t* dl = CopyToBlock(list);
+    if (!p || !dl) return nullptr;
+    mesh->params = p;
+    mesh->paramCount = static_cast<std::uint32_t>(params.size());
+    mesh->displayList = dl;
+    mesh->displayListSize = static_cast<std::uint32_t>(list.size());
+    model->vertexAttrs = attrs;
+    model->translucentMeshes = mesh;
+    model->translucentCount = 1;
+    model->radius = radius;
+    return model;
+}
+
 // The round ground shade is a disc of radius 1: its callers scale it to the
 // shade's radius (5 under an iron ball's pivot, 10 under its balls, 3.6 under
 // a reel). The rings' shade is drawn scaled by (0.8, 1, 0.4) with no size of
@@ -448,6 +514,8 @@ void FillSets() {
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
     ColumnPosed(WaterModels.column);
+
+    ExplosionSphereModel = ExplosionSphere(kExplosionSphereRadius);
 }
 
 void ClearSets() {
@@ -462,6 +530,7 @@ void ClearSets() {
     SpringModels = {};
     GoalRingModels = {};
     WaterModels = {};
+    ExplosionSphereModel = nullptr;
 }
 
 } // namespace

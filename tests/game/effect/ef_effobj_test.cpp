@@ -4,6 +4,7 @@
 
 #include "src/effect/ef_effobj.h"
 #include "src/effect/ef_lnspark.h"
+#include "src/effect/line3d.h"
 #include "src/stage/stage_game.h"
 #include "src/world/set.h"
 
@@ -13,8 +14,14 @@ namespace {
 
 class LineSparks : public efftest::EffectTest {
 protected:
+    void SetUp() override {
+        EffectTest::SetUp();
+        for (LineBatch& batch : LineBatches) batch.count = 0;
+        for (Task*& task : LineBatchTasks) task = nullptr;
+    }
     void TearDown() override {
         EffectTest::TearDown();
+        for (Task*& task : LineBatchTasks) task = nullptr;
         EXPECT_EQ(LineSparkTask, nullptr);
         EXPECT_EQ(LineSparkRingData, nullptr);
     }
@@ -60,6 +67,47 @@ TEST_F(LineSparks, TheRingDropsItsOldestAndEmptiesAfterEightyFrames) {
     LnSparkExec(LineSparkTask);
     EXPECT_EQ(LineSparkTask->exec, TaskDelete);
     TaskRunLevel(2);
+}
+
+// Sideways at speed 1: x moves by 0.98 and the point ahead 0.9506 of that on.
+TEST_F(LineSparks, ASidewaysSparkSlowsAndItsPointRunsAStepAhead) {
+    const qzVector sideways = {1, 0, 0}, at = {10, 50, -4};
+    LnSparkStart(&sideways, &at, 0.0f, kNoFloor);
+    LineSparkRecord& s = Newest();
+    LnSparkExec(LineSparkTask);
+    EXPECT_FLOAT_EQ(s.points[0].x, 10.98f);
+    EXPECT_FLOAT_EQ(s.points[1].x, 10.98f + 0.98f * 0.9506f);
+    EXPECT_FLOAT_EQ(s.points[1].z, -4.0f);
+    EXPECT_EQ(s.life, 79);
+}
+
+// Each live spark is one segment from the spark to its point ahead, in the
+// blended line kind (2) and the orange of the spark's head.
+TEST_F(LineSparks, EachSparkIsOneOrangeSegmentInTheBlendedLineBatch) {
+    const qzVector still = {0, 0, 0};
+    const qzVector a = {1, 2, 3}, b = {-7, 8, 9};
+    LnSparkStart(&still, &a, 0.0f, kNoFloor);
+    LnSparkStart(&still, &b, 0.0f, kNoFloor);
+    LnSparkExec(LineSparkTask);
+    ASSERT_NE(LineSparkTask->display, nullptr);
+    LineSparkTask->display(LineSparkTask);
+    const LineBatch* batch = nullptr;
+    int batches = 0;
+    for (int i = 0; i < kLineBatches; ++i) {
+        if (!LineBatchTasks[i]) continue;
+        ++batches;
+        batch = &LineBatches[i];
+    }
+    ASSERT_EQ(batches, 1);
+    EXPECT_EQ(batch->kind, 2);
+    EXPECT_EQ(batch->colour, 0xFFFFA030u);
+    ASSERT_EQ(batch->count, 4);
+    const LineSparkRecord& first = LineSparkRingData->sparks[0];
+    EXPECT_EQ(batch->points[0].y, first.points[0].y);
+    EXPECT_EQ(batch->points[1].y, first.points[1].y);
+    EXPECT_LT(batch->points[1].y, batch->points[0].y) << "the segment points down the fall";
+    EXPECT_EQ(batch->points[2].x, -7.0f);
+    TaskDeleteAll();
 }
 
 class EffectEmitter : public efftest::EffectTest {

@@ -206,7 +206,11 @@ class LensFlareObjectTest : public LensFlareTest {
     }
     int DrawnBy(Task* t) {
         rec()->ClearCalls();
-        t->displayAfterSorted(t);
+        // The flare is drawn in the pass over the screen fade, not under it.
+        EXPECT_EQ(t->displayAfterSorted, nullptr);
+        EXPECT_NE(t->displayOverFade, nullptr);
+        if (!t->displayOverFade) return -1;
+        t->displayOverFade(t);
         return static_cast<int>(Draws().size());
     }
 };

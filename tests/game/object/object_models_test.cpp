@@ -22,6 +22,8 @@
 #include "src/core/game_state.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_shade.h"
+#include "src/effect/ef_spspark.h"
+#include "src/effect/particlecore.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
@@ -93,7 +95,8 @@ std::vector<Slot> DisplayListSlots() {
     return {{"ring near", RingModels.detail[0]},  {"ring middle", RingModels.detail[1]},
             {"ring far", RingModels.detail[2]},   {"wooden box", ContainerModels.box[0]},
             {"iron box", ContainerModels.box[1]}, {"cage", ContainerModels.box[2]},
-            {"ring shade", RingModels.shade},     {"round shade", RoundShadeModel}};
+            {"ring shade", RingModels.shade},     {"round shade", RoundShadeModel},
+            {"explosion sphere", ExplosionSphereModel}};
 }
 std::vector<Slot> AllSlots() {
     std::vector<Slot> all = ChunkSlots();
@@ -224,6 +227,42 @@ TEST_F(ObjectModelsDrawTest, EveryModelSendsTriangles) {
         qzModelDraw(static_cast<const qzModel*>(s.model));
         EXPECT_FALSE(Draws().empty()) << s.name;
     }
+}
+
+// The explosion sphere has the radius its draw scales from, and takes the
+// draw's tint through its colour array: opaque white when new, a faint yellow
+// (alpha 0x10, blue 0x80) at age 1. The tint multiplies the white array, so a
+// channel may come out one below the tint's.
+TEST_F(ObjectModelsDrawTest, TheExplosionSphereIsDrawnInItsTintFromWhiteToFaintYellow) {
+    ASSERT_NE(ExplosionSphereModel, nullptr);
+    EXPECT_FLOAT_EQ(ExplosionSphereModel->radius, kExplosionSphereRadius);
+    SortedQueueCreate(4);
+    struct Vertex {
+        float x, y, z;
+        std::uint32_t colour;
+    };
+    struct Case {
+        float age;
+        std::uint32_t argb;
+    };
+    for (const Case c : {Case{0.0f, 0xFFFFFFFFu}, Case{1.0f, 0x10FFFF80u}}) {
+        SCOPED_TRACE(c.age);
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        qzMtxIdentityTop();
+        qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -100.0f);
+        ExplosionSphereDraw(20.0f, c.age);
+        const auto draws = Draws();
+        ASSERT_FALSE(draws.empty());
+        const Vertex* v = Vertices<Vertex>(draws[0]);
+        for (int shift : {24, 16, 8, 0}) {
+            const int want = static_cast<int>(c.argb >> shift & 0xFF);
+            const int got = static_cast<int>(v[0].colour >> shift & 0xFF);
+            EXPECT_NEAR(got, want, 1) << "channel at bit " << shift;
+        }
+        EXPECT_FLOAT_EQ(ExplosionSphereModel->radius, kExplosionSphereRadius);
+    }
+    SortedQueueFree();
 }
 
 // Both shades are discs about their origin (radius 1 for the round shade,
