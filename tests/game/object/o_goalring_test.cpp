@@ -142,6 +142,29 @@ TEST_F(GoalRingTest, MissionTargetIsAnExtraLifeBoxOutsideItsMission) {
     EXPECT_FLOAT_EQ(real->entity->colli->shapes[0].a, 8.0f);
 }
 
+TEST_F(GoalRingTest, ShadesByStageAndKind) {
+    // Every started ring draws a flat shade in the depth-sorted pass; in
+    // stages 6 and 57 the rings (not the target) also render their shade
+    // texture in the first pass for the land to project.
+    const std::int16_t savedStage = StageNumber;
+    struct Case {
+        std::int16_t stage;
+        int kind;
+        bool projected;
+    } cases[] = {{6, 0, true}, {57, 2, true}, {6, 1, false}, {5, 0, false}, {7, 2, false}, {56, 0, false}};
+    MissionNumber = 2;  // the target starts as itself
+    for (const Case& c : cases) {
+        StageNumber = c.stage;
+        AddPlayer(0, 0, {0, 10, 0});
+        Task* ring = PlaceRing(c.kind);
+        ASSERT_EQ(ring->exec, GoalRingExec) << c.stage << " " << c.kind;
+        EXPECT_NE(ring->displaySorted, nullptr) << c.stage << " " << c.kind;
+        EXPECT_EQ(ring->displayShadow != nullptr, c.projected) << c.stage << " " << c.kind;
+        TaskDeleteAll();
+    }
+    StageNumber = savedStage;
+}
+
 TEST_F(GoalRingTest, TreasureHuntersWaitInMission1AndSeeOnlyTargetsElsewhere) {
     Player1Character = 4;
     MissionNumber = 1;
