@@ -4,8 +4,11 @@
 // the mission target, which outside its mission stands as an extra-life box.
 #include "src/object/o_goalring.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
@@ -120,8 +123,59 @@ void GoalRingShadeTexture(Task* task) {
     LightAdd(2, &e->pos, 90.0f, &w->shade.entry, 0, &w->shade.projection);
 }
 
+// The glow sprites of the target, added onto what lies behind them.
+void GlowDraw(const qzMatrix& node) {
+    static const qzSpritePart kGlow = {16, 16, 8, 8, 0, 0, 256, 256, 0, 0};
+    constexpr std::uint32_t kBlendAdditive = 0x84000000u;
+    qzSprite sprite{};
+    sprite.x = node.m[3];
+    sprite.y = node.m[7];
+    sprite.z = node.m[11];
+    sprite.scaleX = sprite.scaleY = 1.0f;
+    sprite.texList = GoalRingModels.glowTexList;
+    sprite.parts = &kGlow;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kBlendAdditive;
+    qzSpriteDrawEx(0, &sprite, kSpriteBlend);
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+}
+
+// The mission target (drawn with the view alone on the stack top): its tree
+// at its frame of the idle motion, or of the touched motion once touched; a
+// glow sprite at each of its two glow nodes, whose world matrices are taken
+// on a stack top of the ring's translation alone; the first becomes the
+// splash reference.
+void TargetDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const GoalRingModelSet& m = GoalRingModels;
+    const qzMotion* motion = m.targetMotion[e->command ? 1 : 0];
+    const float frame = e->scale.y;
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzTexListSetCurrent(m.texList);
+    qzObjectDrawMotion(m.targetTree, motion, frame);
+    qzMtxIdentityTop();
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMatrix nodes[2];
+    bool found[2];
+    for (int i = 0; i < 2; ++i)
+        found[i] = qzObjectNodeMatrixMotion(m.targetTree, motion, frame, m.glowNode[i], &nodes[i]) != 0;
+    qzMtxPop();
+    if (GoalRingWork* w = WorkOf(task); w && found[0]) {
+        w->reference = nodes[0];
+        w->hasReference = true;
+    }
+    if (!m.glowTexList) return;
+    for (int i = 0; i < 2; ++i)
+        if (found[i]) GlowDraw(nodes[i]);
+}
+
 void GoalRingDisplay(Task* task) {
     const EntityData* e = task->entity;
+    if (KindOf(e) == 1 && GoalRingModels.targetTree) {
+        TargetDisplay(task);
+        return;
+    }
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzTexListSetCurrent(GoalRingModels.texList);
