@@ -159,6 +159,8 @@ LightSlot* ObjLightAddPoint(int player, const qzVector* position, const LightSlo
     LightSlot& out = list.lights[list.count++];
     out = *light;
     const float fade = (range - dist) / range;
+    // A light standing exactly at the player has no direction toward him:
+    // its direction stays 0 rather than a division by zero.
     for (int c = 0; c < 3; ++c) {
         out.direction[c] = dist > 0.0f ? d[c] / dist : 0.0f;
         out.colour[c] *= fade;

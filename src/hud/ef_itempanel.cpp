@@ -52,6 +52,8 @@ void Grow(ItemPanelIcon& icon) {
 
 } // namespace
 
+// A negative player number (an object without a player) is refused too: it
+// would index outside the two panel slots.
 void ItemPanelShow(int player, int kind) {
     if (kind == kItemEmpty || player > 1 || player < 0 || !HudVisible) return;
     Task*& slot = ItemPanelTasks[player];

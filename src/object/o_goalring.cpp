@@ -4,9 +4,13 @@
 // the mission target, which outside its mission stands as an extra-life box.
 #include "src/object/o_goalring.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion_draw.h"
+#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -14,7 +18,9 @@
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_shade.h"
 #include "src/hud/score.h"
 #include "src/object/o_itembox.h"
 #include "src/object/object_hooks.h"
@@ -34,9 +40,11 @@ namespace {
 constexpr const char* kSource = "OBJECT/o_goalring";
 constexpr float kNotProbed = -1000000.0f;
 
-// The splash reference of the mission target: a node matrix of its model,
-// the reference's previous height and the splash countdown.
+// The ring's 64-pixel shade texture, and the splash reference of the mission
+// target: a node matrix of its model, the reference's previous height and the
+// splash countdown.
 struct GoalRingWork {
+    ShadeTexture shade;
     qzMatrix reference;
     bool hasReference;
     float previousHeight;
@@ -57,13 +65,117 @@ CollisionShape MakeShape(float radius) {
     return s;
 }
 
+// The stages whose land takes the ring's shade as a projected light.
+bool ProjectedShadeStage() { return StageNumber == 6 || StageNumber == 57; }
+
 void GoalRingRelease(Task* task) {
-    if (task->work2) MemFreeTagged(task->work2, kSource, __LINE__);
+    if (GoalRingWork* w = WorkOf(task)) {
+        ShadowTexRelease(&w->shade);
+        MemFreeTagged(w, kSource, __LINE__);
+    }
     task->work2 = nullptr;
+}
+
+// The ring and its sign under Translate(position) . RotY(spin), closing up
+// in x and z once touched.
+void RingModelDraw(const EntityData* e) {
+    if (e->command) {
+        const float s = std::max(0.0f, 1.0f - static_cast<float>(e->counter) / 60.0f);
+        qzMtxScale(s, 1.0f, s);
+    }
+    if (GoalRingModels.ring) qzChunkModelDrawCached(GoalRingModels.ring);
+    if (e->index && GoalRingModels.sign[e->index - 1]) qzChunkModelDrawCached(GoalRingModels.sign[e->index - 1]);
+}
+
+// Depth-sorted pass: a flat round shade a little above the ground under the
+// ring (0.8 for the rings, 0.3 for the target), the ground refreshed every
+// 32nd frame. Where the land projects the ring's own shade texture, the flat
+// shade is not drawn.
+void GoalRingShade(Task* task) {
+    EntityData* e = task->entity;
+    if ((StageFrameCounter & 31) == 0) {
+        std::int32_t angles[3];
+        e->scale.z = GroundHeightAt(e->pos.x, e->pos.y + 3.0f, e->pos.z, angles);
+    }
+    const bool target = KindOf(e) == 1;
+    if ((!target && ProjectedShadeStage()) || e->scale.z == kNotProbed || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->scale.z + (target ? 0.3f : 0.8f), e->pos.z);
+    RoundShadeDraw();
+    qzMtxPop();
+}
+
+// First pass in the stages with projected shades: the ring is drawn from
+// straight above into its shade texture (a box of the ring's radius each
+// way), which a light record of kind 2 hands to the land drawing.
+void GoalRingShadeTexture(Task* task) {
+    const EntityData* e = task->entity;
+    GoalRingWork* w = WorkOf(task);
+    if (!w || !w->shade.texture) return;
+    ShadowTexRenderBegin(&w->shade, 25.0f, 1.0f, 0.0f, &e->pos);
+    if (qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        qzTexListSetCurrent(GoalRingModels.texList);
+        RingModelDraw(e);
+        qzMtxPop();
+    }
+    ShadowTexRenderEnd();
+    LightAdd(2, &e->pos, 90.0f, &w->shade.entry, 0, &w->shade.projection);
+}
+
+// The glow sprites of the target, added onto what lies behind them.
+void GlowDraw(const qzMatrix& node) {
+    static const qzSpritePart kGlow = {16, 16, 8, 8, 0, 0, 256, 256, 0, 0};
+    constexpr std::uint32_t kBlendAdditive = 0x84000000u;
+    qzSprite sprite{};
+    sprite.x = node.m[3];
+    sprite.y = node.m[7];
+    sprite.z = node.m[11];
+    sprite.scaleX = sprite.scaleY = 1.0f;
+    sprite.texList = GoalRingModels.glowTexList;
+    sprite.parts = &kGlow;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kBlendAdditive;
+    qzSpriteDrawEx(0, &sprite, kSpriteBlend);
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+}
+
+// The mission target (drawn with the view alone on the stack top): its tree
+// at its frame of the idle motion, or of the touched motion once touched; a
+// glow sprite at each of its two glow nodes, whose world matrices are taken
+// on a stack top of the ring's translation alone; the first becomes the
+// splash reference.
+void TargetDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const GoalRingModelSet& m = GoalRingModels;
+    const qzMotion* motion = m.targetMotion[e->command ? 1 : 0];
+    const float frame = e->scale.y;
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzTexListSetCurrent(m.texList);
+    qzObjectDrawMotion(m.targetTree, motion, frame);
+    qzMtxIdentityTop();
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMatrix nodes[2];
+    bool found[2];
+    for (int i = 0; i < 2; ++i)
+        found[i] = qzObjectNodeMatrixMotion(m.targetTree, motion, frame, m.glowNode[i], &nodes[i]) != 0;
+    qzMtxPop();
+    if (GoalRingWork* w = WorkOf(task); w && found[0]) {
+        w->reference = nodes[0];
+        w->hasReference = true;
+    }
+    if (!m.glowTexList) return;
+    for (int i = 0; i < 2; ++i)
+        if (found[i]) GlowDraw(nodes[i]);
 }
 
 void GoalRingDisplay(Task* task) {
     const EntityData* e = task->entity;
+    if (KindOf(e) == 1 && GoalRingModels.targetTree) {
+        TargetDisplay(task);
+        return;
+    }
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzTexListSetCurrent(GoalRingModels.texList);
@@ -75,12 +187,7 @@ void GoalRingDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     const int fog = qzFog.mode != 0 && FogOnFlag;
     if (fog) qzFogSwitch(0);
-    if (e->command) {
-        const float s = std::max(0.0f, 1.0f - static_cast<float>(e->counter) / 60.0f);
-        qzMtxScale(s, 1.0f, s);
-    }
-    if (GoalRingModels.ring) qzChunkModelDrawCached(GoalRingModels.ring);
-    if (e->index && GoalRingModels.sign[e->index - 1]) qzChunkModelDrawCached(GoalRingModels.sign[e->index - 1]);
+    RingModelDraw(e);
     if (fog) qzFogSwitch(1);
     qzMtxPop();
 }
@@ -181,9 +288,12 @@ void ObjectGoalRing(Task* task) {
     auto* w = static_cast<GoalRingWork*>(MemCallocTagged(1, sizeof(GoalRingWork), kSource, __LINE__));
     if (!w) return;
     task->work2 = w;
+    ShadowTexCreate(&w->shade, 64, 1);
     task->display = GoalRingDisplay;
+    task->displaySorted = GoalRingShade;
     task->destructor = GoalRingRelease;
     task->exec = GoalRingExec;
+    if (ProjectedShadeStage() && KindOf(e) != 1) task->displayShadow = GoalRingShadeTexture;
     e->index = 0;
     const CollisionShape shape = MakeShape(KindOf(e) == 1 ? 8.0f : 25.0f);
     CollisionInit(task, &shape, 1, 4);

@@ -5,6 +5,8 @@
 
 struct Task;
 struct qzTexList;
+struct qzObject;
+struct qzMotion;
 
 // The ring, its two sign models (states 1 and 2), the mission target; null
 // models are not drawn.
@@ -13,6 +15,14 @@ struct GoalRingModelSet {
     void* sign[2];
     void* target;
     qzTexList* texList;
+    // The mission target as an animated tree: its idle and touched motions
+    // (frames 0-9 and 0-19), the two nodes (depth-first indices) that carry
+    // the glow sprites, the first of them also the splash reference, and the
+    // glow sprite's list. Without a tree the target is the still model above.
+    const qzObject* targetTree;
+    const qzMotion* targetMotion[2];
+    int glowNode[2];
+    qzTexList* glowTexList;
 };
 extern GoalRingModelSet GoalRingModels;
 

@@ -360,6 +360,8 @@ void WideSpringExec(Task* task) {
     WideSpringWork* w = WideOf(task);
     if (CollisionHitRecord* h = CollisionHitByPlayer(task)) {
         const int p = TaskGetPlayerNumber(h->other);
+        // The work keeps a cooldown for players 0 and 1 only; any other
+        // player number has no byte to hold it and is not launched.
         if (p == 0 || p == 1) {
             if (w->cooldown[p] == 0) {
                 w->plateSpeed = 1.0f;

@@ -5,7 +5,11 @@
 // mission.
 #include "src/object/o_goalring.h"
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "src/collision/c_colli.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 #include "src/core/game_state.h"
 #include "src/hud/score.h"
 #include "src/object/o_itembox.h"
@@ -140,6 +144,73 @@ TEST_F(GoalRingTest, MissionTargetIsAnExtraLifeBoxOutsideItsMission) {
     Task* real = PlaceRing(1);
     EXPECT_EQ(real->exec, GoalRingExec);
     EXPECT_FLOAT_EQ(real->entity->colli->shapes[0].a, 8.0f);
+}
+
+TEST_F(GoalRingTest, ShadesByStageAndKind) {
+    // Every started ring draws a flat shade in the depth-sorted pass; in
+    // stages 6 and 57 the rings (not the target) also render their shade
+    // texture in the first pass for the land to project.
+    const std::int16_t savedStage = StageNumber;
+    struct Case {
+        std::int16_t stage;
+        int kind;
+        bool projected;
+    } cases[] = {{6, 0, true}, {57, 2, true}, {6, 1, false}, {5, 0, false}, {7, 2, false}, {56, 0, false}};
+    MissionNumber = 2;  // the target starts as itself
+    for (const Case& c : cases) {
+        StageNumber = c.stage;
+        AddPlayer(0, 0, {0, 10, 0});
+        Task* ring = PlaceRing(c.kind);
+        ASSERT_EQ(ring->exec, GoalRingExec) << c.stage << " " << c.kind;
+        EXPECT_NE(ring->displaySorted, nullptr) << c.stage << " " << c.kind;
+        EXPECT_EQ(ring->displayShadow != nullptr, c.projected) << c.stage << " " << c.kind;
+        TaskDeleteAll();
+    }
+    StageNumber = savedStage;
+}
+
+// The target as an animated tree of one node, 2 units above the ring's
+// origin: its node is the splash reference, so a target that sinks splashes.
+TEST_F(GoalRingTest, ASinkingTargetSplashesFromItsReferenceNode) {
+    // The target is posed through the matrix stack.
+    static qzMatrix stack[kQzMatrixStackSlots]{};
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    qzMatrixStackInit();
+    ParticleCoreTask();
+    ASSERT_NE(ParticleTask, nullptr);
+    ParticleTask->exec(ParticleTask);
+    const GoalRingModelSet saved = GoalRingModels;
+    static qzObject node{};
+    node.pos[1] = 2.0f;
+    node.scl[0] = node.scl[1] = node.scl[2] = 1.0f;
+    GoalRingModels.targetTree = &node;
+    GoalRingModels.glowNode[0] = GoalRingModels.glowNode[1] = 0;
+    GoalRingModels.glowTexList = nullptr;
+    MissionNumber = 2;
+    AddPlayer(0, 0, {0, 10, 0});
+    Task* target = PlaceRing(1);
+    ASSERT_EQ(target->exec, GoalRingExec);
+    auto splashes = [] {
+        int n = 0;
+        for (ParticleRecord* p = EffKindDescs[kEffSplashTinted].first; p; p = p->next) ++n;
+        return n;
+    };
+    StageFrameCounter = 6;  // splashes fall on frames whose count mod 6 is below 3
+    target->display(target);
+    Frame();  // the reference's height is taken
+    EXPECT_EQ(splashes(), 0);
+    target->entity->pos.y -= 1.0f;
+    StageFrameCounter = 12;
+    target->display(target);
+    target->exec(target);
+    EXPECT_EQ(splashes(), 2);
+    GoalRingModels = saved;
+    ParticleCoreDelete();
+    TaskDeleteAll();
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
 }
 
 TEST_F(GoalRingTest, TreasureHuntersWaitInMission1AndSeeOnlyTargetsElsewhere) {
