@@ -13,6 +13,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/object/comobj.h"
 #include "src/object/object_hooks.h"
 #include "src/player/player.h"
@@ -30,6 +31,7 @@ constexpr const char* kSource = "OBJECT/o_bubble";
 constexpr std::uint16_t kCommandPending = 0x1000;
 constexpr int kBreathCommand = 25;
 constexpr int kBubblesPoolMax = 4096;
+constexpr std::uint32_t kBlendAdditive = 0x84000000u; // source alpha / one
 
 using platform::crt::Rand01;
 // A random step in +-range.
@@ -41,7 +43,7 @@ void DrawSphere(const qzVector& at, float scale) {
     qzMtxScale(scale, scale, scale);
     const int fog = FogOnFlag;
     if (fog) qzFogSwitch(0);
-    qzChunkModelDrawCached(BubbleModels.sphere);
+    DrawChunkModelMaterialColour(BubbleModels.colour, static_cast<qzChunkModel*>(BubbleModels.sphere));
     if (fog) qzFogSwitch(1);
     qzMtxPop();
 }
@@ -254,7 +256,15 @@ void RippleDisplay(Task* task) {
     qzMtxScale(w->scale, 1.0f, w->scale);
     const int fog = FogOnFlag;
     if (fog) qzFogSwitch(0);
-    qzChunkModelDrawCached(BubbleModels.ring);
+    // Alpha 1, each colour channel fade + 1 (held to 1), added to what lies below.
+    const auto c = static_cast<std::uint32_t>(std::fmin(1.0f, std::fmax(0.0f, w->fade + 1.0f)) * 255.0f);
+    const std::uint32_t blend = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (blend & ~kMaterialBlendMask) | kBlendAdditive;
+    const std::uint32_t flags = qzControlFlags;
+    qzControlFlags |= kQzFlagBlendLocked;
+    DrawChunkModelMaterialColour(0xFF000000u | c << 16 | c << 8 | c, static_cast<qzChunkModel*>(BubbleModels.ring));
+    qzControlFlags = flags;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = blend;
     if (fog) qzFogSwitch(1);
     qzMtxPop();
 }

@@ -3,6 +3,7 @@
 // after the window closes that only runs while nothing touches the box.
 #include "src/object/o_hintbox.h"
 
+#include "graphics/model/qz_object.h"
 #include "platform/crt/float_to_int.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
@@ -12,6 +13,7 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/player/player_control.h"
@@ -26,6 +28,8 @@
 // "There is no text." with a colour escape, in Shift-JIS.
 const char HintBoxMissingText[] = "\x0C" "C0xFFFF8080:\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xAA\x82\xA0\x82\xE8\x82\xDC"
                                   "\x82\xB9\x82\xF1";
+
+HintBoxModelSet HintBoxModels;
 
 namespace {
 
@@ -87,6 +91,7 @@ void ObjectHintBox(Task* task) {
     }
     task->work2 = w;
     task->exec = ObjectHintBoxExec;
+    task->display = ObjectHintBoxDisplay;
     task->destructor = ObjectHintBoxDestructor;
     EntityData* e = task->entity;
     e->mode = kHintBoxStart;
@@ -158,6 +163,24 @@ void ObjectHintBoxExec(Task* task) {
     }
     if (e->counter > 0 && !CollisionWasTouched(task)) --e->counter;
     CollisionListAdd(task);
+}
+
+void ObjectHintBoxDisplay(Task* task) {
+    const HintBoxWork* w = WorkOf(task);
+    if (!w || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, w->ground.x, w->ground.y + w->bob, w->ground.z);
+    qzMtxRotYOrTop(nullptr, w->heading);
+    const float a = w->alpha < 1.0f ? std::fmax(0.0f, w->alpha) : 1.0f;
+    const auto alpha = static_cast<std::uint32_t>(a * 255.0f) << 24;
+    if (auto* box = static_cast<qzChunkModel*>(HintBoxModels.box)) {
+        if (a < 1.0f) DrawChunkModelMaterialsTinted(alpha | 0xFFFFFFu, box);
+        else qzChunkModelDrawCached(box);
+    }
+    if (auto* panel = static_cast<qzChunkModel*>(HintBoxModels.panel)) {
+        const auto grey = static_cast<std::uint32_t>(std::fmin(1.0f, std::fmax(0.0f, w->light)) * 255.0f);
+        DrawChunkModelMaterialColour(alpha | grey << 16 | grey << 8 | grey, panel);
+    }
+    qzMtxPop();
 }
 
 void ObjectHintBoxDestructor(Task* task) {

@@ -20,6 +20,14 @@ struct HintBoxWork {
     Task* window;         // owner slot of its message window
 };
 
+// The box's models (program data): the box and its light panel; null models
+// are not drawn.
+struct HintBoxModelSet {
+    void* box;
+    void* panel;
+};
+extern HintBoxModelSet HintBoxModels;
+
 // States of the entity's mode byte.
 enum : std::uint8_t { kHintBoxStart = 0, kHintBoxReady = 1, kHintBoxOpening = 2, kHintBoxShowing = 3 };
 // The context action a hint box offers.
@@ -30,6 +38,10 @@ inline constexpr std::uint8_t kHintBoxAction = 50;
 void ObjectHintBox(Task* task);
 void ObjectHintBoxExec(Task* task);
 void ObjectHintBoxDestructor(Task* task);
+// The box at its ground raised by the bob, turned by the drawn heading; the
+// panel in the grey level light x 255; both translucent with the work's alpha
+// when that is below 1.
+void ObjectHintBoxDisplay(Task* task);
 // Shared with the search box: every fourth frame, while the box still stands
 // at its stored ground height, the ground below is probed and stored.
 void HintBoxGroundProbe(const EntityData* e, qzVector* ground);

@@ -7,6 +7,7 @@
 
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/camera_view.h"
@@ -14,6 +15,7 @@
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/figure/characters.h"
 #include "src/object/comobj.h"
 #include "src/object/o_gwkdai.h"
@@ -22,6 +24,7 @@
 #include "src/world/enemy_work.h"
 #include "src/world/set.h"
 
+#include <cmath>
 #include <cstdint>
 
 ItemBoxModelSet ItemBoxModels;
@@ -116,11 +119,22 @@ void DrawModel(void* model) {
     if (model) qzChunkModelDrawCached(model);
 }
 
-void DrawParts(Task* task, int look) {
+constexpr std::uint32_t kOpaque = 0xFFFFFFFFu;
+
+// The two box parts, their materials' alpha scaled by the tint's (opaque
+// white draws them as they are). A stage's fog is off while they draw and
+// back on after.
+void DrawParts(Task* task, int look, std::uint32_t tint = kOpaque) {
     if (!PushBox(task->entity, task->entity->scale.z)) return;
+    const int fog = qzFog.mode != 0 && FogOnFlag;
+    if (fog) qzFogSwitch(0);
     qzTexListSetCurrent(ItemBoxModels.texList);
-    DrawModel(ItemBoxModels.box[look][0]);
-    DrawModel(ItemBoxModels.box[look][1]);
+    for (void* part : ItemBoxModels.box[look]) {
+        if (!part) continue;
+        if (tint == kOpaque) qzChunkModelDrawCached(part);
+        else DrawChunkModelMaterialsTinted(tint, static_cast<qzChunkModel*>(part));
+    }
+    if (fog) qzFogSwitch(1);
     qzMtxPop();
 }
 
@@ -155,7 +169,16 @@ void GroundDisplaySorted(Task* task) {
 void AirDisplay(Task* task) {
     if (task->entity->scale.z <= 1.0f) DrawParts(task, 0);
 }
-void AirDisplaySorted(Task* task) { DrawIconAndGlass(task, ItemTableAirBox, 14.5f, 9.0f); }
+// While the box bursts (size above 1) its parts are drawn here, fading from
+// 0.7 as it swells: gone at size 5.
+void AirDisplaySorted(Task* task) {
+    DrawIconAndGlass(task, ItemTableAirBox, 14.5f, 9.0f);
+    const float size = task->entity->scale.z;
+    if (size <= 1.0f) return;
+    const float opacity = 0.7f * std::fmin(1.0f, std::fmax(0.0f, 1.0f - (size - 1.0f) * 0.25f));
+    const auto alpha = static_cast<std::uint32_t>(opacity * 255.0f);
+    DrawParts(task, 0, alpha << 24 | 0x00FFFFFFu);
+}
 void SgVisible(Task* task, TaskFunc draw) {
     if (HuntersViewMask & (1u << (CameraViewIndex & 7))) draw(task);
 }

@@ -4,6 +4,7 @@
 // for good.
 #include "src/object/o_levupdai.h"
 
+#include "graphics/model/qz_object.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/sound/adx.h"
@@ -27,6 +28,8 @@
 #include "src/world/set.h"
 
 #include <cmath>
+
+LevUpModelSet LevUpModels;
 
 namespace {
 
@@ -196,14 +199,13 @@ std::uint32_t LevUpColumnColour(bool showing, std::uint32_t f) {
     return ColorLerp(0xE0FFFFFFu, 0x80FFFFFFu, (qzSinAng(static_cast<std::int32_t>(f * 512)) + 1.0f) / 2.0f);
 }
 
-// The pedestal, crystal and column models are program data this build does
-// not carry; the item is what the stand shows.
 void ObjectLevUpDaiDisplay(Task* task) {
     const EntityData* e = task->entity;
-    const LevUpWork* w = WorkOf(task);
-    if (!w || e->mode != kLevUpUntaken || !w->row->draw || !qzMtxPush()) return;
+    if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    w->row->draw(task);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (LevUpModels.pedestal) qzChunkModelDrawCached(LevUpModels.pedestal);
+    if (LevUpModels.crystal && e->mode != kLevUpTaken) qzChunkModelDrawCached(LevUpModels.crystal);
     qzMtxPop();
 }
 
@@ -212,16 +214,23 @@ void ObjectLevUpDaiDisplay(Task* task) {
 void ObjectLevUpDaiDisplaySorted(Task* task) {
     const EntityData* e = task->entity;
     float shrink = 1.0f;
+    bool column = true;
     if (e->mode == kLevUpTaken) {
-        if (e->counter >= kColumnGone) return;
         shrink = (30.0f - static_cast<float>(e->counter)) / 30.0f;
-        if (shrink <= 0.0f) return;
+        column = e->counter < kColumnGone && shrink > 0.0f;
     }
-    const float pulse = 1.0f + qzSinAng(static_cast<std::int32_t>(FrameCounter * 384)) * 0.1f;
-    const qzVector at = {e->pos.x, e->pos.y + 10.0f, e->pos.z};
-    BillboardStateSet(0);
-    BillboardDraw3D(&at, 0.0f, 4.0f * pulse * shrink, 10.0f * shrink, 0,
-                    LevUpColumnColour(e->mode == kLevUpShowing, FrameCounter), 0);
+    if (column) {
+        const float pulse = 1.0f + qzSinAng(static_cast<std::int32_t>(FrameCounter * 384)) * 0.1f;
+        const qzVector at = {e->pos.x, e->pos.y + 10.0f, e->pos.z};
+        BillboardStateSet(0);
+        BillboardDraw3D(&at, 0.0f, 4.0f * pulse * shrink, 10.0f * shrink, 0,
+                        LevUpColumnColour(e->mode == kLevUpShowing, FrameCounter), 0);
+    }
+    const LevUpWork* w = WorkOf(task);
+    if (!w || e->mode != kLevUpUntaken || !w->row->draw || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    w->row->draw(task);
+    qzMtxPop();
 }
 
 void ObjectLevUpDaiDestructor(Task* task) {

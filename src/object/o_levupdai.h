@@ -48,7 +48,16 @@ enum : std::uint8_t { kLevUpUntaken = 0, kLevUpShowing = 1, kLevUpTaken = 2 };
 
 void ObjectLevUpDai(Task* task);
 void ObjectLevUpDaiExec(Task* task);
+// The stand's models (program data): the pedestal and its crystal; null
+// models are not drawn.
+struct LevUpModelSet {
+    void* pedestal;
+    void* crystal;
+};
+extern LevUpModelSet LevUpModels;
+// The pedestal, and its crystal while the stand is untaken or showing.
 void ObjectLevUpDaiDisplay(Task* task);
+// The glowing column, then the item by its row's draw kind while untaken.
 void ObjectLevUpDaiDisplaySorted(Task* task);
 void ObjectLevUpDaiDestructor(Task* task);
 // Called after each grant (the save record defines it): StoryBlock[0 + i]

@@ -406,7 +406,9 @@ void RingShadeDisp(Task*) {
     if (DisplayPause || !RingModels.shade) return;
     qzTexListSetCurrent(RingModels.shadeTexList);
     for (const RingDrawRecord* r = RingDrawList; r; r = r->next) {
-        if (r->hidden || r->released || !HasShade(r->shadeHeight)) continue;
+        // A hidden ring (a loose ring blinking) keeps its shade; a released
+        // record belongs to a ring that is gone and waits for the sweep.
+        if (r->released || !HasShade(r->shadeHeight)) continue;
         ShadeDraw(r->position.x, r->shadeHeight, r->position.z, r->shadeAngles);
     }
 }

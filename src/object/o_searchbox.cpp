@@ -4,6 +4,8 @@
 // which page through them in the message window while the game is paused.
 #include "src/object/o_searchbox.h"
 
+#include "graphics/model/qz_object.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/app_shell.h"
 #include "port/console_pad.h"
@@ -14,6 +16,8 @@
 #include "src/core/game_state.h"
 #include "src/core/pad.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/object/o_hintbox.h"
 #include "src/player/pl_command.h"
@@ -27,6 +31,7 @@ Task* SearchBoxManager;
 std::uint8_t SearchHintMode;
 const char* SearchHintTexts[3];
 Task* PauseHintTask;
+SearchBoxModelSet SearchBoxModels;
 
 namespace {
 
@@ -135,6 +140,8 @@ void Init(Task* task, std::uint8_t kind) {
     }
     task->work2 = w;
     task->exec = ObjectSearchBoxExec;
+    task->display = ObjectSearchBoxDisplay;
+    task->displayShadow = ObjectSearchBoxDisplayFirst;
     task->destructor = ObjectSearchBoxDestructor;
     EntityData* e = task->entity;
     e->mode = kSearchBoxResting;
@@ -217,6 +224,62 @@ void ObjectSearchBoxExec(Task* task) {
         PushPlayersOut(e);
     else
         CollisionListAdd(task);
+}
+
+namespace {
+
+bool Shown(Task* task) {
+    const EntityData* e = task->entity;
+    if (Sunglasses(e) && !(HuntersViewMask >> (CameraViewIndex & 7) & 1)) return false;
+    const SearchBoxWork* w = WorkOf(task);
+    qzVector view;
+    qzPointTransform(&qzViewMatrix, &w->ground, &view, 0);
+    return view.z <= 20.0f; // the camera looks down -z: more than 20 behind is skipped
+}
+
+void Draw(const SearchBoxWork* w, float alpha) {
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, w->ground.x, w->ground.y + w->bob, w->ground.z);
+    qzMtxRotYOrTop(nullptr, w->heading);
+    const auto a = static_cast<std::uint32_t>(std::fmin(1.0f, std::fmax(0.0f, alpha)) * 255.0f) << 24;
+    const bool opaque = alpha >= 1.0f;
+    auto model = [&](void* m) {
+        if (!m) return;
+        if (opaque) qzChunkModelDrawCached(m);
+        else DrawChunkModelMaterialsTinted(a | 0xFFFFFFu, static_cast<qzChunkModel*>(m));
+    };
+    model(SearchBoxModels.box);
+    if (auto* lamp = static_cast<qzChunkModel*>(SearchBoxModels.lamp)) {
+        const auto grey = static_cast<std::uint32_t>(std::fmin(1.0f, std::fmax(0.0f, w->light)) * 255.0f);
+        DrawChunkModelMaterialColour(a | grey << 16 | grey << 8 | grey, lamp);
+    }
+    if (SearchBoxModels.ornament && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, kSearchBoxOrnamentHeight, 0.0f);
+        qzMtxRotYOrTop(nullptr, w->spin);
+        model(SearchBoxModels.ornament);
+        qzMtxPop();
+    }
+    qzMtxPop();
+}
+
+} // namespace
+
+void ObjectSearchBoxDisplay(Task* task) {
+    const SearchBoxWork* w = WorkOf(task);
+    if (!w || w->alpha < 1.0f || !Shown(task)) return;
+    Draw(w, 1.0f);
+}
+
+void ObjectSearchBoxDisplayFirst(Task* task) {
+    const SearchBoxWork* w = WorkOf(task);
+    if (!w || !Shown(task)) return;
+    if (w->alpha < 1.0f) Draw(w, w->alpha);
+    if (task->entity->pos.y != w->ground.y && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, w->ground.x, w->ground.y + 0.2f, w->ground.z);
+        qzMtxScale(3.0f, 1.0f, 3.0f);
+        RoundShadeDraw();
+        qzMtxPop();
+    }
 }
 
 void ObjectSearchBoxDestructor(Task* task) {

@@ -21,6 +21,17 @@ struct SearchBoxWork {
     Task* window;         // owner slot of its message window
 };
 
+// The box's models (program data): the box, its lamp and the turning
+// ornament on top; null models are not drawn.
+struct SearchBoxModelSet {
+    void* box;
+    void* lamp;
+    void* ornament;
+};
+extern SearchBoxModelSet SearchBoxModels;
+// The ornament's height above the box's origin.
+inline constexpr float kSearchBoxOrnamentHeight = 12.0f;
+
 // States of the entity's mode byte.
 enum : std::uint8_t { kSearchBoxResting = 0, kSearchBoxReady = 1, kSearchBoxOpening = 2, kSearchBoxShowing = 3 };
 // The second byte of a sunglasses box.
@@ -39,6 +50,13 @@ void ObjectSearchBox(Task* task);
 void ObjectSearchBoxSG(Task* task);
 void ObjectSearchBoxExec(Task* task);
 void ObjectSearchBoxDestructor(Task* task);
+// Normal pass: the box while it is opaque (alpha 1). First pass: the box
+// translucent with its alpha while below 1, and a round ground shade while it
+// stands off its stored ground. Neither draws a sunglasses box in the
+// viewport of a player it does not belong to, nor a box more than 20 behind
+// the camera.
+void ObjectSearchBoxDisplay(Task* task);
+void ObjectSearchBoxDisplayFirst(Task* task);
 void SearchBoxManCreate();
 void SearchBoxManExec(Task* task);
 int SearchBoxBusy();

@@ -19,11 +19,15 @@
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
+#include "src/object/o_bubble.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
 #include "src/object/o_goalring.h"
+#include "src/object/o_hintbox.h"
 #include "src/object/o_itembox.h"
+#include "src/object/o_levupdai.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_searchbox.h"
 #include "src/object/o_spring.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/placeholder_shape.h"
@@ -288,6 +292,20 @@ Shape Ripple() {
     AddBand(s, 1.0f, 0.0f, 0.85f, 0.0f, 24, kFoam);
     return s;
 }
+// The air bubbles' sphere (32 across its middle: the bubbles scale it by
+// size / 32) and the flat ring their ripples spread as.
+Shape BubbleSphere() {
+    Shape s;
+    AddBox(s, {-16, -11, -11}, {16, 11, 11}, kWhite, kWhite);
+    AddBox(s, {-11, -16, -11}, {11, 16, 11}, kWhite, kWhite);
+    AddBox(s, {-11, -11, -16}, {11, 11, 16}, kWhite, kWhite);
+    return s;
+}
+Shape BubbleRing() {
+    Shape s;
+    AddBand(s, 1.0f, 0.0f, 0.8f, 0.0f, 24, kWhite);
+    return s;
+}
 Shape WaterColumn() {
     Shape s;
     s.textured = true;
@@ -511,6 +529,21 @@ void FillSets() {
     GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
     GoalRingModels.target = ChunkModel(Slab(5, 0, 10, 5, kBlue, kWhite));
 
+    // The hint box: a post with a panel on its face that lights up; the
+    // search box: a crate with a lamp band and an ornament turning on top.
+    HintBoxModels.box = ChunkModel(Slab(4, 0, 12, 1.5f, kBlue, kSilver));
+    HintBoxModels.panel = ChunkModel(Slab(3, 5, 11, 1.7f, kWhite, kWhite));
+    SearchBoxModels.box = ChunkModel(Slab(5, 0, 8, 5, kWood, kWoodLight));
+    SearchBoxModels.lamp = ChunkModel(Slab(5.2f, 8, 10, 5.2f, kWhite, kWhite));
+    SearchBoxModels.ornament = ChunkModel(Piece(1.5f, kGold, kGoldDark));
+    // The air bubbles: a pale blue, half see-through.
+    BubbleModels.sphere = ChunkModel(BubbleSphere());
+    BubbleModels.ring = ChunkModel(BubbleRing());
+    BubbleModels.colour = 0x80C8E8FFu;
+    // The level-up stand: a pedestal and the crystal on it.
+    LevUpModels.pedestal = ChunkModel(Slab(8, 0, 4, 8, kGrey, kSilver));
+    LevUpModels.crystal = ChunkModel(Slab(3, 4, 6, 3, kBlue, kWhite));
+
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
     ColumnPosed(WaterModels.column);
@@ -531,6 +564,10 @@ void ClearSets() {
     GoalRingModels = {};
     WaterModels = {};
     ExplosionSphereModel = nullptr;
+    HintBoxModels = {};
+    SearchBoxModels = {};
+    LevUpModels = {};
+    BubbleModels = {};
 }
 
 } // namespace

@@ -133,3 +133,34 @@ TEST_F(SgRingDrawTest, ARingPlacedInTheFrameTheListEmptiedIsDrawn) {
     RingModelDisp(nullptr);
     EXPECT_EQ(DrawnIds(), std::vector<float>{2});
 }
+
+namespace {
+
+// The shared shade pass: every record with a shade height, hidden (a loose
+// ring blinking) or not; none for a record without ground or one released.
+TEST_F(SgRingDrawTest, ShadesStayUnderBlinkingRingsAndGoWithReleasedOnes) {
+    const struct {
+        const char* what;
+        float height;
+        bool hidden, released, drawn;
+    } rows[] = {
+        {"shown", 12.0f, false, false, true},
+        {"blinking, hidden this frame", 12.0f, true, false, true},
+        {"no ground", kRingNoGround, false, false, false},
+        {"released", 12.0f, true, true, false},
+    };
+    for (const auto& row : rows) {
+        RingDrawRecord* r = RingDrawRecordAdd();
+        ASSERT_NE(r, nullptr) << row.what;
+        r->position = {5.0f, 20.0f, -30.0f};
+        r->shadeHeight = row.height;
+        r->hidden = row.hidden;
+        r->released = row.released;
+        rec()->ClearCalls();
+        RingShadeDisp(nullptr);
+        EXPECT_EQ(Draws().empty(), !row.drawn) << row.what;
+        r->hidden = r->released = 1; // out of the next row's way
+    }
+}
+
+} // namespace

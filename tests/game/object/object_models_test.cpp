@@ -26,11 +26,15 @@
 #include "src/effect/particlecore.h"
 #include "src/effect/ef_water.h"
 #include "src/object/o_balloon.h"
+#include "src/object/o_bubble.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
 #include "src/object/o_goalring.h"
+#include "src/object/o_hintbox.h"
 #include "src/object/o_itembox.h"
+#include "src/object/o_levupdai.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_searchbox.h"
 #include "src/object/o_spring.h"
 #include "src/object/o_vobikey.h"
 #include "tests/game/draw_fixture.h"
@@ -82,7 +86,16 @@ std::vector<Slot> ChunkSlots() {
                            {"pet container", VobiModels.container},
                            {"pet key", VobiModels.key},
                            {"pet pipe", VobiModels.pipe},
-                           {"wooden box see-through", ContainerModels.seeThrough}};
+                           {"wooden box see-through", ContainerModels.seeThrough},
+                           {"hint box", HintBoxModels.box},
+                           {"hint box panel", HintBoxModels.panel},
+                           {"search box", SearchBoxModels.box},
+                           {"search box lamp", SearchBoxModels.lamp},
+                           {"search box ornament", SearchBoxModels.ornament},
+                           {"level-up pedestal", LevUpModels.pedestal},
+                           {"level-up crystal", LevUpModels.crystal},
+                           {"bubble sphere", BubbleModels.sphere},
+                           {"bubble ring", BubbleModels.ring}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
