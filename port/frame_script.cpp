@@ -36,6 +36,7 @@ long g_frame = -1;
 bool g_active = false;
 long g_clockTicks = 0;
 long g_drawBeforeShots = 0;
+bool g_fillNoneWithoutPictures = false;
 constexpr double kFramePeriodMs = 1000.0 / 60.0;
 
 bool ButtonBit(std::string name, std::uint32_t* bit, int* port) {
@@ -149,9 +150,11 @@ void FrameScriptDrawBeforeShotsSet(long frames) {
 
 long FrameScriptDrawBeforeShots() { return g_drawBeforeShots; }
 
+void FrameScriptFillNoneWithoutPicturesSet(bool none) { g_fillNoneWithoutPictures = none; }
+
 void FrameScriptFrameSet(long frame) {
     g_frame = frame;
-    if (g_drawBeforeShots == 0 || g_shots.empty()) {
+    if (g_drawBeforeShots == 0 || (g_shots.empty() && !g_fillNoneWithoutPictures)) {
         platform::gpu::SetPixelsDiscarded(false);
         return;
     }

@@ -43,6 +43,11 @@ const char* FrameScriptShot();
 // Nobody watches such a run, and the program holds it to no frame rate.
 void FrameScriptDrawBeforeShotsSet(long frames);
 long FrameScriptDrawBeforeShots();
+// With a count of frames set above, a script with no picture to come fills
+// no pixels either, where by default it fills every frame (a reader of the
+// pixels outside the script's pictures then still finds them drawn). For
+// runs whose only readers are their pictures.
+void FrameScriptFillNoneWithoutPicturesSet(bool none);
 
 // The scripted run's clock: one frame period (1000/60 ms) per tick, from 0 at
 // the load. The main loop ticks it once a frame and a loop that stands in for

@@ -18,6 +18,7 @@
 
 #include "engine/Movie/MoviePlayer.h"
 #include "engine/RenderCore/RenderDevice.h"
+#include "platform/gpu/gl_device.h"
 #include "port/app_shell.h"
 #include "port/frame_script.h"
 #include "src/core/game_state.h"
@@ -110,9 +111,12 @@ TEST_F(MovieRun, TheFirstStoryGoesFromStage03ThroughMovie409AndEvent50ToTheNextS
     static std::string s_picture;
     s_picture = picture;
     MovieBlockingFrameDrawn = [] {
-        if (MovieBlockingFrames != 40) return;
-        if (Magic::RenderCore::RenderDevice* device = AppRenderDevice())
-            device->SaveBackBuffer(s_picture.c_str(), Magic::RenderCore::ImageFileFormat::Png);
+        if (MovieBlockingFrames == 40)
+            if (Magic::RenderCore::RenderDevice* device = AppRenderDevice())
+                device->SaveBackBuffer(s_picture.c_str(), Magic::RenderCore::ImageFileFormat::Png);
+        // The run has no script picture, so its frames are filled only for
+        // this one: the picture's frame and the one before it.
+        platform::gpu::SetPixelsDiscarded(MovieBlockingFrames != 38 && MovieBlockingFrames != 39);
     };
     const std::uint8_t keptKind = StoryKind, keptStep = StoryStep;
     StoryKind = 1;
