@@ -552,9 +552,19 @@ TEST(FrameScriptDrawing, OnlyTheFramesUpToEachPictureAreFilled) {
     ASSERT_TRUE(FrameScriptParse("7 shot c.png\n"));
     EXPECT_FALSE(filled(3));
     EXPECT_TRUE(filled(7));
+    // A run whose only readers are its pictures fills nothing without one
+    // to come, and everything again once the count is 0.
+    FrameScriptFillNoneWithoutPicturesSet(true);
+    ASSERT_TRUE(FrameScriptParse("5 press A\n"));
+    EXPECT_FALSE(filled(3)) << "no picture to come, nothing to fill";
+    ASSERT_TRUE(FrameScriptParse("7 shot c.png\n"));
+    EXPECT_TRUE(filled(7));
+    EXPECT_FALSE(filled(8));
     FrameScriptClear();
+    EXPECT_FALSE(filled(3)) << "a cleared script has no picture to come";
     FrameScriptDrawBeforeShotsSet(0);
     EXPECT_TRUE(filled(3));
+    FrameScriptFillNoneWithoutPicturesSet(false);
 }
 
 // AppMain as a whole, in a folder of its own (its configuration folder and
