@@ -130,6 +130,12 @@ bool StreamErrorCheck() {
     return error;
 }
 
+// The warning is drawn at a depth of its own: 1.2 in front of the eye puts
+// the box at -1.3 and the shadow at 5/6, where the plain box draw puts them,
+// and the text a little nearer (1 / 1.1) so that it always covers its shadow.
+// At this depth the projection set up above stays as it is.
+constexpr float kWarningPanelDepth = -1.2f;
+
 void WarningScreenShow() {
     ViewportSave();
     ViewportSet(&ViewportDefault);
@@ -146,7 +152,7 @@ void WarningScreenShow() {
         EfMsgTextPlace(panel, 320.0f - panel->width / 2.0f, 240.0f - panel->height / 2.0f, 0xFFE0E0E0u, 0xFF503010u,
                        0xC0B46C28u);
         for (int pass = 0; pass < 2; ++pass) {
-            EfMsgTextBoxDraw(panel);
+            EfMsgTextDrawDepth(panel, kWarningPanelDepth);
             qzViewportSelect(nullptr, 0);
             qzColorWriteEnable();
             qzDisplayIdSwap();
