@@ -7,7 +7,9 @@
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
+#include "src/core/file_ctl.h"
 #include "src/stage/dvdwarn.h"
+#include "src/text/ef_message.h"
 #include "src/text/Text.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/sound_writer.h"
@@ -174,6 +176,32 @@ TEST_F(DvdWarnDrawTest, TheWarningPanelIsDrawnTwiceWithItsTextInFrontOfItsShadow
         EXPECT_NEAR(shadow, -1.2f, 1e-4) << "pass " << pass;
         EXPECT_NEAR(text, -1.1f, 1e-4) << "pass " << pass;
     }
+}
+
+// The warning lays its text into a buffer of its own: the file-read work area
+// (which may hold a file being read when the stream fails) is left as it
+// was, and the panel's texture, texture id and buffer are all given back.
+TEST_F(DvdWarnDrawTest, TheWarningLeavesTheWorkAreaAndGivesItsPanelBack) {
+    unsigned char* area = TextWorkArea();
+    ASSERT_NE(area, nullptr);
+    std::memset(area, 0x5A, 64 * 1024);
+    const std::int32_t textures = TextTextureCount;
+    const std::uint64_t ids = EfMsgTexIdMask;
+    WarningState = 21;
+    WarningScreenShow();
+    ASSERT_EQ(Draws().size(), 6u) << "drawn, from a buffer of its own";
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < 64 * 1024; ++i) changed += area[i] != 0x5A;
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(TextTextureCount, textures);
+    EXPECT_EQ(EfMsgTexIdMask, ids);
+    // With every panel id taken the warning draws nothing and frees no id.
+    EfMsgTexIdMask = ~std::uint64_t{0};
+    rec()->ClearCalls();
+    WarningScreenShow();
+    EXPECT_EQ(Draws().size(), 0u);
+    EXPECT_EQ(EfMsgTexIdMask, ~std::uint64_t{0});
+    EfMsgTexIdMask = ids;
 }
 
 } // namespace
