@@ -1,7 +1,7 @@
 // The messenger: an eight-state creature that greets, rises and talks while
 // following its player, then flies home; hit it and it is stunned; carry it
 // and it comments. The message-only variants are a bare task that keeps a
-// window open. Its shadow texture and wing trails are not drawn here.
+// window open. Its drawing is in o_messenger_draw.cpp.
 #include "src/object/o_messenger.h"
 #include "src/object/object_hooks.h"
 
@@ -14,6 +14,7 @@
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_trail.h"
 #include "src/effect/ef_wind.h"
 #include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
@@ -27,9 +28,10 @@
 int PlayerEventCue[2];
 std::uint8_t StageGlowFlag;
 
-// "The text is missing." in two lines with colour escapes, in Shift-JIS.
-const char MsgerMissingText[] = "\x0C" "C0xFFFF8080:\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xAA\n"
-                                "\x0C" "C0xFFFFFFFF:\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
+// "The text is missing." on one page of two lines, each behind a colour
+// escape (0x08 and six hex digits), in Shift-JIS.
+const char MsgerMissingText[] = "\x08" "FF8080" "\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xAA\n"
+                                "\x08" "FFFFFF" "\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1";
 const char MsgerOutOfRangeText[] = "\x81\x75\x8E\x80\x81\x76\x81\x69\x83\x81\x83\x62\x83\x5A\x81\x5B\x83\x57"
                                    "\x90\xDD\x92\xE8\x82\xAA\x94\xCD\x88\xCD\x8A\x4F\x82\xC8\x82\xCC\x82\xBE\x81\x6A";
 
@@ -57,6 +59,13 @@ float HorizontalSq(const qzVector& a, const qzVector& b) {
 float Distance(const qzVector& a, const qzVector& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// System line n, or null when the table lacks it: past its end, or an entry
+// the file leaves empty (shown as the out-of-range line too).
+const char* SysLine(int n) {
+    if (!SysMessageTable || n < 0 || n >= SysMessageCount) return nullptr;
+    return SysMessageTable[n].get();
 }
 
 void OutOfRange(Task** owner) { EfMsgWndOpen(1, MsgerOutOfRangeText, kSysFrames, 0, owner, 0); }
@@ -280,8 +289,9 @@ void Carried(Task* task, MsgerWork* w) {
             }
             break;
         }
-        PlayerEventCue[carrier] = 0;
     }
+    // A cue from before it was picked up is dropped with the first comment.
+    if (carrier == 0 || carrier == 1) PlayerEventCue[carrier] = 0;
     w->timer = 120;
     e->mode = kMsgerIdle;
     if (w->carriedFrames < 1000) ++w->carriedFrames;
@@ -369,6 +379,8 @@ void Fly(Task* task, MsgerWork* w) {
     qzVector& v = Velocity(task);
     if (!(e->command & kMsgerFlying)) {
         e->command &= static_cast<std::uint8_t>(~kMsgerFollow);
+        // Unsteered it drifts to a stop: without the drag the hit's upward
+        // push would carry it up through the whole stunned time.
         v = {v.x * 0.9f, v.y * 0.9f, v.z * 0.9f};
     } else {
         if (e->command & kMsgerFollow) Follow(task, w);
@@ -422,13 +434,6 @@ void Face(Task* task, MsgerWork* w) {
     w->drawn.z = EaseAngle(w->drawn.z, e->rot.z, 8, 364);
 }
 
-// The creature's model is program data this build does not carry; the pass
-// still marks it as seen, which the stray counter reads.
-void DisplaySorted(Task* task) {
-    float z = 0.0f;
-    if (!SphereInView(&task->entity->pos, &z, 10.0f)) task->entity->command |= kMsgerDrawn;
-}
-
 void ChildExec(Task* child) {
     Task* parent = child->parent;
     if (!parent || parent->exec == TaskDelete) return;
@@ -445,6 +450,8 @@ bool SetUp(Task* task) {
     auto* w = static_cast<MsgerWork*>(MemCallocTagged(1, sizeof(MsgerWork), kSource, __LINE__));
     if (!w) return false;
     task->work4 = w;
+    // From here a failed set-up is undone by the destructor.
+    task->destructor = ObjectMessengerDestructor;
     // A list row may have given the task a stock work area: the motion takes its place.
     MemFreeTagged(task->work2, kSource, __LINE__);
     task->work2 = MemCallocTagged(1, sizeof(MsgerMotion), kSource, __LINE__);
@@ -453,6 +460,9 @@ bool SetUp(Task* task) {
     w->home = e->pos;
     w->player = -1;
     w->drawn = e->rot;
+    for (Trail*& trail : w->trails)
+        if (!(trail = TrailCreate(8))) return false;
+    ShadowTexCreate(&w->shade, 32, 1);
     CollisionShape body[2] = {};
     body[0].kind = body[1].kind = kShapeSphere;
     body[0].a = 4.0f;
@@ -468,7 +478,9 @@ bool SetUp(Task* task) {
     CollisionShapeDisable(child, 0);
     task->exec = ObjectMessengerExec;
     task->destructor = ObjectMessengerDestructor;
-    task->displaySorted = DisplaySorted;
+    task->display = MsgerDisplay;
+    task->displaySorted = MsgerDisplaySorted;
+    task->displayShadow = MsgerDisplayShadow;
     return true;
 }
 
@@ -492,15 +504,15 @@ int MsgerGoalLine(int stage) {
 void MsgerSysMessageRandom(Task** owner, int n) {
     const int k = (platform::crt::Rand() * 100 / 32768) % 4;
     if (MessageWindowTask && !*owner) return;
-    if (n + k < SysMessageCount && SysMessageTable)
-        EfMsgWndOpen(5, SysMessageTable[n + k].get(), kSysFrames, TextLanguage, owner, 0);
+    if (const char* text = SysLine(n + k))
+        EfMsgWndOpen(5, text, kSysFrames, TextLanguage, owner, 0);
     else
         OutOfRange(owner);
 }
 
 void MsgerSysMessage(int n, Task** owner) {
-    if (n >= 0 && n < SysMessageCount && SysMessageTable)
-        EfMsgWndOpen(5, SysMessageTable[n].get(), kSysFrames, TextLanguage, owner, 0);
+    if (const char* text = SysLine(n))
+        EfMsgWndOpen(5, text, kSysFrames, TextLanguage, owner, 0);
     else
         OutOfRange(owner);
 }
@@ -558,6 +570,8 @@ void ObjectMessengerExec(Task* task) {
         const PlacementEntry* p = task->setEntry;
         if (ClipObjectByDistance(task, p ? p->unloadRange : 0.0f)) return;
     }
+    // An event stops it where it is.
+    if (EventPlaying) return;
     // 1. Frames since the last window.
     if (MessageWindowTask)
         w->activeFrames = 0;
@@ -598,6 +612,7 @@ void ObjectMessengerExec(Task* task) {
         --w->timer;
     }
     Fly(task, w);
+    Sparkle(task);
     // Wind drifts it; a kill wind takes it unless it is talking.
     WindResult wind{};
     WindSample(&wind, &e->pos);
@@ -610,7 +625,6 @@ void ObjectMessengerExec(Task* task) {
         qzVector& v = Velocity(task);
         v = {v.x + (wind.wind.x - v.x) * 0.2f, v.y + (wind.wind.y - v.y) * 0.2f, v.z + (wind.wind.z - v.z) * 0.2f};
     }
-    Sparkle(task);
     Face(task, w);
     w->flash += (w->flashTarget - w->flash) * 0.5f;
     w->flashTarget *= 0.99f;
@@ -618,5 +632,12 @@ void ObjectMessengerExec(Task* task) {
 }
 
 void ObjectMessengerDestructor(Task* task) {
-    if (MsgerWork* w = WorkOf(task)) EfMsgWndRelease(&w->window);
+    MsgerWork* w = WorkOf(task);
+    if (!w) return;
+    EfMsgWndRelease(&w->window);
+    ShadowTexRelease(&w->shade);
+    for (Trail*& trail : w->trails) {
+        TrailFree(trail);
+        trail = nullptr;
+    }
 }

@@ -4,10 +4,12 @@
 // file while carried. Also the message-only variants made by MsgerCreate.
 #pragma once
 #include "graphics/math/qz_matrix.h"
+#include "src/effect/ef_shade.h"
 
 #include <cstdint>
 
 struct Task;
+struct Trail;
 
 // Work area 4 of a messenger.
 struct MsgerWork {
@@ -31,6 +33,8 @@ struct MsgerWork {
     float lastDistance;    // to the target, the frame before
     qzAngle3 drawn;        // the drawn rotation, easing toward the entity's
     Task* child;           // the collision child
+    Trail* trails[4];      // wing-tip trails, two per viewport
+    ShadeTexture shade;    // its soft shadow, 32 x 32
 };
 // Work area 2: the velocity.
 struct MsgerMotion {
@@ -74,3 +78,15 @@ int MsgerGoalLine(int stage);
 void ObjectMessenger(Task* task);
 void ObjectMessengerExec(Task* task);
 void ObjectMessengerDestructor(Task* task);
+
+// Drawing (o_messenger_draw.cpp): the creature in the normal pass, its
+// wing-tip trails in the depth-sorted pass (which also marks it as seen), its
+// shadow in the first pass; none while it is more than 100 behind the camera.
+void MsgerDisplay(Task* task);
+void MsgerDisplaySorted(Task* task);
+void MsgerDisplayShadow(Task* task);
+// How high the body is raised by its bob (the third part angle).
+float MsgerBobHeight(std::int32_t thirdPartAngle);
+// The halo node is shown in states 1 and 4, and in states 5 and 6 during 10
+// of every 20 frames.
+bool MsgerHaloShown(std::uint8_t state, std::uint32_t frame);

@@ -130,23 +130,37 @@ bool StreamErrorCheck() {
     return error;
 }
 
+// The warning is drawn at a depth of its own: 1.2 in front of the eye puts
+// the box at -1.3 and the shadow at 5/6, where the plain box draw puts them,
+// and the text a little nearer (1 / 1.1) so that it always covers its shadow.
+// At this depth the projection set up above stays as it is.
+constexpr float kWarningPanelDepth = -1.2f;
+
+namespace {
+// The warning's text panel, made for each warning and released after it.
+EfMsgText WarningPanel;
+} // namespace
+
 void WarningScreenShow() {
     ViewportSave();
     ViewportSet(&ViewportDefault);
     ViewportApply(0);
     qzProjectionSetFov(0x31C7, 1.3333334f, 1.0f, 100000.0f);
     const int entry = IsWarning(WarningState) ? WarningState - 20 + 18 : -1;
-    // The panel is made for this warning and released after its two passes
-    // (pixel buffer, texture and size gone), as the message layer's one text
-    // panel would be; before the warning texts are loaded there is no text
-    // and nothing is drawn.
+    // The panel lays its text into a buffer of its own, so a warning raised
+    // while a file is being read leaves the file-read work area alone; it is
+    // released after the two passes (texture id, texture and buffer gone,
+    // size 0). Before the warning texts are loaded there is no text and
+    // nothing is drawn.
     const char* text = entry >= 0 && WarningTextBuffer ? TextFileString(WarningTextBuffer, WarningTextSize, entry) : nullptr;
-    EfMsgText* panel = text ? EfMsgPanelCreate(text, TextLanguage, -1, -1) : nullptr;
-    if (panel) {
-        EfMsgTextPlace(panel, 320.0f - panel->width / 2.0f, 240.0f - panel->height / 2.0f, 0xFFE0E0E0u, 0xFF503010u,
+    EfMsgText& panel = WarningPanel;
+    panel = {};
+    if (text) EfMsgTextCreate(&panel, text, TextLanguage);
+    if (panel.pixels) {
+        EfMsgTextPlace(&panel, 320.0f - panel.width / 2.0f, 240.0f - panel.height / 2.0f, 0xFFE0E0E0u, 0xFF503010u,
                        0xC0B46C28u);
         for (int pass = 0; pass < 2; ++pass) {
-            EfMsgTextBoxDraw(panel);
+            EfMsgTextDrawDepth(&panel, kWarningPanelDepth);
             qzViewportSelect(nullptr, 0);
             qzColorWriteEnable();
             qzDisplayIdSwap();
@@ -154,7 +168,10 @@ void WarningScreenShow() {
     }
     qzViewportSelect(nullptr, 0);
     ViewportRestore();
-    EfMsgPanelFree(panel);
+    // A record the create left untouched holds no id of its own.
+    if (panel.textureId != 0) EfMsgTexIdFree(panel.textureId);
+    EfMsgTextRelease(&panel);
+    panel = {};
 }
 
 void StreamErrorWarningCheck() {

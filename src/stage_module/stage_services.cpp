@@ -161,7 +161,7 @@ void SwitchesClear() { std::memset(SwitchStates, 0, sizeof SwitchStates); }
 // to whichever module fills them next, so a stage starts them empty.
 void CallbacksSet() {
     CommonHookTableClear();
-    CommonHookTable.messageOpen = EfMsgWndOpenSimple;
+    CommonHookTable.messageOpen = EfMsgWndOpenHook;
     CommonHookTable.trailCreate = TrailCreate;
     CommonHookTable.trailUpdate = TrailUpdate;
     CommonHookTable.trailFree = TrailFree;

@@ -272,8 +272,8 @@ void EfMsgWndRelease(Task** ownerSlot) {
     *ownerSlot = nullptr;
 }
 
-void EfMsgWndOpenHook(int type, const char* text, int duration, int font) {
-    EfMsgWndOpenSimple(type, text, duration, font);
+Task* EfMsgWndOpenHook(int type, const char* text, int duration, int font) {
+    return EfMsgWndOpenSimple(type, text, duration, font);
 }
 
 void EfMsgWnd0Exec(Task* task) { WindowStep(task, false); }

@@ -125,7 +125,9 @@ Task* EfMsgWndOpenSimple(int type, const char* text, int duration, int font);
 // An owner's destructor: deletes the window its slot holds, detached first so
 // that the window never writes into the owner's freed work; the slot is cleared.
 void EfMsgWndRelease(Task** ownerSlot);
-void EfMsgWndOpenHook(int type, const char* text, int duration, int font);
+// What every stage load puts in the common hook table's message slot, through
+// which code that does not know the stage opens a message.
+Task* EfMsgWndOpenHook(int type, const char* text, int duration, int font);
 int EfMsgHeaderHasD(const char* text);
 void EfMsgPageHeaderParse(const char* text, int voiceBase, int* voice, const char** pageText, int* frames,
                           const char** nextPage);

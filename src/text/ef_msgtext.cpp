@@ -122,6 +122,10 @@ void PanelDraw(const EfMsgText* r, float boxDepth, float shadowZ, float textZ, b
         const float z[4] = {shadowZ, shadowZ, shadowZ, shadowZ};
         TexturedQuad(r, x, y, z, r->shadowColour);
     }
+    // The text quad switches no light off around it: vertex register 74
+    // weighs light slot 0 in the lit programs' lighting channel 1, and the
+    // panel's quads draw with the interface pair (combine mode 0), which
+    // takes no light at all.
     if ((r->colour >> 24) != 0 && r->texture) {
         float x[2] = {left, right};
         const float y[2] = {top, bottom};

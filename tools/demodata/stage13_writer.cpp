@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::uint16_t kGoalRow = 14;
 constexpr std::uint16_t kPetContainerRow = 35;
+constexpr std::uint16_t kMessengerRow = 25;
 
 SetRow Row(std::uint16_t id, float x, float y, float z, float p0 = 0.0f, float p1 = 0.0f, float p2 = 0.0f,
            std::int16_t rx = 0) {
@@ -45,6 +46,9 @@ std::vector<SetRow> CityStageRows() {
         // A pet container beside the run, past the first rings: broken, it
         // lets out the pet key, and a clear with the key opens the garden.
         Row(kPetContainerRow, 100.0f, 0.0f, -35.0f),
+        // A messenger hovering beside the run with its trails on (scale y
+        // below 1), drawn as the run passes it.
+        Row(kMessengerRow, 150.0f, 5.0f, 70.0f, 0.0f, 0.5f),
         Row(10, -50.0f, 0.0f, -60.0f, 1.0f), Row(3, 50.0f, 0.0f, -120.0f, 0.0f, 10.0f),
         Row(58, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(69, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
         // The truck: cruise 8, triggered at the start; it drives its own

@@ -16,6 +16,7 @@
 #include "tests/game/object/object_fixture.h"
 #include "tests/game/text/message_window_probe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -332,6 +333,74 @@ TEST_F(MessengerTest, CarriedItCommentsOnTheCarriersEvents) {
         TaskDelete(m);
     }
     StageNumber = 0;
+}
+
+// The placeholder for a missing stage message is one page of two lines: its
+// colour escapes draw nothing and start no second page.
+TEST_F(MessengerTest, TheMissingTextPlaceholderIsOnePageOfTwoLines) {
+    ASSERT_NE(MsgerCreate(1, nullptr, nullptr, 0, 4), nullptr);
+    ASSERT_EQ(ShownText(), MsgerMissingText);
+    const auto* w = static_cast<const EfMsgWindow*>(MessageWindowTask->work2);
+    EXPECT_EQ(w->nextPage, nullptr);
+    EXPECT_EQ(w->text.height, 2 * (24 + 4));
+    const std::string text = MsgerMissingText;
+    EXPECT_EQ(text.find('\x0C'), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\x08'), 2);
+}
+
+// A system line the file leaves empty shows the out-of-range line, as one
+// past the table's end does; its neighbours show as they are.
+TEST_F(MessengerTest, AnEmptySystemLineShowsTheOutOfRangeLine) {
+    SysMessageTable[40] = nullptr;
+    Task* owner = nullptr;
+    const struct {
+        int line;
+        std::string shown;
+        int type;
+    } cases[] = {{39, Sys(39), 5}, {40, MsgerOutOfRangeText, 1}, {41, Sys(41), 5}};
+    for (const auto& c : cases) {
+        MsgerSysMessage(c.line, &owner);
+        EXPECT_EQ(ShownText(), c.shown) << c.line;
+        EXPECT_EQ(ShownType(), c.type) << c.line;
+    }
+    // The random pick from 40: k = 0 with seed 1, so the empty entry.
+    platform::crt::Srand(1);
+    MsgerSysMessageRandom(&owner, 40);
+    EXPECT_EQ(ShownText(), MsgerOutOfRangeText);
+}
+
+// A cue the carrier set before picking it up is dropped with its first
+// comment, not said a frame later.
+TEST_F(MessengerTest, ACueFromBeforeThePickUpIsDropped) {
+    Task* p = AddPlayer(0, 0, {0, 0, 0});
+    Task* m = Placed({0, 0, 0});
+    WorkOf(p)->carriedTask = m;
+    m->entity->flags |= kMsgerCarried;
+    PlayerEventCue[0] = 1; // a spring used long before
+    ObjectMessengerExec(m);
+    const std::string first = ShownText();
+    EXPECT_TRUE(first == Sys(8) || first == Sys(9) || first == Sys(10) || first == Sys(11)) << first;
+    EXPECT_EQ(PlayerEventCue[0], 0);
+    CloseMessageWindow();
+    ObjectMessengerExec(m);
+    EXPECT_EQ(ShownText(), "") << "no spring line on the second frame";
+    WorkOf(p)->carriedTask = nullptr;
+}
+
+// While an event plays it stands still: no counters, no flight.
+TEST_F(MessengerTest, AnEventStopsIt) {
+    AddPlayer(0, 0, {0, 0, 0});
+    Task* m = Placed({0, 0, 0});
+    m->entity->pos = {60, 20, 0};
+    W(m)->activeFrames = 7;
+    EventPlaying = 1;
+    ObjectMessengerExec(m);
+    EventPlaying = 0;
+    EXPECT_EQ(W(m)->activeFrames, 7);
+    EXPECT_EQ(m->entity->mode, kMsgerIdle);
+    ObjectMessengerExec(m);
+    EXPECT_EQ(W(m)->activeFrames, 8);
+    EXPECT_EQ(m->entity->mode, kMsgerFly);
 }
 
 } // namespace

@@ -7,12 +7,18 @@
 #include "port/sound/adx.h"
 #include "port/sound/sound_system.h"
 #include "src/core/adx_task.h"
+#include "src/core/file_ctl.h"
 #include "src/stage/dvdwarn.h"
+#include "src/text/ef_message.h"
+#include "src/text/Text.h"
+#include "tests/game/draw_fixture.h"
 #include "tools/demodata/sound_writer.h"
 #include "tools/testing/loopback.h"
 #include "tools/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -117,6 +123,85 @@ TEST_F(DvdWarnStreamTest, AFailedVoiceClipIsReportedOnceAndCleared) {
     ASSERT_GE(VoicePlay(0, 0), 0);
     AdxTaskLoopStep();
     EXPECT_FALSE(StreamErrorCheck()) << "no archive: nothing to play";
+}
+
+
+// The warning panel is drawn at its own depth, twice: box, shadow and text
+// each pass, the text nearer than its shadow (1 / 1.1 against 1 / 1.2), the
+// box at the depth the plain box draw uses.
+class DvdWarnDrawTest : public drawtest::DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedBuffer_ = WarningTextBuffer;
+        savedSize_ = WarningTextSize;
+        // Entries 0 to 21 all name the one text "AB".
+        for (int i = 0; i < 22; ++i) {
+            const unsigned offset = 22 * 4;
+            file_[i * 4 + 2] = static_cast<char>(offset >> 8);
+            file_[i * 4 + 3] = static_cast<char>(offset & 0xFF);
+        }
+        std::memcpy(file_ + 22 * 4, "AB", 3);
+        WarningTextBuffer = file_;
+        WarningTextSize = 22 * 4 + 3;
+    }
+    void TearDown() override {
+        WarningTextBuffer = savedBuffer_;
+        WarningTextSize = savedSize_;
+        WarningState = 0;
+        view_.Restore();
+        DrawTest::TearDown();
+    }
+    // The depth word of the first corner of draw i: the device is given
+    // -1 / the corner's depth value.
+    float DepthOf(std::size_t i, std::size_t stride) const {
+        float p[3];
+        std::memcpy(p, static_cast<const unsigned char*>(Draws()[i].object) + 0 * stride, sizeof p);
+        return p[2];
+    }
+    char file_[128] = {};
+    char* savedBuffer_ = nullptr;
+    std::size_t savedSize_ = 0;
+    drawtest::SavedView view_;
+};
+
+TEST_F(DvdWarnDrawTest, TheWarningPanelIsDrawnTwiceWithItsTextInFrontOfItsShadow) {
+    WarningState = 22;
+    WarningScreenShow();
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 6u) << "box, shadow and text, in two passes";
+    for (std::size_t pass = 0; pass < 2; ++pass) {
+        const float shadow = DepthOf(pass * 3 + 1, 24);
+        const float text = DepthOf(pass * 3 + 2, 24);
+        EXPECT_NEAR(shadow, -1.2f, 1e-4) << "pass " << pass;
+        EXPECT_NEAR(text, -1.1f, 1e-4) << "pass " << pass;
+    }
+}
+
+// The warning lays its text into a buffer of its own: the file-read work area
+// (which may hold a file being read when the stream fails) is left as it
+// was, and the panel's texture, texture id and buffer are all given back.
+TEST_F(DvdWarnDrawTest, TheWarningLeavesTheWorkAreaAndGivesItsPanelBack) {
+    unsigned char* area = TextWorkArea();
+    ASSERT_NE(area, nullptr);
+    std::memset(area, 0x5A, 64 * 1024);
+    const std::int32_t textures = TextTextureCount;
+    const std::uint64_t ids = EfMsgTexIdMask;
+    WarningState = 21;
+    WarningScreenShow();
+    ASSERT_EQ(Draws().size(), 6u) << "drawn, from a buffer of its own";
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < 64 * 1024; ++i) changed += area[i] != 0x5A;
+    EXPECT_EQ(changed, 0u);
+    EXPECT_EQ(TextTextureCount, textures);
+    EXPECT_EQ(EfMsgTexIdMask, ids);
+    // With every panel id taken the warning draws nothing and frees no id.
+    EfMsgTexIdMask = ~std::uint64_t{0};
+    rec()->ClearCalls();
+    WarningScreenShow();
+    EXPECT_EQ(Draws().size(), 0u);
+    EXPECT_EQ(EfMsgTexIdMask, ~std::uint64_t{0});
+    EfMsgTexIdMask = ids;
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(StageServicesTest, TheCallbacksGiveTheMessageAndTrailSlotsAndEmptyTheTenA
     CommonHookTable.empty = Stray;
     ASSERT_NE(StageServicesDefault.callbacksSet, nullptr);
     StageServicesDefault.callbacksSet();
-    EXPECT_EQ(CommonHookTable.messageOpen, EfMsgWndOpenSimple);
+    EXPECT_EQ(CommonHookTable.messageOpen, EfMsgWndOpenHook);
     EXPECT_EQ(CommonHookTable.trailCreate, TrailCreate);
     EXPECT_EQ(CommonHookTable.trailUpdate, TrailUpdate);
     EXPECT_EQ(CommonHookTable.trailFree, TrailFree);
@@ -74,7 +74,7 @@ TEST_F(StageServicesTest, TheCallbacksGiveTheMessageAndTrailSlotsAndEmptyTheTenA
 TEST_F(StageServicesTest, TheFrameStagesCallbackStepFillsTheTable) {
     CommonHookTableClear();
     StageLoadStep(Frame(3), kLoadCallbacks, 0);
-    EXPECT_EQ(CommonHookTable.messageOpen, EfMsgWndOpenSimple);
+    EXPECT_EQ(CommonHookTable.messageOpen, EfMsgWndOpenHook);
     EXPECT_EQ(CommonHookTable.trailCreate, TrailCreate);
 }
 

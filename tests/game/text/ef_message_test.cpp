@@ -1,7 +1,9 @@
 // The message window: page headers, fading, page times, paging with the pad,
 // replacing an open window, the box rules of the window types and the owner
 // slot.
+#include "src/core/common_hooks.h"
 #include "src/core/pad.h"
+#include "src/stage_module/stage_services.h"
 #include "tests/game/text/message_fixture.h"
 
 #include <climits>
@@ -166,6 +168,23 @@ TEST_F(MessageWindowTest, ANewWindowReplacesTheOpenOneWithoutFading) {
     EXPECT_EQ(W(second)->framesLeft, 99);
     TaskDelete(second);
     EXPECT_EQ(MessageWindowTask, nullptr);
+}
+
+// A stage's load puts the window's own hook in the common message slot, and
+// a message opened through the slot is the one window, a plain one.
+TEST_F(MessageWindowTest, AStageLoadInstallsTheMessageHook) {
+    CommonHookTableClear();
+    StageServicesDefault.callbacksSet();
+    ASSERT_EQ(CommonHookTable.messageOpen, &EfMsgWndOpenHook);
+    Task* window = CommonHookTable.messageOpen(2, "from the slot", 40, 1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(MessageWindowTask, window);
+    EXPECT_EQ(W(window)->type, 2);
+    EXPECT_EQ(W(window)->duration, 40);
+    EXPECT_EQ(W(window)->ownerSlot, nullptr);
+    EXPECT_EQ(std::string(window->name), "EfMsgWnd0Exec");
+    TaskDelete(window);
+    CommonHookTableClear();
 }
 
 TEST_F(MessageWindowTest, TypeZeroStaysUntilItsOwnerDeletesIt) {
