@@ -20,8 +20,10 @@
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
+#include "src/object/o_emerald.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
+#include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_spring.h"
 #include "src/object/o_vobikey.h"
@@ -249,6 +251,38 @@ Shape PetKey() {
     return s;
 }
 
+// The hunt's piece: a green crystal about 5 tall standing on its origin, a
+// wide band between two narrower ones; its three shine layers are thin white
+// slabs just outside its faces, one a side and one in front, which the
+// piece's drawing picks by the view direction.
+constexpr std::uint32_t kPieceGreen = 0xFF30D060u;
+constexpr std::uint32_t kPieceLight = 0xFF90F0B0u;
+constexpr std::uint32_t kShine = 0xFFFFFFFFu;
+Shape HuntPiece() {
+    Shape s;
+    AddBox(s, {-1.2f, 0.0f, -1.2f}, {1.2f, 1.2f, 1.2f}, kPieceGreen, kPieceLight);
+    AddBox(s, {-2.0f, 1.2f, -2.0f}, {2.0f, 3.8f, 2.0f}, kPieceGreen, kPieceLight);
+    AddBox(s, {-1.2f, 3.8f, -1.2f}, {1.2f, 5.0f, 1.2f}, kPieceGreen, kPieceLight);
+    return s;
+}
+Shape HuntPieceShine(int index) {
+    Shape s;
+    const float x = static_cast<float>(index - 1) * 2.05f;
+    if (index == 1) AddBox(s, {-1.6f, 1.5f, 2.05f}, {1.6f, 3.5f, 2.15f}, kShine, kShine);
+    else AddBox(s, {x - 0.05f, 1.5f, -1.6f}, {x + 0.05f, 3.5f, 1.6f}, kShine, kShine);
+    return s;
+}
+
+// The hunt door's panel: 59 wide, 65 tall from 5 below its origin, 10 deep,
+// the size of the panel's collision box; the door moves and turns it.
+constexpr std::uint32_t kStone = 0xFF8A7A62u;
+constexpr std::uint32_t kStoneLight = 0xFFB0A080u;
+Shape HuntDoor() {
+    Shape s;
+    AddBox(s, {-29.5f, -5.0f, -5.0f}, {29.5f, 60.0f, 5.0f}, kStone, kStoneLight);
+    return s;
+}
+
 // The goal ring: 12 across about its origin, its sign a disc in its middle.
 Shape GoalRing() {
     Shape s;
@@ -439,6 +473,11 @@ void FillSets() {
     SpringModels.wideBase = ChunkModel(Slab(10, 0, 3, 4, kDarkGrey, kGrey));
     SpringModels.widePlate = ChunkModel(Slab(10, 3, 4, 4, kRed, kYellow));
 
+    EmeraldBuiltInModel = ChunkModel(HuntPiece());
+    for (int i = 0; i < 3; ++i) EmeraldShineModels[i] = ChunkModel(HuntPieceShine(i));
+
+    KdDoorModels.door = ChunkModel(HuntDoor());
+
     GoalRingModels.ring = ChunkModel(GoalRing());
     GoalRingModels.sign[0] = ChunkModel(GoalSign(kBlue));
     GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
@@ -461,6 +500,9 @@ void ClearSets() {
     SpringModels = {};
     GoalRingModels = {};
     WaterModels = {};
+    KdDoorModels = {};
+    EmeraldBuiltInModel = nullptr;
+    for (void*& shine : EmeraldShineModels) shine = nullptr;
 }
 
 } // namespace
