@@ -17,6 +17,7 @@
 #include "platform/memory/game_alloc.h"
 #include "src/effect/ef_shade.h"
 #include "src/effect/ef_water.h"
+#include "src/object/murakdrive.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
@@ -283,6 +284,15 @@ Shape HuntDoor() {
     return s;
 }
 
+// The drive's crystal: a tall box of about 2 across and 4 tall about its
+// origin, in the drive's colour (yellow, green, red, purple).
+Shape DriveCrystal(std::uint32_t colour) {
+    Shape s;
+    AddBox(s, {-0.7f, -2.0f, -0.7f}, {0.7f, 2.0f, 0.7f}, colour, colour);
+    AddBox(s, {-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, colour, kWhite);
+    return s;
+}
+
 // The goal ring: 12 across about its origin, its sign a disc in its middle.
 Shape GoalRing() {
     Shape s;
@@ -477,6 +487,8 @@ void FillSets() {
     for (int i = 0; i < 3; ++i) EmeraldShineModels[i] = ChunkModel(HuntPieceShine(i));
 
     KdDoorModels.door = ChunkModel(HuntDoor());
+    const std::uint32_t driveColours[4] = {0xFFFFFF00u, 0xFF00FF00u, 0xFFFF0000u, 0xFFCC00FFu};
+    for (int c = 0; c < 4; ++c) MurakDriveCrystals[c] = ChunkModel(DriveCrystal(driveColours[c]));
 
     GoalRingModels.ring = ChunkModel(GoalRing());
     GoalRingModels.sign[0] = ChunkModel(GoalSign(kBlue));
@@ -501,6 +513,7 @@ void ClearSets() {
     GoalRingModels = {};
     WaterModels = {};
     KdDoorModels = {};
+    for (void*& crystal : MurakDriveCrystals) crystal = nullptr;
     EmeraldBuiltInModel = nullptr;
     for (void*& shine : EmeraldShineModels) shine = nullptr;
 }

@@ -23,6 +23,7 @@
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_shade.h"
 #include "src/effect/ef_water.h"
+#include "src/object/murakdrive.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
@@ -84,6 +85,10 @@ std::vector<Slot> ChunkSlots() {
                            {"pet pipe", VobiModels.pipe},
                            {"hunt piece", EmeraldBuiltInModel},
                            {"hunt door", KdDoorModels.door},
+                           {"drive crystal 0", MurakDriveCrystals[0]},
+                           {"drive crystal 1", MurakDriveCrystals[1]},
+                           {"drive crystal 2", MurakDriveCrystals[2]},
+                           {"drive crystal 3", MurakDriveCrystals[3]},
                            {"hunt piece shine 0", EmeraldShineModels[0]},
                            {"hunt piece shine 1", EmeraldShineModels[1]},
                            {"hunt piece shine 2", EmeraldShineModels[2]}};
@@ -275,6 +280,19 @@ TEST_F(ObjectModelsDrawTest, APetKeyDrawsItsShadeUnderIt) {
         EXPECT_EQ(draws[i].args[1], 16u);
     }
     TaskDelete(key);
+}
+
+// A drive draws its crystal (whether or not the stage gives it trails).
+TEST_F(ObjectModelsDrawTest, ADriveDrawsItsCrystal) {
+    const qzVector at{0.0f, 5.0f, 0.0f};
+    Task* drive = MurakDriveCreate(&at);
+    ASSERT_NE(drive, nullptr);
+    drive->entity->scale.z = 1.0f;
+    rec()->ClearCalls();
+    qzModelDrawSetup();
+    MurakDriveDisplay(drive);
+    EXPECT_FALSE(Draws().empty());
+    TaskDelete(drive);
 }
 
 // Both shades are discs about their origin (radius 1 for the round shade,
