@@ -141,6 +141,8 @@ void MurakDriveExec(Task* task) {
             ScoreAdd(10);
             e->action = 1;
         }
+        // Taken this frame, it leaves the collision list at once, so it can
+        // never be handed in twice.
         if (e->action == 0 && !(v > 0.0f)) CollisionListAdd(task);
         return;
     }

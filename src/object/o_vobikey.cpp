@@ -84,7 +84,8 @@ void DrawAt(void* model, const qzVector& at, std::int32_t yaw, std::int32_t pitc
 // --- Pet key ---
 
 // The key, and under it its shade on the ground (a 2 by 3 oval turned with
-// the key, set back 1 along its length).
+// the key, set back 1 along its length). The key's glow (and the flying
+// key's) needs a glow picture no data set holds: it is not drawn.
 void KeyDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (e->command != kKeyResting && !(task->spare2.i & 1)) return;
