@@ -232,6 +232,20 @@ float Floor(float x, float y, float z) {
     return GroundHeightAt(x, y, z, angles);
 }
 
+// The lowest ceiling above the point among the land within 10 of it
+// (1000000 when there is none).
+float Ceiling(float x, float y, float z) {
+    float lowest = 1000000.0f;
+    LandGatherNearPoint(x, y, z, 10.0f);
+    for (int i = 0; LandCollisionList && i < LandCollisionCount; ++i) {
+        LandFloorCeilingQuery q{};
+        q.point = {x, y, z};
+        if (!LandObjectFloorCeilingHit(&q, LandCollisionList[i].object)) continue;
+        if (q.ceiling.found && q.ceiling.coordinate > y && q.ceiling.coordinate < lowest) lowest = q.ceiling.coordinate;
+    }
+    return lowest;
+}
+
 void Behave(Task* task) {
     EntityData* e = task->entity;
     MinimalWork* w = WorkOf(task);
@@ -264,13 +278,19 @@ void Behave(Task* task) {
         e->rot.y += 218;
         break;
     case kMinimalHopping:
+        // The hop stops 2 units short of a ceiling (of a floor when gravity
+        // pulls up).
         if (normal) {
             w->ySpeed = std::fmax(w->ySpeed - 0.1f, -2.5f);
             e->pos.y += w->ySpeed;
+            const float c = Ceiling(e->pos.x, e->pos.y, e->pos.z);
+            if (e->pos.y + 2.0f > c) e->pos.y = c - 2.0f;
             if (w->ySpeed < 0.0f) w->behaviour = kMinimalFollowing;
         } else {
             w->ySpeed = std::fmin(w->ySpeed + 0.1f, 2.5f);
             e->pos.y += w->ySpeed;
+            const float f = Floor(e->pos.x, e->pos.y, e->pos.z);
+            if (e->pos.y - 2.0f < f) e->pos.y = f + 2.0f;
             if (w->ySpeed > 0.0f) w->behaviour = kMinimalFollowing;
         }
         break;
@@ -293,7 +313,21 @@ void Behave(Task* task) {
         w->heading = static_cast<std::int32_t>(std::atan2(vx, vz) * kQzAngPerRad);
         const float cx = len > 0.0f ? e->pos.x + vx * 0.2f / len : e->pos.x;
         const float cz = len > 0.0f ? e->pos.z + vz * 0.2f / len : e->pos.z;
-        if (!normal) break;
+        if (!normal) {
+            // Gravity pulls up: the animal walks on the ceiling.
+            if (w->gravityAxis != GravityAxisMode) e->pos.y += 2.0f;
+            w->ySpeed = std::fmin(w->ySpeed + 0.1f, 2.5f);
+            const float c = Ceiling(cx, e->pos.y - 0.2f, cz);
+            if (e->pos.y > c) break;
+            e->pos.x = cx;
+            e->pos.z = cz;
+            e->pos.y += w->ySpeed;
+            if (e->pos.y > c) {
+                e->pos.y = c;
+                w->ySpeed = 0.0f;
+            }
+            break;
+        }
         if (w->gravityAxis != GravityAxisMode) e->pos.y -= 2.0f;
         w->ySpeed = std::fmax(w->ySpeed - 0.1f, -2.5f);
         const float f = Floor(cx, e->pos.y + 0.2f, cz);

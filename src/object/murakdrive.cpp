@@ -7,6 +7,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
@@ -140,6 +141,8 @@ void MurakDriveExec(Task* task) {
             ScoreAdd(10);
             e->action = 1;
         }
+        // Taken this frame, it leaves the collision list at once, so it can
+        // never be handed in twice.
         if (e->action == 0 && !(v > 0.0f)) CollisionListAdd(task);
         return;
     }
@@ -149,13 +152,49 @@ void MurakDriveExec(Task* task) {
 
 qzTexList MurakDriveTexList = {g_driveNames, kMurakDrivePictures};
 
-// The crystal and its glow are the graphics library's built-in objects,
-// which this build does not have yet: of the drive only its trail is drawn.
+void* MurakDriveCrystals[4];
+
+namespace {
+
+// The crystal of the drive's colour, stood upright across the gravity axis,
+// turned and sized with the drive, tipped and spun at half its turn.
+void DrawCrystal(const EntityData* e) {
+    void* crystal = MurakDriveCrystals[e->index & 3];
+    if (!crystal || !qzMtxPush()) return;
+    const int axis = GravityAxisMode;
+    const float size = e->scale.z;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (axis == 0 || axis == 1) qzMtxRotZOrTop(nullptr, 0x4000);
+    else if (axis == 4 || axis == 5) qzMtxRotXOrTop(nullptr, 0x4000);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxScale(size, size, size);
+    qzMtxRotXOrTop(nullptr, 5120);
+    qzMtxRotYOrTop(nullptr, e->rot.y / 2);
+    qzMtxScale(1.5f, 1.5f, 1.5f);
+    qzChunkModelDrawCached(crystal);
+    qzMtxPop();
+}
+
+} // namespace
+
+// The crystal, then the trail of the viewport being drawn. The glow sprite
+// around the crystal needs the glow picture of the drive's list, which no
+// data set holds: it is not drawn.
 void MurakDriveDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const std::uint8_t fogBefore = FogOnFlag;
+    if (fogBefore && !FogSuppressed) {
+        FogOnFlag = 0;
+        qzFogApply();
+    }
+    DrawCrystal(e);
+    if (fogBefore && !FogSuppressed) {
+        FogOnFlag = fogBefore;
+        qzFogApply();
+    }
     const auto* w = static_cast<const DriveWork*>(task->work2);
     const int view = CameraViewIndex;
     if (!w || view < 0 || view > 1 || !w->trails[view] || !CommonHookTable.trailUpdate) return;
-    const EntityData* e = task->entity;
     qzVector v = e->pos;
     qzPointTransformTop(&e->pos, &v);
     if (!(std::fabs(v.z) < kTrailReach)) return;

@@ -9,6 +9,9 @@ struct qzTexList;
 // The drive's picture list "MURAKDRIVE_TEX" (its glow), filled on stage entry.
 inline constexpr int kMurakDrivePictures = 1;
 extern qzTexList MurakDriveTexList;
+// The crystal of each colour (chunk models made with the common objects'
+// models at a stage's load; null: not drawn).
+extern void* MurakDriveCrystals[4];
 
 // Null when no task or entity data can be had.
 Task* MurakDriveCreate(const qzVector* position);

@@ -28,6 +28,10 @@
 
 #include <cmath>
 
+// The default look: the built-in piece model for all three appearances (null
+// here, drawn as EmeraldBuiltInModel), no highlight, spin 768 a frame, no bob.
+// The built-in model carries its colours in its strips and shows no picture,
+// so it needs no texture list of its own.
 const EmeraldLook EmeraldLookDefault = {1, {}, {}, {}, 0x300, 0.0f, 0};
 EmeraldLook EmeraldLookTable = EmeraldLookDefault;
 void* EmeraldBuiltInModel;
@@ -132,8 +136,12 @@ void DrawShined(void* model) {
         DrawModelTinted(ColorLerp(0x00FFFFFFu, 0xE0FFFFFFu, s.opacity), static_cast<qzChunkModel*>(shine));
 }
 
+// The default look names the built-in piece model for all three appearances;
+// it exists once the common objects' models are loaded (null: nothing drawn).
+void* LookModel(int a) { return EmeraldLookTable.model[a] ? EmeraldLookTable.model[a] : EmeraldBuiltInModel; }
+
 void DrawPiece(int a, const qzVector& at, const qzAngle3& rot, float size) {
-    if (a < 0 || a > 2 || !EmeraldLookTable.model[a]) return;
+    if (a < 0 || a > 2 || !LookModel(a)) return;
     if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
     const std::int32_t light = CurrentLightSlot;
     ApplyLight(4);
@@ -147,12 +155,17 @@ void DrawPiece(int a, const qzVector& at, const qzAngle3& rot, float size) {
         qzMtxRotYOrTop(nullptr, rot.y);
         if (size != 1.0f) qzMtxScale(size, size, size);
         qzTexListSetCurrent(EmeraldLookTable.texList[a]);
-        void* model = EmeraldLookTable.model[a];
+        void* model = LookModel(a);
         if (model == EmeraldBuiltInModel) DrawShined(model);
         else qzChunkModelDrawCached(model);
-        // The renderer has no constant colour offset yet: the highlight
-        // (EmeraldHighlight's pulse) is drawn plain.
-        if (void* hl = EmeraldLookTable.highlight[a]) qzChunkModelDrawCached(hl);
+        // The highlight: the same model again, brightened by a colour offset
+        // that pulses once a second.
+        if (void* hl = EmeraldLookTable.highlight[a]) {
+            const float pulse = EmeraldHighlight(FrameCounter);
+            EffectColourOffsetBegin(pulse, pulse, pulse, pulse);
+            qzChunkModelDrawCached(hl);
+            EffectColourOffsetEnd();
+        }
         qzMtxPop();
     }
     ApplyLight(light);
@@ -291,6 +304,22 @@ void PathDisplay(Task* t) {
     DrawPiece(EmeraldAppearance(7, EmeraldIdOf(t)), w->world, {0, t->spare2.i, 0}, 1.0f);
 }
 
+// From the display slot a piece's drawing joins the depth-sorted pass while
+// the sorted queue exists (sorted at the entity position, 20 units nearer),
+// so it blends in order with the glows around it; without the queue it
+// draws at once.
+constexpr float kSortedBias = 20.0f;
+void QueuedOrNow(Task* t, TaskFunc draw) {
+    if (SortedQueueInUse()) TaskQueueSortedAt(t, draw, &t->entity->pos, kSortedBias);
+    else draw(t);
+}
+void StdSlotDisplay(Task* t) {
+    if (Spinning(t)) QueuedOrNow(t, StdDisplay);
+}
+void PathSlotDisplay(Task* t) {
+    if (PathWorkOf(t) && Spinning(t)) QueuedOrNow(t, PathDisplay);
+}
+
 // The block is freed here, so the slot is cleared for the task system.
 void PathDestructor(Task* t) {
     EmeraldPathWork* w = PathWorkOf(t);
@@ -373,7 +402,11 @@ void ObjectEmerald(Task* task) {
     if (!task->entity) return;
     const EmeraldKindRow& row = EmeraldKindTable[EmeraldKindOf(task)];
     task->exec = row.exec;
-    task->displaySorted = row.display;
+    // The path piece draws from the display slot while the sorted queue
+    // exists (and queues itself there); every other piece, and the path piece
+    // without the queue, from the depth-sorted pass.
+    if (row.display == PathDisplay && SortedQueueInUse()) task->display = PathSlotDisplay;
+    else task->displaySorted = row.display;
     task->destructor = row.destructor;
     row.init(task);
 }
@@ -402,7 +435,10 @@ Task* EmeraldPieceCreateAt(Task* parent, const qzVector* position, int id) {
     e->pos = *position;
     e->rot = {0x700 | (id & 0xFF), 0, 0};
     e->action = kEmeraldChild;
-    t->displaySorted = StdDisplay;
+    // A carried piece draws from the display slot while the sorted queue
+    // exists (queueing itself there), else in the late pass after its carrier.
+    if (SortedQueueInUse()) t->display = StdSlotDisplay;
+    else t->displayAfterSorted = StdDisplay;
     t->destructor = NoDestructor;
     StdInit(t);
     return t;

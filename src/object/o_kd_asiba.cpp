@@ -14,6 +14,7 @@
 #include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/o_gwkdai.h"
 #include "src/player/pl_command.h"
@@ -69,14 +70,16 @@ void NormalDisplay(Task* t) {
     LightsEnd();
 }
 
-// The renderer has no constant colour offset yet: the fading model is drawn
-// plain while the fade runs.
+// While it fades in, the foothold is drawn white and grows opaque: a colour
+// offset of (fade, 1, 1, 1) on its chunk model.
 void FadeDisplay(Task* t) {
     const KdAsibaWork* w = WorkOf(t);
     if (!w || !KdAsibaModels.fadeModel || !qzMtxPush()) return;
     Place(t, w);
     qzTexListSetCurrent(KdAsibaModels.texList);
+    EffectColourOffsetBegin(w->fade, 1.0f, 1.0f, 1.0f);
     qzChunkModelDrawCached(KdAsibaModels.fadeModel);
+    EffectColourOffsetEnd();
     qzMtxPop();
 }
 

@@ -11,8 +11,9 @@ struct KdDoorWork {
     float opening;
 };
 
-// The door model (a chunk model) and its texture list, installed by the
-// stage's load; null: not drawn.
+// The door model (a chunk model, made with the common objects' models at a
+// stage's load) and its texture list (null: the model shows no picture);
+// null model: not drawn.
 struct KdDoorModelSet {
     void* door;
     qzTexList* texList;

@@ -15,6 +15,7 @@
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/object/minimal.h"
@@ -82,10 +83,20 @@ void DrawAt(void* model, const qzVector& at, std::int32_t yaw, std::int32_t pitc
 
 // --- Pet key ---
 
+// The key, and under it its shade on the ground (a 2 by 3 oval turned with
+// the key, set back 1 along its length). The key's glow (and the flying
+// key's) needs a glow picture no data set holds: it is not drawn.
 void KeyDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (e->command != kKeyResting && !(task->spare2.i & 1)) return;
     DrawAt(VobiModels.key, {e->pos.x, e->pos.y + 5.0f, e->pos.z}, e->rot.y, 5461);
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->scale.x + 0.1f, e->pos.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, -1.0f);
+    qzMtxScale(2.0f, 1.0f, 3.0f);
+    RoundShadeDraw();
+    qzMtxPop();
 }
 
 } // namespace

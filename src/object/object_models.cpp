@@ -18,14 +18,17 @@
 #include "src/effect/ef_shade.h"
 #include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
+#include "src/object/murakdrive.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_bubble.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
+#include "src/object/o_emerald.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_hintbox.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_levupdai.h"
+#include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
 #include "src/object/o_spring.h"
@@ -251,6 +254,47 @@ Shape PetKey() {
     AddRing(s, {0, 6, 0}, 2.5f, 1.2f, 0.5f, 12, kGold);
     AddBox(s, {-0.6f, 0, -0.5f}, {0.6f, 3.6f, 0.5f}, kGold, kGoldDark);
     AddBox(s, {0.6f, 0.3f, -0.5f}, {2.0f, 1.3f, 0.5f}, kGold, kGoldDark);
+    return s;
+}
+
+// The hunt's piece: a green crystal about 5 tall standing on its origin, a
+// wide band between two narrower ones; its three shine layers are thin white
+// slabs just outside its faces, one a side and one in front, which the
+// piece's drawing picks by the view direction.
+constexpr std::uint32_t kPieceGreen = 0xFF30D060u;
+constexpr std::uint32_t kPieceLight = 0xFF90F0B0u;
+constexpr std::uint32_t kShine = 0xFFFFFFFFu;
+Shape HuntPiece() {
+    Shape s;
+    AddBox(s, {-1.2f, 0.0f, -1.2f}, {1.2f, 1.2f, 1.2f}, kPieceGreen, kPieceLight);
+    AddBox(s, {-2.0f, 1.2f, -2.0f}, {2.0f, 3.8f, 2.0f}, kPieceGreen, kPieceLight);
+    AddBox(s, {-1.2f, 3.8f, -1.2f}, {1.2f, 5.0f, 1.2f}, kPieceGreen, kPieceLight);
+    return s;
+}
+Shape HuntPieceShine(int index) {
+    Shape s;
+    const float x = static_cast<float>(index - 1) * 2.05f;
+    if (index == 1) AddBox(s, {-1.6f, 1.5f, 2.05f}, {1.6f, 3.5f, 2.15f}, kShine, kShine);
+    else AddBox(s, {x - 0.05f, 1.5f, -1.6f}, {x + 0.05f, 3.5f, 1.6f}, kShine, kShine);
+    return s;
+}
+
+// The hunt door's panel: 59 wide, 65 tall from 5 below its origin, 10 deep,
+// the size of the panel's collision box; the door moves and turns it.
+constexpr std::uint32_t kStone = 0xFF8A7A62u;
+constexpr std::uint32_t kStoneLight = 0xFFB0A080u;
+Shape HuntDoor() {
+    Shape s;
+    AddBox(s, {-29.5f, -5.0f, -5.0f}, {29.5f, 60.0f, 5.0f}, kStone, kStoneLight);
+    return s;
+}
+
+// The drive's crystal: a tall box of about 2 across and 4 tall about its
+// origin, in the drive's colour (yellow, green, red, purple).
+Shape DriveCrystal(std::uint32_t colour) {
+    Shape s;
+    AddBox(s, {-0.7f, -2.0f, -0.7f}, {0.7f, 2.0f, 0.7f}, colour, colour);
+    AddBox(s, {-1.0f, -1.0f, -1.0f}, {1.0f, 1.0f, 1.0f}, colour, kWhite);
     return s;
 }
 
@@ -524,6 +568,13 @@ void FillSets() {
     SpringModels.wideBase = ChunkModel(Slab(10, 0, 3, 4, kDarkGrey, kGrey));
     SpringModels.widePlate = ChunkModel(Slab(10, 3, 4, 4, kRed, kYellow));
 
+    EmeraldBuiltInModel = ChunkModel(HuntPiece());
+    for (int i = 0; i < 3; ++i) EmeraldShineModels[i] = ChunkModel(HuntPieceShine(i));
+
+    KdDoorModels.door = ChunkModel(HuntDoor());
+    const std::uint32_t driveColours[4] = {0xFFFFFF00u, 0xFF00FF00u, 0xFFFF0000u, 0xFFCC00FFu};
+    for (int c = 0; c < 4; ++c) MurakDriveCrystals[c] = ChunkModel(DriveCrystal(driveColours[c]));
+
     GoalRingModels.ring = ChunkModel(GoalRing());
     GoalRingModels.sign[0] = ChunkModel(GoalSign(kBlue));
     GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
@@ -568,6 +619,10 @@ void ClearSets() {
     SearchBoxModels = {};
     LevUpModels = {};
     BubbleModels = {};
+    KdDoorModels = {};
+    for (void*& crystal : MurakDriveCrystals) crystal = nullptr;
+    EmeraldBuiltInModel = nullptr;
+    for (void*& shine : EmeraldShineModels) shine = nullptr;
 }
 
 } // namespace

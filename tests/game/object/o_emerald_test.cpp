@@ -399,6 +399,36 @@ TEST_F(EmeraldPieceTest, SignFollowsPlayerTwoAndEnds) {
     EXPECT_FALSE(Alive(sign));
 }
 
+// Where a carried piece and a path piece draw: a carried piece in the late
+// pass without the sorted queue and from the display slot with it; a path
+// piece from the depth-sorted pass without the queue and from the display
+// slot with it; the standard pieces always from the depth-sorted pass.
+TEST_F(EmeraldPieceTest, DisplayPassesFollowTheSortedQueue) {
+    const PathRecord* list[] = {&kSquarePath};
+    PiecePathList = list;
+    PiecePathCount = 1;
+    for (bool queue : {false, true}) {
+        SCOPED_TRACE(queue);
+        if (queue) SortedQueueCreate(16);
+        Task* carrier = Place(nullptr, {5, 0, 0});
+        Task* carried = EmeraldPieceCreateAt(carrier, &carrier->entity->pos, 3);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_EQ(carried->displaySorted, nullptr);
+        EXPECT_EQ(carried->display != nullptr, queue);
+        EXPECT_EQ(carried->displayAfterSorted != nullptr, !queue);
+
+        Task* path = Piece(7, 1, {0, 0, 0}, {0, 0, 0});
+        Task* standard = Piece(0, 1, {0, 0, 0});
+        Frame();
+        EXPECT_EQ(path->display != nullptr, queue);
+        EXPECT_EQ(path->displaySorted != nullptr, !queue);
+        EXPECT_EQ(standard->display, nullptr);
+        EXPECT_NE(standard->displaySorted, nullptr);
+        TaskDeleteAll();
+        SortedQueueFree();
+    }
+}
+
 TEST_F(EmeraldPieceTest, EveryKindDeletesCleanly) {
     StartHunt();
     const PathRecord* list[] = {&kSquarePath};

@@ -25,14 +25,17 @@
 #include "src/effect/ef_spspark.h"
 #include "src/effect/particlecore.h"
 #include "src/effect/ef_water.h"
+#include "src/object/murakdrive.h"
 #include "src/object/o_balloon.h"
 #include "src/object/o_bubble.h"
 #include "src/object/o_container.h"
 #include "src/object/o_dashpanel.h"
+#include "src/object/o_emerald.h"
 #include "src/object/o_goalring.h"
 #include "src/object/o_hintbox.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_levupdai.h"
+#include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
 #include "src/object/o_spring.h"
@@ -95,7 +98,16 @@ std::vector<Slot> ChunkSlots() {
                            {"level-up pedestal", LevUpModels.pedestal},
                            {"level-up crystal", LevUpModels.crystal},
                            {"bubble sphere", BubbleModels.sphere},
-                           {"bubble ring", BubbleModels.ring}};
+                           {"bubble ring", BubbleModels.ring},
+                           {"hunt piece", EmeraldBuiltInModel},
+                           {"hunt door", KdDoorModels.door},
+                           {"drive crystal 0", MurakDriveCrystals[0]},
+                           {"drive crystal 1", MurakDriveCrystals[1]},
+                           {"drive crystal 2", MurakDriveCrystals[2]},
+                           {"drive crystal 3", MurakDriveCrystals[3]},
+                           {"hunt piece shine 0", EmeraldShineModels[0]},
+                           {"hunt piece shine 1", EmeraldShineModels[1]},
+                           {"hunt piece shine 2", EmeraldShineModels[2]}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
@@ -276,6 +288,64 @@ TEST_F(ObjectModelsDrawTest, TheExplosionSphereIsDrawnInItsTintFromWhiteToFaintY
         EXPECT_FLOAT_EQ(ExplosionSphereModel->radius, kExplosionSphereRadius);
     }
     SortedQueueFree();
+}
+
+// A current hunt piece in the default look draws the built-in piece and one
+// shine layer; a piece that is not current draws nothing.
+TEST_F(ObjectModelsDrawTest, AHuntPieceInTheDefaultLookDrawsTheBuiltInPiece) {
+    EmeraldLookTable = EmeraldLookDefault;
+    EntityData e{};
+    e.pos = {1.0f, 2.0f, 3.0f};
+    e.rot.x = (1 << 8) | 4; // kind 1, id 4
+    Task t{};
+    t.entity = &e;
+    for (std::uint8_t state : {kEmeraldNotCurrent, kEmeraldCurrent}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        e.command = state;
+        rec()->ClearCalls();
+        qzModelDrawSetup();
+        EmeraldKindTable[1].display(&t);
+        if (state == kEmeraldCurrent) EXPECT_GE(Draws().size(), 2u);
+        else EXPECT_TRUE(Draws().empty());
+    }
+}
+
+// A resting pet key draws the key and under it the round shade (two lists of
+// triangles, one of each winding).
+TEST_F(ObjectModelsDrawTest, APetKeyDrawsItsShadeUnderIt) {
+    rec()->ClearCalls();
+    qzModelDrawSetup();
+    qzChunkModelDrawCached(VobiModels.key);
+    const std::size_t keyOnly = Draws().size();
+    ASSERT_GT(keyOnly, 0u);
+
+    const qzVector at{4.0f, 12.0f, -3.0f};
+    Task* key = ObjectVobiKeyCreate(&at, 2.0f, 0.0f);
+    ASSERT_NE(key, nullptr);
+    key->entity->command = 2; // resting
+    rec()->ClearCalls();
+    qzModelDrawSetup();
+    key->display(key);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), keyOnly + 2);
+    for (std::size_t i = keyOnly; i < draws.size(); ++i) {
+        EXPECT_EQ(draws[i].args[0], static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleList));
+        EXPECT_EQ(draws[i].args[1], 16u);
+    }
+    TaskDelete(key);
+}
+
+// A drive draws its crystal (whether or not the stage gives it trails).
+TEST_F(ObjectModelsDrawTest, ADriveDrawsItsCrystal) {
+    const qzVector at{0.0f, 5.0f, 0.0f};
+    Task* drive = MurakDriveCreate(&at);
+    ASSERT_NE(drive, nullptr);
+    drive->entity->scale.z = 1.0f;
+    rec()->ClearCalls();
+    qzModelDrawSetup();
+    MurakDriveDisplay(drive);
+    EXPECT_FALSE(Draws().empty());
+    TaskDelete(drive);
 }
 
 // Both shades are discs about their origin (radius 1 for the round shade,
