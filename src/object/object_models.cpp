@@ -23,7 +23,10 @@
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/placeholder_shape.h"
 
@@ -444,6 +447,28 @@ void FillSets() {
     GoalRingModels.sign[1] = ChunkModel(GoalSign(kGoldDark));
     GoalRingModels.target = ChunkModel(Slab(5, 0, 10, 5, kBlue, kWhite));
 
+    // The checkpoint: two grey posts under the lamp heads at x = +-15 (the
+    // heads stand 9.5 up), joined by a low sill; each head a small column
+    // that stands upright at tilt 0, blue unlit and yellow lit.
+    Shape gate;
+    AddBox(gate, {-16, 0, -1}, {-14, 9, 1}, kGrey, kDarkGrey);
+    AddBox(gate, {14, 0, -1}, {16, 9, 1}, kGrey, kDarkGrey);
+    AddBox(gate, {-14, 0, -0.5f}, {14, 0.5f, 0.5f}, kDarkGrey, kGrey);
+    SavepointModels.base = ChunkModel(gate);
+    SavepointModels.head = ChunkModel(Slab(1.5f, 0, 4, 1.5f, kBlue, kWhite));
+    SavepointModels.headLit = ChunkModel(Slab(1.5f, 0, 4, 1.5f, kYellow, kWhite));
+
+    // The switch: a grey base, a flat lamp on it and the tip above; the lamp
+    // and the tip take their glow colours as material colours.
+    SwitchModels.base = static_cast<qzChunkModel*>(ChunkModel(Slab(6, 0, 1.5f, 6, kDarkGrey, kGrey)));
+    SwitchModels.lamp = static_cast<qzChunkModel*>(ChunkModel(Slab(4.5f, 1.5f, 2, 4.5f, kWhite, kWhite)));
+    SwitchModels.tip = static_cast<qzChunkModel*>(ChunkModel(Slab(3, 2, 6, 3, kWhite, kWhite)));
+
+    // The solid box: a 20-unit crate resting on its base.
+    Shape solid;
+    AddBox(solid, {-10, 0, -10}, {10, 20, 10}, kIron, kIronLight);
+    SolidBoxModel = ChunkModel(solid);
+
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
     ColumnPosed(WaterModels.column);
@@ -461,6 +486,9 @@ void ClearSets() {
     SpringModels = {};
     GoalRingModels = {};
     WaterModels = {};
+    SavepointModels.base = SavepointModels.head = SavepointModels.headLit = nullptr;
+    SwitchModels.base = SwitchModels.lamp = SwitchModels.tip = nullptr;
+    SolidBoxModel = nullptr;
 }
 
 } // namespace

@@ -29,7 +29,10 @@
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
 #include "src/object/o_vobikey.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
@@ -79,7 +82,14 @@ std::vector<Slot> ChunkSlots() {
                            {"water column", WaterModels.column},
                            {"pet container", VobiModels.container},
                            {"pet key", VobiModels.key},
-                           {"pet pipe", VobiModels.pipe}};
+                           {"pet pipe", VobiModels.pipe},
+                           {"checkpoint base", SavepointModels.base},
+                           {"checkpoint head", SavepointModels.head},
+                           {"checkpoint head lit", SavepointModels.headLit},
+                           {"switch base", SwitchModels.base},
+                           {"switch lamp", SwitchModels.lamp},
+                           {"switch tip", SwitchModels.tip},
+                           {"solid box", SolidBoxModel}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
