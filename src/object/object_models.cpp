@@ -23,6 +23,8 @@
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
 #include "src/object/o_savepoint.h"
 #include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
@@ -469,6 +471,26 @@ void FillSets() {
     AddBox(solid, {-10, 0, -10}, {10, 20, 10}, kIron, kIronLight);
     SolidBoxModel = ChunkModel(solid);
 
+    // The ride-on rocket: a low launcher, and a body standing along its
+    // frame's y (the nozzle at y 0, the nose up at 12). Drawn unposed: no
+    // motion of the hatch or the rise goes with them, and no launcher land.
+    RocketModels.launcher = static_cast<qzChunkModel*>(ChunkModel(Slab(8, 0, 3, 8, kDarkGrey, kGrey)));
+    Shape rocket;
+    AddBox(rocket, {-1.5f, 0, -1.5f}, {1.5f, 10, 1.5f}, kWhite, kRed);
+    AddBox(rocket, {-1, 10, -1}, {1, 12, 1}, kRed, kRed);
+    RocketModels.body = static_cast<qzChunkModel*>(ChunkModel(rocket));
+
+    // The rocket missile: a pod, its launch pad's button, the missile along
+    // its frame's x (the nozzle at x 0) and the flame behind it.
+    MissileModels.pod = static_cast<qzChunkModel*>(ChunkModel(Slab(6, 0, 4, 6, kDarkGrey, kGrey)));
+    MissileModels.button = static_cast<qzChunkModel*>(ChunkModel(Slab(2.5f, -1, 0, 2.5f, kRed, kYellow)));
+    Shape missile;
+    AddBox(missile, {0, -1, -1}, {8, 1, 1}, kSilver, kRed);
+    MissileModels.missile = static_cast<qzChunkModel*>(ChunkModel(missile));
+    Shape flame;
+    AddBox(flame, {-3, -0.7f, -0.7f}, {0, 0.7f, 0.7f}, kWhite, kWhite);
+    MissileModels.flame = static_cast<qzChunkModel*>(ChunkModel(flame));
+
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
     ColumnPosed(WaterModels.column);
@@ -489,6 +511,8 @@ void ClearSets() {
     SavepointModels.base = SavepointModels.head = SavepointModels.headLit = nullptr;
     SwitchModels.base = SwitchModels.lamp = SwitchModels.tip = nullptr;
     SolidBoxModel = nullptr;
+    RocketModels.launcher = RocketModels.body = nullptr;
+    MissileModels.pod = MissileModels.button = MissileModels.missile = MissileModels.flame = nullptr;
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The common objects' models that the program carries itself (rings, item
 // boxes, balloons, dash panel and launcher, containers and their debris,
 // the pet container with its debris, the pet key and the pet pipe, springs,
-// the goal ring, the water's ripple and column, the checkpoint, the switch
-// and the solid box): simple shapes in
+// the goal ring, the water's ripple and column, the checkpoint, the switch,
+// the solid box, the ride-on rocket and the rocket missile): simple shapes in
 // the objects' colours, made at a stage's load into the model sets the
 // objects draw from and freed at its release. No data set holds them, so
 // they are the same on every data set.

@@ -29,6 +29,8 @@
 #include "src/object/o_goalring.h"
 #include "src/object/o_itembox.h"
 #include "src/object/o_ring.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
 #include "src/object/o_savepoint.h"
 #include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
@@ -89,7 +91,13 @@ std::vector<Slot> ChunkSlots() {
                            {"switch base", SwitchModels.base},
                            {"switch lamp", SwitchModels.lamp},
                            {"switch tip", SwitchModels.tip},
-                           {"solid box", SolidBoxModel}};
+                           {"solid box", SolidBoxModel},
+                           {"rocket launcher", RocketModels.launcher},
+                           {"rocket body", RocketModels.body},
+                           {"missile pod", MissileModels.pod},
+                           {"missile button", MissileModels.button},
+                           {"missile", MissileModels.missile},
+                           {"missile flame", MissileModels.flame}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
