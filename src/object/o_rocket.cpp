@@ -4,8 +4,11 @@
 // destination at 9 a frame and explodes there.
 #include "src/object/o_rocket.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -49,19 +52,20 @@ qzVector TurnedY(std::int32_t angle, const qzVector& v) {
 
 
 // The nozzle frame of a body: its position and angles, the fixed turns and
-// the shift to the nozzle.
+// the shift to the nozzle. A point in it lands in the world (the translation
+// counts); a direction is only turned.
 qzVector Nozzle(const EntityData* body, bool steep, const qzVector& local, bool direction) {
     qzMatrix m = Unit();
-    if (!direction) qzMtxTranslate(&m, body->pos.x, body->pos.y, body->pos.z);
+    qzMtxTranslate(&m, body->pos.x, body->pos.y, body->pos.z);
     qzMtxRotY(&m, body->rot.y);
     qzMtxRotZ(&m, body->rot.z);
     qzMtxRotX(&m, body->rot.x);
     qzMtxRotY(&m, 0x4000);
     qzMtxRotZ(&m, -0x4000);
     qzMtxRotX(&m, 0x4000);
-    if (!direction) qzMtxTranslate(&m, steep ? 8.1f : -8.1f, 5.0f, 0.0f);
+    qzMtxTranslate(&m, steep ? 8.1f : -8.1f, 5.0f, 0.0f);
     qzVector out{};
-    qzVecTransform(&m, &local, &out);
+    qzPointTransform(&m, &local, &out, direction ? 1 : 0);
     return out;
 }
 
@@ -176,7 +180,7 @@ qzVector RocketSeat(int physicsKind, bool flying) {
 
 void ObjectRocket(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<RocketWork*>(MemCallocTagged(1, sizeof(RocketWork), kSource, __LINE__));
+    auto* w = static_cast<RocketWork*>(MemCallocTagged(1, sizeof(RocketWork), kSource, 298));
     if (!w) return;
     task->work2 = w;
     task->exec = RocketExec;
@@ -217,6 +221,13 @@ void RocketExec(Task* task) {
                     e->action = kRocketReady;
                     SePlay(0x1005);
                 }
+            }
+            if (w->body && w->body->entity) {
+                EntityData* b = w->body->entity;
+                b->command = 0xFF;
+                const qzVector shift = Steep(e) ? TurnedY(e->rot.y, {10.0f, 0.0f, 0.0f}) : qzVector{0.0f, 0.0f, 0.0f};
+                b->pos = {e->pos.x + shift.x, e->pos.y + shift.y - 1.5f, e->pos.z + shift.z};
+                b->rot = {0, e->rot.y, Steep(e) ? 0x4000 : 0};
                 w->rise = w->hatch = 0.0f;
             }
             break;
@@ -301,9 +312,13 @@ void RocketBodyExec(Task* task) {
     if (tilted) qzMtxRotZ(&m, 0x4000);
     const qzVector seat = RocketSeat(physics, flying);
     qzVector at{};
-    qzVecTransform(&m, &seat, &at);
+    qzPointTransform(&m, &seat, &at, 0);
     PlayerSetPosition(rider, at.x, at.y, at.z);
-    if (rider < 2 && PlayerEntities[rider]) PlayerEntities[rider]->rot = {0, -b->rot.y, tilted ? 0x4000 : 0};
+    if (rider < 2 && PlayerEntities[rider]) {
+        std::int32_t ax = 0, ay = 0, az = 0;
+        MatrixToAnglesB(&m, &ax, &ay, &az);
+        PlayerEntities[rider]->rot = {ax, -ay, az};
+    }
     SePlayTimed(0x1019, l, 0, 0, 30);
     CollisionListAdd(task);
 }
@@ -325,7 +340,16 @@ void RocketDraw(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(RocketModels.texList);
+    // Lit by the stage's lights near the launcher, with the control flags
+    // 0x2400 for this draw only.
+    LightsGatherNear(&e->pos, RocketModels.launcherRadius);
+    const qzAngle3 angles{0, e->rot.y, 0};
+    LightsApply(&e->pos, &angles);
+    const auto savedFlags = qzControlFlags;
+    qzControlFlags |= 0x2400;
     qzChunkModelDrawCached(RocketModels.launcher);
+    qzControlFlags = savedFlags;
+    LightsEnd();
     qzMtxPop();
 }
 

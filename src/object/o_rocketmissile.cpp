@@ -7,6 +7,8 @@
 
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
+#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -16,10 +18,12 @@
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/o_container.h"
 #include "src/object/o_switch.h"
+#include "src/object/object_hooks.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/player/playersub.h"
@@ -47,14 +51,15 @@ float Spread(float r) { return (Rand01() * 2.0f - 1.0f) * r; }
 
 qzMatrix Unit() { return qzMatrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}}; }
 
-// The missile's frame: translate to it, then yaw and pitch.
+// The missile's frame: translate to it, then yaw and pitch. A point in it
+// lands in the world (the translation counts); a direction is only turned.
 qzVector InMissileFrame(const MissileWork* w, const qzVector& local, bool direction) {
     qzMatrix m = Unit();
-    if (!direction) qzMtxTranslate(&m, w->pos.x, w->pos.y, w->pos.z);
+    qzMtxTranslate(&m, w->pos.x, w->pos.y, w->pos.z);
     qzMtxRotY(&m, w->yaw);
     qzMtxRotZ(&m, w->pitch);
     qzVector out{};
-    qzVecTransform(&m, &local, &out);
+    qzPointTransform(&m, &local, &out, direction ? 1 : 0);
     return out;
 }
 
@@ -238,7 +243,7 @@ qzVector MissilePadPoint(const Task* pod) {
 
 void ObjectRocketMissile(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<MissileWork*>(MemCallocTagged(1, sizeof(MissileWork), kSource, __LINE__));
+    auto* w = static_cast<MissileWork*>(MemCallocTagged(1, sizeof(MissileWork), kSource, 261));
     if (!w) return;
     task->work2 = w;
     EntityData* e = task->entity;
@@ -316,10 +321,20 @@ void MissileDraw(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (Hanging(e)) qzMtxRotZOrTop(nullptr, 0x8000);
+    // The pod is lit by the stage's lights near it, as the ride-on rocket's
+    // launcher.
+    LightsGatherNear(&e->pos, MissileModels.podRadius);
+    const qzAngle3 angles{0, e->rot.y, Hanging(e) ? 0x8000 : 0};
+    LightsApply(&e->pos, &angles);
     qzChunkModelDrawCached(MissileModels.pod);
+    LightsEnd();
     if (MissileModels.button && qzMtxPush()) {
+        // The lit button shows through the dark stages' fog.
+        const bool fogOff = StageGlowFlag && FogOnFlag;
+        if (fogOff) qzFogSwitch(0);
         qzMtxTranslateOrTop(nullptr, -15.1f, 1.6f + w->padFree, 0.0f);
         qzChunkModelDrawCached(MissileModels.button);
+        if (fogOff) qzFogSwitch(1);
         qzMtxPop();
     }
     qzMtxPop();
@@ -331,7 +346,15 @@ void MissileDraw(Task* task) {
     qzMtxRotXOrTop(nullptr, w->roll);
     if (Hanging(e)) qzMtxRotZOrTop(nullptr, 0x8000);
     qzChunkModelDrawCached(MissileModels.missile);
+    if (MissileModels.flame) DrawChunkModelMaterialColour(MissileFlameColour(w->flame, StageFrameCounter), MissileModels.flame);
     qzMtxPop();
+}
+
+std::uint32_t MissileFlameColour(float strength, std::uint32_t frame) {
+    float f = strength < 0.0f ? 0.0f : strength > 1.0f ? 1.0f : strength;
+    if (frame & 1) f *= 0.6f;
+    const auto c = static_cast<std::uint32_t>(f * 255.0f);
+    return 0xFF000000u | c << 16 | c << 8 | c;
 }
 
 // A spent pod stays spent when placed again; the land record goes back to its

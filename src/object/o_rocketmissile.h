@@ -42,6 +42,10 @@ struct MissileModelSet {
 };
 extern MissileModelSet MissileModels;
 
+// The flame's material colour: opaque, grey level f = the flame strength,
+// x 0.6 on odd stage frames (the flicker).
+std::uint32_t MissileFlameColour(float strength, std::uint32_t frame);
+
 // The launch pad's point of a pod.
 qzVector MissilePadPoint(const Task* pod);
 

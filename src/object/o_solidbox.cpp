@@ -94,8 +94,10 @@ void SolidBoxDraw(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(SolidBoxTexList);
+    // The control flags for this draw only: bits a caller had set stay set.
+    const auto savedFlags = qzControlFlags;
     qzControlFlags |= 0x2400;
     qzChunkModelDrawCached(SolidBoxModel);
-    qzControlFlags &= ~0x2400u;
+    qzControlFlags = savedFlags;
     qzMtxPop();
 }

@@ -234,7 +234,7 @@ void ObjectSwitch(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     EntityData* e = task->entity;
     if (e->action == 0) {
-        auto* w = static_cast<SwitchWork*>(MemCallocTagged(1, sizeof(SwitchWork), kSource, __LINE__));
+        auto* w = static_cast<SwitchWork*>(MemCallocTagged(1, sizeof(SwitchWork), kSource, 517));
         if (!w) return;
         task->work4 = w;
         task->display = SwitchDraw;

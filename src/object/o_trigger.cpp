@@ -142,6 +142,9 @@ void ObjectLinkLink(Task* task) {
     e->index = static_cast<std::uint8_t>(score > 10 ? 0 : score);
     e->counter = static_cast<std::uint16_t>(e->rot.x);
     e->action = 0;
+    // The shape is read before rotation z loses its low byte, as for the
+    // other volumes: cleared first, bit 0 would always be 0 and no link could
+    // be a sphere.
     TriggerVolume(task, false);
     e->rot.y &= ~0xFF;
     e->rot.z &= ~0xFF;

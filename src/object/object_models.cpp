@@ -31,7 +31,12 @@
 #include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
 #include "src/object/o_vobikey.h"
 #include "src/object/placeholder_shape.h"
 
@@ -594,6 +599,47 @@ void FillSets() {
     // The level-up stand: a pedestal and the crystal on it.
     LevUpModels.pedestal = ChunkModel(Slab(8, 0, 4, 8, kGrey, kSilver));
     LevUpModels.crystal = ChunkModel(Slab(3, 4, 6, 3, kBlue, kWhite));
+    // The checkpoint: two grey posts under the lamp heads at x = +-15 (the
+    // heads stand 9.5 up), joined by a low sill; each head a small column
+    // that stands upright at tilt 0, blue unlit and yellow lit.
+    Shape gate;
+    AddBox(gate, {-16, 0, -1}, {-14, 9, 1}, kGrey, kDarkGrey);
+    AddBox(gate, {14, 0, -1}, {16, 9, 1}, kGrey, kDarkGrey);
+    AddBox(gate, {-14, 0, -0.5f}, {14, 0.5f, 0.5f}, kDarkGrey, kGrey);
+    SavepointModels.base = ChunkModel(gate);
+    SavepointModels.head = ChunkModel(Slab(1.5f, 0, 4, 1.5f, kBlue, kWhite));
+    SavepointModels.headLit = ChunkModel(Slab(1.5f, 0, 4, 1.5f, kYellow, kWhite));
+
+    // The switch: a grey base, a flat lamp on it and the tip above; the lamp
+    // and the tip take their glow colours as material colours.
+    SwitchModels.base = static_cast<qzChunkModel*>(ChunkModel(Slab(6, 0, 1.5f, 6, kDarkGrey, kGrey)));
+    SwitchModels.lamp = static_cast<qzChunkModel*>(ChunkModel(Slab(4.5f, 1.5f, 2, 4.5f, kWhite, kWhite)));
+    SwitchModels.tip = static_cast<qzChunkModel*>(ChunkModel(Slab(3, 2, 6, 3, kWhite, kWhite)));
+
+    // The solid box: a 20-unit crate resting on its base.
+    Shape solid;
+    AddBox(solid, {-10, 0, -10}, {10, 20, 10}, kIron, kIronLight);
+    SolidBoxModel = ChunkModel(solid);
+
+    // The ride-on rocket: a low launcher, and a body standing along its
+    // frame's y (the nozzle at y 0, the nose up at 12). Drawn unposed: no
+    // motion of the hatch or the rise goes with them, and no launcher land.
+    RocketModels.launcher = static_cast<qzChunkModel*>(ChunkModel(Slab(8, 0, 3, 8, kDarkGrey, kGrey)));
+    Shape rocket;
+    AddBox(rocket, {-1.5f, 0, -1.5f}, {1.5f, 10, 1.5f}, kWhite, kRed);
+    AddBox(rocket, {-1, 10, -1}, {1, 12, 1}, kRed, kRed);
+    RocketModels.body = static_cast<qzChunkModel*>(ChunkModel(rocket));
+
+    // The rocket missile: a pod, its launch pad's button, the missile along
+    // its frame's x (the nozzle at x 0) and the flame behind it.
+    MissileModels.pod = static_cast<qzChunkModel*>(ChunkModel(Slab(6, 0, 4, 6, kDarkGrey, kGrey)));
+    MissileModels.button = static_cast<qzChunkModel*>(ChunkModel(Slab(2.5f, -1, 0, 2.5f, kRed, kYellow)));
+    Shape missile;
+    AddBox(missile, {0, -1, -1}, {8, 1, 1}, kSilver, kRed);
+    MissileModels.missile = static_cast<qzChunkModel*>(ChunkModel(missile));
+    Shape flame;
+    AddBox(flame, {-3, -0.7f, -0.7f}, {0, 0.7f, 0.7f}, kWhite, kWhite);
+    MissileModels.flame = static_cast<qzChunkModel*>(ChunkModel(flame));
 
     WaterModels.ripple = ChunkModel(Ripple());
     WaterModels.column = ChunkModel(WaterColumn());
@@ -623,6 +669,11 @@ void ClearSets() {
     for (void*& crystal : MurakDriveCrystals) crystal = nullptr;
     EmeraldBuiltInModel = nullptr;
     for (void*& shine : EmeraldShineModels) shine = nullptr;
+    SavepointModels.base = SavepointModels.head = SavepointModels.headLit = nullptr;
+    SwitchModels.base = SwitchModels.lamp = SwitchModels.tip = nullptr;
+    SolidBoxModel = nullptr;
+    RocketModels.launcher = RocketModels.body = nullptr;
+    MissileModels.pod = MissileModels.button = MissileModels.missile = MissileModels.flame = nullptr;
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 // the pet container with its debris, the pet key and the pet pipe, springs,
 // the goal ring, the hunt's piece with its shine layers, the hunt door's
 // panel, the hint and search boxes, the level-up stand, the air bubbles, the
-// water's ripple and column, the explosion sphere): simple shapes in the
-// objects' colours, made at a stage's load into the model sets the objects
-// draw from and freed at its release. No data set holds them, so
+// water's ripple and column, the explosion sphere, the checkpoint, the
+// switch, the solid box, the ride-on rocket and the rocket missile): simple
+// shapes in the objects' colours, made at a stage's load into the model sets
+// the objects draw from and freed at its release. No data set holds them, so
 // they are the same on every data set.
 #pragma once
 

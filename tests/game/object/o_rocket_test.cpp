@@ -4,6 +4,7 @@
 #include "src/object/o_rocket.h"
 
 #include "graphics/model/qz_object.h"
+#include "src/effect/particlecore.h"
 #include "src/collision/c_colli.h"
 #include "src/object/o_switch.h"
 #include "src/player/player.h"
@@ -159,6 +160,43 @@ TEST_F(RocketTest, SeatsByPhysicsKind) {
         EXPECT_FLOAT_EQ(s.x, c.x) << c.kind;
         EXPECT_FLOAT_EQ(s.y, c.y) << c.kind;
     }
+}
+
+// A launcher away from the world's origin: the rider sits at the body's
+// position plus the seat, and the exhaust leaves the nozzle beside the body.
+TEST_F(RocketTest, RiderAndExhaustFollowTheBodyAwayFromTheOrigin) {
+    ParticleCoreTask();
+    ParticleTask->exec(ParticleTask);
+    Task* p = AddPlayer(0, 0, {190, 50, -30});
+    Task* t = PlaceKept(ObjectRocket, {200, 50, -30}, {300, 50, -30}, {}, kRocketRow);
+    Frame(3 + 19 + 120 + 24);  // set-up, body made and placed, rise, body up 18, hatch to 7
+    Task* body = Work(t)->body;
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->entity->pos.x, 195.0f);
+    EXPECT_FLOAT_EQ(body->entity->pos.y, 58.0f);
+    TouchHandle(body, p);
+    Frame(2);
+    ASSERT_EQ(Mode(t), kRocketAiming);
+    EXPECT_EQ(body->entity->rot.y, 0);  // straight along x: the yaw holds
+    // Aboard: the seat (-3, -6, 0) from the body at (195, 58, -30).
+    EXPECT_FLOAT_EQ(p->entity->pos.x, 192.0f);
+    EXPECT_FLOAT_EQ(p->entity->pos.y, 52.0f);
+    EXPECT_FLOAT_EQ(p->entity->pos.z, -30.0f);
+    EXPECT_EQ(p->entity->rot.x, 0);
+    EXPECT_EQ(p->entity->rot.y, 0);
+    int puffs = 0;
+    for (ParticleDesc* d = ParticleActiveList; d; d = d->nextActive)
+        for (ParticleRecord* r = d->first; r; r = r->next) {
+            ++puffs;  // only the rocket makes particles here
+            // The nozzle lies within some 10 units of the body; a puff moves
+            // at most 3.1 a frame and none is older than three frames.
+            EXPECT_NEAR(r->pos.x, 195.0f, 25.0f);
+            EXPECT_NEAR(r->pos.y, 58.0f, 25.0f);
+            EXPECT_NEAR(r->pos.z, -30.0f, 25.0f);
+        }
+    EXPECT_GT(puffs, 0);
+    TaskDelete(t);
+    ParticleCoreDestroy(ParticleTask);
 }
 
 TEST_F(RocketTest, DeletedWithItsBody) {

@@ -5,6 +5,7 @@
 #include "src/object/o_rocketmissile.h"
 
 #include "graphics/model/qz_object.h"
+#include "src/effect/particlecore.h"
 #include "src/collision/c_colli.h"
 #include "src/object/o_container.h"
 #include "src/object/o_switch.h"
@@ -143,6 +144,50 @@ TEST_F(MissileTest, AimsYawFirstAtMost320AFrame) {
     RunUntil(-1, 1);
     EXPECT_EQ(Work(t)->yaw, -16384);  // 51.2 steps: the last one short
     EXPECT_EQ(Work(t)->pitch, 320);   // the pitch turns once the yaw matches
+}
+
+// A pod away from the world's origin: the exhaust of the aiming missile
+// leaves its nozzle beside the missile.
+TEST_F(MissileTest, ExhaustLeavesTheNozzleAwayFromTheOrigin) {
+    ParticleCoreTask();
+    ParticleTask->exec(ParticleTask);
+    pod = PlaceKept(ObjectRocketMissile, {300, 20, -50}, {400, 29, -50}, {0, 0, 0x80}, kMissileRow);
+    Frame();
+    StepOnPad();
+    EXPECT_FLOAT_EQ(stand.x, 284.9f);
+    EXPECT_FLOAT_EQ(stand.y, 22.6f);
+    ASSERT_LT(RunUntil(kMissileAiming, 300), 300);
+    RunUntil(-1, 3);
+    ASSERT_EQ(Mode(pod), kMissileAiming);
+    const qzVector at = Work(pod)->pos;
+    EXPECT_FLOAT_EQ(at.x, 300.0f);
+    int puffs = 0;
+    for (ParticleDesc* d = ParticleActiveList; d; d = d->nextActive)
+        for (ParticleRecord* r = d->first; r; r = r->next) {
+            ++puffs;  // only the missile makes particles here
+            // The nozzle lies within a unit of the missile; a puff moves at
+            // most 3.1 a frame and none has moved more than four times.
+            EXPECT_NEAR(r->pos.x, at.x, 15.0f);
+            EXPECT_NEAR(r->pos.y, at.y, 15.0f);
+            EXPECT_NEAR(r->pos.z, at.z, 15.0f);
+        }
+    EXPECT_GT(puffs, 0);
+    TaskDelete(pod);
+    ParticleCoreDestroy(ParticleTask);
+}
+
+// The flame's colour: grey level = strength x 255, x 0.6 on odd frames.
+TEST(MissileFlame, ColourByStrengthAndFlicker) {
+    struct Row {
+        float strength;
+        std::uint32_t frame;
+        std::uint32_t argb;
+    } rows[] = {
+        {1.0f, 2, 0xFFFFFFFFu}, {1.0f, 3, 0xFF999999u},  // 153 on the odd frame
+        {0.5f, 4, 0xFF7F7F7Fu}, {0.5f, 5, 0xFF4C4C4Cu},  // 127.5 and 76.5, truncated
+        {0.0f, 6, 0xFF000000u}, {1.5f, 8, 0xFFFFFFFFu},  // held to 0..1
+    };
+    for (const Row& r : rows) EXPECT_EQ(MissileFlameColour(r.strength, r.frame), r.argb) << r.strength << " " << r.frame;
 }
 
 TEST_F(MissileTest, TouchedAfter15FramesOfFlightItExplodesWhereItIs) {

@@ -38,7 +38,12 @@
 #include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
+#include "src/object/o_rocket.h"
+#include "src/object/o_rocketmissile.h"
+#include "src/object/o_savepoint.h"
+#include "src/object/o_solidbox.h"
 #include "src/object/o_spring.h"
+#include "src/object/o_switch.h"
 #include "src/object/o_vobikey.h"
 #include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
@@ -107,7 +112,20 @@ std::vector<Slot> ChunkSlots() {
                            {"drive crystal 3", MurakDriveCrystals[3]},
                            {"hunt piece shine 0", EmeraldShineModels[0]},
                            {"hunt piece shine 1", EmeraldShineModels[1]},
-                           {"hunt piece shine 2", EmeraldShineModels[2]}};
+                           {"hunt piece shine 2", EmeraldShineModels[2]},
+                           {"checkpoint base", SavepointModels.base},
+                           {"checkpoint head", SavepointModels.head},
+                           {"checkpoint head lit", SavepointModels.headLit},
+                           {"switch base", SwitchModels.base},
+                           {"switch lamp", SwitchModels.lamp},
+                           {"switch tip", SwitchModels.tip},
+                           {"solid box", SolidBoxModel},
+                           {"rocket launcher", RocketModels.launcher},
+                           {"rocket body", RocketModels.body},
+                           {"missile pod", MissileModels.pod},
+                           {"missile button", MissileModels.button},
+                           {"missile", MissileModels.missile},
+                           {"missile flame", MissileModels.flame}};
     for (int piece = 0; piece < 9; ++piece)
         s.push_back({"pet container piece " + std::to_string(piece), VobiModels.pieces[piece]});
     for (int look = 0; look < 3; ++look)
