@@ -51,7 +51,7 @@ namespace {
 constexpr const char* kSource = "object_models";
 
 // Every block the models live in, freed together at the release.
-constexpr int kMaxBlocks = 256;
+constexpr int kMaxBlocks = 512;
 void* g_blocks[kMaxBlocks];
 int g_blockCount;
 bool g_loaded;

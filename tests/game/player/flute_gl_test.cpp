@@ -71,7 +71,7 @@ protected:
         PlayerWorks[0] = nullptr;
         TaskDeleteAll();
         qzChunkCacheDrop();
-        if (savedMaterial_) qzCurrentMaterial = savedMaterial_;
+        qzCurrentMaterial = savedMaterial_; // null too: the fixture's material goes with it
         DataLibraryUnload();
         // An empty base is a base too: the tests after this one need it back.
         if (baseSet_) platform::fs::SetBaseDirectory(savedBase_);
