@@ -7,6 +7,7 @@
 #include <set>
 #include <tuple>
 
+#include "graphics/view/qz_view.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
 #include "src/core/game_state.h"
