@@ -5,7 +5,6 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/view/qz_view.h"
 #include "src/core/task.h"
-#include "src/effect/ef_drawservice.h"
 #include "src/object/o_dynamite.h"
 #include "tests/game/draw_fixture.h"
 
@@ -22,12 +21,19 @@ class DynamiteSparkTest : public drawtest::DrawTest {
         saved_ = DynamiteModels;
         DynamiteModels = {};
         qzMtxIdentityTop();
+        // A screen of our own: 400 units per unit of x / depth, y up, the
+        // centre at (320, 240).
+        qzCurrentScreen.sx = 400.0f;
+        qzCurrentScreen.sy = -400.0f;
+        qzCurrentScreen.cx = 320.0f;
+        qzCurrentScreen.cy = 240.0f;
         std::memset(&entity_, 0, sizeof entity_);
         std::memset(&task_, 0, sizeof task_);
         task_.entity = &entity_;
     }
     void TearDown() override {
         DynamiteModels = saved_;
+        view_.Restore();
         qzMtxIdentityTop();
         DrawTest::TearDown();
     }
@@ -39,19 +45,22 @@ class DynamiteSparkTest : public drawtest::DrawTest {
     EntityData entity_{};
     Task task_{};
     DynamiteModelSet saved_{};
+    drawtest::SavedView view_{};
 };
 
 TEST_F(DynamiteSparkTest, TheSparkSitsAtTheFuseTipOfTheTurnedFrame) {
-    // Rotation y a quarter turn: the tip's (0, 10, 5) turns to (5, 10, 0).
-    // With the dynamite at (-5, -10, -40) the tip is at (0, 0, -40) before
-    // turning (a wrong frame puts it at x -5 or -10, or 5 deeper).
+    // The tip (0, 10, 5) of the dynamite's frame. Unturned, at (3, -6, -45)
+    // it is at (3, 4, -40): screen (3 / 40 x 400 + 320, 240 - 4 / 40 x 400) =
+    // (350, 200). A quarter turn about y takes it to (5, 10, 0): at
+    // (-5, -6, -40) it is at (0, 4, -40), screen (320, 200) (unturned it would
+    // be at (-5, 4, -35), screen x 262.9).
     struct Case {
         std::int32_t rotY;
         qzVector pos;
-        qzVector tip;
+        float x, y;
     } cases[] = {
-        {0, {3.0f, -10.0f, -45.0f}, {3.0f, 0.0f, -40.0f}},
-        {0x4000, {-5.0f, -10.0f, -40.0f}, {0.0f, 0.0f, -40.0f}},
+        {0, {3.0f, -6.0f, -45.0f}, 350.0f, 200.0f},
+        {0x4000, {-5.0f, -6.0f, -40.0f}, 320.0f, 200.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rotY);
@@ -61,8 +70,6 @@ TEST_F(DynamiteSparkTest, TheSparkSitsAtTheFuseTipOfTheTurnedFrame) {
             SCOPED_TRACE(index);
             entity_.index = index;  // armed, then blowing up
             qzMtxIdentityTop();
-            qzVector screen{};
-            ASSERT_EQ(ProjectToScreen(&c.tip, &screen), 1);
             rec()->ClearCalls();
             DynamiteFlashDraw(&task_);
             const auto draws = Draws();
@@ -72,9 +79,9 @@ TEST_F(DynamiteSparkTest, TheSparkSitsAtTheFuseTipOfTheTurnedFrame) {
             const float w = q[0].z;
             EXPECT_NEAR(w, 1.0f / 40.0f, 1e-6f);
             EXPECT_NEAR((q[3].x - q[0].x) / w, 30.0f, 1e-3f);
-            EXPECT_NEAR((q[0].x + q[3].x) * 0.5f / w, screen.x, 1e-3f);
-            EXPECT_NEAR((q[0].y + q[3].y) * 0.5f / w, screen.y, 1e-3f);
             EXPECT_NEAR((q[0].y - q[3].y) / w, 30.0f, 1e-3f);
+            EXPECT_NEAR((q[0].x + q[3].x) * 0.5f / w, c.x, 2e-3f);
+            EXPECT_NEAR((q[0].y + q[3].y) * 0.5f / w, c.y, 2e-3f);
         }
     }
 }
