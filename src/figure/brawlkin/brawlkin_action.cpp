@@ -748,14 +748,9 @@ void ClimbOver70(Frame& s) {
 
 // --- Punches and the spin rise ---
 
-// The combo step plays the hits of 71, 72, 74 and 75 only on the ground and
-// empty-handed (73 and 76 always); the punch stays while the step runs, also
-// in the frames in which it changes nothing (the hit is still playing). A
-// punch that has left the ground, or whose hands are full, shows the fall.
 void Punch71(Frame& s, bool last) {
     if (Cmd(s) || BrawlkinStage33HitTest(s.move, s.e, s.w)) return;
-    const bool runs = last || (Grounded(s.e) && !Carrying(s));
-    if (BrawlkinComboStep(s.e, s.w) || runs) return;
+    if (BrawlkinComboStep(s.e, s.w) || last) return;
     Motion(s.w, 15);
     ClearFlags(s.e, 0x500);
     s.f->actionCounter = 0;

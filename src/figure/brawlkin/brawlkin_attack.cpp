@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::uint16_t kAttacking = 0x400;
 constexpr std::uint16_t kHeldObject = 0x8000;
-// On the ground or standing on an object.
-constexpr std::uint16_t kGroundContact = 0x3;
 constexpr std::uint32_t kShapeOff = kShapeDisabled;
 
 BrawlkinWork* Family(PlayerWork* work) { return reinterpret_cast<BrawlkinWork*>(work); }
@@ -318,7 +316,7 @@ int BrawlkinComboStep(EntityData* entity, PlayerWork* work) {
     const int action = entity->action;
     if (action < 71 || action > 76) return 0;
     if (action != 73 && action != 76 &&
-        (!(entity->flags & kGroundContact) || (entity->flags & kEntityCarrying)))
+        (!(entity->flags & kEntityOnGround) || (entity->flags & kEntityCarrying)))
         return 0;
     BrawlkinWork* f = Family(work);
     ++f->actionCounter;
@@ -341,7 +339,7 @@ int BrawlkinComboStep(EntityData* entity, PlayerWork* work) {
 }
 
 void BrawlkinEndAttack(PlayerWork* work, EntityData* entity) {
-    if (entity->flags & kGroundContact) {
+    if (entity->flags & kEntityOnGround) {
         entity->action = 1;
         PlayerSetRunMotion(entity, work);
     } else {
@@ -452,13 +450,9 @@ int BrawlkinObjectActionStep(EntityData* entity, PlayerWork* work) {
         return 0;
     }
     if (row == 79) {
-        // Carrying, the hunter keeps its pose while the object answers; once
-        // it no longer does, it stands as an empty-handed one does.
         const int interaction = PlayerGetObjectInteraction(work, entity);
-        if (entity->flags & kEntityCarrying) {
-            if (interaction) return 0;
-        } else if (interaction && PlayerClassifyFacingVsObject(work, entity) == 4 &&
-                   (interaction & kInteractSpecial)) {
+        if (entity->flags & kEntityCarrying) return 0;
+        if (interaction && PlayerClassifyFacingVsObject(work, entity) == 4 && (interaction & kInteractSpecial)) {
             Take(entity, work, 0x8200);
             return 1;
         }
