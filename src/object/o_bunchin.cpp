@@ -4,14 +4,12 @@
 #include "src/object/o_bunchin.h"
 
 #include "graphics/draw/qz_render_state.h"
-#include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
@@ -32,28 +30,10 @@
 
 BunchinModelSet BunchinModels;
 
-void BunchinModelsLoad() {
-    BunchinModels = {};
-    auto* node = static_cast<const qzObject*>(DataLibGetSymbol(kBunchinBlockNodeSymbol));
-    const auto* land = node ? static_cast<const qzBasicModel*>(node->model.get()) : nullptr;
-    // The block's land is sized on its land model; a node without one is no land.
-    if (land) {
-        BunchinModels.blockNode = node;
-        BunchinModels.modelRadius = land->radius;
-    }
-    BunchinModels.frame = static_cast<qzChunkModel*>(DataLibGetSymbol(kBunchinFrameSymbol));
-    for (int i = 0; i < 2; ++i)
-        BunchinModels.warning[i] = static_cast<qzChunkModel*>(DataLibGetSymbol(kBunchinWarningSymbols[i]));
-    BunchinModels.top = static_cast<qzChunkModel*>(DataLibGetSymbol(kBunchinTopSymbol));
-    BunchinModels.texList = static_cast<qzTexList*>(DataLibGetSymbol(kBunchinTexListSymbol));
-}
-
 namespace {
 constexpr const char* kSource = "OBJECT/o_bunchin";
 constexpr std::uint32_t kShapeOff = 0x10;
 constexpr int kShadeSize = 32;
-// The work block's allocation line, as the allocator's records name it.
-constexpr int kWorkLine = 250;
 // The drawing control flags set around the frame and top parts.
 constexpr std::uint32_t kSolidPartFlags = 0x2400;
 enum : std::uint8_t { kHanging = 0, kRising = 1, kFalling = 2, kLanded = 3 };
@@ -234,7 +214,7 @@ float BunchinHangingHeight(const Task* task) { return std::fabs(task->entity->sc
 void ObjectBunchin(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     if (!task->work3) return;  // the row gives work 3
-    auto* w = static_cast<BunchinWork*>(MemCallocTagged(1, sizeof(BunchinWork), kSource, kWorkLine));
+    auto* w = static_cast<BunchinWork*>(MemCallocTagged(1, sizeof(BunchinWork), kSource, __LINE__));
     if (!w) return;
     task->work2 = w;
     EntityData* e = task->entity;

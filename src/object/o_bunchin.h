@@ -32,19 +32,6 @@ struct BunchinModelSet {
 };
 extern BunchinModelSet BunchinModels;
 
-// The weight's names in the data library: the block's land node (its model a
-// land model of one size step), the frame, the two warning parts, the top and
-// their texture list.
-inline constexpr const char* kBunchinBlockNodeSymbol = "object_bunchin";
-inline constexpr const char* kBunchinFrameSymbol = "model_bunchin_frame";
-inline constexpr const char* kBunchinWarningSymbols[2] = {"model_bunchin_warning0", "model_bunchin_warning1"};
-inline constexpr const char* kBunchinTopSymbol = "model_bunchin_top";
-inline constexpr const char* kBunchinTexListSymbol = "texlist_bunchin";
-
-// Fills BunchinModels from the data library (each missing name left null), at
-// every stage's object set-up.
-void BunchinModelsLoad();
-
 // Whether `point` minus `centre`, turned by minus `angle` about y, lies
 // strictly inside the half sizes.
 int BunchinInBox(const qzVector* centre, std::int32_t angle, const qzVector* point, float hx, float hy, float hz);

@@ -3,16 +3,11 @@
 // vibration) and retirement 21 frames later.
 #include "src/object/o_dynamite.h"
 
-#include "graphics/draw/qz_draw_state.h"
-#include "graphics/draw/qz_immediate.h"
-#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/screen/qxv_screen.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_drawservice.h"
@@ -29,12 +24,6 @@
 DynamiteEntry DynamiteTable[kDynamiteSlots];
 std::int32_t DynamiteBlastCount;
 DynamiteModelSet DynamiteModels;
-
-void DynamiteModelsLoad() {
-    DynamiteModels.body = static_cast<qzChunkModel*>(DataLibGetSymbol(kDynamiteBodySymbol));
-    DynamiteModels.fuse = static_cast<qzChunkModel*>(DataLibGetSymbol(kDynamiteFuseSymbol));
-    DynamiteModels.texList = static_cast<qzTexList*>(DataLibGetSymbol(kDynamiteTexListSymbol));
-}
 
 namespace {
 
@@ -109,9 +98,6 @@ int DynamiteCountByKind(int kind) {
     return n;
 }
 
-// The explosion's pictures ("E_EXPTEX") are not loaded here: the enemy
-// explosion the blast starts loads them into their one shared slot when that
-// slot is empty, which is the same archive under the same holder.
 void ObjectDynamite(Task* task) {
     DynamiteRegister(task);
     if (ClipObjectByPlacementRange(task)) return;
@@ -170,41 +156,9 @@ void DynamiteDraw(Task* task) {
     qzMtxPop();
 }
 
-namespace {
-
-// The fuse's tip, (0, 10, 5) of the dynamite's frame, as a 30 x 30 screen
-// square blinking from red to white, drawn with fog off.
-void FuseSpark(const EntityData* e) {
-    qzMatrix m{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
-    qzMtxRotZ(&m, e->rot.z);
-    qzMtxRotY(&m, e->rot.y);
-    qzMtxRotX(&m, e->rot.x & 0xFF00);
-    const qzVector tip{0.0f, 10.0f, 5.0f};
-    qzVector turned{};
-    qzVecTransform(&m, &tip, &turned);
-    const qzVector at{e->pos.x + turned.x, e->pos.y + turned.y, e->pos.z + turned.z};
-    qzVector screen{};
-    if (!ProjectToScreen(&at, &screen)) return;
-    // The billboard counts its rows up from the viewport's foot; the
-    // projection counts them down from its head.
-    float viewport[6];
-    QXVViewportGet(viewport);
-    const float h = viewport[3];
-    constexpr float kHalf = 15.0f;
-    const qzBillboardRect r = {screen.x - kHalf, h - (screen.y + kHalf), screen.x + kHalf, h - (screen.y - kHalf),
-                               0.0f,           0.0f,                     1.0f,             1.0f};
-    const std::uint32_t colour = qzBillboardColor;
-    qzBillboardColor = ColorLerp(0xffff0000u, 0xffffffffu, BlinkFactor(8, 22, 5));
-    qzFogSwitch(0);
-    qzScreenMatrixSet(1);
-    qzBillboardDraw(&r, -1.0f / screen.z);
-    qzFogSwitch(1);
-    qzBillboardColor = colour;
-}
-
-// The model once more in a white flash fading over the 20 frames after the blast.
-void BlastFlash(const EntityData* e) {
-    if (!DynamiteModels.body || !qzMtxPush()) return;
+void DynamiteFlashDraw(Task* task) {
+    const EntityData* e = task->entity;
+    if (e->index == 0 || !DynamiteModels.body || !qzMtxPush()) return;
     const float strength = 1.0f - static_cast<float>(e->index) / 20.0f;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotZOrTop(nullptr, e->rot.z);
@@ -215,16 +169,6 @@ void BlastFlash(const EntityData* e) {
     DrawModelTinted(ColorLerp(0x00ffffffu, 0xffffffffu, strength > 0.0f ? strength : 0.0f), DynamiteModels.body);
     qzFogSwitch(1);
     qzMtxPop();
-}
-
-} // namespace
-
-void DynamiteFlashDraw(Task* task) {
-    const EntityData* e = task->entity;
-    if (e->index > 0) BlastFlash(e);
-    // The spark at the fuse's tip burns on every frame of this pass, armed or
-    // blowing up: it needs no model, so it shows without the dynamite's.
-    FuseSpark(e);
 }
 
 namespace {

@@ -36,15 +36,6 @@ struct DynamiteModelSet {
 };
 extern DynamiteModelSet DynamiteModels;
 
-// The dynamite's names in the data library.
-inline constexpr const char* kDynamiteBodySymbol = "model_dynamite_body";
-inline constexpr const char* kDynamiteFuseSymbol = "model_dynamite_fuse";
-inline constexpr const char* kDynamiteTexListSymbol = "texlist_dynamite";
-
-// Fills DynamiteModels from the data library (each missing name left null),
-// at every stage's object set-up.
-void DynamiteModelsLoad();
-
 void ObjectDynamite(Task* task);
 void DynamiteExec(Task* task);
 void DynamiteDraw(Task* task);

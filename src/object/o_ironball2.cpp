@@ -8,7 +8,6 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
@@ -18,20 +17,11 @@
 
 IronBallModelSet IronBallModels;
 
-void IronBallModelsLoad() {
-    IronBallModels.hub = static_cast<qzChunkModel*>(DataLibGetSymbol(kIronBallHubSymbol));
-    IronBallModels.bar = static_cast<qzChunkModel*>(DataLibGetSymbol(kIronBallBarSymbol));
-    IronBallModels.ball = static_cast<qzChunkModel*>(DataLibGetSymbol(kIronBallBallSymbol));
-    IronBallModels.texList = static_cast<qzTexList*>(DataLibGetSymbol(kIronBallTexListSymbol));
-}
-
 namespace {
 constexpr const char* kSource = "OBJECT/o_ironball2";
 constexpr float kNoGround = -1000000.0f;
 constexpr float kAngleUnitsPerDegree = 182.04445f;
 constexpr float kBallCircumference = 69.08f;
-// The work block's allocation line, as the allocator's records name it.
-constexpr int kWorkLine = 176;
 
 IronBallWork* WorkOf(Task* t) { return static_cast<IronBallWork*>(t->work4); }
 float Arm(const EntityData* e) { return (e->scale.x + 1.0f) * 20.0f; }
@@ -74,9 +64,9 @@ void Dust(EntityData* e) {
 
 void ObjectIronBall(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<IronBallWork*>(MemCallocTagged(1, sizeof(IronBallWork), kSource, kWorkLine));
+    auto* w = static_cast<IronBallWork*>(MemCallocTagged(1, sizeof(IronBallWork), kSource, __LINE__));
     if (!w) return;
-    task->work4 = w;  // freed by the deletion, which stands in for a destructor
+    task->work4 = w;  // freed by the deletion
     EntityData* e = task->entity;
     const float r = Arm(e);
     CollisionShape shapes[4] = {Sphere(0.0f, 4.0f), Sphere(r, 10.0f), Sphere(-r, 10.0f), {}};

@@ -23,16 +23,6 @@ struct IronBallModelSet {
 };
 extern IronBallModelSet IronBallModels;
 
-// The spinner's names in the data library.
-inline constexpr const char* kIronBallHubSymbol = "model_ironball2_hub";
-inline constexpr const char* kIronBallBarSymbol = "model_ironball2_bar";
-inline constexpr const char* kIronBallBallSymbol = "model_ironball2_ball";
-inline constexpr const char* kIronBallTexListSymbol = "texlist_ironball2";
-
-// Fills IronBallModels from the data library (each missing name left null),
-// at every stage's object set-up.
-void IronBallModelsLoad();
-
 void ObjectIronBall(Task* task);
 void IronBallExec(Task* task);
 void IronBallDraw(Task* task);

@@ -13,8 +13,6 @@
 
 namespace {
 constexpr const char* kSource = "OBJECT/o_light";
-// The work block's allocation line, as the allocator's records name it.
-constexpr int kWorkLine = 94;
 enum : std::uint16_t { kZoneBox = 0, kZoneSphere = 1, kZoneCylinder = 2 };
 
 // A point in the zone's frame: the inverse of translating to the centre and
@@ -63,7 +61,7 @@ int LightZoneContains(const EntityData* player, const Task* zone) {
 
 void ObjectLightZone(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<LightZoneWork*>(MemCallocTagged(1, sizeof(LightZoneWork), kSource, kWorkLine));
+    auto* w = static_cast<LightZoneWork*>(MemCallocTagged(1, sizeof(LightZoneWork), kSource, __LINE__));
     if (!w) return;
     task->work4 = w;  // freed by the deletion
     EntityData* e = task->entity;

@@ -33,8 +33,6 @@ void StandStill(Task* task) {
     if (auto* v = static_cast<qzVector*>(task->work2)) *v = {0.0f, 0.0f, 0.0f};
 }
 
-// The large block's step is the loose-object step that probes from 14.9 above
-// the origin; the land layer names it ObjectGravityMoveLarge.
 const SampleKind kKinds[5] = {
     {10, ObjectGravityMove, 2.5f, {2.5f, 5.0f, 2.5f},
      {Cyl(0, 0x70, 0x2400, 2.0f, 15.0f, 4.0f), Cyl(0, 0x27, 0x2000, 2.0f, 0.2f, 4.5f)}},

@@ -8,7 +8,6 @@
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
@@ -26,11 +25,6 @@
 
 const qzModel* SkullModel;
 qzTexList* SkullTexList;
-
-void SkullModelsLoad() {
-    SkullModel = static_cast<const qzModel*>(DataLibGetSymbol(kSkullModelSymbol));
-    SkullTexList = static_cast<qzTexList*>(DataLibGetSymbol(kSkullTexListSymbol));
-}
 
 namespace {
 

@@ -19,14 +19,6 @@ inline constexpr int kSkullIdleFrames = 2880;
 extern const qzModel* SkullModel;
 extern qzTexList* SkullTexList;
 
-// The skull's names in the data library (a display-list model).
-inline constexpr const char* kSkullModelSymbol = "model_skull";
-inline constexpr const char* kSkullTexListSymbol = "texlist_skull";
-
-// Sets SkullModel and SkullTexList from the data library (null where a name
-// is missing), at every stage's object set-up.
-void SkullModelsLoad();
-
 void ObjectSkull(Task* task);
 void ObjectSkullDormant(Task* task);
 void ObjectSkullLoose(Task* task);

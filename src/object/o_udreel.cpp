@@ -3,22 +3,16 @@
 // handle, and the throw when the holder lets go.
 #include "src/object/o_udreel.h"
 
-#include "graphics/draw/qz_render_state.h"
-#include "graphics/model/qz_basic_model.h"
-#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
-#include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/hud/score.h"
-#include "src/object/object_hooks.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
 #include "src/world/land.h"
@@ -29,30 +23,11 @@
 
 PulleyModelSet PulleyModels;
 
-void PulleyModelsLoad() {
-    PulleyModels = {};
-    auto* node = static_cast<const qzObject*>(DataLibGetSymbol(kPulleyReelNodeSymbol));
-    const auto* land = node ? static_cast<const qzBasicModel*>(node->model.get()) : nullptr;
-    // The reel's land is sized on its land model; a node without one is no land.
-    if (land) {
-        PulleyModels.reelNode = node;
-        PulleyModels.reelRadius = land->radius;
-    }
-    PulleyModels.reel = static_cast<qzChunkModel*>(DataLibGetSymbol(kPulleyReelSymbol));
-    PulleyModels.rope = static_cast<qzChunkModel*>(DataLibGetSymbol(kPulleyRopeSymbol));
-    PulleyModels.handle = static_cast<qzChunkModel*>(DataLibGetSymbol(kPulleyHandleSymbol));
-    PulleyModels.texList = static_cast<qzTexList*>(DataLibGetSymbol(kPulleyTexListSymbol));
-}
-
 namespace {
 constexpr const char* kSource = "OBJECT/o_udreel";
 constexpr float kNoGround = -1000000.0f;
 constexpr std::uint32_t kShapeOff = 0x10;
 constexpr std::uint8_t kHangingAction = 51;
-// The work block's allocation line, as the allocator's records name it.
-constexpr int kWorkLine = 256;
-// Drawing control flags of the reel (a solid, unsorted part).
-constexpr std::uint32_t kReelDrawFlags = 0x2400;
 
 PulleyWork* WorkOf(Task* t) { return static_cast<PulleyWork*>(t->work2); }
 
@@ -207,7 +182,7 @@ float PulleyHolderDrop(int physicsKind) {
 
 void ObjectPulley(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<PulleyWork*>(MemCallocTagged(1, sizeof(PulleyWork), kSource, kWorkLine));
+    auto* w = static_cast<PulleyWork*>(MemCallocTagged(1, sizeof(PulleyWork), kSource, __LINE__));
     if (!w) return;
     task->work2 = w;
     task->display = PulleyDraw;
@@ -297,10 +272,7 @@ void PulleyDraw(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(PulleyModels.texList);
-    const std::uint32_t flags = qzControlFlags;
-    qzControlFlags |= kReelDrawFlags;
     qzChunkModelDrawCached(PulleyModels.reel);
-    qzControlFlags = flags;
     if (PulleyModels.rope && qzMtxPush()) {
         qzMtxScale(1.0f, w->ropeScale, 1.0f);
         qzChunkModelDrawCached(PulleyModels.rope);
@@ -308,11 +280,7 @@ void PulleyDraw(Task* task) {
     }
     if (PulleyModels.handle) {
         qzMtxTranslateOrTop(nullptr, 0.0f, w->handleOffset, 0.0f);
-        // In the dark stages the handle is a lit part: it draws without fog.
-        const bool fogOff = StageGlowFlag && FogOnFlag;
-        if (fogOff) qzFogSwitch(0);
         qzChunkModelDrawCached(PulleyModels.handle);
-        if (fogOff) qzFogSwitch(1);
     }
     qzMtxPop();
 }

@@ -38,18 +38,6 @@ struct PulleyModelSet {
 };
 extern PulleyModelSet PulleyModels;
 
-// The pulley's names in the data library: the reel's land node (its model a
-// land model), the reel, rope and handle models and their texture list.
-inline constexpr const char* kPulleyReelNodeSymbol = "object_udreel";
-inline constexpr const char* kPulleyReelSymbol = "model_udreel_reel";
-inline constexpr const char* kPulleyRopeSymbol = "model_udreel_rope";
-inline constexpr const char* kPulleyHandleSymbol = "model_udreel_handle";
-inline constexpr const char* kPulleyTexListSymbol = "texlist_udreel";
-
-// Fills PulleyModels from the data library (each missing name left null), at
-// every stage's object set-up; without the library the pulley draws nothing.
-void PulleyModelsLoad();
-
 float PulleyTop(const Task* task);
 float PulleyBottom(const Task* task);
 // How far below the handle a holder of a physics kind hangs.

@@ -29,12 +29,7 @@
 #include "src/effect/particlecore.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
 #include "src/object/o_emerald.h"
-#include "src/object/o_bunchin.h"
-#include "src/object/o_dynamite.h"
-#include "src/object/o_ironball2.h"
-#include "src/object/o_skull.h"
 #include "src/object/o_switch.h"
-#include "src/object/o_udreel.h"
 #include "src/object/object_models.h"
 #include "src/player/pl_miss.h"
 #include "src/stage_module/stage_hook_slots.h"
@@ -92,11 +87,6 @@ void* PlacementLoad() { return SetFilesLoad(nullptr, 2048); }
 
 void PlacementSet(const ObjectList* list, void* placement) {
     ObjectModelsLoad();
-    PulleyModelsLoad();
-    BunchinModelsLoad();
-    IronBallModelsLoad();
-    DynamiteModelsLoad();
-    SkullModelsLoad();
     SetObject(list, placement);
 }
 

@@ -31,8 +31,6 @@ std::vector<SetRow> HarbourStageRows() {
         Row(8, -120.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0x4000), Row(14, -150.0f, 50.0f, 150.0f),
         Row(4, -60.0f, 0.0f, -140.0f), Row(5, -90.0f, 0.0f, -140.0f), Row(27, 140.0f, 0.0f, -140.0f),
         Row(65, 180.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f), Row(92, 220.0f, 0.0f, -60.0f, 30.0f, 30.0f, 30.0f),
-        // A pulley (rope lengths 20 and 80, home at the top) and a dynamite.
-        Row(16, -80.0f, 90.0f, 100.0f, 3.0f, 1.0f, 2.0f), Row(18, -110.0f, 0.0f, 100.0f),
         // The harbour's own objects, off the run.
         Row(63, 100.0f, 0.0f, 90.0f, 40.0f, 1.5f, 0.0f, 0, 0x4000),  // MHCONT
         Row(64, 160.0f, 0.0f, -90.0f, 30.0f, 1.0f),                  // MHCONTB

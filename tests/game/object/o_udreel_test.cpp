@@ -1,29 +1,19 @@
 // The pulley: the rope lengths from the parameters, the 61 frames before the
 // handle can be grabbed, a ride up and the handle's return, the bounce off the
-// reel, the holder's drop by physics kind, the drop at the stage's end, and
-// the handle drawn without fog in the dark stages.
+// reel, the holder's drop by physics kind, and the drop at the stage's end.
 #include "src/object/o_udreel.h"
 
-#include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
-#include "graphics/view/qz_view.h"
 #include "src/collision/c_colli.h"
-#include "src/core/task.h"
-#include "src/object/object_hooks.h"
 #include "src/player/player.h"
 #include "src/stage/stage_game.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
-#include "tests/game/draw_fixture.h"
 #include "tests/game/object/object_fixture.h"
-#include "tools/demodata/chunk_model_writer.h"
-#include "tools/testing/low_chunk_model.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -179,99 +169,3 @@ TEST_F(PulleyTest, HolderDropByPhysicsKind) {
 }
 
 } // namespace
-
-// The pulley's drawing in the dark stages: the handle is a lit part and draws
-// without fog there, while the reel and the rope keep the stage's fog; the
-// fog is back on after the draw.
-namespace o_udreel_draw_test {
-
-class PulleyDrawTest : public drawtest::DrawTest {
-  protected:
-    void SetUp() override {
-        DrawTest::SetUp();
-        ASSERT_TRUE(qzVertexWorkInit());
-        savedModels_ = PulleyModels;
-        savedFog_ = qzFog;
-        qzMtxIdentityTop();
-        qzMtxTranslate(qzMatrixStack.top, 0.0f, 0.0f, -80.0f);
-        std::memset(&entity_, 0, sizeof entity_);
-        std::memset(&task_, 0, sizeof task_);
-        work_ = {};
-        work_.ropeScale = 1.0f;
-        work_.handleOffset = -30.0f;
-        task_.entity = &entity_;
-        task_.work2 = &work_;
-        qzFog.mode = 1;
-        FogSuppressed = 0;
-    }
-    void TearDown() override {
-        PulleyModels = savedModels_;
-        qzFog = savedFog_;
-        StageGlowFlag = 0;
-        FogOnFlag = 1;
-        qzFogApply();
-        qzMtxIdentityTop();
-        DrawTest::TearDown();
-    }
-    // The fog mode the device held at each draw, in draw order.
-    std::vector<float> FogAtDraws() const {
-        std::vector<float> modes;
-        // From the register as it stood when the calls were cleared.
-        float fog = startFog_;
-        for (const auto& c : rec()->Calls()) {
-            if (c.call == platform::gpu::Call::SetPixelShaderConstantF && c.args[0] <= 50 &&
-                50 < c.args[0] + c.args[1]) {
-                std::uint32_t word = c.data[(50 - c.args[0]) * 4];
-                std::memcpy(&fog, &word, sizeof fog);
-            }
-            if (c.call == platform::gpu::Call::DrawPrimitiveUP) modes.push_back(fog);
-        }
-        return modes;
-    }
-    EntityData entity_{};
-    Task task_{};
-    PulleyWork work_{};
-    float startFog_ = 0.0f;
-
-  private:
-    PulleyModelSet savedModels_{};
-    qzFogRecord savedFog_{};
-};
-
-demodata::ChunkModelWords Cube() { return demodata::ChunkCube(1.0f, 0, 0xFF806040u, 0xFF806040u); }
-
-TEST_F(PulleyDrawTest, TheHandleDrawsWithoutFogOnlyInTheDarkStages) {
-    chunktest::LowChunkModel reel(Cube()), rope(Cube()), handle(Cube());
-    // The reel alone tells how many draws one model makes.
-    PulleyModels = {};
-    PulleyModels.reel = reel.get();
-    FogOnFlag = 1;
-    qzFogApply();
-    rec()->ClearCalls();
-    PulleyDraw(&task_);
-    const std::size_t perModel = Draws().size();
-    ASSERT_GT(perModel, 0u);
-
-    PulleyModels.rope = rope.get();
-    PulleyModels.handle = handle.get();
-    for (const int glow : {0, 1}) {
-        SCOPED_TRACE(glow);
-        StageGlowFlag = static_cast<std::uint8_t>(glow);
-        FogOnFlag = 1;
-        qzFogApply();
-        startFog_ = PixelReg(50)[0];
-        ASSERT_EQ(startFog_, 1.0f);
-        rec()->ClearCalls();
-        PulleyDraw(&task_);
-        const std::vector<float> fog = FogAtDraws();
-        ASSERT_EQ(fog.size(), 3 * perModel);
-        for (std::size_t i = 0; i < fog.size(); ++i) {
-            const bool handleDraw = i >= 2 * perModel;
-            EXPECT_EQ(fog[i], glow && handleDraw ? 0.0f : 1.0f) << i;
-        }
-        EXPECT_EQ(FogOnFlag, 1);
-        EXPECT_EQ(PixelReg(50)[0], 1.0f);
-    }
-}
-
-} // namespace o_udreel_draw_test

@@ -655,4 +655,3 @@ EXPORT DemoSpritePart stageMapPvr[DEMO_STAGEMAP_PARTS] = {DEMO_STAGEMAP_PART_LIS
 #include "stadium_dll.c"
 #include "start_tables_dll.c"
 #include "kart_menu_models_dll.c"
-#include "common_hazards_dll.c"
