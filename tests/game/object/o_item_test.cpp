@@ -361,13 +361,8 @@ TEST_F(ItemTest, EveryContainerIsDeletedCleanlyInEachMode) {
 // A touch as the collision pass leaves it: the hit record and, last, the
 // touching object's collision info.
 void TouchLast(Task* object, Task* toucher, CollisionInfo* last) {
-    CollisionInfo* c = object->entity->colli;
-    for (CollisionHitRecord& h : c->hits) h = {0xFF, 0xFF, 0, nullptr};
-    c->hits[0] = {0, 0, 0, toucher};
-    c->hitCount = 1;
-    c->flags |= kColliTouched;
-    c->lastOther = last;
-    CollisionQueryReset();
+    ObjectTest::Touch(object, toucher);
+    object->entity->colli->lastOther = last;
 }
 
 TEST_F(ItemTest, BalloonGivesToTheLastToucherOnlyWhenItIsAPlayerOrItsAttack) {
