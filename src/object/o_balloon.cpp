@@ -7,14 +7,12 @@
 
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
-#include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
-#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/object/o_item.h"
 #include "src/player/pl_command.h"
@@ -33,21 +31,9 @@ void Release(Task* task) { task->work3 = nullptr; }
 
 bool Missed(int p) { return PlayerWorks[p & 7] && (PlayerWorks[p & 7]->powerUpFlags & kPowerMissed); }
 
-// The opacity of a popping balloon: 0.7 at size 1, fading out as it swells
-// to size 3.
-float PopOpacity(float size) {
-    const float fade = 1.0f - (size - 1.0f) * 0.5f;
-    return 0.7f * (fade < 0.0f ? 0.0f : fade > 1.0f ? 1.0f : fade);
-}
-
 void Draw(Task* task, bool popping) {
     const EntityData* e = task->entity;
     if ((e->scale.z > 1.0f) != popping || !BalloonModels.model || !qzMtxPush()) return;
-    // Fog off while drawing in a fogged stage and while popping (the swelling
-    // shell would otherwise take the fog colour); left alone while another
-    // draw already holds it off.
-    const bool fogOff = (qzFog.mode != 0 || popping) && FogOnFlag;
-    if (fogOff) qzFogSwitch(0);
     const std::int32_t t = e->counter;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + 4.0f * qzSinAng((t + 800) * 256), e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -55,29 +41,12 @@ void Draw(Task* task, bool popping) {
     const float s = e->scale.z;
     qzMtxScale(s + 0.01f * qzCosAng(t * 2304), s + 0.01f * qzSinAng(t * 2048), s + 0.01f * qzCosAng(t * 2128));
     qzTexListSetCurrent(BalloonModels.texList);
-    if (popping) {
-        // The material alpha (1) is lowered to the opacity by the colour offset.
-        EffectColourOffsetBegin(PopOpacity(s) - 1.0f, 0.0f, 0.0f, 0.0f);
-        qzChunkModelDrawCached(BalloonModels.model);
-        EffectColourOffsetEnd();
-    } else {
-        qzChunkModelDrawCached(BalloonModels.model);
-    }
-    if (fogOff) qzFogSwitch(1);
+    qzChunkModelDrawCached(BalloonModels.model);
     qzMtxPop();
 }
 
 void Display(Task* task) { Draw(task, false); }
 void DisplaySorted(Task* task) { Draw(task, true); }
-
-// The toucher: the owner of the last object that touched the balloon this
-// frame, when that object stands in list 0 (a player) or list 1 (a player's
-// attack); any other last toucher gives nothing.
-Task* LastToucher(const Task* task) {
-    const CollisionInfo* c = task->entity->colli;
-    if (!c || !(c->flags & kColliTouched) || !c->lastOther || c->lastOther->type > 1) return nullptr;
-    return c->lastOther->owner;
-}
 
 CollisionShape MakeShape() {
     CollisionShape s{};
@@ -137,7 +106,8 @@ void ObjectItemBalloon(Task* task) {
         e->scale.y += 5.0f;
         break;
     case 2: {
-        Task* other = LastToucher(task);
+        Task* other = CollisionHitByPlayerTask(task);
+        if (!other) other = CollisionHitByType1Task(task);
         const int p = other ? TaskGetPlayerNumber(other) : -1;
         if (p >= 0) {
             if (!Missed(p)) {

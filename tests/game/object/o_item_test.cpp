@@ -358,42 +358,6 @@ TEST_F(ItemTest, EveryContainerIsDeletedCleanlyInEachMode) {
 
 // --- Balloons ---
 
-// A touch as the collision pass leaves it: the hit record and, last, the
-// touching object's collision info.
-void TouchLast(Task* object, Task* toucher, CollisionInfo* last) {
-    ObjectTest::Touch(object, toucher);
-    object->entity->colli->lastOther = last;
-}
-
-TEST_F(ItemTest, BalloonGivesToTheLastToucherOnlyWhenItIsAPlayerOrItsAttack) {
-    struct Case {
-        const char* what;
-        std::uint16_t lastType;
-        bool pops;
-    } cases[] = {
-        {"player body", 0, true},
-        {"player's attack", 1, true},
-        {"an enemy after the player", 2, false},
-        {"an object after the player", 4, false},
-    };
-    for (const Case& c : cases) {
-        Task* p = AddPlayer(0, 0, {0, 0, 0});
-        Task* b = Place(ObjectItemBalloon, {0, 0, 0}, {3, 0, 0});
-        Frame(11);
-        ASSERT_EQ(b->entity->action, 2) << c.what;
-        CollisionInfo last{};
-        last.type = c.lastType;
-        last.owner = p;
-        TouchLast(b, p, &last);
-        Frame();
-        EXPECT_EQ(b->entity->action, c.pops ? 3 : 2) << c.what;
-        EXPECT_EQ(PlayerRings[0], c.pops ? 10 : 0) << c.what;
-        TaskDeleteAll();
-        PlayerRings[0] = 0;
-        Score = 0;
-    }
-}
-
 TEST_F(ItemTest, BalloonBouncesOnlyAPlayerInTheAir) {
     for (bool grounded : {true, false}) {
         Task* p = AddPlayer(0, 0, {0, 0, 0});
@@ -402,7 +366,7 @@ TEST_F(ItemTest, BalloonBouncesOnlyAPlayerInTheAir) {
         PlacementEntry* entry = b->setEntry;
         Frame(11);
         ASSERT_EQ(b->entity->action, 2);
-        TouchLast(b, p, p->entity->colli);
+        Touch(b, p);
         Frame();
         EXPECT_EQ(b->entity->action, 3);
         EXPECT_FLOAT_EQ(MoveOf(p)->velocity.y, grounded ? 0.0f : 2.0f) << grounded;
