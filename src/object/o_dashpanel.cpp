@@ -7,8 +7,10 @@
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
 #include "src/player/pl_command.h"
@@ -55,6 +57,10 @@ void PanelDisplay(Task* task) {
     qzMtxRotZOrTop(nullptr, e->rot.z);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    // The arrow mesh's texture runs on the panel's own 16-bit counter.
+    if (LauncherModels.panel[1] && LauncherModels.panelAnim)
+        MeshFrameAnimApply(static_cast<qzChunkModel*>(LauncherModels.panel[1]), static_cast<int>(Slot(task->work2)),
+                           LauncherModels.panelAnim);
     qzTexListSetCurrent(LauncherModels.panelTexList);
     for (void* m : LauncherModels.panel)
         if (m) qzChunkModelDrawCached(m);
@@ -82,7 +88,7 @@ void ObjectDashPanel(Task* task) {
         if (cooldown > 0) SetSlot(task->work4, --cooldown);
         if (Task* toucher = CollisionHitByPlayerTask(task)) {
             const int n = toucher == PlayerTasks[1] ? 1 : 0;
-            const EntityData* p = toucher->entity;
+            const EntityData* p = PlayerEntities[n];
             if (p && (p->flags & kEntityOnGround) && (cooldown == 0 || n != e->command)) {
                 const qzVector speed{e->scale.x, 0.0f, 0.0f};
                 const int frames = static_cast<int>(std::ceil(e->scale.y));
@@ -124,9 +130,21 @@ void LauncherDisplay(Task* task) {
     qzMtxRotZOrTop(nullptr, e->rot.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
+    // The launcher keeps no counter of its own: its texture runs on the
+    // stage's frame counter.
+    if (LauncherModels.launcherAnim)
+        MeshFrameAnimApply(static_cast<qzChunkModel*>(LauncherModels.launcher), static_cast<int>(StageFrameCounter),
+                           LauncherModels.launcherAnim);
     qzTexListSetCurrent(LauncherModels.launcherTexList);
     qzChunkModelDrawCached(LauncherModels.launcher);
     qzMtxPop();
+}
+
+// The land record stands where the launcher stands, at scale 1.
+void PlaceRecord(qzObject* r, const EntityData* e) {
+    r->pos[0] = e->pos.x, r->pos[1] = e->pos.y, r->pos[2] = e->pos.z;
+    r->ang[0] = e->rot.x, r->ang[1] = e->rot.y, r->ang[2] = e->rot.z;
+    r->scl[0] = r->scl[1] = r->scl[2] = 1.0f;
 }
 
 void Launch(Task* task, int n, std::int32_t countdown) {
@@ -161,6 +179,7 @@ void ObjectJumpLauncher(Task* task) {
         if (LauncherModels.landTemplate) {
             if (qzObject* r = LandDynamicAlloc()) {
                 std::memcpy(r, LauncherModels.landTemplate, sizeof(qzObject));
+                PlaceRecord(r, e);
                 task->work2 = r;
                 LandDynamicAdd(0x101 | LandDynamicSizeClass(JumpLauncherReach()), r, task);
             }
@@ -168,11 +187,7 @@ void ObjectJumpLauncher(Task* task) {
         count[0] = count[1] = 0;
         break;
     case 1:
-        if (qzObject* r = RecordOf(task)) {
-            r->pos[0] = e->pos.x, r->pos[1] = e->pos.y, r->pos[2] = e->pos.z;
-            r->ang[0] = e->rot.x, r->ang[1] = e->rot.y, r->ang[2] = e->rot.z;
-            r->scl[0] = r->scl[1] = r->scl[2] = 1.0f;
-        }
+        if (qzObject* r = RecordOf(task)) PlaceRecord(r, e);
         if (PlayerWithinRadius(&e->pos, JumpLauncherReach())) {
             e->flags |= 0x100;
             for (int n = 0; n < 2; ++n) {

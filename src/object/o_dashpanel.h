@@ -5,6 +5,7 @@
 struct Task;
 struct qzObject;
 struct qzTexList;
+struct MeshFrameAnim;
 
 // The launchers' models: the panel's two parts, the launcher, and the object
 // its moving land is made from (with that model's radius); null models are
@@ -16,6 +17,10 @@ struct LauncherModelSet {
     qzTexList* launcherTexList;
     const qzObject* landTemplate;
     float landRadius;
+    // The texture animations of the panel's arrow mesh (panel[1]) and of the
+    // launcher; null is none.
+    const MeshFrameAnim* panelAnim;
+    const MeshFrameAnim* launcherAnim;
 };
 extern LauncherModelSet LauncherModels;
 

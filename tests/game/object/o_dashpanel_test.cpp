@@ -6,12 +6,14 @@
 #include "src/collision/c_colli.h"
 #include "src/player/pl_command.h"
 #include "src/player/player.h"
+#include "src/world/land.h"
 #include "tests/game/object/object_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using objecttest::ObjectLandTest;
 using objecttest::ObjectTest;
 
 // The row "BIGJUMP" has entity data and work 3.
@@ -65,6 +67,59 @@ TEST_F(LauncherTest, APlayerInTheAirCrossesThePanel) {
     Touch(panel, p);
     Frame();
     EXPECT_EQ(TakeCommand(0), -1);
+}
+
+TEST_F(LauncherTest, PanelReadsTheGroundBitOfThePlayerItLaunches) {
+    // A touch by a task that is not player 1's counts as player 0's: player
+    // 0's own contact decides, not the touching task's.
+    struct Case {
+        bool player0Grounded;
+        bool toucherGrounded;
+        int command;
+    } cases[] = {{true, false, kCommandLaunchLocal}, {false, true, -1}};
+    for (const Case& c : cases) {
+        Task* p0 = AddPlayer(0, 0, {0, 0, 0});
+        Task* other = AddPlayer(2, 0, {0, 0, 0});
+        if (c.player0Grounded) p0->entity->flags |= kEntityOnGround;
+        if (c.toucherGrounded) other->entity->flags |= kEntityOnGround;
+        Task* panel = Place(ObjectDashPanel, {0, 0, 0});
+        Frame();
+        Touch(panel, other);
+        Frame();
+        EXPECT_EQ(TakeCommand(0), c.command) << c.player0Grounded;
+        TaskDeleteAll();
+    }
+}
+
+class LauncherLandTest : public ObjectLandTest {
+protected:
+    void SetUp() override {
+        ObjectLandTest::SetUp();
+        saved_ = LauncherModels;
+        LauncherModels.landTemplate = &template_;
+        LauncherModels.landRadius = 20.0f;
+    }
+    void TearDown() override {
+        ObjectLandTest::TearDown();
+        LauncherModels = saved_;
+    }
+    qzObject template_{};
+    LauncherModelSet saved_{};
+};
+
+TEST_F(LauncherLandTest, TheLandRecordStandsAtTheLauncherFromItsFirstFrame) {
+    AddPlayer(0, 0, {0, 0, 0});
+    Task* launcher = Place(ObjectJumpLauncher, {5, 6, 7}, {3, 10, 0}, {0x100, 0x2000, 0x300}, kLauncherWork);
+    Frame();  // set-up only: the record is registered as land in this frame
+    const auto* r = static_cast<const qzObject*>(launcher->work2);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->pos[0], 5.0f);
+    EXPECT_FLOAT_EQ(r->pos[1], 6.0f);
+    EXPECT_FLOAT_EQ(r->pos[2], 7.0f);
+    EXPECT_EQ(r->ang[0], 0x100);
+    EXPECT_EQ(r->ang[1], 0x2000);
+    EXPECT_EQ(r->ang[2], 0x300);
+    EXPECT_FLOAT_EQ(r->scl[1], 1.0f);
 }
 
 TEST_F(LauncherTest, JumpLauncherCommandBySignOfItsFrames) {
