@@ -23,6 +23,9 @@ class BurstTest : public CommonEffectTest {
 protected:
     void SetUp() override {
         CommonEffectTest::SetUp();
+        // A fresh particle system: one an earlier test left running would
+        // still hold its records.
+        ParticleCoreDelete();
         ParticleCoreTask();
         ParticleTask->exec(ParticleTask); // set-up
     }
