@@ -339,11 +339,12 @@ void CeCarCrashDisplay(Task* task) {
     if (!w || !row) return;
     const EntityData* e = task->entity;
     const int fadeLength = e->command;
-    // Seen while the near body's bounding sphere, and 30 more, is not wholly
-    // behind the camera.
-    const auto* nearBody = static_cast<const qzObject*>(DataLibGetSymbol(row->nearBody));
+    // A city car's wreck is seen while its near body's bounding sphere, and 30
+    // more, is not wholly behind the camera. The streets' wrecks (drawn with
+    // their crash body) keep the fixed reach of 60 their scenes were set with.
+    const auto* nearBody = row->wreckIsFar ? nullptr : static_cast<const qzObject*>(DataLibGetSymbol(row->nearBody));
     const auto* nearModel = nearBody ? static_cast<const qzBasicModel*>(nearBody->model.get()) : nullptr;
-    const float reach = (nearModel ? nearModel->radius : 0.0f) + 30.0f;
+    const float reach = row->wreckIsFar ? 60.0f : (nearModel ? nearModel->radius : 0.0f) + 30.0f;
     float depth = 0.0f;
     const bool inFront = ViewPointInFront(&e->pos, reach, &depth) != 0;
     const float far = fadeLength == kLongFade ? 1000.0f : 700.0f;
