@@ -3,6 +3,7 @@
 // behind the camera and 1500 units ahead of it.
 #include "src/stg13_citychase/stg13.h"
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -23,6 +24,11 @@ constexpr qzVector kPieces[kStage13SceneryPieces] = {
 };
 constexpr float kChildOffsetZ = -6.0f;
 
+// The sky's and the scenery pieces' texture names, bound by the load to the
+// sky archive and to the stage's archives.
+qzTexName g_skyNames[3] = {{"scitynbg", 0, nullptr}, {"scitynbg2", 0, nullptr}, {"scitynbg3", 0, nullptr}};
+qzTexName g_pieceNames[3] = {{"miu256_ce001", 0, nullptr}, {"miu32_ce003", 0, nullptr}, {"miu64_ce001", 0, nullptr}};
+
 // The sky node: the library's sky model placed as the stage places it.
 qzObject g_sky;
 const qzModel* g_pieceBase;
@@ -42,6 +48,7 @@ void DrawPieces(const CameraView* camera) {
         qzPointTransform(&qzViewMatrix, &piece, &v, 0);
         if (!Stage13PieceShown(-v.z)) continue;
         if (!qzMtxPush()) return;
+        qzTexListSetCurrent(&Stage13PieceTexList);
         qzMtxTranslateOrTop(nullptr, piece.x, piece.y, piece.z);
         qzMtxTranslateOrTop(nullptr, 0.0f, 1.0f, 0.0f);
         qzMtxRotYOrTop(nullptr, kBaseTurn);
@@ -55,6 +62,9 @@ void DrawPieces(const CameraView* camera) {
 }
 
 } // namespace
+
+qzTexList Stage13SkyTexList = {g_skyNames, 3};
+qzTexList Stage13PieceTexList = {g_pieceNames, 3};
 
 bool Stage13PieceShown(float depth) { return depth > kNearDepth && depth < kFarDepth; }
 
@@ -85,11 +95,15 @@ void Stage13SkyDisplay(Task*) {
     if (Hidden() || !camera) return;
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
+    qzTexListSetCurrent(&Stage13SkyTexList);
     if (g_sky.model.raw) qzObjectDraw(&g_sky);
     qzMtxPop();
     FogOnFlag = 1;
     qzFogApply();
+    // The pieces' opaque meshes here; their translucent ones in the plain pass.
+    MeshPassSelector = 1;
     DrawPieces(camera);
+    MeshPassSelector = 3;
 }
 
 void Stage13SkyDisplayTranslucent(Task*) {

@@ -46,7 +46,12 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_skyTable[] = {{"bgtex13", &g_bgtex}, {nullptr, nullptr}};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The models' name lists bound to the stage's archives (the common effects',
+// the scenery pieces') and the sky's bound to the sky archive.
+qzTexList* const g_pieceLists[] = {&Stage13PieceTexList, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_pieceLists, nullptr};
+qzTexList* const g_skyLists[] = {&Stage13SkyTexList, nullptr};
+qzTexList* const* const g_skyModels[] = {g_skyLists, nullptr};
 
 // --- The stage's data ---
 
@@ -119,7 +124,7 @@ void LoadTextures() {
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx13"));
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_skyTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+        static_cast<qzTexList* const* const*>(g_skyModels));
 }
 
 void LoadPlacement() {
@@ -187,7 +192,7 @@ void FreeParticles() { StageServiceRun(Services().particlesFree); }
 void FreeTextures() {
     StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_skyTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+        static_cast<qzTexList* const* const*>(g_skyModels));
 }
 
 void FreePlacement() {

@@ -13,6 +13,7 @@ struct ObjectList;
 struct StageMotionRow;
 struct Task;
 struct qzMatrix;
+struct qzTexList;
 
 extern ModuleDescriptor Stage13Descriptor;
 extern const ObjectList Stage13ObjectList;
@@ -66,6 +67,12 @@ inline constexpr int kStage13SceneryPieces = 5;
 bool Stage13PieceShown(float depth);
 // Whether the background is hidden on `screen` by the background-hide byte.
 bool Stage13BackgroundHidden(int hide, int screen);
+// The sky's texture names ("scitynbg" to "scitynbg3") and the scenery
+// pieces' ("miu256_ce001", "miu32_ce003", "miu64_ce001"): the load binds them
+// (the sky's to "bgtex13", the pieces' with the stage's models) and "BgExec"
+// makes each current before it draws with it.
+extern qzTexList Stage13SkyTexList;
+extern qzTexList Stage13PieceTexList;
 Task* Stage13BgStart();
 void Stage13SkyDisplay(Task* task);
 void Stage13SkyDisplayTranslucent(Task* task);

@@ -20,6 +20,7 @@
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/city/ce_wall_bounce.h"
 #include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ce_truck.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -103,6 +104,49 @@ bool BodyFrame(const EntityData* e, const qzObject* body) {
     qzMtxRotZOrTop(nullptr, e->rot.z);
     qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
     return true;
+}
+
+// Whether the x attitude 15 frames ahead is upside down.
+bool OverX(const qzAngle3& spin, const qzAngle3& tilt, const qzAngle3& rot) {
+    return ((spin.x * 15 - tilt.x + rot.x + 0x4000) & 0xFFFF) > 0x8000;
+}
+
+// The last settling on the ground: the spins die away and are steered so
+// that the wreck comes to rest on its roof, square to the ground.
+void Settle(EntityData* e, CeCarCrashWork* w) {
+    qzAngle3& spin = w->spin;
+    spin = {Trunc(static_cast<float>(spin.x) * 0.96f), Trunc(static_cast<float>(spin.y) * 0.96f),
+            Trunc(static_cast<float>(spin.z) * 0.96f)};
+    std::int32_t ex = e->rot.x - w->tilt.x;
+    if (OverX(spin, w->tilt, e->rot)) ex -= 0x8000;
+    spin.x -= Step(ex, 160, 0.0125f);
+    e->rot.y -= Step(e->rot.y - w->tilt.y, 40, 0.05f);
+    std::int32_t ez = e->rot.z;
+    if (((spin.z * 15 + e->rot.z + 0x4000) & 0xFFFF) > 0x8000) ez -= 0x8000;
+    spin.z -= Step(ez, 160, 0.0125f);
+}
+
+// A wreck inside the truck's box is put on its nearer face (the front or the
+// top, never lowered) and knocked into a tumble.
+void KnockByTruck(EntityData* e, CeCarCrashWork* w) {
+    const CeTruckWork* tw = CeTruckWorkOf(CeTruckTask);
+    if (!tw) return;
+    qzVector local;
+    qzPointTransform(&tw->inverse, &e->pos, &local, 0);
+    if (!(std::fabs(local.x) < 250.0f && std::fabs(local.y) < 45.0f && std::fabs(local.z) < 210.0f)) return;
+    if (210.0f - local.z < 45.0f - local.y) local.z = 210.0f;
+    else local.y = 45.0f;
+    qzPointTransform(&tw->matrix, &local, &e->pos, 0);
+    if (Rand01() < 0.97f) {
+        const float sine = qzSinAng(e->rot.x);
+        if (std::fabs(sine) < 0.8f) {
+            const std::int32_t turn = Trunc(3.0f * qzCosAng(e->rot.x) * kDegrees);
+            w->spin.x += sine <= 0.0f ? turn : -turn;
+        }
+    } else {
+        w->spin.y = -w->spin.y;
+        w->spin.z = -w->spin.z;
+    }
 }
 
 } // namespace
@@ -259,11 +303,19 @@ void ObjectCarCrashExec(Task* task) {
         v = {0.0f, 0.0f, 0.0f};
     v = {v.x * 0.995f, v.y * 0.995f, v.z * 0.995f};
     qzVecTransform(&back, &v, &w->velocity);
+    // A wreck that touches the ground is set on it at its lowest extent: a flat
+    // landing keeps a tenth of a downward speed, which with gravity would
+    // otherwise sink the body into the street while it fades.
     if (d < extent) {
         qzVector lifted;
         qzVecTransform(&back, &local, &lifted);
         e->pos = {w->ground.x + lifted.x, w->ground.y + lifted.y, w->ground.z + lifted.z};
     }
+    const bool resting = std::fabs(v.y) <= 0.2f;
+    if (turned.y < 0.0f && (kind == 0 ? (e->counter != 0 || (d < extent + 1.0f && resting))
+                                      : (d < extent + 8.0f && resting)))
+        Settle(e, w);
+    if (w->unseen < 3) KnockByTruck(e, w);
     if (w->unseen > 19) {
         Retire(task);
         return;
@@ -287,8 +339,14 @@ void CeCarCrashDisplay(Task* task) {
     if (!w || !row) return;
     const EntityData* e = task->entity;
     const int fadeLength = e->command;
+    // A city car's wreck is seen while its near body's bounding sphere, and 30
+    // more, is not wholly behind the camera. The streets' wrecks (drawn with
+    // their crash body) keep the fixed reach of 60 their scenes were set with.
+    const auto* nearBody = row->wreckIsFar ? nullptr : static_cast<const qzObject*>(DataLibGetSymbol(row->nearBody));
+    const auto* nearModel = nearBody ? static_cast<const qzBasicModel*>(nearBody->model.get()) : nullptr;
+    const float reach = row->wreckIsFar ? 60.0f : (nearModel ? nearModel->radius : 0.0f) + 30.0f;
     float depth = 0.0f;
-    const bool inFront = ViewPointInFront(&e->pos, 60.0f, &depth) != 0;
+    const bool inFront = ViewPointInFront(&e->pos, reach, &depth) != 0;
     const float far = fadeLength == kLongFade ? 1000.0f : 700.0f;
     if (!inFront || depth > far || (fadeLength == kShortFade && e->counter != 0 && depth < 15.0f)) {
         ++w->unseen;

@@ -144,17 +144,21 @@ void CeCrashObjDisplay(Task* task) {
     const EntityData* e = task->entity;
     float depth = 0.0f;
     const auto* model = w->object ? static_cast<const qzModel*>(w->object->model.get()) : nullptr;
-    if (!ViewPointInFront(&e->pos, 30.0f, &depth) || depth > 600.0f || (e->counter != 0 && depth < 10.0f)) {
+    const float reach = (model ? model->radius : 0.0f) + 30.0f;
+    if (!ViewPointInFront(&e->pos, reach, &depth) || depth > 600.0f || (e->counter != 0 && depth < 10.0f)) {
         ++w->unseen;
         return;
     }
     w->unseen = 0;
     if (!model || !qzMtxPush()) return;
     if (w->textures) qzTexListSetCurrent(w->textures);
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    // Turned about the model's own centre.
+    const qzVector c{model->center[0], model->center[1], model->center[2]};
+    qzMtxTranslateOrTop(nullptr, e->pos.x + c.x, e->pos.y + c.y, e->pos.z + c.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
     if (e->counter == 0) {
         ModelDrawSorted(model);
     } else {

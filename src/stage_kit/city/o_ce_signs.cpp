@@ -34,6 +34,9 @@ void ArrowDisplay(Task* task) {
     if (e->action != 0) return;
     const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("ce_sarrow"));
     if (!tree || !qzMtxPush()) return;
+    // The arrow's row names no list of its own: its model's textures are in
+    // the stage's object list, made current here so that the sign never draws
+    // with whatever list the object before it left.
     qzTexListSetCurrent(&Stage13ObjTex);
     Place(e);
     if (const auto* root = static_cast<const qzModel*>(tree->model.get())) ModelDrawSorted(root);

@@ -99,8 +99,7 @@ bool DrawBoard(Task* task, const qzObject* tree) {
     if (!PlayerTasks[p] || !PlayerWorks[p]) return false;
     if (!tree) return true;
     const PlayerMotionRecord& m = PlayerWorks[p]->motion;
-    const int entry = m.currentEntry;
-    const qzMotion* current = entry >= 0 && entry < kPlayerMotionSlots ? PlayerMotionTable[entry].motion : nullptr;
+    const qzMotion* current = CeBoardRiderMotion(m);
     if (e->action == kBoardFollowing && !current) return true;
     qzTexListSetCurrent(&Stage13ObjTex);
     if (!qzMtxPush()) return true;
@@ -115,6 +114,15 @@ bool DrawBoard(Task* task, const qzObject* tree) {
 }
 
 } // namespace
+
+// The rider's action table row names the motion; its place in the table is
+// not a motion number.
+const qzMotion* CeBoardRiderMotion(const PlayerMotionRecord& m) {
+    const int entry = m.currentEntry;
+    if (!m.table || entry < 0) return nullptr;
+    const int id = m.table[entry].motionId;
+    return id >= 0 && id < kPlayerMotionSlots ? PlayerMotionTable[id].motion : nullptr;
+}
 
 void CeBoardEntry(Task* task) {
     // Without its shadow record the board waits, inert, for the next frame.

@@ -7,13 +7,18 @@
 
 #include <cstdint>
 
+struct PlayerMotionRecord;
 struct Task;
+struct qzMotion;
 
 // The tree's crown turn for the camera's y angle: it always faces the camera.
 std::int32_t CeTreeCrownTurn(std::int32_t cameraY, std::int32_t rotationY);
 void CeTreeStDisplay(Task* task);
 void CeTreeStNbDisplay(Task* task);
 void CeBoardDisplay(Task* task);
+// The motion the rider plays now (the one the ridden board is drawn with):
+// that of his current action table row; null without one.
+const qzMotion* CeBoardRiderMotion(const PlayerMotionRecord& motion);
 // The board's cast shadow (its shadow tree drawn into its shade texture)
 // and its release; the record is the task's third work.
 void CeBoardShadowRender(Task* task);

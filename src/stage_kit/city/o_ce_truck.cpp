@@ -682,9 +682,9 @@ std::uint32_t CeTruckLampColour(int lamp, float blink) {
 
 void CeTruckDisplayLamps(Task* task) {
     CeTruckWork* w = CeTruckWorkOf(task);
-    if (!w || task->entity->action == kCeTruckCrashed) return;
+    if (!w) return;
     const EntityData* e = task->entity;
-    // The glass and lamp meshes with the body's texture offsets.
+    // The glass and lamp meshes with the body's texture offsets (the wreck's too).
     if (const qzModel* glass = Part("ce_truck_glass"); glass && qzMtxPush()) {
         const qzVector at = DrawnAt(e, w);
         qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
@@ -694,27 +694,25 @@ void CeTruckDisplayLamps(Task* task) {
         ModelDrawSortedEx(glass, static_cast<std::int16_t>(w->texU), static_cast<std::int16_t>(w->texV));
         qzMtxPop();
     }
-    // The lamps glow on the first screen only, without fog and additively.
-    const bool glow = CameraViewIndex == 0;
+    // The lamps glow and their trails grow on the first screen only (so a
+    // trail takes one point a frame in two-player play too), and not once
+    // crashed; without fog and additively.
+    if (CameraViewIndex != 0 || e->action == kCeTruckCrashed) return;
     const std::uint8_t fog = FogOnFlag;
     const std::uint32_t attr = qzCurrentMaterial ? qzCurrentMaterial->attr : 0;
-    if (glow) {
-        qzFogSwitch(0);
-        if (qzCurrentMaterial) qzCurrentMaterial->attr = (attr & ~kMaterialBlendMask) | 0x84000000u;
-        if (auto* lamps = static_cast<qzTexList*>(DataLibGetSymbol("texlist_ce_truck_lamp"))) qzTexListSetCurrent(lamps);
-    }
+    qzFogSwitch(0);
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (attr & ~kMaterialBlendMask) | 0x84000000u;
+    if (auto* lamps = static_cast<qzTexList*>(DataLibGetSymbol("texlist_ce_truck_lamp"))) qzTexListSetCurrent(lamps);
     const float blink = BlinkFactor(0, 50, 8);
     const qzMatrix frame = FrontFrame(e, w->height + 5.0f + w->tiltExcess);
     for (int i = 0; i < kCeTruckLamps; ++i) {
         qzVector at;
         qzPointTransform(&frame, &kLamps[i], &at, 0);
-        if (glow) BillboardDrawTex(0, &at, 0, kCeTruckLampHalfSize, kCeTruckLampHalfSize, CeTruckLampColour(i, blink), 0, 0.0f);
+        BillboardDrawTex(0, &at, 0, kCeTruckLampHalfSize, kCeTruckLampHalfSize, CeTruckLampColour(i, blink), 0, 0.0f);
         if (w->trails[i]) TrailUpdate(&kLampTrail, w->trails[i], &at);
     }
-    if (glow) {
-        if (qzCurrentMaterial) qzCurrentMaterial->attr = attr;
-        qzFogSwitch(fog);
-    }
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = attr;
+    qzFogSwitch(fog);
 }
 
 void CeTruckDestroy(Task* task) {

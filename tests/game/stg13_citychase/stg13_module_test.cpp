@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/texture.h"
@@ -260,6 +261,34 @@ TEST_F(Stage13Module, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage13Free();
     EXPECT_TRUE(g_log.empty());
+}
+
+// The texture names each table's archives are bound to: the sky's three to
+// "bgtex13", the scenery pieces' three with the stage's models; the release
+// unbinds the same lists.
+std::vector<std::string> g_bound;
+void Bind(const TexlistPair* t, qzTexList* const* const* models) {
+    std::string line = t[0].name;
+    for (qzTexList* const* const* group = models; group && *group; ++group)
+        for (qzTexList* const* list = *group; *list; ++list) {
+            if (*list != &Stage13SkyTexList && *list != &Stage13PieceTexList) continue; // the effects' own
+            for (std::uint32_t i = 0; i < 3; ++i) line += std::string(" ") + (*list)->textures.get()[i].name.get();
+        }
+    g_bound.push_back(line);
+}
+
+TEST_F(Stage13Module, SkyAndSceneryNamesAreBoundToTheirArchives) {
+    services_.texturesLoad = Bind;
+    services_.texturesFree = Bind;
+    g_bound.clear();
+    Stage13Load();
+    Stage13Free();
+    const std::vector<std::string> expected = {
+        "objtex_stg13 miu256_ce001 miu32_ce003 miu64_ce001", "bgtex13 scitynbg scitynbg2 scitynbg3",
+        "objtex_stg13 miu256_ce001 miu32_ce003 miu64_ce001", "bgtex13 scitynbg scitynbg2 scitynbg3"};
+    EXPECT_EQ(g_bound, expected);
+    EXPECT_EQ(Stage13SkyTexList.count, 3u);
+    EXPECT_EQ(Stage13PieceTexList.count, 3u);
 }
 
 TEST_F(Stage13Module, MusicByPlayMode) {

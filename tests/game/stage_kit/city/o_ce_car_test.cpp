@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/stage_kit/city/ce_courses.h"
@@ -275,6 +276,110 @@ TEST_F(CeCarPlay, WreckLandingAfterItsFifthFrameCutsItsLife) {
         EXPECT_GE(wreck->entity->pos.y, 50.0f) << "kept above the ground";
         TaskDelete(wreck);
     }
+}
+
+// The last settling: a wreck lying with its corner below its centre, once its
+// fade has started (kind 0) or when it rests near the ground (kinds 1 and 2),
+// has its heading steered toward the ground's and its roll spin turned toward
+// lying square. Worked by hand for rotation (0, 0x200, -0x100), no spin, flat
+// ground: rotation y 512 - trunc(512 x 0.05) = 487; spin z -trunc(-256 x
+// 0.0125) = 3. Ground far below, so the fall itself changes nothing else.
+TEST_F(CeCarPlay, WreckSettlesSquareToTheGround) {
+    struct Case {
+        const char* what;
+        int kind;
+        int fade;
+        std::int32_t rotZ;
+        std::int32_t rotY, spinZ; // after one frame
+    };
+    const Case cases[] = {
+        {"touched, fading, corner below", 0, 1, -0x100, 487, 3},
+        {"touched, not fading, far above", 0, 0, -0x100, 0x200, 0},
+        {"knocked, far above the ground", 1, 1, -0x100, 0x200, 0},
+        {"touched, fading, corner above", 0, 1, 0x100, 0x200, 0},
+    };
+    for (const Case& c : cases) {
+        Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 500.0f, 0.0f}, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, c.kind, 0);
+        ASSERT_NE(wreck, nullptr);
+        auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+        w->ground = {0.0f, -500.0f, 0.0f};
+        w->spin = {0, 0, 0};
+        wreck->entity->rot = {0, 0x200, c.rotZ};
+        wreck->entity->counter = static_cast<std::uint16_t>(c.fade);
+        wreck->spare1.i = 300;
+        ObjectCarCrashExec(wreck);
+        EXPECT_EQ(wreck->entity->rot.y, c.rotY) << c.what;
+        EXPECT_EQ(w->spin.z, c.spinZ) << c.what;
+        TaskDelete(wreck);
+    }
+}
+
+// A wreck caught in the truck's box is put on the nearer of its front and top
+// faces; one outside the box, or the truck gone, is left where it flies.
+TEST_F(CeCarPlay, WreckInsideTheTruckIsPutOnItsNearerFace) {
+    static PathPoint0 points[11];
+    for (int k = 0; k < 11; ++k) points[k].position = {0.0f, 0.0f, 100.0f * static_cast<float>(k)};
+    static const PathRecord course = {kPathPositions, 11, 1000.0f, points, nullptr};
+    AddPlayer(0, 0, {0.0f, 0.0f, 5000.0f});
+    Task* truck = PlaceKept(NullTaskFunc, {0.0f, 0.0f, 0.0f}, {8.0f, 300.0f, 0.0f});
+    ASSERT_EQ(CeTruckStart(truck, &course), 1);
+    const CeTruckWork* tw = CeTruckWorkOf(truck);
+    struct Case {
+        const char* what;
+        qzVector local; // in the truck's frame, before the frame's fall of 0.1
+        qzVector after;
+    };
+    const Case cases[] = {
+        {"near the top", {0.0f, 40.1f, 0.0f}, {0.0f, 45.0f, 0.0f}},
+        {"near the front", {0.0f, 0.1f, 200.0f}, {0.0f, 0.0f, 210.0f}},
+        {"beside the box", {251.0f, 40.1f, 0.0f}, {251.0f, 40.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        qzVector at;
+        qzPointTransform(&tw->matrix, &c.local, &at, 0);
+        Task* wreck = CeCarCrashStart(CeCarKindTable[6], at, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, 1, 0);
+        ASSERT_NE(wreck, nullptr);
+        auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+        w->ground = {at.x, at.y - 500.0f, at.z};
+        w->spin = {0, 0, 0};
+        ObjectCarCrashExec(wreck);
+        qzVector local;
+        qzPointTransform(&tw->inverse, &wreck->entity->pos, &local, 0);
+        EXPECT_NEAR(local.x, c.after.x, 1e-3f) << c.what;
+        EXPECT_NEAR(local.y, c.after.y, 1e-3f) << c.what;
+        EXPECT_NEAR(local.z, c.after.z, 1e-3f) << c.what;
+        TaskDelete(wreck);
+    }
+}
+
+// The wreck is seen while its near body's sphere plus 30 reaches in front of
+// the camera: with no body in the data, 30.0 behind is the edge.
+TEST_F(CeCarPlay, WreckOutOfViewBehindTheCameraByItsBodyRadius) {
+    // The matrix stack on a block of the test's own, put back at the end.
+    qzMatrix block[kQzMatrixStackSlots]{};
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    const qzMatrix savedView = qzViewMatrix;
+    qzMatrixStackBlock = block;
+    qzMatrixStackInit();
+    const struct {
+        float z;
+        int unseen;
+    } rows[] = {{-29.0f, 0}, {-31.0f, 1}, {-45.0f, 1}};
+    for (const auto& r : rows) {
+        Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 0.0f, r.z}, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, 0, 0);
+        if (!wreck) {
+            ADD_FAILURE() << "no task";
+            continue;
+        }
+        qzMtxIdentityTop(); // the camera at the origin, looking along z
+        CeCarCrashDisplay(wreck);
+        EXPECT_EQ(static_cast<CeCarCrashWork*>(wreck->work2)->unseen, r.unseen) << r.z;
+        TaskDelete(wreck);
+    }
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace o_ce_car_test

@@ -3,6 +3,10 @@
 // frame but kept by a landing before it.
 #include <gtest/gtest.h>
 
+#include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_model.h"
+#include "graphics/model/qz_object.h"
+#include "platform/memory/game_alloc.h"
 #include "src/core/task.h"
 #include "src/stage_kit/city/o_ce_crashobj.h"
 #include "tests/game/object/object_fixture.h"
@@ -101,6 +105,45 @@ TEST_F(CeCrashPiece, APieceFlyingIntoAWallComesBackOffIt) {
     EXPECT_FLOAT_EQ(piece->entity->pos.x, 50.0f);
     EXPECT_FLOAT_EQ(w->velocity.x, -2.1f);
     TaskDelete(piece);
+}
+
+// A piece is seen while its model's sphere plus 30 reaches in front of the
+// camera: with a model of radius 20, 50 behind is the edge.
+TEST_F(CeCrashPiece, OutOfViewBehindTheCameraByItsModelRadius) {
+    // The matrix stack on a block of the test's own, put back at the end.
+    qzMatrix block[kQzMatrixStackSlots]{};
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    const qzMatrix savedView = qzViewMatrix;
+    qzMatrixStackBlock = block;
+    qzMatrixStackInit();
+    auto* model = static_cast<qzModel*>(MemCallocTagged(1, sizeof(qzModel), "o_ce_crashobj_test", __LINE__));
+    auto* object = static_cast<qzObject*>(MemCallocTagged(1, sizeof(qzObject), "o_ce_crashobj_test", __LINE__));
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(object, nullptr);
+    model->radius = 20.0f;
+    object->model = model;
+    const struct {
+        float z;
+        int unseen;
+    } rows[] = {{-49.0f, 0}, {-51.0f, 1}, {-35.0f, 0}};
+    for (const auto& r : rows) {
+        Task* piece = ObjectCrashObjStart(nullptr, object, {10.0f, 15.0f, 10.0f}, {0.0f, 0.0f, r.z}, {0, 0, 0},
+                                          {0.0f, 0.0f, 0.0f}, 300);
+        if (!piece) {
+            ADD_FAILURE() << "no task";
+            continue;
+        }
+        qzMtxIdentityTop(); // the camera at the origin, looking along z
+        CeCrashObjDisplay(piece);
+        EXPECT_EQ(static_cast<CeCrashObjWork*>(piece->work2)->unseen, r.unseen) << r.z;
+        TaskDelete(piece);
+    }
+    MemFreeTagged(object, "o_ce_crashobj_test", __LINE__);
+    MemFreeTagged(model, "o_ce_crashobj_test", __LINE__);
+    qzMatrixStack = savedStack;
+    qzMatrixStackBlock = savedBlock;
+    qzViewMatrix = savedView;
 }
 
 } // namespace o_ce_crashobj_test

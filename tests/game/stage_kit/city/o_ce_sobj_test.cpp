@@ -7,6 +7,8 @@
 #include "src/stage_kit/city/stg13_objects.h"
 #include "tests/game/player_fixture.h"
 #include "src/core/task.h"
+#include "graphics/motion/qz_motion.h"
+#include "src/player/pl_archive.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/o_ce_sobj.h"
 #include "src/world/set.h"
@@ -61,6 +63,27 @@ TEST_F(CeRamp, BoardWaitsForItsShadowRecordAndItsDestructorFreesIt) {
     CeBoardDestroy(board);
     EXPECT_EQ(board->work3, nullptr);
     CeBoardDestroy(board); // a second release finds nothing
+}
+
+// The ridden board plays the motion of the rider's current action row (row
+// 2 here names motion 7), not the motion numbered by the row's place.
+TEST(CeBoard, RiderMotionIsThatOfHisCurrentActionRow) {
+    qzMotion seven{}, two{};
+    const PlayerMotionSlot saved7 = PlayerMotionTable[7], saved2 = PlayerMotionTable[2];
+    PlayerMotionTable[7].motion = &seven;
+    PlayerMotionTable[2].motion = &two;
+    const PlayerMotionEntry rows[3] = {{0, 0, 3, 0, 1.0f, 1.0f}, {1, 0, 3, 0, 1.0f, 1.0f}, {7, 0, 3, 0, 1.0f, 1.0f}};
+    PlayerMotionRecord m{};
+    m.table = rows;
+    m.currentEntry = 2;
+    EXPECT_EQ(CeBoardRiderMotion(m), &seven);
+    m.currentEntry = -1;
+    EXPECT_EQ(CeBoardRiderMotion(m), nullptr);
+    m.currentEntry = 2;
+    m.table = nullptr;
+    EXPECT_EQ(CeBoardRiderMotion(m), nullptr);
+    PlayerMotionTable[7] = saved7;
+    PlayerMotionTable[2] = saved2;
 }
 
 } // namespace o_ce_sobj_test

@@ -10,9 +10,11 @@
 #include "graphics/draw/qz_render_state.h"
 #include "platform/fs/host_path.h"
 #include "src/collision/c_colli.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
+#include "src/effect/ef_trail.h"
 #include "src/stage_kit/city/o_ce_truck.h"
 #include "src/stage_kit/city/stg13_objects.h"
 #include "src/world/path.h"
@@ -293,6 +295,35 @@ TEST_F(CeTruckPlay, TheBodyDrawsWithTheLampListOfTheBlink) {
     truck->entity->action = kCeTruckRunning;
     DataLibraryUnload();
     platform::fs::SetBaseDirectory(savedBase);
+}
+
+// The lamps' trails grow on the first screen only and not once the truck has
+// crashed: each row is one later frame drawn on the screen given (a frame the
+// trail missed is filled in when it next grows).
+TEST_F(CeTruckPlay, LampTrailsGrowOnTheFirstScreenOnly) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 600.0f});
+    Task* truck = PlaceKept(NullTaskFunc, {0.0f, 0.0f, 0.0f}, {8.0f, 300.0f, 0.0f});
+    ASSERT_EQ(CeTruckStart(truck, &g_course), 1);
+    CeTruckWork* w = CeTruckWorkOf(truck);
+    ASSERT_NE(w->trails[0], nullptr);
+    const std::uint32_t savedCounter = StageFrameCounter;
+    const int savedView = CameraViewIndex;
+    struct Step {
+        int screen;
+        bool crashed;
+        int points; // of the first lamp's trail afterwards
+    };
+    const Step steps[] = {{0, false, 1}, {1, false, 1}, {0, false, 3}, {0, true, 3}};
+    for (const Step& s : steps) {
+        ++StageFrameCounter;
+        CameraViewIndex = s.screen;
+        truck->entity->action = s.crashed ? kCeTruckCrashed : kCeTruckRunning;
+        CeTruckDisplayLamps(truck);
+        EXPECT_EQ(w->trails[0]->count, s.points) << "screen " << s.screen << " crashed " << s.crashed;
+    }
+    truck->entity->action = kCeTruckRunning;
+    CameraViewIndex = savedView;
+    StageFrameCounter = savedCounter;
 }
 
 } // namespace o_ce_truck_test
