@@ -2,6 +2,7 @@
 #include "src/stg05_pumpkin/o_pp_gstrain.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/arena/ptr32.h"
@@ -291,6 +292,9 @@ void ObjectGsTrain(Task* task) {
     task->exec = GsTrainExec;
     task->display = GsTrainDisplay;
     task->destructor = GsTrainDestructor;
+    // The id keeps its low five bits before the hidden test: an id made of
+    // higher bits only names no train a terminal can fetch, and such a train
+    // hidden here would never be shown again; it runs as a placed train.
     e->rot.z &= 0x1f;
     if (e->command != 0) {
         e->mode = kTrainFadingIn;
@@ -399,6 +403,8 @@ void GsTrainExec(Task* task) {
             if (braking) --e->index;
         }
         if (!TwoPlayerMode) {
+            // The four line sparks start at the car's middle: the points of
+            // its wheel pairs belong to the car's model, which names none.
             for (int k = 0; k < 4; ++k) {
                 if (!(Rand01() < 0.3f)) continue;
                 const qzVector v = {travel.x, travel.y + 1.0f, travel.z};
@@ -409,8 +415,7 @@ void GsTrainExec(Task* task) {
     // What the car does to a player standing on it.
     if (auto* carry = static_cast<TaskWork3*>(task->work3)) {
         carry->w[2].i = -Diff16(w->yaw - oldYaw);
-        const qzVector d = {front.point.x - w->front.x, front.point.y - w->front.y, front.point.z - w->front.z};
-        (void)oldPitch;
+        const qzVector d = TrainCarryShift(w->front, front.point, w->mid, w->midYaw, oldPitch, w->pitchSway);
         carry->w[4].f = d.x, carry->w[5].f = d.y, carry->w[6].f = d.z;
     }
     w->front = front.point;
@@ -449,6 +454,30 @@ void GsTrainExec(Task* task) {
     }
 }
 
+std::int32_t GsTrainSpinAngle(std::uint32_t frame) { return static_cast<std::int32_t>((frame * 512u) & 0xffffu); }
+
+qzVector TrainCarryShift(const qzVector& oldFront, const qzVector& newFront, const qzVector& mid,
+                         std::int32_t midYaw, std::int32_t oldPitch, std::int32_t newPitch) {
+    // The front point as the swaying body holds it: in the car's frame,
+    // measured from the pivot of the pitch sway.
+    qzMatrix car = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxTranslate(&car, mid.x, mid.y, mid.z);
+    qzMtxRotY(&car, midYaw);
+    qzMtxTranslate(&car, 0.0f, 4.5f, -41.0f);
+    qzMatrix unturned = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+    qzMtxRotY(&unturned, -midYaw);
+    const qzVector rel = {newFront.x - mid.x, newFront.y - mid.y, newFront.z - mid.z};
+    qzVector local = qzMtxApply(unturned, rel, false);
+    local.y -= 4.5f, local.z += 41.0f;
+    qzMatrix before = car, after = car;
+    qzMtxRotX(&before, oldPitch);
+    qzMtxRotX(&after, newPitch);
+    const qzVector a = qzMtxApply(before, local, true);
+    const qzVector b = qzMtxApply(after, local, true);
+    return {newFront.x - oldFront.x + b.x - a.x, newFront.y - oldFront.y + b.y - a.y,
+            newFront.z - oldFront.z + b.z - a.z};
+}
+
 float GsTrainDrawOpacity(float opacity) {
     if (!(opacity > 0.0f)) return 0.0f;
     return opacity >= 1.0f ? 1.0f : 0.7f * opacity + 0.3f;
@@ -463,14 +492,33 @@ void GsTrainDisplay(Task* task) {
     const auto* root = static_cast<const qzObject*>(DataLibGetSymbol("o_pp_gstrain"));
     if (!root || !qzMtxPush()) return;
     qzTexListSetCurrent(&Stage05ObjTex);
-    qzMtxTranslateOrTop(nullptr, w->mid.x, w->mid.y + w->bob, w->mid.z);
+    qzMtxTranslateOrTop(nullptr, w->mid.x, w->mid.y, w->mid.z);
     qzMtxRotYOrTop(nullptr, w->midYaw);
     qzMtxTranslateOrTop(nullptr, 0.0f, 4.5f, -41.0f);
     qzMtxRotXOrTop(nullptr, w->pitchSway);
     qzMtxRotZOrTop(nullptr, w->sway1);
     // A fading car: its materials' alpha lowered for this draw.
     if (alpha < 1.0f) EffectColourOffsetBegin(alpha - 1.0f, 0.0f, 0.0f, 0.0f);
-    qzObjectDraw(root);
+    // The car's tree holds its parts in order: the body (the root), then as
+    // the root's children the second body part, the spinning part and the
+    // top part, each drawn at its own place in the swaying body's frame.
+    qzModelDrawSetup();
+    qzChunkModelCallback(root->model.get());
+    const qzObject* second = root->child.get();
+    if (second) qzChunkModelCallback(second->model.get());
+    const qzObject* spinner = second ? second->sibling.get() : nullptr;
+    if (spinner && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, 20.0f, -2.25f);
+        qzMtxRotZOrTop(nullptr, GsTrainSpinAngle(StageFrameCounter));
+        qzChunkModelCallback(spinner->model.get());
+        qzMtxPop();
+    }
+    const qzObject* top = spinner ? spinner->sibling.get() : nullptr;
+    if (top && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, 37.0f, 17.0f);
+        qzChunkModelCallback(top->model.get());
+        qzMtxPop();
+    }
     if (alpha < 1.0f) EffectColourOffsetEnd();
     qzMtxPop();
 }

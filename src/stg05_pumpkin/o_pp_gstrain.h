@@ -81,5 +81,13 @@ void GsTrainDisplay(Task* task);
 // opacity + 0.3 between, not drawn (0) at 0 and below.
 float GsTrainDrawOpacity(float opacity);
 void GsTrainDestructor(Task* task);
+// The turn of the car's spinning part about its Z axis: 512 units a frame.
+std::int32_t GsTrainSpinAngle(std::uint32_t frame);
+// What the car does to a player standing on it at its front point this
+// frame: the front point's travel along the track plus the shift that the
+// change of pitch sway (oldPitch to newPitch, about the body's pivot 4.5 up
+// and 41 back from the middle, in a car turned by midYaw) gives that point.
+qzVector TrainCarryShift(const qzVector& oldFront, const qzVector& newFront, const qzVector& mid,
+                         std::int32_t midYaw, std::int32_t oldPitch, std::int32_t newPitch);
 // The progress in percent along a path track, capped at 100.
 float TrainProgress(const PathRecord* path, TrainBogie bogie);

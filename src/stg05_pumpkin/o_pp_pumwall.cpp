@@ -17,9 +17,19 @@
 #include "src/world/land.h"
 #include "src/world/set.h"
 
-const PumwallPiece PumwallPieceWall = {"o_pp_pumwall_land", "o_pp_pumwall", false, 0};
-const PumwallPiece PumwallPieceSasi = {"o_pp_pumsasi_land", "o_pp_pumsasi", true, 0x20};
-const PumwallPiece PumwallPieceSasiChild = {"o_pp_pumsasi_child_land", nullptr, false, 0};
+namespace {
+qzTexName g_wallNames[5] = {{"miu32_mo004", 0, nullptr}, {"miu64_loco005", 0, nullptr}, {"pum128_10", 0, nullptr},
+                            {"pum128_13", 0, nullptr}, {"pum64_4", 0, nullptr}};
+qzTexName g_sasiNames[5] = {{"pum128_12", 0, nullptr}, {"pum128_13", 0, nullptr}, {"pum128_7", 0, nullptr},
+                            {"pum256_1", 0, nullptr}, {"pum256_2", 0, nullptr}};
+} // namespace
+
+qzTexList Stage05PumwallTex = {g_wallNames, 5};
+qzTexList Stage05PumsasiTex = {g_sasiNames, 5};
+
+const PumwallPiece PumwallPieceWall = {"o_pp_pumwall_land", "o_pp_pumwall", false, 0, &Stage05PumwallTex};
+const PumwallPiece PumwallPieceSasi = {"o_pp_pumsasi_land", "o_pp_pumsasi", true, 0x20, &Stage05PumsasiTex};
+const PumwallPiece PumwallPieceSasiChild = {"o_pp_pumsasi_child_land", nullptr, false, 0, &Stage05PumsasiTex};
 
 namespace {
 
@@ -32,7 +42,7 @@ void Draw(Task* task, bool translucent) {
     const PumwallWork* w = WorkOf(task);
     if (!w->model || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage05ObjTex);
+    qzTexListSetCurrent(w->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -58,6 +68,7 @@ void PumwallCreate(Task* task, const PumwallPiece* piece) {
     auto* w = static_cast<PumwallWork*>(MemCallocTagged(1, sizeof(PumwallWork), kSource, __LINE__));
     if (!w) return;
     task->work2 = w;
+    w->texList = piece->texList;
     w->model = piece->model ? static_cast<const qzModel*>(DataLibGetSymbol(piece->model)) : nullptr;
     if (w->model) task->display = piece->translucent ? TranslucentDisplay : OpaqueDisplay;
     task->exec = PumwallExec;

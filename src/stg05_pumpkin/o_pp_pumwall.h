@@ -9,12 +9,19 @@
 
 struct Task;
 struct qzModel;
+struct qzTexList;
+
+// The walls' pictures and the "PUMSASI" pieces' pictures, bound by name from
+// the stage's lists at load.
+extern qzTexList Stage05PumwallTex;
+extern qzTexList Stage05PumsasiTex;
 
 struct PumwallPiece {
     const char* land;       // land template (flags, object, offset)
     const char* model;      // drawn model; null: not drawn
     bool translucent;
     std::uint32_t extraLand;
+    qzTexList* texList;
 };
 extern const PumwallPiece PumwallPieceWall;
 extern const PumwallPiece PumwallPieceSasi;
@@ -24,6 +31,7 @@ struct PumwallWork {
     qzObject land;
     std::uint8_t landAdded;
     qzVector centre;
+    qzTexList* texList;
     const qzModel* model;
 };
 

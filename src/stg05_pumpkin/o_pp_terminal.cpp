@@ -2,8 +2,10 @@
 #include "src/stg05_pumpkin/o_pp_terminal.h"
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
@@ -186,7 +188,14 @@ void TerminalDisplay(Task* task) {
     qzTexListSetCurrent(&Stage05ObjTex);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + 2.0f, e->pos.z);
     qzMtxRotYOrTop(nullptr, w->angle);
+    // Lit by the stage lights nearest the turntable.
+    const qzVector at = {e->pos.x, e->pos.y + 2.0f, e->pos.z};
+    const qzAngle3 turn = {0, w->angle, 0};
+    const auto* chunk = static_cast<const qzChunkModel*>(model->model.get());
+    LightsGatherNear(&at, chunk ? chunk->radius : 0.0f);
+    LightsApply(&at, &turn);
     qzObjectDraw(model);
+    LightsEnd();
     qzMtxPop();
 }
 

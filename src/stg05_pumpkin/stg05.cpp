@@ -92,7 +92,8 @@ void Stage05LibraryTexListsGather() {
     StageObjectTexListsGather(names, n, Stage05LibraryTexLists);
 }
 
-qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex, &Stage05ShedTex, &Stage05StoneTex, &Stage05FlameTex,
+qzTexList* const Stage05ObjectTexLists[] = {&Stage05DrumTex,    &Stage05ShedTex,    &Stage05StoneTex,
+                                            &Stage05FlameTex,   &Stage05PumwallTex, &Stage05PumsasiTex,
                                             nullptr};
 
 namespace {
@@ -212,6 +213,15 @@ const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, Stage05LibraryTexLists,
                                                  nullptr};
 TexlistPair g_bgTable[] = {{"bgtex05", &g_skyTex}, {nullptr, nullptr}};
+// The sky's four pictures and the clouds' one, bound by name from the
+// background archive.
+qzTexName g_skyNames[4] = {
+    {"neopum_nbg", 0, nullptr}, {"pum64_6", 0, nullptr}, {"pum8_1", 0, nullptr}, {"pum_nbg1", 0, nullptr}};
+qzTexName g_cloudNames[1] = {{"pum128_16", 0, nullptr}};
+qzTexList g_skyPictures = {g_skyNames, 4};
+qzTexList g_cloudPictures = {g_cloudNames, 1};
+qzTexList* const g_bgLists[] = {&g_skyPictures, &g_cloudPictures, nullptr};
+qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
 const PathRecord* const kPaths[] = {nullptr};
 FogRecord g_fog;
@@ -258,6 +268,7 @@ const StageModule kStage05 = {
     .textureModels = g_texModels,
     .landRows = kLandRows,
     .bgTextures = g_bgTable,
+    .bgTextureModels = g_bgModels,
     .paths = kPaths,
     .killZones = g_killZones,
     .fog = &g_fog,
@@ -280,6 +291,7 @@ void FogBack(int mode) {
 void DrawCloudLayer(const char* name, std::int32_t turn) {
     const auto* layer = static_cast<const qzObject*>(DataLibGetSymbol(name));
     if (!qzMtxPush()) return;
+    qzTexListSetCurrent(&g_cloudPictures);
     if (turn) qzMtxRotYOrTop(nullptr, turn);
     // The layer's own blend chunks are locked out: it blends by the mode word.
     qzChunkDrawState.blend = kStage05CloudBlend;
@@ -367,9 +379,9 @@ void Stage05BgDisplay(Task*) {
     const CameraView* camera = view >= 0 && view < kCameraMax ? CameraViews[view] : nullptr;
     const qzVector at = camera ? camera->position : qzVector{0.0f, 0.0f, 0.0f};
     if (qzMtxPush()) {
-        qzTexListSetCurrent(&g_skyTex);
+        qzTexListSetCurrent(&g_skyPictures);
         qzMtxTranslateOrTop(nullptr, at.x, 0.0f, at.z);
-        if (auto* sky = static_cast<const qzObject*>(DataLibGetSymbol("o_pp_sky"))) qzObjectTraverse(sky, qzChunkModelCallback);
+        if (auto* sky = static_cast<const qzObject*>(DataLibGetSymbol("o_pp_sky"))) qzObjectTraverse(sky, qzChunkModelDrawCached);
         const std::uint32_t saved = qzControlFlags;
         qzControlFlags |= 0x8000u;
         DrawCloudLayer("o_pp_cloud1", static_cast<std::int32_t>(StageFrameCounter * 2u));

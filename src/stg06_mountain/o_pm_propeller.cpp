@@ -4,7 +4,9 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -203,6 +205,9 @@ void PropellerDisplaySorted(Task* task) {
     const EntityData* e = task->entity;
     const float heights[2] = {w->rest + 0.01f, w->rest + 50.0f + e->scale.x};
     const char* const names[2] = {"o_pm_propeller_base", "o_pm_propeller_top"};
+    // The travel marks are drawn without fog.
+    FogOnFlag = 0;
+    if (!FogSuppressed) QXVFogSet(0, qzFog.near, qzFog.far, qzFog.colour);
     for (int i = 0; i < 2; ++i) {
         const auto* model = static_cast<const qzModel*>(DataLibGetSymbol(names[i]));
         if (!model || !qzMtxPush()) continue;
@@ -212,4 +217,6 @@ void PropellerDisplaySorted(Task* task) {
         ModelDrawSorted(model);
         qzMtxPop();
     }
+    FogOnFlag = 1;
+    if (!FogSuppressed) QXVFogSet(qzFog.mode, qzFog.near, qzFog.far, qzFog.colour);
 }

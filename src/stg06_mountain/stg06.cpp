@@ -207,6 +207,16 @@ const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage06ObjectTexLists, Stage06LibraryTexLists,
                                                  nullptr};
 TexlistPair g_bgTable[] = {{"bgtex06", &g_skyTex}, {nullptr, nullptr}};
+// The sky's three pictures, the two scrolling cloud layers' one and the third
+// layer's one, bound by name from the background archive.
+qzTexName g_skyNames[3] = {{"pum128_15", 0, nullptr}, {"pum2_nbg1", 0, nullptr}, {"pum8_3", 0, nullptr}};
+qzTexName g_cloudNames[1] = {{"pum128_15", 0, nullptr}};
+qzTexName g_highCloudNames[1] = {{"pum64_7", 0, nullptr}};
+qzTexList g_skyPictures = {g_skyNames, 3};
+qzTexList g_cloudPictures = {g_cloudNames, 1};
+qzTexList g_highCloudPictures = {g_highCloudNames, 1};
+qzTexList* const g_bgLists[] = {&g_skyPictures, &g_cloudPictures, &g_highCloudPictures, nullptr};
+qzTexList* const* const g_bgModels[] = {g_bgLists, nullptr};
 
 const LandMapColour kMapColours[] = {{0x000000u, 0}, {0xFFFFFFu, 0x400}};
 const StageLandMap kLandMap = {kMapColours, 2, {-8192.0f, 0.0f, -8192.0f}, {32.0f, 1.0f, 32.0f}};
@@ -240,6 +250,7 @@ const StageModule kStage06 = {
     .textureModels = g_texModels,
     .landRows = kLandRows,
     .bgTextures = g_bgTable,
+    .bgTextureModels = g_bgModels,
     .landMap = &kLandMap,
     .paths = kPaths,
     .killZones = g_killZones,
@@ -308,7 +319,7 @@ void Stage06BgDisplay(Task*) {
     FogBack(0);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
-        qzTexListSetCurrent(&g_skyTex);
+        qzTexListSetCurrent(&g_skyPictures);
         DrawTree("o_pm_sky");
         qzMtxPop();
     }
@@ -324,9 +335,10 @@ void Stage06BgDisplaySorted(Task*) {
     FogBack(0);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, at.x, at.y, at.z);
-        qzTexListSetCurrent(&g_skyTex);
+        qzTexListSetCurrent(&g_cloudPictures);
         DrawScrolledLayer("o_pm_cloud1", "o_pm_cloud1_uv", 0);
         DrawScrolledLayer("o_pm_cloud2", "o_pm_cloud2_uv", 1);
+        qzTexListSetCurrent(&g_highCloudPictures);
         DrawTree("o_pm_cloud3");
         qzMtxPop();
     }

@@ -45,11 +45,10 @@ BreakableWork* WorkOf(Task* task) { return static_cast<BreakableWork*>(task->wor
 bool AttackedByPlayer(Task* task) {
     const CollisionInfo* info = task->entity->colli;
     if (!info || !(info->flags & kColliTouched)) return false;
-    for (int i = CollisionGetHitCount(task) - 1; i >= 0; --i) {
-        const CollisionHitRecord* h = CollisionGetHitRecord(task, i);
-        if (h && PlayerIsAttackingObject(task, h->other) == 1) return true;
-    }
-    return false;
+    // Only the last hit of the frame is asked whether it attacks.
+    const int count = CollisionGetHitCount(task);
+    const CollisionHitRecord* h = count > 0 ? CollisionGetHitRecord(task, count - 1) : nullptr;
+    return h && PlayerIsAttackingObject(task, h->other) == 1;
 }
 
 bool BreaksNow(Task* task, const BreakableWork* w) {

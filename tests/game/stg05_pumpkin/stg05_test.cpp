@@ -17,8 +17,10 @@
 #include "src/stage_module/stage_services.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/player/player.h"
 #include "graphics/texture/qz_texlist.h"
+#include "src/stg05_pumpkin/o_pp_pumwall.h"
 #include "src/stg05_pumpkin/stg05.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
@@ -255,8 +257,9 @@ TEST_F(FallLiftTest, TheReleaseDropsTheCandidateTableAndTheHintsWhenAsked) {
 }
 
 qzTexList* const* const* g_boundModels = nullptr;
+qzTexList* const* const* g_bgBoundModels = nullptr;
 
-// The drum, the shed, the gravestone and the flames draw with lists of their
+// The drum, the shed, the gravestone, the flames and the walls draw with lists of their
 // own pictures, which the load binds by name from the stage's lists; the stage's
 // drum row and the shed row of the breakables use them.
 TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
@@ -270,6 +273,8 @@ TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
         {&Stage05StoneTex, {"miu128_mo001", "miu64_mo012", "pum128_7"}},
         {&Stage05FlameTex,
          {"flame01", "flame02", "flame03", "flame04", "flame05", "flame06", "flame07", "flame08", "flame09", "flame10"}},
+        {&Stage05PumwallTex, {"miu32_mo004", "miu64_loco005", "pum128_10", "pum128_13", "pum64_4"}},
+        {&Stage05PumsasiTex, {"pum128_12", "pum128_13", "pum128_7", "pum256_1", "pum256_2"}},
     };
     int k = 0;
     for (const Row& r : rows) {
@@ -281,10 +286,16 @@ TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
     EXPECT_EQ(Stage05ObjectTexLists[k], nullptr);
     EXPECT_EQ(BreakableRows[0].texList, &Stage05DrumTex);
     EXPECT_EQ(BreakableRows[3].texList, &Stage05ShedTex);
+    EXPECT_EQ(PumwallPieceWall.texList, &Stage05PumwallTex);
+    EXPECT_EQ(PumwallPieceSasi.texList, &Stage05PumsasiTex);
+    EXPECT_EQ(PumwallPieceSasiChild.texList, &Stage05PumsasiTex);
 
     StageServices s{};
-    s.texturesLoad = [](const TexlistPair*, qzTexList* const* const* models) {
-        if (models) g_boundModels = models; // the sky's lists come without
+    s.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        if (table && table->name && std::string(table->name) == "bgtex05")
+            g_bgBoundModels = models;
+        else if (models)
+            g_boundModels = models;
     };
     StageServicesCurrent = &s;
     Stage05Load();
@@ -294,6 +305,19 @@ TEST_F(FallLiftTest, TheObjectsOwnListsHoldTheirPicturesAndTheLoadBindsThem) {
     bool bound = false;
     for (qzTexList* const* const* group = g_boundModels; *group; ++group) bound = bound || *group == Stage05ObjectTexLists;
     EXPECT_TRUE(bound) << "the load does not bind the objects' lists";
+
+    // The background's sky and cloud lists are bound from its own archive.
+    ASSERT_NE(g_bgBoundModels, nullptr) << "the background archive binds no lists";
+    const std::vector<std::vector<std::string>> bgLists = {{"neopum_nbg", "pum64_6", "pum8_1", "pum_nbg1"},
+                                                           {"pum128_16"}};
+    std::size_t seen = 0;
+    for (qzTexList* const* list = g_bgBoundModels[0]; *list; ++list, ++seen) {
+        ASSERT_LT(seen, bgLists.size());
+        ASSERT_EQ((*list)->count, bgLists[seen].size()) << seen;
+        for (std::size_t i = 0; i < bgLists[seen].size(); ++i)
+            EXPECT_STREQ((*list)->textures.get()[i].name.get(), bgLists[seen][i].c_str()) << seen << " " << i;
+    }
+    EXPECT_EQ(seen, bgLists.size());
 }
 
 } // namespace stg05_test

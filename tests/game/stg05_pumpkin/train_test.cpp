@@ -235,4 +235,36 @@ TEST(TrainFade, TheCarIsDrawnAtSevenTenthsOfItsOpacityAboveThreeTenths) {
     for (const auto& r : rows) EXPECT_NEAR(GsTrainDrawOpacity(r.opacity), r.drawn, 1e-5f) << r.opacity;
 }
 
+// A player on the car is carried by the front point's travel and by the pitch
+// sway, which swings that point about the body's pivot (4.5 up, 41 back).
+TEST(TrainCarry, ThePitchSwayMovesTheFrontPointAboutTheBodyPivot) {
+    // Without a change of pitch the carry is the front point's travel.
+    const qzVector travel = TrainCarryShift({1.0f, 2.0f, 3.0f}, {4.0f, 6.0f, 3.0f}, {4.0f, 6.0f, -22.0f}, 0x1234,
+                                            300, 300);
+    EXPECT_NEAR(travel.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(travel.y, 4.0f, 1e-4f);
+    EXPECT_NEAR(travel.z, 0.0f, 1e-4f);
+    // Standing still, the front point 25 ahead of the middle sits at (0, -4.5,
+    // 66) from the pivot; a quarter turn of pitch moves it by sqrt(2) x 66.153
+    // within the car's upright plane (along z and y when the car faces z, along
+    // x and y when it is turned a quarter).
+    const float swing = std::sqrt(2.0f) * std::sqrt(4.5f * 4.5f + 66.0f * 66.0f);
+    const qzVector ahead = TrainCarryShift({0.0f, 0.0f, 25.0f}, {0.0f, 0.0f, 25.0f}, {0.0f, 0.0f, 0.0f}, 0, 0,
+                                           0x4000);
+    EXPECT_NEAR(ahead.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::sqrt(ahead.y * ahead.y + ahead.z * ahead.z), swing, 0.05f);
+    const qzVector side = TrainCarryShift({25.0f, 0.0f, 0.0f}, {25.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 0x4000,
+                                          0x4000, 0);
+    EXPECT_NEAR(side.z, 0.0f, 1e-3f);
+    EXPECT_NEAR(std::sqrt(side.x * side.x + side.y * side.y), swing, 0.05f);
+}
+
+TEST(TrainSpin, TheSpinningPartTurns512AFrameAndWrapsAtAFullTurn) {
+    const struct {
+        std::uint32_t frame;
+        std::int32_t angle;
+    } rows[] = {{0, 0}, {1, 512}, {3, 1536}, {127, 65024}, {128, 0}, {129, 512}};
+    for (const auto& r : rows) EXPECT_EQ(GsTrainSpinAngle(r.frame), r.angle) << r.frame;
+}
+
 } // namespace train_test

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/core/texture.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
 #include "src/stg06_mountain/o_pm_propeller.h"
 #include "src/stg06_mountain/stg06.h"
+#include "src/stage_module/stage_services.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/world/set.h"
 #include "tests/game/object/object_fixture.h"
 
@@ -68,6 +73,33 @@ TEST(Stage06Clouds, TheLayersWrapEvery512And256Frames) {
     const Case cases[] = {{0, 0, 0},     {0, 511, 511}, {0, 512, 0},   {0, 513, 1},
                           {1, 255, 510}, {1, 256, 0},   {1, 257, 2}};
     for (const Case& c : cases) EXPECT_EQ(Stage06CloudOffset(c.layer, c.frame), c.offset) << c.layer << "@" << c.frame;
+}
+
+class Stage06LoadTest : public ObjectLandTest {};
+
+qzTexList* const* const* g_bgBoundModels = nullptr;
+
+// The sky, the two scrolling cloud layers and the third layer draw with lists
+// of their own pictures, bound by name from the background archive.
+TEST_F(Stage06LoadTest, TheBackgroundsListsAreBoundFromItsArchive) {
+    StageServices s{};
+    s.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        if (table && table->name && std::string(table->name) == "bgtex06") g_bgBoundModels = models;
+    };
+    StageServicesCurrent = &s;
+    Stage06Load();
+    Stage06Free();
+    StageServicesCurrent = &StageServicesDefault;
+    ASSERT_NE(g_bgBoundModels, nullptr) << "the background archive binds no lists";
+    const std::vector<std::vector<std::string>> lists = {{"pum128_15", "pum2_nbg1", "pum8_3"}, {"pum128_15"}, {"pum64_7"}};
+    std::size_t seen = 0;
+    for (qzTexList* const* list = g_bgBoundModels[0]; *list; ++list, ++seen) {
+        ASSERT_LT(seen, lists.size());
+        ASSERT_EQ((*list)->count, lists[seen].size()) << seen;
+        for (std::size_t i = 0; i < lists[seen].size(); ++i)
+            EXPECT_STREQ((*list)->textures.get()[i].name.get(), lists[seen][i].c_str()) << seen << " " << i;
+    }
+    EXPECT_EQ(seen, lists.size());
 }
 
 class PropellerTest : public ObjectLandTest {};

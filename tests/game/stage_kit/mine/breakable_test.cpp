@@ -119,6 +119,32 @@ TEST_F(BreakableTest, ATouchWithoutAnAttackLeavesADrumWhole) {
     }
 }
 
+// The drum asks the last hit of the frame: an attack followed by a plain
+// touch leaves it whole, a plain touch followed by an attack breaks it.
+TEST_F(BreakableTest, TheLastHitOfTheFrameDecides) {
+    Task* player = AddPlayer(0, 0, {0.0f, 0.0f, 12.0f});
+    ASSERT_NE(player, nullptr);
+    Task* attack = AttackOf(player);
+    ASSERT_NE(attack, nullptr);
+    attack->entity->mode = 6;
+    const struct {
+        Task* first;
+        Task* last;
+        int state;
+    } rows[] = {{attack, player, 0}, {player, attack, 1}};
+    for (const auto& r : rows) {
+        Task* t = Make(BreakableRows[0]);
+        ASSERT_NE(t, nullptr);
+        Touch(t, r.first);
+        CollisionInfo* c = t->entity->colli;
+        c->hits[1] = {0, 0, 0, r.last};
+        c->hitCount = 2;
+        BreakableExec(t);
+        EXPECT_EQ(t->entity->index, r.state) << (r.last == attack ? "attack last" : "touch last");
+        TaskDelete(t);
+    }
+}
+
 TEST_F(BreakableTest, TheShedBreaksOnDamageNotOnAnAttackedTouch) {
     Task* player = AddPlayer(0, 0, {0.0f, 0.0f, 12.0f});
     ASSERT_NE(player, nullptr);

@@ -5,6 +5,8 @@
 // pumpkin) take those where the library has them, else their stage's list.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -214,8 +216,10 @@ TEST_F(LibraryTexListTest, EachStageLoadGathersAndBindsItsObjectsLists) {
           "texlist_cm_mitool"}},
     };
     StageServices s{};
-    s.texturesLoad = [](const TexlistPair*, qzTexList* const* const* models) {
-        if (models) g_models = models; // the sky's lists come without
+    s.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        // The background archive binds the sky's own lists; the objects' come with the stage's.
+        const bool background = table && table->name && std::strncmp(table->name, "bgtex", 5) == 0;
+        if (models && !background) g_models = models;
     };
     StageServicesCurrent = &s;
     for (const Row& r : rows) {
