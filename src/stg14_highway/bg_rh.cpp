@@ -4,6 +4,7 @@
 
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -75,6 +76,7 @@ void Stage14SkyDisplay(Task*) {
     FogBack(0);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, camera->position.x, camera->position.y, camera->position.z);
+        qzTexListSetCurrent(&Stage14SkyTexList);
         if (g_sky.model.raw) qzObjectDraw(&g_sky);
         qzMtxPop();
     }

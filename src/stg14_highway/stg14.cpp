@@ -23,6 +23,12 @@
 
 
 namespace {
+qzTexName g_skyNames[3] = {{"shcitynbg", 0, nullptr}, {"shcitynbg2", 0, nullptr}, {"st1_nbg2", 0, nullptr}};
+} // namespace
+
+qzTexList Stage14SkyTexList = {g_skyNames, 3};
+
+namespace {
 
 const StageServices& Services() { return *StageServicesCurrent; }
 
@@ -38,6 +44,9 @@ TexlistPair g_texTable[] = {
 };
 constexpr int kLandTextureRow = 3;
 TexlistPair g_skyTable[] = {{"bgtex14", &g_bgtex}, {nullptr, nullptr}};
+// The sky's texture-name list, bound from the sky table's archive by name.
+qzTexList* const g_skyNameGroup[] = {&Stage14SkyTexList, nullptr};
+qzTexList* const* const g_skyModels[] = {g_skyNameGroup, nullptr};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
 
 // --- The stage's data ---
@@ -85,7 +94,7 @@ CitySlots g_slots;
 // The sixteen paths of the highway are the stage's data; none is built in.
 const CityStage kStage = {
     "objLandTable0014", "HIGHWAY.BMP", &kLandMap, "texlist_landtx14", g_texTable, kLandTextureRow, g_texModels,
-    nullptr, nullptr, g_skyTable, nullptr, &Stage14ObjectList, &kLightFirst, &kLightSecond, nullptr,
+    nullptr, nullptr, g_skyTable, g_skyModels, &Stage14ObjectList, &kLightFirst, &kLightSecond, nullptr,
     "stg14_light.bin", Music, Background, "rh_killzone", kStage14KillZones, kStage14KillZones,
     kStage14KillZoneFlags, kStage14KillZoneFlags, "header_stg14", "stg14_fog.bin", "mh0014", nullptr, false, false,
     "se_ac_rh.mlt", &kSoundTable, &g_slots,
@@ -111,10 +120,11 @@ void Stage14BgmStartExec(Task*) {
     if (StageState != kStagePlay) return;
     for (int n = 0; n < 2; ++n)
         if (!PlayerEntities[n] || PlayerEntities[n]->action != kActionEventHold) return;
-    if (StartPoseState == 1 && StartPoseCounter == kStage14BgmPoseFrame) {
+    // The pose's phase: -1 before it starts, 0 player 1's turn, 1 player 2's.
+    if (StartPoseState == 0 && StartPoseCounter == kStage14BgmPoseFrame) {
         StageServiceRun(Services().musicFadeIn, 0);
         StageServiceRun(Services().musicSetStage, "btl_rh.adx");
-    } else if (StartPoseState < 1 || (StartPoseState == 1 && StartPoseCounter < kStage14BgmPoseFrame)) {
+    } else if (StartPoseState < 0 || (StartPoseState == 0 && StartPoseCounter < kStage14BgmPoseFrame)) {
         StageServiceRun(Services().musicStop);
     }
 }

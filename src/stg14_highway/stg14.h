@@ -53,3 +53,5 @@ void Stage14SkyDisplay(Task* task);
 void Stage14BgDestroy(Task* task);
 // The background task of the running load (null when none).
 extern Task* Stage14BgTask;
+// The sky's texture-name list: "shcitynbg", "shcitynbg2", "st1_nbg2".
+extern qzTexList Stage14SkyTexList;

@@ -131,6 +131,8 @@ const CePressStage* CePressStageOf(int stage) {
 }
 
 CePressPhase CePressCycle(std::int32_t step, std::int32_t wait, std::int32_t phase, std::uint32_t frame) {
+    // A step of 0 has no stroke to divide into: taken as a whole half turn a
+    // frame rather than a division by zero.
     const std::int32_t half = step != 0 ? kHalfTurn / step : kHalfTurn;
     const std::int32_t leg = wait + half;
     const std::int32_t cycle = 2 * leg;

@@ -44,7 +44,8 @@ constexpr std::uint8_t kActionLetGo = 15;
 
 const CeIronBarStage kStages[] = {
     {13, "ce_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr},
-    {14, "rh_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr},
+    {14, "rh_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr,
+     true, true, true, true},
     {28, "pc_ironbar_marker", nullptr, 0x00E, true, 0xF, true, 22.0f, true, false, "pc_ironbar_frame",
      "pc_ironbar_spin", "pc_ironbar_tex"},
 };
@@ -137,6 +138,23 @@ void LetGo(Task* task, CeIronBarWork* w) {
     task->entity->index = kCooldown;
 }
 
+// The player touching the bar this frame: any player's task, or only the
+// owner's when the bar has one.
+Task* Toucher(Task* task, const CeIronBarWork* w) {
+    if (w->owner < 0) {
+        const CollisionHitRecord* hit = CollisionHitByPlayer(task);
+        return hit ? hit->other : nullptr;
+    }
+    const CollisionInfo* info = task->entity->colli;
+    Task* wanted = PlayerTasks[w->owner];
+    if (!info || !wanted) return nullptr;
+    for (const CollisionHitRecord& hit : info->hits) {
+        if (hit.otherShape == 0xFF) break;
+        if (hit.other == wanted) return wanted;
+    }
+    return nullptr;
+}
+
 void CoolDown(EntityData* e) {
     if (e->index > 0) --e->index;
 }
@@ -167,6 +185,7 @@ void Grab(Task* task, CeIronBarWork* w, Task* toucher) {
         w->reversed = low <= 0x4000 || (low >= 0x8000 && low <= 0xC000);
         if (w->reversed) w->speed = -w->speed;
         PlayerSetCommand(n, kCommandPlayMotion, w->reversed ? 193 : 192);
+        w->freezeMark = StageFrozen;
         SePlay(kGrabSound);
         VibrationStart(n, 4, 15, 0);
     }
@@ -176,11 +195,12 @@ void Grab(Task* task, CeIronBarWork* w, Task* toucher) {
 bool Swing(Task* task, CeIronBarWork* w) {
     EntityData* e = task->entity;
     const int n = w->player;
-    if (MustLetGo(n)) {
-        LetGo(task, w);
-        CoolDown(e);
-        return false;
-    }
+    // The cooldown runs down on every swinging frame: the window's sound
+    // waits for it, so the first 20 frames after a grab are silent.
+    const bool letGo = MustLetGo(n);
+    if (letGo) LetGo(task, w);
+    CoolDown(e);
+    if (letGo) return false;
     qzMatrix m = Identity();
     qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotY(&m, e->rot.y + 0x4000);
@@ -264,7 +284,7 @@ void Fly(Task* task, CeIronBarWork* w) {
     if (spinning) {
         const float goal = std::min(std::fabs(w->speed) + 0.8f, e->command == 1 ? 36.0f : 3.6f);
         w->speed += (goal - w->speed) * 0.3f;
-        const std::int32_t step = Trunc(w->speed * kDegrees);
+        const std::int32_t step = Trunc((Row().spinByGoal ? goal : w->speed) * kDegrees);
         w->swing += w->reversed ? -step : step;
         ChaseMotionFrame(n, w->swing);
     }
@@ -314,8 +334,11 @@ bool CeIronBarInWindow(std::int32_t release, std::int32_t swing, float speed) {
 }
 
 void CeIronBarEntry(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
     const CeIronBarStage& row = Row();
+    if (row.deleteWhenOver && StageOver) return;
+    // Only the placed bar clips; the copy goes with it.
+    const bool copy = row.secondPlayerCopy && task->entity->counter == 1;
+    if (!copy && ClipObjectByPlacementRange(task)) return;
     Task* ends = row.endPieces ? TaskCreateChild(kTaskEntity, EndPiecesExec, task) : nullptr;
     if (row.endPieces && !ends) return;
     auto* w = static_cast<CeIronBarWork*>(MemCallocTagged(1, sizeof(CeIronBarWork), kSource, __LINE__));
@@ -345,6 +368,16 @@ void CeIronBarEntry(Task* task) {
         };
         CollisionInit(ends, stubs, 2, 4);
     }
+    e->counter = 0;
+    if (row.secondPlayerCopy && !copy && PlayerEntities[1]) {
+        // The copy runs this entry as its exec, with the placement unturned.
+        if (Task* twin = TaskCreateChild(kTaskEntity, CeIronBarEntry, task)) {
+            twin->entity->pos = e->pos;
+            twin->entity->rot = e->rot;
+            twin->entity->scale = e->scale;
+            twin->entity->counter = 1;
+        }
+    }
     w->swing = 0;
     w->g = PlayerWorks[0] ? PlayerWorks[0]->physics.weight : 0.0f;
     const CeBarThrow t = CeIronBarThrow(e->pos, e->scale, w->g);
@@ -357,24 +390,35 @@ void CeIronBarEntry(Task* task) {
     const auto turn = static_cast<std::int16_t>(w->heading - e->rot.y);
     if (turn < -0x4000 || turn > 0x4000) e->rot.y += 0x8000;
     w->cameraLevel = -1;
-    w->player = 0;
+    w->owner = row.secondPlayerCopy ? (copy ? 1 : 0) : -1;
+    w->player = w->owner > 0 ? w->owner : 0;
     w->savedLight = -1;
+    w->freezeMark = 0;
 }
 
 void CeIronBarExec(Task* task) {
     LightSlotSet(kWindowLight, &kWindowLightRecord);
     CeIronBarWork* w = WorkOf(task);
     EntityData* e = task->entity;
+    const CeIronBarStage& row = Row();
     bool window = false;
+    if (e->action == kCeBarIdle && w->owner <= 0 && ClipObjectByPlacementRange(task)) return;
+    if (row.deleteWhenOver && StageOver) {
+        TaskDelete(task);
+        return;
+    }
+    if (!StageFrozen) w->freezeMark = 0;
+    // Frozen, a bar grabbed before the freeze stands still; one grabbed
+    // during it goes on.
+    const bool halted = row.freezeMark && StageFrozen && w->freezeMark == 0;
+    if (halted && e->action != kCeBarIdle && MustLetGo(w->player)) LetGo(task, w);
     if (e->action == kCeBarIdle) {
-        if (ClipObjectByPlacementRange(task)) return;
-        const CollisionHitRecord* hit = CollisionHitByPlayer(task);
-        if (hit && hit->other) Grab(task, w, hit->other);
+        if (Task* toucher = Toucher(task, w)) Grab(task, w, toucher);
         else CoolDown(e);
-    } else if (e->action == kCeBarSwinging) {
+    } else if (e->action == kCeBarSwinging && !halted) {
         window = Swing(task, w);
     }
-    if (e->action == kCeBarThrown) Fly(task, w);
+    if (e->action == kCeBarThrown && !halted) Fly(task, w);
     if (e->action != kCeBarThrown) ReleaseCamera(w);
     const int n = w->player;
     if (window) {

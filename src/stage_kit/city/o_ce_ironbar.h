@@ -24,6 +24,17 @@ struct CeIronBarStage {
     const char* frame;  // the frame and its spinning part, drawn always (null: none)
     const char* spinner;
     const char* texlist;
+    // The thrown spin turns the swing angle by the goal speed of the frame
+    // (else by the eased speed).
+    bool spinByGoal = false;
+    // While the game is frozen the bar stops, unless it was grabbed during
+    // the freeze.
+    bool freezeMark = false;
+    // Once the stage is over the bar deletes itself (else it lets go).
+    bool deleteWhenOver = false;
+    // In two-player play the placed bar makes a copy of itself for player 2;
+    // each bar then reacts only to its own player.
+    bool secondPlayerCopy = false;
 };
 const CeIronBarStage* CeIronBarStageOf(int stage);
 
@@ -43,6 +54,11 @@ struct CeIronBarWork {
     float g;              // gravity of the throw
     bool reversed;        // the swing's direction flag
     std::int32_t savedLight; // the player's light selector before the window's (-1 none)
+    std::int32_t freezeMark; // the freeze byte at the grab; cleared on every unfrozen frame
+    // The only player this bar reacts to (-1: either). The entity's count
+    // holds the throw's frame count here, so the owner that the copy's
+    // count names at its creation is kept in the work.
+    std::int32_t owner;
 };
 
 // The throw from `start` to `target` with gravity g: apex, frame counts and

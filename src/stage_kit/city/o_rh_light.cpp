@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -38,6 +39,13 @@ void FogBack(std::uint8_t on) {
     FogOnFlag = on;
     qzFogApply();
 }
+
+// The blend bits of the current material (its low 26 bits kept).
+void Blend(std::uint32_t code) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | code;
+}
+
+constexpr std::uint32_t kAdditive = 0x84000000u;
 
 } // namespace
 
@@ -87,9 +95,11 @@ void RhLampGlowDraw(Task* task, const RhLampStage& s) {
     const float len = std::sqrt(p.x * p.x + p.y * p.y + (p.z * 0.001f) * (p.z * 0.001f));
     const auto angle = static_cast<std::int32_t>(len * 3.0f * 182.04445f);
     FogBack(0);
+    Blend(kAdditive);
     qzTexListSetCurrent(s.textures);
     const qzVector at = {0.0f, 11.5f, 0.0f};
     BillboardDrawTex(0, &at, angle, 6.0f, 6.0f, RhLampGlowColour(e->counter), 1, 0.0f);
+    Blend(kMaterialBlendAlpha);
     FogBack(1);
     qzMtxPop();
 }

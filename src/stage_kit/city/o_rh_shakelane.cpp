@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -38,6 +39,8 @@ constexpr const char* kSource = "o_rh_shakelane";
 constexpr int kTiltSoundFrames = 30;
 constexpr std::uint16_t kMovingLandActive = 0x100;
 constexpr float kDegree = 182.04445f;
+constexpr std::uint32_t kLaneNearLights = 0x2400u;
+constexpr std::uint32_t kLaneFadeControl = 0x2400u | 0x800u;
 
 constexpr SineTerm4 kCameraX[4] = {{11261, 0.4f}, {2048, 0.19f}, {408, 0.3f}, {105, 0.2f}};
 constexpr SineTerm4 kCameraY[4] = {{11261, 0.3f}, {3728, 0.19f}, {485, 0.3f}, {137, 0.2f}};
@@ -132,6 +135,8 @@ void ModeFalling(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& 
         fall.startY = e->pos.y;
         fall.totalDepth = e->scale.y;
     }
+    // The landing's dust rises where the lane stood before its last step.
+    const qzVector before = e->pos;
     const RhLaneFallStep step = RhLaneFallFrame(fall);
     w->fallVelocity = fall.velocity;
     e->scale.y = fall.depth;
@@ -147,7 +152,7 @@ void ModeFalling(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& 
     }
     if (task->setEntry) task->setEntry->user = 1;
     const qzAngle3 turn = {0, e->rot.y, 0};
-    EffSpawnDustGrid(&e->pos, 55.0f, 50.0f, &turn, 5.0f, 0.11f, 0.3f);
+    EffSpawnDustGrid(&before, 55.0f, 50.0f, &turn, 5.0f, 0.11f, 0.3f);
 }
 
 void ModeTilting(Task* task, RhLaneWork* w, Task* column, const ShakeLaneStage& s) {
@@ -297,14 +302,23 @@ void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted) {
     else qzMtxRotXOrTop(nullptr, w->tilt);
     if (qzTexList* list = Stage17BoundTexList(damaged ? s.damagedTexList : s.intactTexList, s.textures))
         qzTexListSetCurrent(list);
+    // Lit by the nearest lights; the fading pass also sets 0x800. The fade
+    // reaches the model as the alpha of the sorted draw's colour.
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= sorted ? kLaneFadeControl : kLaneNearLights;
     if (!sorted) {
         ModelDrawSorted(model);
     } else {
-        float a = w->alpha * 255.0f;
-        a = a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a);
-        ModelDrawSortedFlag(model, (static_cast<std::uint32_t>(a) << 24) | 0xFFFFFFu);
+        ModelDrawSortedFlag(model, RhLaneFadeColour(w->alpha));
     }
+    qzControlFlags = saved;
     qzMtxPop();
+}
+
+std::uint32_t RhLaneFadeColour(float alpha) {
+    float a = alpha * 255.0f;
+    a = a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a);
+    return (static_cast<std::uint32_t>(a) << 24) | 0xFFFFFFu;
 }
 
 namespace {

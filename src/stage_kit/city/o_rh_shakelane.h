@@ -118,6 +118,9 @@ struct ShakeLaneStage {
     const char* damagedTexList = nullptr;
 };
 
+// The fading pass's tint: alpha x 255, clamped to 0-255, over white.
+std::uint32_t RhLaneFadeColour(float alpha);
+
 // The column's and the lane's slot functions, for a row of differences.
 void ShakeColumnStart(Task* task, const ShakeLaneStage& s);
 void ShakeColumnFrame(Task* task, const ShakeLaneStage& s);

@@ -300,12 +300,13 @@ TEST_F(Stage14Module, TwoPlayerStarterBeginsTheMusicAtPoseFrame30) {
         const char* log;
     };
     const Case cases[] = {
-        {0, 40, true, "music stop; "},
-        {1, 29, true, "music stop; "},
-        {1, 30, true, "fade in 0; music btl_rh.adx; "},
-        {1, 31, true, ""},
-        {2, 0, true, ""},
-        {1, 30, false, ""},
+        {-1, 40, true, "music stop; "},
+        {0, 29, true, "music stop; "},
+        {0, 30, true, "fade in 0; music btl_rh.adx; "},
+        {0, 31, true, ""},
+        {1, 0, true, ""},
+        {1, 30, true, ""}, // player 2's turn: the music already runs
+        {0, 30, false, ""},
     };
     const std::int32_t savedState = StartPoseState, savedCounter = StartPoseCounter;
     const auto savedStage = StageState;

@@ -1,8 +1,8 @@
 /* Stage 14's part of the demo data library: its land ("objLandTable0014", the
  * demo course's pieces again), its land texture list, the stage motion rows
  * "header_stg14" (ids 192-198 and 86, each a still 62-node motion) and the
- * sky (the fog jungle's sky box), the press's body and glow and the spinning
- * hammer's land templates. Included at the
+ * sky (the fog jungle's sky box), the press's body and glow, the shaking
+ * lane's two looks and the spinning hammer's land templates. Included at the
  * end of data_dll.c, after stage 13's part and the placeholder boxes. */
 
 EXPORT DemoLandEntry objLandTable0014_entries[DEMO_STAGE_LAND_ENTRIES] = {
@@ -43,6 +43,11 @@ EXPORT DemoObject rh_sky_object = {0x16, &model_fg_sky, {0.0f, -886.5248f, 0.0f}
  * depth-sorted), the glow a thin slab on the body's face. */
 PH_MESH_BOX(rh_hammer_body, 0xFF707880u, 25.0f, 0.0f, 20.0f, 25.0f);
 PH_MESH_BOX(rh_hammer_glow, 0xFFFFE080u, 20.0f, 20.0f, 21.0f, 20.0f);
+
+/* The shaking lane's two looks, plain and lit: display-list boxes (the lane
+ * draws them depth-sorted). */
+PH_MESH_BOX(rh_slane, 0xFF808890u, 48.0f, -10.0f, 0.0f, 48.0f);
+PH_MESH_BOX(rh_slane_lit, 0xFFA0A8B0u, 48.0f, -10.0f, 0.0f, 48.0f);
 
 /* The spinning hammer's land templates (a land object and its spare word):
  * the head and the base, both the press's body box, evaluation flags 0x17 so

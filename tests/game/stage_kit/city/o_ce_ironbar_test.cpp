@@ -133,4 +133,174 @@ TEST_F(CeIronBarPlay, FlightCameraTakesTheLevelAboveTheTopOrIsRefused) {
     }
 }
 
+// The highway's bar: the cooldown runs down while swinging, the thrown spin
+// turns by its goal speed, a freeze stops a bar grabbed before it, the stage's
+// end deletes it, and player 2 swings on a copy of his own.
+class HwIronBarPlay : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        std::memcpy(static_cast<void*>(saved_), static_cast<const void*>(CameraWorks), sizeof saved_);
+        CameraWorks[0].top = CameraWorks[1].top = 0;
+        savedStage_ = StageNumber;
+        StageNumber = 14;
+        StageOver = 0;
+        StageFrozen = 0;
+        player_ = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+        PlayerWorks[0]->physics.weight = 0.5f;
+    }
+    void TearDown() override {
+        ObjectTest::TearDown();
+        std::memcpy(static_cast<void*>(CameraWorks), static_cast<const void*>(saved_), sizeof saved_);
+        std::memset(CeIronBarFlight, 0, sizeof CeIronBarFlight);
+        StageNumber = savedStage_;
+        StageOver = 0;
+        StageFrozen = 0;
+    }
+    Task* PlaceBar() {
+        Task* bar = PlaceKept(CeIronBarEntry, {0.0f, 0.0f, 0.0f}, {30.0f, 10.0f, 40.0f}, {4, 0, 2});
+        Frame();
+        return bar;
+    }
+    static CeIronBarWork* Work(Task* bar) { return static_cast<CeIronBarWork*>(bar->work2); }
+    // A bar in flight, phase `phase`, at its first frame.
+    static void Throwing(Task* bar, int phase, float speed) {
+        CeIronBarWork* w = Work(bar);
+        bar->entity->action = kCeBarThrown;
+        bar->entity->command = static_cast<std::uint8_t>(phase);
+        bar->entity->counter = 0;
+        w->speed = speed;
+        w->swing = 0;
+        w->reversed = false;
+        w->player = 0;
+    }
+    CameraWork saved_[2];
+    int savedStage_ = 0;
+    Task* player_ = nullptr;
+};
+
+TEST_F(HwIronBarPlay, CooldownRunsDownWhileSwinging) {
+    Task* bar = PlaceBar();
+    Touch(bar, player_);
+    Frame();
+    ASSERT_EQ(bar->entity->action, kCeBarSwinging);
+    ASSERT_EQ(bar->entity->index, 20);
+    // The window's sound waits for a cooldown of 0: it must run down.
+    for (int k = 1; k <= 21; ++k) {
+        CeIronBarExec(bar);
+        if (bar->entity->action != kCeBarSwinging) break;
+        EXPECT_EQ(bar->entity->index, k < 20 ? 20 - k : 0) << "swinging frame " << k;
+    }
+}
+
+TEST_F(HwIronBarPlay, ThrownSpinTurnsByTheGoalSpeed) {
+    struct Row {
+        int stage, phase;
+        float speed;
+        std::int32_t swing; // after one flying frame
+        float eased;
+    };
+    // Goal = min(|speed| + 0.8, 3.6 in phase 0, 36 in phase 1); the eased
+    // speed = speed + (goal - speed) x 0.3. The highway turns by the goal
+    // (1.8 x 182.04445 = 327.7); the city chase's bar by the eased speed.
+    const Row rows[] = {
+        {14, 0, 1.0f, 327, 1.24f},   {14, 0, 3.5f, 655, 3.53f}, // goal capped at 3.6: 655.4
+        {14, 1, 10.0f, 1966, 10.24f}, {13, 0, 1.0f, 225, 1.24f},
+    };
+    Task* bar = PlaceBar();
+    for (const Row& r : rows) {
+        StageNumber = r.stage;
+        Throwing(bar, r.phase, r.speed);
+        CeIronBarExec(bar);
+        EXPECT_EQ(Work(bar)->swing, r.swing) << "stage " << r.stage << " phase " << r.phase << " speed " << r.speed;
+        EXPECT_NEAR(Work(bar)->speed, r.eased, 1e-5f) << "stage " << r.stage;
+        CameraWorks[0].top = 0;
+        Work(bar)->cameraLevel = -1;
+    }
+}
+
+TEST_F(HwIronBarPlay, FreezeStopsABarGrabbedBeforeIt) {
+    Task* bar = PlaceBar();
+    Touch(bar, player_);
+    Frame();
+    ASSERT_EQ(bar->entity->action, kCeBarSwinging);
+    EXPECT_EQ(Work(bar)->freezeMark, 0) << "grabbed while not frozen";
+    const std::int32_t at = Work(bar)->swing;
+    StageFrozen = 1;
+    CeIronBarExec(bar);
+    EXPECT_EQ(Work(bar)->swing, at) << "grabbed before the freeze: it stands";
+    EXPECT_EQ(bar->entity->action, kCeBarSwinging);
+    // Grabbed during the freeze: it keeps swinging.
+    Work(bar)->freezeMark = 1;
+    CeIronBarExec(bar);
+    EXPECT_NE(Work(bar)->swing, at);
+    // The first frame out of the freeze clears the mark.
+    StageFrozen = 0;
+    CeIronBarExec(bar);
+    EXPECT_EQ(Work(bar)->freezeMark, 0);
+    // The city chase's bar knows no freeze.
+    StageNumber = 13;
+    StageFrozen = 1;
+    const std::int32_t before = Work(bar)->swing;
+    CeIronBarExec(bar);
+    EXPECT_NE(Work(bar)->swing, before);
+}
+
+TEST_F(HwIronBarPlay, GrabDuringAFreezeIsMarked) {
+    Task* bar = PlaceBar();
+    StageFrozen = 1;
+    Touch(bar, player_);
+    CeIronBarExec(bar);
+    ASSERT_EQ(bar->entity->action, kCeBarSwinging);
+    EXPECT_EQ(Work(bar)->freezeMark, 1);
+}
+
+TEST_F(HwIronBarPlay, StageOverDeletesTheBar) {
+    Task* bar = PlaceBar();
+    Touch(bar, player_);
+    Frame();
+    ASSERT_EQ(bar->entity->action, kCeBarSwinging);
+    StageOver = 1;
+    Frame();
+    EXPECT_FALSE(Alive(bar));
+    EXPECT_EQ(TakeCommand(0), 15) << "the swinging player is let go";
+    // Placed once the stage is over, a bar is never set up.
+    Task* late = PlaceKept(CeIronBarEntry, {0.0f, 0.0f, 0.0f}, {30.0f, 10.0f, 40.0f}, {4, 0, 2});
+    Frame();
+    EXPECT_EQ(late->work2, nullptr);
+}
+
+TEST_F(HwIronBarPlay, EachPlayerSwingsOnHisOwnBar) {
+    Task* second = AddPlayer(1, 0, {0.0f, 0.0f, 0.0f});
+    ASSERT_NE(second, nullptr);
+    Task* bar = PlaceBar();
+    Task* twin = bar->firstChild;
+    ASSERT_NE(twin, nullptr) << "two-player play: a copy for player 2";
+    Frame(); // the copy's own entry
+    ASSERT_EQ(twin->exec, CeIronBarExec);
+    EXPECT_EQ(Work(bar)->owner, 0);
+    EXPECT_EQ(Work(twin)->owner, 1);
+    EXPECT_EQ(twin->firstChild, nullptr) << "the copy makes no copy";
+    EXPECT_EQ(twin->entity->counter, 0);
+    // Player 2 on the placed bar and player 1 on the copy: no grab.
+    Touch(bar, second);
+    Touch(twin, player_);
+    Frame();
+    EXPECT_EQ(bar->entity->action, kCeBarIdle);
+    EXPECT_EQ(twin->entity->action, kCeBarIdle);
+    // Each on his own: both swing.
+    bar->entity->index = twin->entity->index = 0;
+    Touch(bar, player_);
+    Touch(twin, second);
+    Frame();
+    EXPECT_EQ(bar->entity->action, kCeBarSwinging);
+    EXPECT_EQ(twin->entity->action, kCeBarSwinging);
+    EXPECT_EQ(Work(twin)->player, 1);
+}
+
+TEST_F(HwIronBarPlay, OnePlayerBarHasNoCopy) {
+    Task* bar = PlaceBar();
+    EXPECT_EQ(bar->firstChild, nullptr);
+}
+
 } // namespace o_ce_ironbar_test

@@ -2,8 +2,12 @@
 // share, which stands still while the game is frozen.
 #include <gtest/gtest.h>
 
+#include "graphics/draw/qz_render_state.h"
 #include "src/core/game_state.h"
+#include "src/core/task.h"
 #include "src/stage_kit/city/o_rh_light.h"
+#include "src/stg14_highway/rh_city_rows.h"
+#include "tests/game/draw_fixture.h"
 
 namespace o_rh_light_test {
 
@@ -31,6 +35,23 @@ TEST(RhLight, GlowPulsesBetweenWhiteAndFaint) {
     const std::uint32_t alpha = mid >> 24;
     EXPECT_GE(alpha, 0xA7u);
     EXPECT_LE(alpha, 0xA8u);
+}
+
+class RhLampGlowDraw_ : public drawtest::DrawTest {};
+
+// The glow adds its light: the sprite goes out with source alpha over one,
+// and the material's blending is the normal alpha blending again after.
+TEST_F(RhLampGlowDraw_, GlowIsDrawnAdditiveAndTheBlendingPutBack) {
+    EntityData e{};
+    e.pos = {0.0f, 0.0f, -30.0f};
+    Task lamp{};
+    lamp.entity = &e;
+    RhLampGlowDraw(&lamp, kRhLamps);
+    ASSERT_FALSE(Draws().empty()) << "the sprite reached the device";
+    EXPECT_EQ(QXVRenderStateGet(kRenderStateSrcBlend), static_cast<std::uint32_t>(QXVBlendFactorCode(4)));
+    EXPECT_EQ(QXVRenderStateGet(kRenderStateDestBlend), static_cast<std::uint32_t>(QXVBlendFactorCode(1)));
+    EXPECT_EQ(material_.attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(FogOnFlag, 1);
 }
 
 } // namespace o_rh_light_test

@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "graphics/math/qz_matrix.h"
 #include "src/core/task.h"
 #include "src/stage_kit/city/o_rh_shakelane.h"
+#include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
+#include "src/stg14_highway/rh_city_rows.h"
+#include "src/stg14_highway/stg14_objects.h"
+#include "src/world/set.h"
+#include "tests/game/object/object_fixture.h"
 #include "tests/game/task_fixture.h"
 
 namespace o_rh_shakelane_test {
@@ -105,6 +113,58 @@ TEST(RhShakeLane, FallStepsFollowTheDrag) {
         v = (v - 0.07f) * 0.99f;
         EXPECT_EQ(f.velocity, v) << n;
     }
+}
+
+// A highway lane that lands: its dust rises at the height it fell from in
+// its last frame, and it ends exactly its depth below the placed height.
+class RhLaneLanding : public objecttest::ObjectTest {
+protected:
+    void SetUp() override {
+        ObjectTest::SetUp();
+        // The dust grid is laid out on the matrix stack.
+        savedBlock_ = qzMatrixStackBlock;
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+        ParticleCoreTask();
+        ParticleTask->exec(ParticleTask); // set-up
+    }
+    void TearDown() override {
+        ParticleCoreDelete();
+        ObjectTest::TearDown();
+        qzMatrixStackBlock = savedBlock_;
+        qzMatrixStackInit();
+    }
+    static std::vector<float> DustHeights() {
+        std::vector<float> ys;
+        for (ParticleRecord* p = EffKindDescs[kEffDust].first; p; p = p->next) ys.push_back(p->pos.y);
+        return ys;
+    }
+    qzMatrix stack_[kQzMatrixStackSlots];
+    qzMatrix* savedBlock_ = nullptr;
+};
+
+TEST_F(RhLaneLanding, DustRisesWhereTheLaneStoodBeforeItsLastStep) {
+    Task* column = PlaceKept(RhScolEntry, {0.0f, 100.0f, 0.0f}, {50.0f, 0.0f, 0.0f});
+    // Placed at 120 with a depth of 30; it has fallen to 95 (5 left).
+    SetEntry placed{};
+    placed.position[1] = 120.0f;
+    placed.parameters[1] = 30.0f;
+    Task* lane = PlaceKept(RhSlaneEntry, {0.0f, 120.0f, 0.0f}, {0.0f, 30.0f, 0.0f});
+    lane->setEntry->entry = &placed;
+    Frame();
+    ASSERT_NE(lane->work2, nullptr);
+    ASSERT_TRUE(Alive(column));
+    lane->entity->action = kRhLaneFalling;
+    lane->entity->pos.y = 95.0f;
+    lane->entity->scale.y = 5.0f;
+    static_cast<RhLaneWork*>(lane->work2)->fallVelocity = -7.0f; // below -5: it lands
+    ASSERT_TRUE(DustHeights().empty());
+    RhSlaneExec(lane);
+    EXPECT_EQ(lane->entity->action, kRhLaneDown) << "landed with a positive depth: it stays down";
+    EXPECT_FLOAT_EQ(lane->entity->pos.y, 90.0f);
+    const std::vector<float> ys = DustHeights();
+    ASSERT_FALSE(ys.empty());
+    for (float y : ys) EXPECT_NEAR(y, 95.0f, 1e-3f);
 }
 
 } // namespace o_rh_shakelane_test
