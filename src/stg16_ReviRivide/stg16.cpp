@@ -249,6 +249,9 @@ void Stage16Load() {
     LoadSmoke();
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().soundBank, "se_ac_wc.mlt", &kSoundTable);
+    // The stage loads no value map, yet marks one loaded: the land layer's
+    // value lookups then give their callers' defaults instead of all bits.
+    LandMapLoaded = 1;
 }
 
 // The descriptor stays current after its unload until another prolog

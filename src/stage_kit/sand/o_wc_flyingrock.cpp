@@ -35,6 +35,8 @@ long FlyingRocksBorn;
 
 namespace {
 
+// The allocation tag names this file, and the lines are this file's own:
+// the tag only tells where a block came from when the heap is examined.
 constexpr const char* kSource = "o_wc_flyingrock";
 constexpr int kChipRow = 4;
 

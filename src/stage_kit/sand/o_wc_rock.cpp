@@ -12,6 +12,7 @@
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/vibration.h"
@@ -54,6 +55,8 @@ float CanyonRockBobOffset(long long n, float p2, float p3) {
 
 namespace {
 
+// The allocation tag names this file, and the lines are this file's own:
+// the tag only tells where a block came from when the heap is examined.
 constexpr const char* kSource = "o_wc_rock";
 constexpr std::uint8_t kNoRequest = 255;
 constexpr std::uint16_t kNoTag = 255;
@@ -121,24 +124,27 @@ template <class Draw> void DrawPieces(const CanyonRockWork* w, Draw draw) {
     }
 }
 
-// A puff at distance d from the origin in a random direction: turned about y
-// by 120 to 240 degrees and about x by up to 60.
-void DustBurst(const qzVector& origin, const qzVector& velocity, float d, float scale) {
-    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Rand01()) * 182.04445f);
-    const auto ax = static_cast<std::int32_t>(60.0f * Rand01() * 182.04445f);
-    if (!qzMtxPush()) return;
-    qzMtxIdentityTop();
-    qzMtxTranslateOrTop(nullptr, origin.x, origin.y, origin.z);
-    qzMtxRotYOrTop(nullptr, ay);
-    qzMtxRotXOrTop(nullptr, ax);
-    const qzVector out = {0.0f, 0.0f, d};
-    qzVector q;
-    qzPointTransformTop(&out, &q);
-    qzMtxPop();
-    EffSpawnDust(&q, &velocity, scale);
+} // namespace
+
+qzVector CanyonRockDustPoint(const qzVector& origin, float d, std::int32_t turnY, std::int32_t turnX) {
+    qzMatrix turned;
+    qzMtxGet(&turned);
+    qzMtxRotY(&turned, turnY);
+    qzMtxRotX(&turned, turnX);
+    std::int32_t x = 0, y = 0, z = 0;
+    MatrixToAnglesA(&turned, &x, &y, &z);
+    qzMatrix frame;
+    qzMtxTranslationMake(&frame, origin.x, origin.y, origin.z);
+    qzMtxRotZYX(&frame, z, y, x);
+    return qzMtxApply(frame, {0.0f, 0.0f, d}, true);
 }
 
-} // namespace
+void CanyonRockDustBurst(const qzVector& origin, const qzVector& velocity, float d, float scale) {
+    const auto ay = static_cast<std::int32_t>((120.0f + 120.0f * Rand01()) * 182.04445f);
+    const auto ax = static_cast<std::int32_t>(60.0f * Rand01() * 182.04445f);
+    const qzVector q = CanyonRockDustPoint(origin, d, ay, ax);
+    EffSpawnDust(&q, &velocity, scale);
+}
 
 float CanyonRockPieceLift(int model) {
     if (model < 0 || model > 8) return 0.0f;
@@ -247,7 +253,7 @@ void CanyonRockBreak(Task* task, Task* hitter) {
     const float k = SizeOf(e);
     for (int i = 0; i < 8; ++i) {
         const float u2 = Rand01(), u1 = Rand01();
-        DustBurst(e->pos, v, (1.0f + 0.2f * u1) * 30.0f * k, (1.0f + 0.25f * u2) * 8.0f * k);
+        CanyonRockDustBurst(e->pos, v, (1.0f + 0.2f * u1) * 30.0f * k, (1.0f + 0.25f * u2) * 8.0f * k);
     }
     const std::int32_t bi = static_cast<std::int32_t>(b);
     for (int i = 0; i < kCanyonRockPieces; ++i) {

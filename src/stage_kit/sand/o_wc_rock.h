@@ -20,8 +20,9 @@ float CanyonRockBobOffset(long long n, float p2, float p3);
 inline constexpr int kCanyonRockPieces = 8;
 
 // A floating rock's work: its spin, home, bob phase, the two world matrices
-// (this frame's and the frame before's, kept in the record) and its eight
-// pieces once broken.
+// (this frame's and the frame before's) and its eight pieces once broken.
+// The matrices are kept in the record rather than in two blocks beside it:
+// one allocation, which is had or missed whole, and nothing to free apart.
 struct CanyonRockWork {
     std::int32_t spinStep[3];
     qzVector home;
@@ -44,6 +45,13 @@ void CanyonRockExec(Task* task);
 void CanyonRockFloatExec(Task* task);
 void CanyonRockPiecesExec(Task* task);
 void CanyonRockBreak(Task* task, Task* hitter);
+// Where a break's dust puff starts: d ahead (local z) of the origin, in the
+// direction of the matrix-stack top (the view while objects run) turned about
+// y by turnY and about x by turnX.
+qzVector CanyonRockDustPoint(const qzVector& origin, float d, std::int32_t turnY, std::int32_t turnX);
+// One dust puff of a break: turned about y by 120 to 240 degrees and about x
+// by up to 60 from the view's direction, d from the origin.
+void CanyonRockDustBurst(const qzVector& origin, const qzVector& velocity, float d, float scale);
 void CanyonRockDisplay(Task* task);
 void CanyonRockDestroy(Task* task);
 // The late display of the broken rock's last 46 frames (45 to 90): the pieces

@@ -45,6 +45,9 @@ constexpr std::uint16_t kEntityHeld = 0x8000;
 constexpr std::uint8_t kNoRequest = 255;
 constexpr int kBreakSound = 0x0006;
 constexpr int kBreakParts = 5;
+// The bone's word for its carrier, 3456 (0xD80): kept where every carrier
+// reads a held object's carry angle (kCarryAngleWord of its move work), the
+// only reader of that word in this program's move-work layout.
 constexpr int kBoneCarryWord = 3456;
 
 

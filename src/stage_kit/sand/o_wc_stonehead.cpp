@@ -28,6 +28,8 @@
 
 namespace {
 
+// The allocation tag names this file, and the lines are this file's own:
+// the tag only tells where a block came from when the heap is examined.
 constexpr const char* kSource = "o_wc_stonehead";
 constexpr std::uint16_t kMovingLandActive = 0x100;
 constexpr std::uint16_t kHoldable = 0x40;
@@ -217,9 +219,7 @@ void StoneHeadInit(Task* task) {
     e->mode = kHoldKind;
 }
 
-namespace {
-
-void PushPlayer(Task* head) {
+void StoneHeadPushPlayer(Task* head) {
     EntityData* e = head->entity;
     if (!e->colli || !(e->colli->flags & kColliTouched)) return;
     const CollisionHitRecord* hit = CollisionHitByPlayer(head);
@@ -230,10 +230,10 @@ void PushPlayer(Task* head) {
     if (i < 0 || !PlayerEntities[i]) return;
     const std::int32_t a = e->rot.y;
     PlayerEntities[i]->rot = {0, 0x4000 - (a ^ 0x8000), 0};
+    // The turning aims where the player now faces, so he does not turn away.
+    if (PlayerMoveWork* move = PlayerMoveWorks[i]) move->wantedRotation.y = PlayerEntities[i]->rot.y;
     PlayerSetPosition(i, e->pos.x + qzSinAng(a), e->pos.y, e->pos.z + qzCosAng(a));
 }
-
-} // namespace
 
 void StoneHeadExec(Task* task) {
     Task* placed = task->parent;
@@ -244,7 +244,7 @@ void StoneHeadExec(Task* task) {
     const float s = SizeOf(placed->entity);
     const qzVector c0 = StoneHeadCentre(e->pos, e->rot.y, s);
     StoneHeadClampToTrack(*track, &e->pos);
-    PushPlayer(task);
+    StoneHeadPushPlayer(task);
     ObjectGravityMoveDamped(task);
     const qzVector c1 = StoneHeadCentre(e->pos, e->rot.y, s);
     *velocity = {c1.x - c0.x, c1.y - c0.y, c1.z - c0.z};

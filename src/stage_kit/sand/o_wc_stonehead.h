@@ -34,6 +34,11 @@ std::uint8_t StoneHeadSaveByte(const StoneHeadTrack& track, const qzVector& pos)
 // The head's centre: 12 s behind the position along the groove.
 qzVector StoneHeadCentre(const qzVector& pos, std::int32_t angle, float s);
 
+// When the head's collision was touched by a player and player 1's (else
+// player 2's) work names the head as held: that player faces along the groove
+// (his entity and the turning of his move work) and is set against the head.
+void StoneHeadPushPlayer(Task* head);
+
 void StoneHeadInit(Task* task);
 void StoneHeadExec(Task* task);
 void StoneHeadDisplay(Task* task);

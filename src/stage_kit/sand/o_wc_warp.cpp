@@ -156,12 +156,19 @@ bool FanTransform(const EntityData* e) {
 
 int FanLook(const EntityData* e) { return static_cast<int>(std::fabs(e->scale.x)) & 1; }
 
+// The look's own texture list for the part drawn next (a data set without it
+// keeps the current one).
+void UseTexList(const char* name) {
+    if (auto* tex = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(tex);
+}
+
 } // namespace
 
 void CanyonFanDisplay(Task* task) {
     const EntityData* e = task->entity;
     void* model = DataLibGetSymbol(FanLook(e) ? "wc_fan_frame1" : "wc_fan_frame0");
     if (!model || !FanTransform(e)) return;
+    UseTexList(FanLook(e) ? "texlist_wc_fan_frame1" : "texlist_wc_fan_frame0");
     qzChunkModelDrawCached(model);
     qzMtxPop();
 }
@@ -171,6 +178,7 @@ void CanyonFanBladeDisplay(Task* task) {
     void* model = DataLibGetSymbol(FanLook(e) ? "wc_fan_blade1" : "wc_fan_blade0");
     if (!model || !FanTransform(e)) return;
     if (task->spare1.i) qzMtxRotZOrTop(nullptr, task->spare1.i);
+    UseTexList(FanLook(e) ? "texlist_wc_fan_blade1" : "texlist_wc_fan_blade0");
     qzChunkModelDrawCached(model);
     qzMtxPop();
 }

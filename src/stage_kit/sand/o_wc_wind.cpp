@@ -34,8 +34,10 @@ float WindApex(const WindColumn& w) {
 bool WindInside(const WindColumn& w, float d, float y) {
     if (y < w.baseY - 2.0f || y > w.baseY + w.height + 2.0f) return false;
     if (WindShapeFor(w, y) == WindShape::Cylinder) return d < (w.kind == 1 ? w.radius : w.radius - 20.0f);
+    // The radius is scaled by the apex's height above 0 (not above the base);
+    // an apex right at 0 gives no radius to scale by, so no inside.
     const float apex = w.baseY + WindApex(w);
-    if (!(apex > 0.0f)) return false;
+    if (apex == 0.0f) return false;
     return d < w.radius / apex * (apex - y);
 }
 

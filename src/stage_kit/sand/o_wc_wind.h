@@ -23,8 +23,7 @@ WindShape WindShapeFor(const WindColumn& w, float y);
 float WindApex(const WindColumn& w);
 // Inside: within 2.0 of the column's height span and within the radius at d
 // from the axis (the cylinder's R, or R - 20.0 for kind 0; the cone's R / (y0
-// + A) x (y0 + A - y)). A cone whose apex is not above the height 0 has no
-// inside.
+// + A) x (y0 + A - y)). A cone whose apex lies at the height 0 has no inside.
 bool WindInside(const WindColumn& w, float d, float y);
 
 inline constexpr float kWindMaxRise = 3.0f;

@@ -2,6 +2,7 @@
 // of a rock in the updraft (a period of no frames gives no bob).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "src/core/player_slots.h"
@@ -227,6 +228,54 @@ TEST_F(CanyonRockTagTest, OnlyTheFirstBreakCountsTheTarget) {
         TaskDelete(rock);
         EXPECT_EQ(EnemyTagCounters[7], before) << int(r.user) << ": never counted down twice";
     }
+}
+
+} // namespace o_wc_rock_test
+
+// --- The break's dust ---
+
+#include "tests/game/task_fixture.h"
+
+namespace o_wc_rock_test {
+
+class CanyonRockDustTest : public tasktest::TaskTest {};
+
+// The puffs leave in a direction taken from the matrix-stack top (the view
+// while objects run), turned: a quarter turn about y on a view already turned
+// a quarter puts the puff behind the origin, as a half turn on a plain view.
+TEST_F(CanyonRockDustTest, TheDirectionStartsFromTheViewAndIsTurnedFromIt) {
+    const qzVector origin = {1.0f, 2.0f, 3.0f};
+    struct Row {
+        std::int32_t viewY, turnY;
+        qzVector expected; // 10.0 along the turned z
+    } const rows[] = {
+        {0, 0, {1.0f, 2.0f, 13.0f}},
+        {0, 0x8000, {1.0f, 2.0f, -7.0f}},
+        {0x4000, 0x4000, {1.0f, 2.0f, -7.0f}},
+        {0x8000, 0x8000, {1.0f, 2.0f, 13.0f}},
+        {0x8000, 0, {1.0f, 2.0f, -7.0f}},
+    };
+    for (const Row& r : rows) {
+        ASSERT_TRUE(qzMtxPush());
+        qzMtxIdentityTop();
+        qzMtxRotYOrTop(nullptr, r.viewY);
+        const qzVector q = CanyonRockDustPoint(origin, 10.0f, r.turnY, 0);
+        qzMtxPop();
+        EXPECT_NEAR(q.x, r.expected.x, 1e-3f) << r.viewY << " " << r.turnY;
+        EXPECT_NEAR(q.y, r.expected.y, 1e-3f) << r.viewY << " " << r.turnY;
+        EXPECT_NEAR(q.z, r.expected.z, 1e-3f) << r.viewY << " " << r.turnY;
+    }
+    // A tilt about x: the view's and the turn's add up the same way.
+    ASSERT_TRUE(qzMtxPush());
+    qzMtxIdentityTop();
+    const qzVector plain = CanyonRockDustPoint(origin, 10.0f, 0, 0x3000);
+    qzMtxRotXOrTop(nullptr, 0x1000);
+    const qzVector tilted = CanyonRockDustPoint(origin, 10.0f, 0, 0x2000);
+    qzMtxPop();
+    EXPECT_NEAR(tilted.x, plain.x, 1e-3f);
+    EXPECT_NEAR(tilted.y, plain.y, 1e-3f);
+    EXPECT_NEAR(tilted.z, plain.z, 1e-3f);
+    EXPECT_NEAR(std::fabs(plain.y - 2.0f), 10.0f * 0.9238795f, 1e-3f) << "67.5 degrees off the z axis";
 }
 
 } // namespace o_wc_rock_test

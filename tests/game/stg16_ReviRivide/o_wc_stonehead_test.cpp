@@ -1,6 +1,7 @@
 // The stone head's track: its ends by size and length, the start by the
 // rotation byte, the hold at the ends, and the byte that keeps the head's
-// place (a track without length saves 1 instead of dividing by zero).
+// place (a track without length saves 1 instead of dividing by zero), and
+// the push that turns the holding player along the groove.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -101,6 +102,69 @@ TEST(StoneHeadTrackTest, CentreIsTwelveSizesBehindAlongTheGroove) {
     EXPECT_FLOAT_EQ(c.x, 5.0f);
     EXPECT_FLOAT_EQ(c.y, 3.0f);
     EXPECT_FLOAT_EQ(c.z, -19.0f);
+}
+
+} // namespace o_wc_stonehead_test
+
+// --- The push ---
+
+#include "src/collision/c_colli.h"
+#include "src/core/player_slots.h"
+#include "src/player/player.h"
+#include "tests/game/object/object_fixture.h"
+
+namespace o_wc_stonehead_test {
+
+class StoneHeadPushTest : public objecttest::ObjectTest {
+protected:
+    // A head turned 45 degrees at (100, 20, 50) with its two shapes.
+    Task* Head() {
+        Task* t = PlaceKept(NullTaskFunc, {100.0f, 20.0f, 50.0f}, {}, {0, 0x2000, 0});
+        if (!t) return nullptr;
+        CollisionShape body{};
+        body.kind = kShapeCylinder;
+        body.a = 6.0f;
+        body.b = 10.0f;
+        CollisionInit(t, &body, 1, 4);
+        return t;
+    }
+};
+
+// The holder faces along the groove: 0x4000 - (0x2000 ^ 0x8000) = -0x6000, in
+// his entity and in the yaw his turning aims at, and stands at the head plus
+// (sin 45, 0, cos 45).
+TEST_F(StoneHeadPushTest, TheHolderFacesAlongTheGrooveAndStandsAgainstTheHead) {
+    Task* player = AddPlayer(0, 4, {90.0f, 20.0f, 40.0f});
+    ASSERT_NE(player, nullptr);
+    Task* head = Head();
+    ASSERT_NE(head, nullptr);
+    ASSERT_NE(PlayerMoveWorks[0], nullptr);
+    PlayerWorks[0]->carriedTask = head;
+    PlayerEntities[0]->rot = {0, 0x1234, 0};
+    PlayerMoveWorks[0]->wantedRotation.y = 0x1234;
+    Touch(head, player);
+    StoneHeadPushPlayer(head);
+    EXPECT_EQ(PlayerEntities[0]->rot.y, -0x6000);
+    EXPECT_EQ(PlayerMoveWorks[0]->wantedRotation.y, -0x6000) << "the turning keeps the new facing";
+    EXPECT_NEAR(PlayerEntities[0]->pos.x, 100.70711f, 1e-3f);
+    EXPECT_FLOAT_EQ(PlayerEntities[0]->pos.y, 20.0f);
+    EXPECT_NEAR(PlayerEntities[0]->pos.z, 50.70711f, 1e-3f);
+}
+
+// A player whose work does not name the head is neither turned nor moved.
+TEST_F(StoneHeadPushTest, AToucherNotHoldingTheHeadStaysAsHeWas) {
+    Task* player = AddPlayer(0, 4, {90.0f, 20.0f, 40.0f});
+    ASSERT_NE(player, nullptr);
+    Task* head = Head();
+    ASSERT_NE(head, nullptr);
+    PlayerWorks[0]->carriedTask = nullptr;
+    PlayerEntities[0]->rot = {0, 0x1234, 0};
+    PlayerMoveWorks[0]->wantedRotation.y = 0x1234;
+    Touch(head, player);
+    StoneHeadPushPlayer(head);
+    EXPECT_EQ(PlayerEntities[0]->rot.y, 0x1234);
+    EXPECT_EQ(PlayerMoveWorks[0]->wantedRotation.y, 0x1234);
+    EXPECT_FLOAT_EQ(PlayerEntities[0]->pos.x, 90.0f);
 }
 
 } // namespace o_wc_stonehead_test

@@ -1,6 +1,7 @@
 // The canyon's warp pad: who starts it, its size, and its 116 frames: sparkle
 // rings at the destination at 59 and 67 (only with the dirt-effect hook),
-// the move at 75 and the release at 116.
+// the move at 75 and the release at 116; the fan's hum and the texture
+// lists its two parts draw with.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -206,6 +207,77 @@ TEST_F(CanyonFanHumTest, TheHumStopsWithTheFan) {
     TaskDelete(fan);
     const int after = SeFindVoice(fan, 8);
     EXPECT_TRUE(after < 0 || !(SeState->voices[after].flags & kSeTaskBound)) << "a voice still reads the deleted fan";
+}
+
+} // namespace o_wc_warp_test
+
+// --- The fan's texture lists ---
+
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/math/qz_matrix.h"
+#include "src/core/data_library.h"
+#include "tests/graphics/texture_fixture.h"
+#include "tools/testing/data_dll.h"
+
+namespace o_wc_warp_test {
+
+class CanyonFanDrawTest : public textest::TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        TaskDeleteAll();
+        dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+        ASSERT_EQ(DataLibraryLoad(), 1);
+        savedList_ = qzCurrentMaterial->texList;
+        savedStack_ = qzMatrixStackBlock;
+        qzMatrixStackBlock = stack_;
+        qzMatrixStackInit();
+    }
+    void TearDown() override {
+        qzMatrixStackBlock = savedStack_;
+        qzMatrixStackInit();
+        qzCurrentMaterial->texList = savedList_;
+        TaskDeleteAll();
+        DataLibraryUnload();
+        TextureTest::TearDown();
+    }
+    qzTexList* savedList_ = nullptr;
+    qzMatrix* savedStack_ = nullptr;
+    qzMatrix stack_[kQzMatrixStackSlots] = {};
+};
+
+// Each look draws its frame with the frame's list and its blades with the
+// blades' list (look = trunc(|parameter 1|) & 1).
+TEST_F(CanyonFanDrawTest, FrameAndBladesDrawWithTheirLooksOwnLists) {
+    struct Row {
+        float parameter1;
+        const char* frame;
+        const char* blade;
+    } const rows[] = {
+        {0.0f, "texlist_wc_fan_frame0", "texlist_wc_fan_blade0"},
+        {1.0f, "texlist_wc_fan_frame1", "texlist_wc_fan_blade1"},
+        {-3.5f, "texlist_wc_fan_frame1", "texlist_wc_fan_blade1"},
+        {2.9f, "texlist_wc_fan_frame0", "texlist_wc_fan_blade0"},
+    };
+    Task* fan = TaskCreateWithWork(kTaskEntity, 2, NullTaskFunc, "FAN");
+    ASSERT_NE(fan, nullptr);
+    fan->entity->rot = {0, 0x1000, 0x200};
+    fan->spare1.i = 0x800; // the blades turned
+    for (const Row& r : rows) {
+        void* frame = DataLibGetSymbol(r.frame);
+        void* blade = DataLibGetSymbol(r.blade);
+        ASSERT_NE(frame, nullptr) << r.frame;
+        ASSERT_NE(blade, nullptr) << r.blade;
+        fan->entity->scale = {r.parameter1, 0.0f, 0.0f};
+        qzCurrentMaterial->texList = nullptr;
+        ASSERT_TRUE(qzMtxPush());
+        qzMtxIdentityTop();
+        CanyonFanDisplay(fan);
+        EXPECT_EQ(static_cast<void*>(qzCurrentMaterial->texList), frame) << r.parameter1;
+        CanyonFanBladeDisplay(fan);
+        EXPECT_EQ(static_cast<void*>(qzCurrentMaterial->texList), blade) << r.parameter1;
+        qzMtxPop();
+    }
 }
 
 } // namespace o_wc_warp_test

@@ -1,6 +1,6 @@
 // The canyon's updraft: its lift by frame and height, the shape a player
 // meets (a kind-0 cone above the split acts as a narrower cylinder), the
-// height band, and a cone whose apex is not above the height 0.
+// height band, and a cone that widens upward (its apex below the base).
 #include <gtest/gtest.h>
 
 #include "src/stage_kit/sand/o_wc_wind.h"
@@ -54,16 +54,24 @@ TEST(WindShapeTest, InsideByShapeAndBand) {
     EXPECT_FLOAT_EQ(WindApex({1, 100.0f, 300.0f, 50.0f, 0.0f}), 600.0f); // below the split: R H / E
 }
 
-TEST(WindShapeTest, ConeWithoutAnApexAboveZeroHasNoInside) {
-    // Widening upward: the apex lies below the base (y0 + A = -50).
-    const WindColumn below = {1, 100.0f, 50.0f, 200.0f, 0.0f};
+// A cone widening upward has its apex below the base: A = R H / E = 100 x 50
+// / -100 = -50, so the radius 100 / -50 x (-50 - y) = 2 (50 + y) grows from
+// 100 at the base to 200 at the top. Only an apex right at 0 has no inside.
+TEST(WindShapeTest, AWideningConeWidensAndAnApexAtZeroHasNoInside) {
+    const WindColumn widening = {1, 100.0f, 50.0f, 200.0f, 0.0f};
+    ASSERT_FLOAT_EQ(WindApex(widening), -50.0f);
+    struct Row {
+        float d, y;
+        bool inside;
+    } const rows[] = {
+        {99.9f, 0.0f, true},   {100.1f, 0.0f, false}, {149.9f, 25.0f, true}, {150.1f, 25.0f, false},
+        {199.9f, 50.0f, true}, {0.0f, 52.1f, false},  {0.0f, -2.0f, true},
+    };
+    for (const Row& r : rows) EXPECT_EQ(WindInside(widening, r.d, r.y), r.inside) << r.d << " " << r.y;
     // The apex exactly at 0.
     const WindColumn atZero = {1, 100.0f, 50.0f, 0.0f, -50.0f};
     ASSERT_FLOAT_EQ(-50.0f + WindApex(atZero), 0.0f);
-    for (const float y : {-50.0f, -25.0f, 0.0f, 10.0f, 40.0f}) {
-        EXPECT_FALSE(WindInside(below, 0.0f, y)) << y;
-        EXPECT_FALSE(WindInside(atZero, 0.0f, y)) << y;
-    }
+    for (const float y : {-50.0f, -25.0f, 0.0f}) EXPECT_FALSE(WindInside(atZero, 0.0f, y)) << y;
 }
 
 } // namespace o_wc_wind_test

@@ -1,7 +1,8 @@
 // Stage 16's load and release against recording services: the fog colour it
 // sets, the one player motion it lends (only when the data holds it) and
 // takes back, the land it hands whole to the lit land manager (stage 18's
-// too), and the texture word of the wind column's material.
+// too), the value map it marks loaded, and the texture word of the wind
+// column's material.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,22 @@ TEST_F(Stage16Module, TheCanyonAndTheLagoonHandTheirLandWholeToTheLitLandManager
         }
     g_landName = nullptr;
     LandLitMode = savedLit;
+}
+
+// The stage has no value map but marks one loaded, after its sound bank, so
+// the land's value lookups give their callers' defaults.
+TEST_F(Stage16Module, TheLoadMarksAValueMapLoadedAfterTheSoundBank) {
+    static int s_mapAtBank;
+    services_.soundBank = [](const char*, const SeBankTable*) { s_mapAtBank = LandMapLoaded; };
+    const int saved = LandMapLoaded;
+    LandMapLoaded = 0;
+    s_mapAtBank = -1;
+    Stage16Load();
+    EXPECT_EQ(s_mapAtBank, 0);
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LandMapLookup(0x1400u, 150.0f, 0.0f), 0x1400u) << "the caller's default, not all bits";
+    Stage16Free();
+    LandMapLoaded = saved;
 }
 
 TEST(Stage16WindColumnTexture, TheFirstTextureChunkPastOtherChunks) {

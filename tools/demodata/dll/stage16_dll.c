@@ -50,3 +50,13 @@ FLYINGROCK_MODEL(2);
 FLYINGROCK_MODEL(3);
 FLYINGROCK_MODEL(4);
 FLYINGROCK_MODEL(5);
+
+/* --- The fan: the demo cube for each look's frame and blades, each part
+ * with a texture list of its own --- */
+#define FAN_PART(name) \
+    EXPORT DemoChunkModel name = {model_democube_vlist, model_democube_plist, {0.0f, 0.0f, 0.0f}, DEMO_CUBE_RADIUS}; \
+    PH_TEXLIST(texlist_##name)
+FAN_PART(wc_fan_frame0);
+FAN_PART(wc_fan_frame1);
+FAN_PART(wc_fan_blade0);
+FAN_PART(wc_fan_blade1);
