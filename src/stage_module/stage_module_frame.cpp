@@ -46,6 +46,9 @@ void PlayerDropStageMotion(int n) {
     }
     motion.flags |= kMotionFlagNoBlend;
     if (entity->action == kActionEventHold && (EventHoldMask & (1u << n))) return;
+    // Back to standing as the stand action puts a player there (action and
+    // its counter 0); the requested motion word is cleared so that the
+    // standing motion is chosen afresh rather than kept.
     entity->action = 0;
     work->actionCounter = 0;
     motion.requestedEntry = 0;
@@ -146,6 +149,7 @@ void LoadMusic(int i) {
     const StageServices& s = Services();
     if (kStageMusicByStarter[i] && TwoPlayers()) return;
     const char* track = kStageMusic[i];
+    // The play-mode byte is 0 in story play: a story script is running.
     if (kStageMusicOutsideStory[i] && !(s.storyPlay && s.storyPlay())) track = kStageMusicOutsideStory[i];
     StageServiceRun(s.musicFadeIn, 0);
     StageServiceRun(s.musicSetStage, track);
@@ -178,6 +182,7 @@ void LoadMessages(const StageModule& stage, int i, int part) {
     if ((part & kMessagesBh) && kStageMessagesBh[i]) StageServiceRun(s.hintBoxLoad, kStageMessagesBh[i]);
     if ((part & kMessagesEh) && kStageMessagesEh[i]) {
         StageServiceRun(s.huntTablesSet, stage.huntHints, stage.huntCandidates, kStageEmeraldCount[i]);
+        // A hint file still held from an earlier load is kept, not loaded over.
         if (!slots.huntFile) slots.huntFile = StageServiceMake(s.huntFileLoad, kStageMessagesEh[i]);
     }
 }
@@ -270,6 +275,8 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
             const LightSlot first = DefaultLight(1.0f, kStageLightAmbient[i][0]);
             const LightSlot second = DefaultLight(0.5f, kStageLightAmbient[i][1]);
             StageServiceRun(s.lightDefaults, &first, &second);
+            // The objects' light-slot selector goes to 0 with the players' two.
+            LightMode2Set(0);
         }
         StageServiceRun(s.lightFileLoad, kStageLightFile[i]);
         break;

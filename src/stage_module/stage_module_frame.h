@@ -103,7 +103,11 @@ struct StageModule {
     const ObjectList* objects{};
     TexlistPair* textures{}; // filled by name at load
     qzTexList* const* const* textureModels{};
-    std::span<const int> landRows{}; // the texture-table rows taking the land lists, in column order
+    // The texture-table rows taking the land lists, in column order. The row
+    // of the stage's own land list has no name: it is bound to the models but
+    // neither loaded nor released by the table, since the land manager loads
+    // and releases the land table's list itself.
+    std::span<const int> landRows{};
     TexlistPair* bgTextures{};
     qzTexList* const* const* bgTextureModels{};
     const StageLandMap* landMap{};

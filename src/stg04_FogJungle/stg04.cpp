@@ -173,7 +173,7 @@ TexlistPair g_texTable[] = {
     {"objtex_stg04", &Stage04ObjectTexList},
     {"efftex_common", &EffCommonTexList},
     {"objtex_common", &g_objtexCommon},
-    {"landtx04", nullptr},
+    {nullptr, nullptr},
     {nullptr, nullptr},
 };
 const int kLandRows[] = {3};

@@ -207,7 +207,7 @@ namespace {
 qzTexList g_objtexCommon, g_skyTex;
 TexlistPair g_texTable[] = {
     {"objtex_stg05", &Stage05ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx05", nullptr},            {nullptr, nullptr},
+    {nullptr, nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage05ObjectTexLists, Stage05LibraryTexLists,

@@ -201,7 +201,7 @@ namespace {
 qzTexList g_objtexCommon, g_skyTex;
 TexlistPair g_texTable[] = {
     {"objtex_stg06", &Stage06ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx06", nullptr},            {nullptr, nullptr},
+    {nullptr, nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage06ObjectTexLists, Stage06LibraryTexLists,

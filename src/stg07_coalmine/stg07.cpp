@@ -29,7 +29,7 @@ namespace {
 qzTexList g_objtexCommon, g_suimenTex;
 TexlistPair g_texTable[] = {
     {"objtex_stg07", &Stage07ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"stg07_suimenanim", &g_suimenTex}, {"landtx07", nullptr},               {nullptr, nullptr},
+    {"stg07_suimenanim", &g_suimenTex}, {nullptr, nullptr},               {nullptr, nullptr},
 };
 const int kLandRows[] = {4};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage07ObjectTexLists, Stage07LibraryTexLists,

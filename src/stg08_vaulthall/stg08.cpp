@@ -173,7 +173,7 @@ namespace {
 qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
     {"objtex_stg08", &Stage08ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx08", nullptr},            {nullptr, nullptr},
+    {nullptr, nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};

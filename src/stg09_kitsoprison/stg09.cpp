@@ -177,7 +177,7 @@ const ObjectListEntry kRows[kStage09ObjectRows] = {
 qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
     {"objtex_stg09", &Stage09ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx09", nullptr},            {nullptr, nullptr},
+    {nullptr, nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};

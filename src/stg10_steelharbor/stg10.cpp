@@ -26,11 +26,13 @@ namespace {
 
 // --- Textures and the stage's data ---
 
-// "landtx10" takes the stage's land list from the data library.
+// The row after the named ones takes the stage's land list from the data
+// library at load, without a name: bound, not loaded (the land manager loads
+// and releases the land table's own list).
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
 TexlistPair g_texTable[] = {
     {"objtex_stg10", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx10", nullptr},       {nullptr, nullptr},
+    {nullptr, nullptr},          {nullptr, nullptr},
 };
 TexlistPair g_bgTable[] = {{"bgtex10", &g_bgtex}, {nullptr, nullptr}};
 const int kLandRows[] = {3};

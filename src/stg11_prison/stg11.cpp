@@ -179,7 +179,7 @@ const ObjectListEntry kRows[kStage11ObjectRows] = {
 qzTexList g_objtexCommon;
 TexlistPair g_texTable[] = {
     {"objtex_stg11", &Stage11ObjTex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx11", nullptr},            {nullptr, nullptr},
+    {nullptr, nullptr},            {nullptr, nullptr},
 };
 const int kLandRows[] = {3};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};

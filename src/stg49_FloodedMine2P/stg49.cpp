@@ -49,7 +49,7 @@ namespace {
 qzTexList g_objtex49, g_objtexCommon, g_suimenTex;
 TexlistPair g_texTable[] = {
     {"objtex_stg07", &Stage07ObjTex}, {"objtex_stg49", &g_objtex49},       {"efftex_common", &EffCommonTexList},
-    {"objtex_common", &g_objtexCommon}, {"stg07_suimenanim", &g_suimenTex}, {"landtx49", nullptr},
+    {"objtex_common", &g_objtexCommon}, {"stg07_suimenanim", &g_suimenTex}, {nullptr, nullptr},
     {nullptr, nullptr},
 };
 const int kLandRows[] = {5};

@@ -373,6 +373,7 @@ void Exhaust(Task* task, MhMissileWork* w) {
                             5.0f * c + (Rand01() - 0.5f) * 10.0f};
         const float ground = std::max(w->startY + 40.0f, -138.0f);
         const float size = 65.0f + Rand01() * 60.0f;
+        // The early, tinted exhaust is the same particle with its colour set.
         if (ParticleRecord* p = EffSpawnRocketThrustB(&base, &v, size, ground); p && early) p->colour = 0xA0FFFFFFu;
         const std::int32_t b = static_cast<std::int32_t>(Rand01() * 65536.0f);
         const qzVector dust = {e->pos.x + 60.0f * qzSinAng(b), e->pos.y + 30.0f, e->pos.z + 60.0f * qzCosAng(b)};
@@ -571,8 +572,10 @@ void MhMissileDestructor(Task* task) {
         ReleaseCamera(task, w);
         if (state >= kMissileCountdown && state <= kMissileThrown) {
             qzFogColorAverage(0xFF000000u, 0xFF000000u, 0xFF000000u);
+            // The rider's camera stops shaking: no offset and no shake running.
             const qzVector zero = {0.0f, 0.0f, 0.0f};
             CameraShakeOffsetSet(Rider(task), &zero);
+            CameraShakeStart(Rider(task), 0, 0, 0.0f);
         }
         if (state == kMissileHeld || state == kMissileRiding) {
             if (EntityData* pe = PlayerEntities[Rider(task)]; pe && PlayerWorks[Rider(task)]) {

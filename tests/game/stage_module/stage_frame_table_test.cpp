@@ -609,6 +609,19 @@ TEST_F(StageFrameTable, EachStageLendsItsMotionRows) {
     EXPECT_STREQ(kStageMotionSymbol[StageFrameIndex(10)], "header_stg10");
 }
 
+TEST_F(StageFrameTable, TheDefaultLightsSetTheObjectsSelectorToo) {
+    // Every stage with default light records clears the objects' selector
+    // with the players' two; stage 03 reads its light file only.
+    for (const int stage : kFrameStages) {
+        Reset();
+        LightMode2 = 2;
+        Load(stage);
+        EXPECT_EQ(LightMode2, stage == 3 ? 2 : 0) << stage;
+        Release(stage);
+    }
+    LightMode2 = 2;
+}
+
 TEST_F(StageFrameTable, TheColumnsHoldEachStagesNumbers) {
     struct Values {
         int stage, rows;

@@ -12,6 +12,7 @@
 
 #include "graphics/model/qz_basic_model.h"
 #include "platform/memory/game_alloc.h"
+#include "src/camera/camera_work.h"
 #include "src/core/pad.h"
 #include "src/object/comobj_land.h"
 #include "src/core/player_slots.h"
@@ -208,6 +209,31 @@ TEST_F(Stage10ObjectTest, ARestartWhileRidingRestartsTheStageMusicAtOnce) {
         EXPECT_EQ(TakeCommand(0), r.command);
         EXPECT_EQ(Stage10MissileSlot, nullptr);
     }
+}
+
+TEST_F(Stage10ObjectTest, TheRocketsEndStopsItsRidersShakeOnlyFromCountdownToThrow) {
+    // A shake running on the rider's camera when the rocket goes: stopped in
+    // states 1 to 5 (offset and shake mode), left alone while it waits or
+    // once it has finished.
+    const CameraWork saved = CameraWorks[0];
+    for (int state = kMissileWait; state <= kMissileFinished; ++state) {
+        SCOPED_TRACE(state);
+        Task* m = Missile();
+        ASSERT_NE(m, nullptr);
+        m->entity->action = static_cast<std::uint8_t>(state);
+        m->entity->counter = 5; // past the finished state's first frame
+        m->entity->index = 0;
+        CameraWorks[0].shakeOffset = {1.5f, -2.0f, 0.75f};
+        CameraWorks[0].shakeMode = 1;
+        CameraWorks[0].shakeCount = 40;
+        TaskDelete(m);
+        const bool stopped = state >= kMissileCountdown && state <= kMissileThrown;
+        EXPECT_EQ(CameraWorks[0].shakeMode, stopped ? 0 : 1);
+        EXPECT_EQ(CameraWorks[0].shakeOffset.x, stopped ? 0.0f : 1.5f);
+        EXPECT_EQ(CameraWorks[0].shakeOffset.y, stopped ? 0.0f : -2.0f);
+        TakeCommand(0);
+    }
+    CameraWorks[0] = saved;
 }
 
 TEST_F(Stage10ObjectTest, TheWalkwaysGoOnceTheRocketHasClimbedPast44) {
