@@ -370,6 +370,44 @@ TEST_F(Stage04RainTest, ItEndsWithItsPlayer) {
     EXPECT_EQ(slot_, nullptr);
 }
 
+// The rain's blocks as they go back to the allocator: its tags, and how many
+// more of its allocations the table gives.
+std::vector<int> g_rainFreed;
+int g_rainAllowed = 1 << 30;
+bool IsRainFile(const char* file) { return file && std::strcmp(file, "ef_fg_rain") == 0; }
+void* RainTagAlloc(std::size_t size, const char* file, int line) {
+    if (IsRainFile(file) && g_rainAllowed-- <= 0) return nullptr;
+    return GameAllocatorTable.alloc(size, file, line);
+}
+void RainTagFree(void* block, const char* file, int line) {
+    if (IsRainFile(file)) g_rainFreed.push_back(line);
+    GameAllocatorTable.free(block, file, line);
+}
+void* RainTagCalloc(std::size_t count, std::size_t size) { return GameAllocatorTable.calloc(count, size); }
+void* RainTagRealloc(void* block, std::size_t size) { return GameAllocatorTable.realloc(block, size); }
+const AllocatorTable kRainTagTable = {RainTagAlloc, RainTagFree, RainTagCalloc, RainTagRealloc};
+
+TEST_F(Stage04RainTest, BlocksGoBackUnderTheirOwnTags) {
+    const AllocatorTable* saved = GameAllocator;
+    AllocatorInstall(&kRainTagTable);
+    g_rainFreed.clear();
+    g_rainAllowed = 1 << 30;
+    Task* slot = nullptr;
+    Task* rain = RainStart(0, 10, &slot);
+    ASSERT_NE(rain, nullptr);
+    TaskDelete(rain);
+    EXPECT_EQ(g_rainFreed, (std::vector<int>{423, 425})) << "the destructor: drops, then work";
+    // The drops refused: the work goes back under the failed start's tag.
+    g_rainFreed.clear();
+    g_rainAllowed = 1;
+    slot = nullptr;
+    EXPECT_EQ(RainStart(0, 10, &slot), nullptr);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(g_rainFreed, (std::vector<int>{158}));
+    g_rainAllowed = 1 << 30;
+    AllocatorInstall(saved);
+}
+
 TEST(Stage04Rain, StreaksFollowTheCameraPitch) {
     EXPECT_NEAR(RainStreakLength(0x4000), 0.05f, 1e-4f); // straight down: dots
     EXPECT_NEAR(RainStreakLength(-0x4000), 0.05f, 1e-4f);
