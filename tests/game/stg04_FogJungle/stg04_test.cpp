@@ -184,6 +184,19 @@ std::vector<int> RainGroups() {
     return groups;
 }
 
+// Player n's rain task, or null.
+Task* RainOf(int n) {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->exec == RainExec && t->entity && t->entity->index == n) return t;
+            t = t->next;
+        } while (t != head);
+    }
+    return nullptr;
+}
+
 class Stage04LoadTest : public objecttest::ObjectTest {
   protected:
     void SetUp() override {
@@ -246,6 +259,24 @@ TEST_F(Stage04LoadTest, RainPerPresentPlayerAndEverythingGoesAgain) {
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "map free"), 1);
         TaskDeleteAll();
     }
+}
+
+TEST_F(Stage04LoadTest, ALoadThatFindsOneRainRunningStartsNone) {
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 0.0f, 0.0f}), nullptr);
+    ASSERT_NE(AddPlayer(1, 0, {50.0f, 0.0f, 0.0f}), nullptr);
+    g_twoPlayer = true;
+    Stage04Load();
+    ASSERT_EQ(RainGroups(), (std::vector<int>{60, 60}));
+    // Player 1's rain ends on its own (its slot is emptied); player 2's runs on.
+    Task* first = RainOf(0);
+    ASSERT_NE(first, nullptr);
+    TaskDelete(first);
+    Stage04Load();
+    EXPECT_EQ(RainGroups(), std::vector<int>{60});
+    EXPECT_EQ(RainOf(0), nullptr);
+    Stage04Free();
+    EXPECT_EQ(CountNamed("AmeExec"), 0);
+    TaskDeleteAll();
 }
 
 // --- The rain ---
