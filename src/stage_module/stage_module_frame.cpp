@@ -204,7 +204,9 @@ void LoadTail(const StageModule& stage, int i, int part) {
         if (kFrameStages[i] == 8) StageServiceRun(s.radarSet, true);
         if (part == kTailRadar) return;
     }
-    if (kStagePlayerTaskParameter[i][0] && stage.playerTask) {
+    // The per-player tasks start only when both slots are empty: a load that
+    // finds either one still running starts none.
+    if (kStagePlayerTaskParameter[i][0] && stage.playerTask && !slots.playerTasks[0] && !slots.playerTasks[1]) {
         const int parameter = kStagePlayerTaskParameter[i][TwoPlayers() ? 1 : 0];
         for (int n = 0; n < PlayerCount(); ++n) {
             if (!slots.playerTasks[n]) slots.playerTasks[n] = stage.playerTask(n, parameter);

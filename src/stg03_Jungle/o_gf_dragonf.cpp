@@ -52,6 +52,9 @@ void DrawBody(Task* task, bool wings) {
 std::int32_t DragonflyTurnStep(float speed, float radius) {
     float step = speed / (radius * 6.28f) * 360.0f * kDegree;
     if (std::isnan(step)) step = 0.0f; // no speed and no radius
+    // A radius of 0 (or one so small that a frame turns more than a quarter)
+    // would make the step infinite or overflow the angle: a frame turns at
+    // most the quarter turn, which ends the turning part of the track.
     if (!(std::fabs(step) <= static_cast<float>(kQuarter))) step = step < 0.0f ? -kQuarter : kQuarter;
     return static_cast<std::int32_t>(step);
 }

@@ -37,10 +37,17 @@ bool ViewHidden(int view) {
     return (PoseDisplayMode == 1 && view == 0) || (PoseDisplayMode == 2 && view == 1) || PoseDisplayMode == 3;
 }
 
+// The allocator's tags of the rain's blocks: the free of a failed start and
+// of the destructor keep their own numbers, so that a leak report names the
+// place that gave the block back.
+constexpr int kFailWorkLine = 158;
+constexpr int kFreeDropsLine = 423;
+constexpr int kFreeWorkLine = 425;
+
 void ReleaseWork(RainWork* work) {
     if (!work) return;
-    MemFreeTagged(work->drops, kRainFile, __LINE__);
-    MemFreeTagged(work, kRainFile, __LINE__);
+    MemFreeTagged(work->drops, kRainFile, kFreeDropsLine);
+    MemFreeTagged(work, kRainFile, kFreeWorkLine);
 }
 
 // One drop's vertex as the textured billboards write it.
@@ -112,7 +119,7 @@ Task* RainStart(int player, int count, Task** slot) {
                                                       sizeof(qzVector), kRainFile, __LINE__))
              : nullptr;
     if (!work || !drops) {
-        if (work) MemFreeTagged(work, kRainFile, __LINE__);
+        if (work) MemFreeTagged(work, kRainFile, kFailWorkLine);
         TaskDelete(task);
         return nullptr;
     }

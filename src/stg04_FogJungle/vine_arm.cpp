@@ -166,6 +166,7 @@ void Display(Task* task) {
     const qzObject* base = VineModelFind ? VineModelFind(w->kind->baseModel) : nullptr;
     const qzObject* arm = VineModelFind ? VineModelFind(w->kind->armModel) : nullptr;
     const qzObject* tip = VineModelFind ? VineModelFind(w->kind->tipModel) : nullptr;
+    VineTexListSet(w->kind->texlist);
     qzMtxPush();
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);

@@ -140,7 +140,11 @@ void Bend(const Task* task, KaramiWork* w) {
     const float factor = e->scale.y + 1.0f;
     const int sign = Mirrored(e) ? -1 : 1;
     // Wind steps: the flatter the wobble, the more segments share the quarter
-    // turn (never fewer than one, never more than nine).
+    // turn (never fewer than one, never more than nine). A wobble of 0 or
+    // less leaves a cosine of 0 or below, where the count would be infinite,
+    // zero or negative (a division by zero or a chain wound backwards): such
+    // a vine takes nine steps, the count the formula tends to as the wobble
+    // falls to 0.
     const float cosine = qzCosAng(0x4000 - w->wobble);
     const float parts = cosine > 0.0f ? 3.14159265f / (15.0f * cosine) + 1.0f : 9.0f;
     const std::int32_t g = parts < 9.0f ? std::max(1, static_cast<std::int32_t>(parts)) : 9;

@@ -127,12 +127,16 @@ void RollingSound(Task* task, RollingWork* w, const RollingStageRow& row) {
 // The circle: the turn of this frame, the rise and fall of the swing.
 float RollingAdvance(const EntityData* e, RollingWork* w) {
     const float r1 = e->scale.x;
+    // A circle of radius 0 has no turn to give (the division would make the
+    // travel infinite and the vine's angles undefined): it does not turn.
     float turn = r1 != 0.0f ? w->speed / (r1 * 2.0f * 3.14f) * 360.0f : 0.0f;
     w->travel += std::fabs(turn);
     float swing;
     if (w->travel < w->stopTravel) {
         float phase;
         if (w->travel <= w->releaseTravel)
+            // No release travel (R3 of 0 or less): only a travel of 0 gets
+            // here, and its phase is 0 rather than 0 / 0.
             phase = w->releaseTravel > 0.0f ? 100.0f * w->travel / w->releaseTravel : 0.0f;
         else
             phase = 100.0f + 80.0f * (w->travel - w->releaseTravel) / (w->stopTravel - w->releaseTravel);
@@ -154,6 +158,7 @@ float RollingAdvance(const EntityData* e, RollingWork* w) {
 void RollingBend(const Task* task, RollingWork* w) {
     const EntityData* e = task->entity;
     const float r1 = e->scale.x, factor = e->scale.y + 1.0f;
+    // As in the advance: radius 0 gives no turn, so no bend from it.
     const std::int32_t bb =
         r1 != 0.0f ? static_cast<std::int32_t>(w->speed / (r1 * 2.0f * 3.14f) * 360.0f * -2.0f * kUnits) : 0;
     const std::int32_t ab = static_cast<std::int32_t>(w->swingChange / (factor * 100.0f * 2.0f * 3.14f) *

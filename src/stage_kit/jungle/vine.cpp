@@ -28,6 +28,15 @@ const qzObject* FindInLibrary(const char* name) {
 
 const qzObject* (*VineModelFind)(const char* name) = FindInLibrary;
 
+qzTexList* (*VineTexListFind)(const char* name) = [](const char* name) {
+    return static_cast<qzTexList*>(DataLibGetSymbol(name));
+};
+
+void VineTexListSet(const char* name) {
+    if (!name || !VineTexListFind) return;
+    if (qzTexList* list = VineTexListFind(name)) qzTexListSetCurrent(list);
+}
+
 bool VineChainCopy(VineHead* head, const qzObject* model) {
     head->model = model;
     head->nodes = nullptr;
@@ -207,8 +216,6 @@ void VineChainBend(VineHead* head, const VineSwing& s, float bend, float scale) 
 
 void VineDrawChain(const VineHead& head, const char* texlistName) {
     if (!head.nodes) return;
-    if (texlistName) {
-        if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(texlistName))) qzTexListSetCurrent(list);
-    }
+    VineTexListSet(texlistName);
     qzObjectTraverse(head.nodes, qzChunkModelDrawCached);
 }

@@ -9,6 +9,7 @@
 
 struct Task;
 struct qzObject;
+struct qzTexList;
 
 // The head of every vine object's work: the chain copy, the tip it gives and
 // the catch counter (counting up while free, -1 while a player hangs on it).
@@ -88,6 +89,11 @@ void VineChainBend(VineHead* head, const VineSwing& s, float bend, float scale);
 // The drawing of a vine: the texture list named, then the chain under the
 // matrix on the stack top.
 void VineDrawChain(const VineHead& head, const char* texlistName);
+// The texture list named `name` of the data library, or null. Tests put
+// their own list here.
+extern qzTexList* (*VineTexListFind)(const char* name);
+// Makes the named texture list current; a missing list leaves the current one.
+void VineTexListSet(const char* name);
 
 // Sets the node's segment to the model's times `scale`.
 void VineNodeLength(VineHead* head, int i, float scale);

@@ -1,14 +1,18 @@
 // Stage 04's swinging vine arms: the fling after 100 degrees with each arm's
 // direction and strength, the swing back, an arm without acceleration, the
-// cooling after a release, the freeze, and the allocation refused.
+// cooling after a release, the freeze, the arm's texture list, and the
+// allocation refused.
 #include <gtest/gtest.h>
 
+#include "graphics/draw/qz_render_state.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/core/task.h"
 #include "src/stg04_FogJungle/stg04_objects.h"
 #include "src/stg04_FogJungle/vine_arm.h"
 #include "tests/game/stage_kit/jungle/vine_fixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace vine_arm_test {
 
@@ -138,6 +142,30 @@ TEST_F(ArmTest, InATimeStopAFreeArmKeepsStillAndAnArmCaughtInItSwings) {
         TaskDelete(t);
         MoveTo(0, {0.0f, 200.0f, 0.0f});
     }
+}
+
+TEST_F(ArmTest, EachArmDrawsWithTheVinesTextureList) {
+    static qzTexList g_armList;
+    qzTexList* (*savedFind)(const char*) = VineTexListFind;
+    VineTexListFind = [](const char* name) -> qzTexList* {
+        return std::strcmp(name, "texlist_s04_tuta") == 0 ? &g_armList : nullptr;
+    };
+    qzMaterialState* savedMaterial = qzCurrentMaterial;
+    qzMaterialState material{};
+    qzCurrentMaterial = &material;
+    ASSERT_NE(PlayerAt(0, {0.0f, 200.0f, 0.0f}), nullptr);
+    const TaskFunc arms[] = {ObjectYokoTuta, ObjectTateTuta};
+    for (const TaskFunc entry : arms) {
+        Task* t = Arm(entry, {1.0f, 2.0f, 0.5f});
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(t->display, nullptr);
+        material.texList = nullptr;
+        t->display(t);
+        EXPECT_EQ(material.texList, &g_armList);
+        TaskDelete(t);
+    }
+    qzCurrentMaterial = savedMaterial;
+    VineTexListFind = savedFind;
 }
 
 TEST_F(ArmTest, ARefusedWorkMakesNoArm) {

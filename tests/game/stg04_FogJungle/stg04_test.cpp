@@ -184,6 +184,19 @@ std::vector<int> RainGroups() {
     return groups;
 }
 
+// Player n's rain task, or null.
+Task* RainOf(int n) {
+    for (Task* head : TaskLevelHeads) {
+        if (!head) continue;
+        Task* t = head;
+        do {
+            if (t->exec == RainExec && t->entity && t->entity->index == n) return t;
+            t = t->next;
+        } while (t != head);
+    }
+    return nullptr;
+}
+
 class Stage04LoadTest : public objecttest::ObjectTest {
   protected:
     void SetUp() override {
@@ -246,6 +259,24 @@ TEST_F(Stage04LoadTest, RainPerPresentPlayerAndEverythingGoesAgain) {
         EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "map free"), 1);
         TaskDeleteAll();
     }
+}
+
+TEST_F(Stage04LoadTest, ALoadThatFindsOneRainRunningStartsNone) {
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 0.0f, 0.0f}), nullptr);
+    ASSERT_NE(AddPlayer(1, 0, {50.0f, 0.0f, 0.0f}), nullptr);
+    g_twoPlayer = true;
+    Stage04Load();
+    ASSERT_EQ(RainGroups(), (std::vector<int>{60, 60}));
+    // Player 1's rain ends on its own (its slot is emptied); player 2's runs on.
+    Task* first = RainOf(0);
+    ASSERT_NE(first, nullptr);
+    TaskDelete(first);
+    Stage04Load();
+    EXPECT_EQ(RainGroups(), std::vector<int>{60});
+    EXPECT_EQ(RainOf(0), nullptr);
+    Stage04Free();
+    EXPECT_EQ(CountNamed("AmeExec"), 0);
+    TaskDeleteAll();
 }
 
 // --- The rain ---
@@ -368,6 +399,44 @@ TEST_F(Stage04RainTest, ItEndsWithItsPlayer) {
     PlayerTasks[0] = player_;
     EXPECT_FALSE(Alive(rain_));
     EXPECT_EQ(slot_, nullptr);
+}
+
+// The rain's blocks as they go back to the allocator: its tags, and how many
+// more of its allocations the table gives.
+std::vector<int> g_rainFreed;
+int g_rainAllowed = 1 << 30;
+bool IsRainFile(const char* file) { return file && std::strcmp(file, "ef_fg_rain") == 0; }
+void* RainTagAlloc(std::size_t size, const char* file, int line) {
+    if (IsRainFile(file) && g_rainAllowed-- <= 0) return nullptr;
+    return GameAllocatorTable.alloc(size, file, line);
+}
+void RainTagFree(void* block, const char* file, int line) {
+    if (IsRainFile(file)) g_rainFreed.push_back(line);
+    GameAllocatorTable.free(block, file, line);
+}
+void* RainTagCalloc(std::size_t count, std::size_t size) { return GameAllocatorTable.calloc(count, size); }
+void* RainTagRealloc(void* block, std::size_t size) { return GameAllocatorTable.realloc(block, size); }
+const AllocatorTable kRainTagTable = {RainTagAlloc, RainTagFree, RainTagCalloc, RainTagRealloc};
+
+TEST_F(Stage04RainTest, BlocksGoBackUnderTheirOwnTags) {
+    const AllocatorTable* saved = GameAllocator;
+    AllocatorInstall(&kRainTagTable);
+    g_rainFreed.clear();
+    g_rainAllowed = 1 << 30;
+    Task* slot = nullptr;
+    Task* rain = RainStart(0, 10, &slot);
+    ASSERT_NE(rain, nullptr);
+    TaskDelete(rain);
+    EXPECT_EQ(g_rainFreed, (std::vector<int>{423, 425})) << "the destructor: drops, then work";
+    // The drops refused: the work goes back under the failed start's tag.
+    g_rainFreed.clear();
+    g_rainAllowed = 1;
+    slot = nullptr;
+    EXPECT_EQ(RainStart(0, 10, &slot), nullptr);
+    EXPECT_EQ(slot, nullptr);
+    EXPECT_EQ(g_rainFreed, (std::vector<int>{158}));
+    g_rainAllowed = 1 << 30;
+    AllocatorInstall(saved);
 }
 
 TEST(Stage04Rain, StreaksFollowTheCameraPitch) {
