@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/texture/qz_texlist.h"
@@ -322,6 +323,30 @@ TEST_F(MsModelTexLists, TheHighwaysPressKeepsItsOwnList) {
     Show(Placed(CeHammerEntry, 14));
     SortedQueueFree();
     EXPECT_EQ(qzCurrentMaterial->texList, &Stage14ObjTex);
+}
+
+// A parked car is drawn turned about x and z as well as y: turned half round
+// about z, the head lights that face the view hang below its ground (the
+// demo car's middle is 7 up; its lights 2.5 across either way).
+TEST_F(MsModelTexLists, AParkedCarIsDrawnWithItsWholeRotation) {
+    Task* t = Placed(CarKazEntry, kTaskEntity, 0.0f, 2.0f);
+    ASSERT_NE(t, nullptr);
+    t->exec(t);
+    t->entity->rot.z = 0x8000;
+    rec()->ClearCalls();
+    t->display(t);
+    int lights = 0;
+    for (const auto& d : Draws()) {
+        if (d.args[0] != static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleStrip)) continue;
+        const auto* f = Vertices<float>(d);
+        const std::size_t stride = d.args[2] / sizeof(float);
+        std::uint32_t colour;
+        std::memcpy(&colour, &f[3], sizeof colour);
+        if (colour != 0xFFFFFFFFu) continue;
+        ++lights;
+        for (int v = 0; v < 4; ++v) EXPECT_LT(f[v * stride + 1], -4.0f);
+    }
+    EXPECT_EQ(lights, 2);
 }
 
 } // namespace ms_model_texlists_test
