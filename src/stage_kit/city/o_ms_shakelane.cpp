@@ -32,12 +32,12 @@ void Lane2Fade(Task* task) { ShakeLaneDraw(task, kMsShakeLane2, true); }
 const ShakeLaneStage kMsShakeLane = {
     kShakeRegistrySlots, StreetSlot, StreetKind, false, true, true, true, true, 3, 5, 4, 5, 6,
     "ms_slane_land", "ms_slane_swing_land", "ms_slane", "ms_slane_damaged", &Stage17ObjTex,
-    "texlist_ms_slane", "texlist_ms_slane_damaged",
+    "texlist_ms_slane", "texlist_ms_slane_damaged", 0x2400,
 };
 const ShakeLaneStage kMsShakeLane2 = {
     kShakeRegistrySlots, StreetSlot, StreetKind2, true, false, true, true, true, 3, 5, 4, 5, 6,
     "ms_slane_land", "ms_slane_swing_land", "ms_slane", "ms_slane_damaged", &Stage17ObjTex,
-    "texlist_ms_slane", "texlist_ms_slane_damaged",
+    "texlist_ms_slane", "texlist_ms_slane_damaged", 0x2400,
 };
 
 void ShakeControllerEntry(Task* task) {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -297,13 +298,28 @@ void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted) {
     else qzMtxRotXOrTop(nullptr, w->tilt);
     if (qzTexList* list = Stage17BoundTexList(damaged ? s.damagedTexList : s.intactTexList, s.textures))
         qzTexListSetCurrent(list);
+    const std::uint32_t control = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    if (s.drawControl) {
+        qzControlFlags |= s.drawControl | (sorted ? 0x800u : 0u);
+        if (sorted) {
+            RenderStateWords[1] = 0xFFu;
+            RenderStateWords[2] = 0xA00u;
+        }
+    }
     if (!sorted) {
         ModelDrawSorted(model);
     } else {
+        // The fading look is its one model drawn with the alpha in its
+        // colour's top byte: each look is a single model in the data, with
+        // no separate chunk copy whose materials would be tinted instead.
         float a = w->alpha * 255.0f;
         a = a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a);
         ModelDrawSortedFlag(model, (static_cast<std::uint32_t>(a) << 24) | 0xFFFFFFu);
     }
+    qzControlFlags = control;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
     qzMtxPop();
 }
 
@@ -493,6 +509,8 @@ void ShakeLaneFrame(Task* task, const ShakeLaneStage& s) {
     Task* column = RhColumnAt(s.slotOf(task->entity));
     if (!w || !column) return;
     CarryClear(task);
+    // While the game is frozen the column's clock stands still, and its
+    // lanes, which follow that clock, with it.
     if (!StageFrozen) {
         if (!RunMode(task, w, column, s)) return;
         CommonStep(task, w, column, s);

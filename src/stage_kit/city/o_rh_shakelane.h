@@ -116,6 +116,10 @@ struct ShakeLaneStage {
     // has it bound (null, or not bound: the look draws with textures).
     const char* intactTexList = nullptr;
     const char* damagedTexList = nullptr;
+    // Drawing control bits set for the lane's draw (the fading pass adds
+    // 0x800, the material masks, and sets render-state words 1 and 2 to
+    // 0xFF and 0xA00), restored after it.
+    std::uint32_t drawControl = 0;
 };
 
 // The column's and the lane's slot functions, for a row of differences.
