@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
@@ -37,6 +38,10 @@ bool Culled(const EntityData* e, float margin) {
 void FogBack(std::uint8_t on) {
     FogOnFlag = on;
     qzFogApply();
+}
+
+void Blend(std::uint32_t code) {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | code;
 }
 
 } // namespace
@@ -87,9 +92,11 @@ void RhLampGlowDraw(Task* task, const RhLampStage& s) {
     const float len = std::sqrt(p.x * p.x + p.y * p.y + (p.z * 0.001f) * (p.z * 0.001f));
     const auto angle = static_cast<std::int32_t>(len * 3.0f * 182.04445f);
     FogBack(0);
+    Blend(0x84000000u); // additive
     qzTexListSetCurrent(s.textures);
     const qzVector at = {0.0f, 11.5f, 0.0f};
     BillboardDrawTex(0, &at, angle, 6.0f, 6.0f, RhLampGlowColour(e->counter), 1, 0.0f);
+    Blend(kMaterialBlendAlpha);
     FogBack(1);
     qzMtxPop();
 }

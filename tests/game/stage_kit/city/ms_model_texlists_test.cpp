@@ -349,4 +349,23 @@ TEST_F(MsModelTexLists, AParkedCarIsDrawnWithItsWholeRotation) {
     EXPECT_EQ(lights, 2);
 }
 
+// The lamp's glow is an additive sprite with fog off; the material's normal
+// blending and the fog come back after it.
+TEST_F(MsModelTexLists, TheLampsGlowIsAdditive) {
+    Task* lamp = Placed(RLightEntry, kTaskEntity);
+    ASSERT_NE(lamp, nullptr);
+    qzCurrentMaterial->attr = kMaterialBlendAlpha;
+    rec()->ClearCalls();
+    Show(lamp, true);
+    ASSERT_FALSE(Draws().empty());
+    bool additive = false;
+    for (const auto& c : rec()->CallsOf(platform::gpu::Call::SetRenderState))
+        if (c.args[0] == static_cast<std::uint32_t>(platform::gpu::RenderStateType::DestBlend) &&
+            c.args[1] == static_cast<std::uint32_t>(platform::gpu::Blend::One))
+            additive = true;
+    EXPECT_TRUE(additive) << "the glow adds to what lies behind it";
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(FogOnFlag, 1);
+}
+
 } // namespace ms_model_texlists_test
