@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
@@ -323,6 +324,21 @@ TEST_F(MsModelTexLists, TheHighwaysPressKeepsItsOwnList) {
     Show(Placed(CeHammerEntry, 14));
     SortedQueueFree();
     EXPECT_EQ(qzCurrentMaterial->texList, &Stage14ObjTex);
+}
+
+// A plain street prop turns by its object's own y angle on top of its
+// heading: the demo's plain prop (row 4) is turned a quarter by its node, so
+// the world matrix it is drawn with takes x onto z (its first element, the
+// cosine of the turn, is 0; 1 without the node's turn).
+TEST_F(MsModelTexLists, APlainPropTurnsByItsObjectsOwnAngle) {
+    Task* t = Placed(RobjEntry, kTaskEntity, 4.0f);
+    ASSERT_NE(t, nullptr);
+    rec()->ClearCalls();
+    Show(t);
+    ASSERT_FALSE(Draws().empty());
+    float world[16];
+    QXVShaderWorldGet(world);
+    EXPECT_NEAR(world[0], 0.0f, 1e-4f);
 }
 
 // A parked car is drawn turned about x and z as well as y: turned half round
