@@ -3,9 +3,10 @@
 
 #include <cmath>
 
-void CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* velocity) {
+int CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* velocity) {
     // Probe k: its axis (0 x, 2 z) and the side it looks to (-1, +1).
     constexpr int kSides[4] = {0, 1, 4, 5};
+    int bounced = 0;
     for (const int k : kSides) {
         const LandSurfaceHit& hit = walls->hits[k];
         const int axis = k / 2;
@@ -17,5 +18,7 @@ void CeWallBounce(const LandSixAxisQuery* walls, qzVector* position, qzVector* v
         if (plus ? p < hit.coordinate : p > hit.coordinate) continue;
         p = hit.coordinate;
         v = plus ? -0.7f * std::fabs(v) : 0.7f * std::fabs(v);
+        ++bounced;
     }
+    return bounced;
 }

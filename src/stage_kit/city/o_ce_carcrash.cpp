@@ -77,18 +77,52 @@ void Retire(Task* task) {
     task->exec = TaskDelete;
 }
 
+// The wreck's shapes: a city car's wreck has the three that follow the car's
+// own in its row; a knocked parked car's wreck only the row's last one.
+const CollisionShape* WreckShapes(const CeCarKind& row, int* count) {
+    *count = row.wreckIsFar ? 1 : row.shapeCount;
+    return row.shapes + 2 * row.shapeCount - *count;
+}
+
+// A knocked parked car's wreck on the ground (`v` its velocity in the
+// ground's frame): the landing sound, the first landing's bounce, the later
+// contacts', the spin cut to a tenth and pitch and roll coming round to the
+// ground's.
+void ParkedWreckOnGround(EntityData* e, CeCarCrashWork* w, qzVector* v) {
+    const float vn = std::fabs(v->y);
+    if (v->y < 0.0f) {
+        if (vn > 0.2f)
+            SePlayAt(kCeParkedLandingSound, &e->pos.x, nullptr, 0, std::min(Trunc(2.0f * (vn - 0.2f) - 20.0f), 5) + 30);
+        if (!w->landed) {
+            const float k = e->action > 1 ? 0.4f : 0.15f;
+            *v = {v->x * k, vn * k, v->z * k};
+        } else {
+            v->y = 0.6f * vn;
+        }
+    }
+    w->landed = 1;
+    w->spin = {Trunc(static_cast<float>(w->spin.x) * 0.1f), Trunc(static_cast<float>(w->spin.y) * 0.1f),
+               Trunc(static_cast<float>(w->spin.z) * 0.1f)};
+    const auto pitch = static_cast<std::int16_t>(w->tilt.x - e->rot.x);
+    const auto roll = static_cast<std::int16_t>(w->tilt.z - e->rot.z);
+    e->rot.x += Trunc(static_cast<float>(pitch) / 35.0f);
+    e->rot.z += Trunc(static_cast<float>(roll) / 90.0f);
+}
+
 void PlaceShapes(Task* task) {
     CollisionInfo* info = task->entity->colli;
     const CeCarKind* row = RowOf(task);
     if (!info || !row) return;
+    int count = 0;
+    const CollisionShape* shapes = WreckShapes(*row, &count);
     const EntityData* e = task->entity;
     qzMatrix m = Identity();
     qzMtxTranslate(&m, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotY(&m, e->rot.y);
     qzMtxRotX(&m, e->rot.x);
     qzMtxRotZ(&m, e->rot.z);
-    for (int i = 0; i < info->shapeCount && i < row->shapeCount; ++i)
-        qzPointTransform(&m, &row->shapes[row->shapeCount + i].centre, &info->shapes[i].centre, 0);
+    for (int i = 0; i < info->shapeCount && i < count; ++i)
+        qzPointTransform(&m, &shapes[i].centre, &info->shapes[i].centre, 0);
     CollisionCalcRadius(task);
 }
 
@@ -175,7 +209,9 @@ Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAn
     w->tilt = {rotation.x, rotation.y, 0};
     CeCarCrashSpin(task, kind, row.flags);
     const int list = (life != 0 || (row.flags & kCeCarWreckList4)) ? 4 : 5;
-    CollisionInit(task, row.shapes + row.shapeCount, row.shapeCount, list);
+    int count = 0;
+    const CollisionShape* shapes = WreckShapes(row, &count);
+    CollisionInit(task, shapes, count, list);
     PlaceShapes(task);
     task->spare1.i = life != 0 ? life : kLongLife;
     e->command = static_cast<std::uint8_t>(life != 0 ? kShortFade : kLongFade);
@@ -246,7 +282,12 @@ void ObjectCarCrashExec(Task* task) {
     if (((e->counter + life) & every) == 0) Probe(task, w, false);
     w->velocity.y -= kGravity;
     e->pos = {e->pos.x + w->velocity.x, e->pos.y + w->velocity.y, e->pos.z + w->velocity.z};
-    CeWallBounce(&w->walls, &e->pos, &w->velocity);
+    const bool parked = row->wreckIsFar;
+    if (CeWallBounce(&w->walls, &e->pos, &w->velocity) > 0 && parked) {
+        w->spin.x += Trunc((Rand01() - 0.5f) * 1.5f * kDegrees);
+        w->spin.y += Trunc((Rand01() - 0.5f) * 0.1f * kDegrees);
+        w->spin.z += Trunc((Rand01() - 0.5f) * 1.5f * kDegrees);
+    }
     e->rot = {e->rot.x + w->spin.x, e->rot.y + w->spin.y, e->rot.z + w->spin.z};
 
     // The ground: the plane through the contact point, tilted as the ground.
@@ -268,8 +309,14 @@ void ObjectCarCrashExec(Task* task) {
     qzVector turned;
     qzVecTransform(&body, &corner, &turned);
     const float d = local.y;
-    const float extent = std::fabs(turned.y) + row->half[1];
-    if (d < extent) {
+    // A city car's wreck stands on its turned corner above the contact point;
+    // a parked car's rests just above the surface (its row's box height is
+    // the push box's, not the body's).
+    const float extent = parked ? kCeParkedWreckRest : std::fabs(turned.y) + row->half[1];
+    if (d < extent && parked) {
+        ParkedWreckOnGround(e, w, &v);
+        local.y = extent;
+    } else if (d < extent) {
         if (e->counter == 0 && w->age > 5 && life > 25) life = 25;
         const float vn = std::fabs(v.y);
         if (vn > 0.2f)

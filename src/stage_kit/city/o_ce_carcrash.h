@@ -22,9 +22,18 @@ struct CeCarCrashWork {
     qzAngle3 spin;     // a frame
     std::int32_t age;
     std::int32_t unseen; // frames in a row not drawn
+    std::int32_t landed; // a parked car's wreck has touched the ground once
     LandSixAxisQuery walls; // the surfaces about the wreck at the last probe
     ShadeTexture shade;     // the cast shadow
 };
+// A knocked parked car's wreck (a streets' row) rests this far above the
+// ground; its first landing keeps 0.4 of its speed after a strong knock (kind
+// above 1), else 0.15, later contacts 0.6 of the vertical speed; on the ground
+// its spin drops to a tenth and its pitch and roll come round to the ground's
+// by 1/35 and 1/90 of the difference a frame. A wall it comes off gives its
+// spin a random turn of up to 0.75 degrees a frame about x and z, 0.05 about y.
+inline constexpr float kCeParkedWreckRest = 0.11f;
+inline constexpr int kCeParkedLandingSound = 0x002;
 // Creates the wreck ("ObjectCarCrashExec"): life 0 means 500 frames with a
 // fade of 55, else the life given with a fade of 15. Null when it cannot be made.
 Task* CeCarCrashStart(const CeCarKind& row, const qzVector& position, const qzAngle3& rotation, const qzVector& velocity,

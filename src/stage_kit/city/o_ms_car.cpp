@@ -149,14 +149,21 @@ void Knock(Task* task, int player, int kind) {
         if (len > 0.0f) {
             FlashStartSimple(centre.x + d.x * reach / len, centre.y + d.y * reach / len, centre.z + d.z * reach / len,
                              6.0f, 0);
+            // Thrown away from the attacker at 2.0 a frame: the push that
+            // this car writes into a player points from the car to the
+            // player, so the car thrown along it would fly back into its
+            // attacker (and an attack that pushed nobody has none).
             launch = {d.x / len * 2.0f, 1.1f, d.z / len * 2.0f};
         }
         if (const PlayerMoveWork* mv = PlayerMoveWorks[player]) {
-            launch = {launch.x + 0.3f * mv->velocity.x, launch.y + 0.7f, launch.z + 0.3f * mv->velocity.z};
-            const qzVector v{0.8f * mv->velocity.x, 0.8f * mv->velocity.y + 0.6f, 0.8f * mv->velocity.z};
+            const qzVector& u = mv->velocity;
+            if (u.x != 0.0f || u.y != 0.0f || u.z != 0.0f)
+                launch = {launch.x + 0.3f * u.x, launch.y + 0.7f, launch.z + 0.3f * u.z};
+            const qzVector v{0.8f * u.x, 0.8f * u.y + 0.6f, 0.8f * u.z};
             PlayerSetVelocity(player, &v);
         }
     }
+    // The launch rises at 1.1 or more here, above any floor its rise could need.
     if (std::fabs(launch.x) + std::fabs(launch.z) < 0.1f) {
         launch.x += Rand01() - 0.5f;
         launch.z += Rand01() - 0.5f;
@@ -166,6 +173,7 @@ void Knock(Task* task, int player, int kind) {
     const int key = CeCarCrashCount % 6;
     ++CeCarCrashCount;
     SePlayTimedAt(Rand01() < 0.5f ? 0x000 : 0x001, &kKeys[key], &e->pos.x, 0, 60, 80);
+    // No switch of this game keeps knocked cars: the placed car goes for good.
     ObjectRetire(task);
     task->display = nullptr;
     EsShakeRadStart(&e->pos, 300.0f, 0.3f);
@@ -262,6 +270,8 @@ void MsCarExec(Task* task) {
     if (w->age < kMsCarMaxAge) ++w->age;
     const CeCarKind& row = RowOf(task);
     CeCarShapesPlace(task, true, row);
+    // The car's shapes stay on: a knocked car is deleted on the frame of its
+    // knock, so it never lives on with them off.
     const bool pushed = PushOut(task, row);
     const CollisionInfo* info = task->entity->colli;
     if (MsCarKnockable(w->age) && info && info->hitCount > 0 && (pushed || CollisionHitByType1(task))) {
@@ -359,6 +369,8 @@ void MsCarDisplay(Task* task) {
     qzTexListSetCurrent(Stage17ModelTexList(row.nearTexList));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
     const auto* body = static_cast<const qzModel*>(car->model.get());
     ModelDrawSorted(body);
     MsCarShadeDraw(e, row);

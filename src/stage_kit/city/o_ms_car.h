@@ -32,6 +32,8 @@ inline constexpr int kMsCarMaxAge = 125;
 inline constexpr int kMsCarKnockAge = 21;
 inline bool MsCarKnockable(int age) { return age >= kMsCarKnockAge; }
 
+// The car's work: the world-space shape centres live in its collision
+// record (placed each frame), so the work keeps only the kind and the age.
 struct MsCarWork {
     std::int32_t kind; // row of MsCarKindTable
     std::int32_t age;

@@ -76,18 +76,29 @@ void BuildMatrix(Task* task) {
     qzMtxTranslate(m, 0.0f, half, -foot);
 }
 
-void Quake(const EntityData* e) {
+// The landing quake on player 1's pad, its strength falling with the
+// player's distance to the slab's top edge where the slab came down (the
+// steps of strength by distance are ours). No screen-wide quake goes with
+// it: none of its values are given.
+void Quake(Task* task) {
     const EntityData* p = PlayerEntities[0];
     if (!p) return;
-    const float dx = p->pos.x - e->pos.x, dz = p->pos.z - e->pos.z;
-    const float d = std::sqrt(dx * dx + dz * dz);
+    const EntityData* e = task->entity;
+    qzVector top = e->pos;
+    if (const MsSlabBlocks* b = BlocksOf(task); b && b->matrix) {
+        const qzVector local = {0.0f, 50.0f * Height(e), 0.0f};
+        qzPointTransform(b->matrix, &local, &top, 0);
+    }
+    const float dx = p->pos.x - top.x, dy = p->pos.y - top.y, dz = p->pos.z - top.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
     const int power = d < 100.0f ? 7 : (d < 300.0f ? 4 : (d < 600.0f ? 2 : 0));
     if (power) VibrationStart(0, power, 20, 0);
 }
 
 void Landed(Task* task) {
     EntityData* e = task->entity;
-    Quake(e);
+    BuildMatrix(task); // at the angle it came down at
+    Quake(task);
     if (MsSlabFallsFlat(e->rot.x)) {
         const qzAngle3 turn = {0, e->rot.y, 0};
         qzVector at = e->pos;

@@ -35,6 +35,10 @@ void FanDisplay(Task* task) { RhFanDraw(task, kMsLamps); }
 
 } // namespace
 
+// The glow sprites (the lamp's, the beacons') draw with the streets' object
+// list: the streets' data has no glow list of its own, its glow pictures
+// stand in the object list. The lamp and the fan run the highway's code and
+// stand still with it while the game is frozen.
 const RhLampStage kMsLamps = {&Stage17ObjTex, "ms_rlight", "ms_fun", kFanSound, 0, kFanFrames,
                               "texlist_ms_rlight", "texlist_ms_fun"};
 

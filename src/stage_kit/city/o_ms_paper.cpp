@@ -98,9 +98,10 @@ MsPaperSheet* EfMsPaper3DStart(const qzVector* position, const qzAngle3* angles,
     if (!s) return nullptr;
     qzMatrix m;
     qzMtxTranslationMake(&m, position->x, position->y, position->z);
-    qzMtxRotX(&m, angles->x);
-    qzMtxRotY(&m, angles->y);
+    // Turned as the display turns the sheet: about z, then y, then x.
     qzMtxRotZ(&m, angles->z);
+    qzMtxRotY(&m, angles->y);
+    qzMtxRotX(&m, angles->x);
     const qzVector local = desc ? qzVector{desc->offset[0], desc->offset[1], desc->offset[2]} : qzVector{0, 0, 0};
     qzPointTransform(&m, &local, &s->position, 0);
     s->velocity = *velocity;

@@ -23,13 +23,16 @@
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/enemy/murak/e_murak.h"
 #include "src/effect/ef_crash3D.h"
+#include "src/effect/ef_drawservice.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
 #include "src/hud/score.h"
 #include "src/object/comobj.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/city_textures.h"
+#include "src/stage_kit/city/o_ms_sobj.h"
 #include "src/stage_kit/city/rh_road_lamps.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -133,21 +136,26 @@ bool Hit(Task* task, const PropWork* w) {
     return w->table->boss && (task->entity->flags & 0x4);
 }
 
-int HitPlayer(Task* task) {
-    const Task* other = CollisionHitByPlayerTask(task);
-    for (int n = 0; n < 2; ++n)
-        if (other && other == PlayerTasks[n]) return n;
-    return -1;
-}
 
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }
 
+// A prop's height: its model's bounding sphere across (40 without a model).
+float PropHeight(const qzModel* prop) { return prop ? 2.0f * prop->radius : 40.0f; }
+
+// A look of the prop: the streets' props are sorted models, the boss
+// arena's chunk models.
+void DrawLook(const qzObject* look, bool chunk) {
+    if (chunk) qzChunkModelDrawCached(look->model.get());
+    else ModelDrawSorted(ModelOf(look));
+}
+
 // A part of the prop (a glow or a lamp) at its offset, tinted.
-void DrawPart(const qzObject* part, std::uint32_t colour) {
+void DrawPart(const qzObject* part, std::uint32_t colour, bool chunk) {
     const qzModel* m = ModelOf(part);
     if (!m || !qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, part->pos[0], part->pos[1], part->pos[2]);
-    ModelDrawSortedFlag(m, colour);
+    if (chunk) DrawModelTinted(colour, static_cast<qzChunkModel*>(part->model.get()));
+    else ModelDrawSortedFlag(m, colour);
     qzMtxPop();
 }
 
@@ -155,7 +163,7 @@ void DrawPart(const qzObject* part, std::uint32_t colour) {
 // its base), with small random turns and speeds.
 void ScatterPaper(const EntityData* e, const qzModel* prop) {
     const auto* sheet = static_cast<const qzModel*>(DataLibGetSymbol("ms_paper"));
-    const float height = prop ? 2.0f * prop->radius : 40.0f;
+    const float height = PropHeight(prop);
     const qzVector at = {e->pos.x, e->pos.y + height * 0.38f, e->pos.z};
     for (int i = 0; i < 8; ++i) {
         const qzAngle3 turn = {static_cast<std::int32_t>((Rand01() - 0.5f) * 0x2000), e->rot.y + i * 0x2000,
@@ -186,6 +194,8 @@ void Break(Task* task, PropWork* w, int player) {
         const qzVector& p = PlayerEntities[player]->pos;
         float dx = e->pos.x - p.x, dz = e->pos.z - p.z;
         const float len = std::sqrt(dx * dx + dz * dz);
+        // Thrown level away from the player who struck it (the way the blow
+        // goes), not back at the player.
         const float k = row.behaviour == PropBehaviour::TopPart ? 0.6f : 2.0f;
         if (len > 0.0f) throwing = {dx / len * k, 0.8f, dz / len * k};
     }
@@ -242,11 +252,22 @@ void BehaviourFrame(Task* task, PropWork* w) {
             task->exec = TaskDelete;
             return;
         }
-        const int byPlayer = HitPlayer(task);
-        const bool hit = Hit(task, w) || (row.behaviour != PropBehaviour::Break && byPlayer >= 0);
+        bool hit = false;
+        int player = -1;
+        if (row.behaviour == PropBehaviour::Break) {
+            hit = Hit(task, w);
+        } else {
+            // The player-aware kinds are struck through a common hit child
+            // (an attack target) at the prop's top, which marks the prop hit
+            // and which player struck it.
+            if (!(e->command & kPropHit) && !task->firstChild) {
+                const qzVector top = {e->pos.x, e->pos.y + PropHeight(ModelOf(Object(row.object))), e->pos.z};
+                ComObjCreateChildAtMarked(task, &top);
+            }
+            hit = (e->command & kPropHit) != 0;
+            player = (e->command & kPropByPlayer2) ? 1 : 0;
+        }
         if (!hit) break;
-        const int player = row.behaviour == PropBehaviour::Break ? -1 : byPlayer;
-        if (player == 1) e->command |= kPropByPlayer2;
         e->command |= kPropHit;
         if (row.behaviour == PropBehaviour::TopPart && task->parent && task->parent->entity) {
             task->parent->entity->command |= static_cast<std::uint8_t>(1u << (e->index & 7));
@@ -365,7 +386,8 @@ void PropDisplayFn(Task* task) {
     if (!model || !qzMtxPush()) return;
     qzTexListSetCurrent(PropTexList(row, broken));
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
+    // The plain kind turns by its object's own y angle too.
+    qzMtxRotYOrTop(nullptr, e->rot.y + (row.display == PropDisplay::Plain && object ? object->ang[1] : 0));
     switch (row.display) {
     case PropDisplay::Stretched: qzMtxScale(e->scale.y, e->scale.z, 1.0f); break;
     case PropDisplay::Glowing:
@@ -377,19 +399,20 @@ void PropDisplayFn(Task* task) {
         break;
     default: break;
     }
-    ModelDrawSorted(model);
+    const bool chunk = w->table->boss;
+    DrawLook(object, chunk);
     if (!broken && object) {
         const qzObject* part = object->child.get();
         if (row.display == PropDisplay::Glowing && !(e->command & kPropHit)) {
             // Two glow parts pulsing against each other over 50 frames.
             const int a = RhRobjLampAlpha();
-            DrawPart(part, ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(a) / 255.0f));
+            DrawPart(part, ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(a) / 255.0f), chunk);
             DrawPart(part ? part->sibling.get() : nullptr,
-                     ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(255 - a) / 255.0f));
+                     ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, static_cast<float>(255 - a) / 255.0f), chunk);
         } else if (row.display == PropDisplay::ThreeLamps) {
             for (int i = 0; i < 3 && part; ++i, part = part->sibling.get()) {
                 const float f = RhArrowLampLevel(FrameCounter, i);
-                if (f > 0.0f) DrawPart(part, ColorLerp(0xFF000000u, 0xFFFFFFFFu, f));
+                if (f > 0.0f) DrawPart(part, ColorLerp(0xFF000000u, 0xFFFFFFFFu, f), chunk);
             }
         }
     }
@@ -400,22 +423,30 @@ void PropDisplayFn(Task* task) {
 
 namespace {
 
-void SignDisplay(Task* task, const char* name) {
+// A sign's chunk model with the list given (the streets' object list when
+// the data lacks it); with `face`, the face its rotation x picks.
+void SignDisplay(Task* task, const char* name, const char* list, bool face) {
     const auto* sign = static_cast<const qzObject*>(DataLibGetSymbol(name));
     if (!sign || !sign->model.raw || !qzMtxPush()) return;
     const EntityData* e = task->entity;
-    qzTexListSetCurrent(&Stage17ObjTex);
+    auto* own = list ? static_cast<qzTexList*>(DataLibGetSymbol(list)) : nullptr;
+    qzTexListSetCurrent(own ? own : &Stage17ObjTex);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (face)
+        if (std::uint16_t* word = MurakTextureWord(sign)) *word = MsSignFaceWord(*word, e->rot.x);
     qzChunkModelDrawCached(sign->model.get());
     qzMtxPop();
 }
 
-// The small sign's two looks: rotation x bit 0 picks the second.
-void BfSbSDisplay(Task* task) { SignDisplay(task, (task->entity->rot.x & 1) ? "bf_sb_s_b" : "bf_sb_s_a"); }
-void BfSignboardsDisplay(Task* task) { SignDisplay(task, "bf_signboards"); }
+void BfSbSDisplay(Task* task) { SignDisplay(task, "bf_sb_s", BfSbSTexListName(task->entity->rot.x), false); }
+void BfSignboardsDisplay(Task* task) { SignDisplay(task, "bf_signboards", nullptr, true); }
 
 } // namespace
+
+const char* BfSbSTexListName(std::int32_t rotationX) {
+    return (rotationX & 1) ? "texlist_bf_sb_s_b" : "texlist_bf_sb_s_a";
+}
 
 void BfSbSEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;

@@ -81,6 +81,9 @@ void RobjExec(Task* task);
 void RobjFree(Task* task);
 void BfRobjFree(Task* task);
 void PoleTopEntry(Task* task);
+// The boss arena's small sign: one model, its texture list picked by
+// rotation x bit 0 (set: the second).
+const char* BfSbSTexListName(std::int32_t rotationX);
 void BfSbSEntry(Task* task);
 void BfSignboardsEntry(Task* task);
 void BfRobjEntry(Task* task);

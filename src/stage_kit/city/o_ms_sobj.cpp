@@ -229,6 +229,9 @@ void MsSandDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxScale(w->scale, w->scale, w->scale);
     if (w->done) {
+        // Faded through the alpha in the colour's top byte: the pile is one
+        // sorted model in the data, not a chunk model whose vertex colours
+        // would be tinted.
         const float a = (1.0f - static_cast<float>(w->count) / static_cast<float>(kMsSandFadeFrames)) * 255.0f;
         const auto alpha = static_cast<std::uint32_t>(a < 0.0f ? 0.0f : (a > 255.0f ? 255.0f : a));
         ModelDrawSortedFlag(model, (alpha << 24) | 0xFFFFFFu);

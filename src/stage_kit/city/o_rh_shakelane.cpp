@@ -302,16 +302,24 @@ void ShakeLaneDraw(Task* task, const ShakeLaneStage& s, bool sorted) {
     else qzMtxRotXOrTop(nullptr, w->tilt);
     if (qzTexList* list = Stage17BoundTexList(damaged ? s.damagedTexList : s.intactTexList, s.textures))
         qzTexListSetCurrent(list);
-    // Lit by the nearest lights; the fading pass also sets 0x800. The fade
-    // reaches the model as the alpha of the sorted draw's colour.
+    // Lit by the nearest lights; the fading pass also sets 0x800 and the
+    // material masks (render-state words 1 and 2 to 0xFF and 0xA00). The fade
+    // reaches the model as the alpha of the sorted draw's colour: each look is
+    // a single model in the data, with no chunk copy whose materials could be
+    // tinted instead. Everything is put back after the draw.
     const std::uint32_t saved = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
     qzControlFlags |= sorted ? kLaneFadeControl : kLaneNearLights;
     if (!sorted) {
         ModelDrawSorted(model);
     } else {
+        RenderStateWords[1] = 0xFFu;
+        RenderStateWords[2] = 0xA00u;
         ModelDrawSortedFlag(model, RhLaneFadeColour(w->alpha));
     }
     qzControlFlags = saved;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
     qzMtxPop();
 }
 
@@ -507,6 +515,8 @@ void ShakeLaneFrame(Task* task, const ShakeLaneStage& s) {
     Task* column = RhColumnAt(s.slotOf(task->entity));
     if (!w || !column) return;
     CarryClear(task);
+    // While the game is frozen the column's clock stands still, and its
+    // lanes, which follow that clock, with it.
     if (!StageFrozen) {
         if (!RunMode(task, w, column, s)) return;
         CommonStep(task, w, column, s);

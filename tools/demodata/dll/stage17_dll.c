@@ -135,3 +135,6 @@ static DemoObject ms_tree_crown = {0, &model_ms_tree_crown, {0.0f, 40.0f, 0.0f},
 EXPORT DemoObject ms_treest = {0, &model_ms_tree_trunk, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f},
                                &ms_tree_crown, 0};
 PH_MESH_BOX(ms_paper, 0xFFF8F8F8u, 2.0f, 0.0f, 0.1f, 3.0f);
+/* A plain street prop (ROBJ row 4), turned a quarter about y by its node. */
+PH_MESH_BOX(model_ms_robj4, 0xFF909090u, 3.0f, 0.0f, 20.0f, 10.0f);
+EXPORT DemoObject ms_robj4 = {0, &model_ms_robj4, {0.0f, 0.0f, 0.0f}, {0, 0x4000, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};

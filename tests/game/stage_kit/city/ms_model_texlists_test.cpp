@@ -12,8 +12,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/shader/qxv_shader.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/fs/host_path.h"
 #include "port/qxv_file.h"
@@ -322,6 +324,64 @@ TEST_F(MsModelTexLists, TheHighwaysPressKeepsItsOwnList) {
     Show(Placed(CeHammerEntry, 14));
     SortedQueueFree();
     EXPECT_EQ(qzCurrentMaterial->texList, &Stage14ObjTex);
+}
+
+// A plain street prop turns by its object's own y angle on top of its
+// heading: the demo's plain prop (row 4) is turned a quarter by its node, so
+// the world matrix it is drawn with takes x onto z (its first element, the
+// cosine of the turn, is 0; 1 without the node's turn).
+TEST_F(MsModelTexLists, APlainPropTurnsByItsObjectsOwnAngle) {
+    Task* t = Placed(RobjEntry, kTaskEntity, 4.0f);
+    ASSERT_NE(t, nullptr);
+    rec()->ClearCalls();
+    Show(t);
+    ASSERT_FALSE(Draws().empty());
+    float world[16];
+    QXVShaderWorldGet(world);
+    EXPECT_NEAR(world[0], 0.0f, 1e-4f);
+}
+
+// A parked car is drawn turned about x and z as well as y: turned half round
+// about z, the head lights that face the view hang below its ground (the
+// demo car's middle is 7 up; its lights 2.5 across either way).
+TEST_F(MsModelTexLists, AParkedCarIsDrawnWithItsWholeRotation) {
+    Task* t = Placed(CarKazEntry, kTaskEntity, 0.0f, 2.0f);
+    ASSERT_NE(t, nullptr);
+    t->exec(t);
+    t->entity->rot.z = 0x8000;
+    rec()->ClearCalls();
+    t->display(t);
+    int lights = 0;
+    for (const auto& d : Draws()) {
+        if (d.args[0] != static_cast<std::uint32_t>(platform::gpu::PrimitiveType::TriangleStrip)) continue;
+        const auto* f = Vertices<float>(d);
+        const std::size_t stride = d.args[2] / sizeof(float);
+        std::uint32_t colour;
+        std::memcpy(&colour, &f[3], sizeof colour);
+        if (colour != 0xFFFFFFFFu) continue;
+        ++lights;
+        for (int v = 0; v < 4; ++v) EXPECT_LT(f[v * stride + 1], -4.0f);
+    }
+    EXPECT_EQ(lights, 2);
+}
+
+// The lamp's glow is an additive sprite with fog off; the material's normal
+// blending and the fog come back after it.
+TEST_F(MsModelTexLists, TheLampsGlowIsAdditive) {
+    Task* lamp = Placed(RLightEntry, kTaskEntity);
+    ASSERT_NE(lamp, nullptr);
+    qzCurrentMaterial->attr = kMaterialBlendAlpha;
+    rec()->ClearCalls();
+    Show(lamp, true);
+    ASSERT_FALSE(Draws().empty());
+    bool additive = false;
+    for (const auto& c : rec()->CallsOf(platform::gpu::Call::SetRenderState))
+        if (c.args[0] == static_cast<std::uint32_t>(platform::gpu::RenderStateType::DestBlend) &&
+            c.args[1] == static_cast<std::uint32_t>(platform::gpu::Blend::One))
+            additive = true;
+    EXPECT_TRUE(additive) << "the glow adds to what lies behind it";
+    EXPECT_EQ(qzCurrentMaterial->attr & kMaterialBlendMask, kMaterialBlendAlpha);
+    EXPECT_EQ(FogOnFlag, 1);
 }
 
 } // namespace ms_model_texlists_test

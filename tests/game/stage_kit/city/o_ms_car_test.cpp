@@ -3,6 +3,7 @@
 // car placed with its entry made ready on the next frame.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "graphics/math/qz_matrix.h"
@@ -11,6 +12,7 @@
 #include "src/core/task.h"
 #include "src/stage_kit/city/ce_car_kind.h"
 #include "src/stage_kit/city/city_objects.h"
+#include "src/stage_kit/city/o_ce_carcrash.h"
 #include "src/stage_kit/city/o_ms_car.h"
 #include "tests/game/task_fixture.h"
 
@@ -190,6 +192,71 @@ TEST_F(MsCarRun, PlacedCarsTakeTheirKind) {
         EXPECT_EQ(car->firstChild != nullptr, (MsCarKindTable[w->kind].flags & kMsCarSiren) != 0) << w->kind;
         TaskDelete(car);
     }
+}
+
+// A knocked parked car's wreck lands 0.11 above the ground where it stood
+// (its row's box height of 100 is the push box's), keeps 0.15 of its speed
+// after a plain knock and 0.4 after a strong one on its first landing, 0.6 of
+// the vertical speed on later ones, and brings its pitch and roll round to
+// the ground's by 1/35 and 1/90 of the difference.
+TEST_F(MsCarRun, ParkedWreckLandsJustAboveTheStreet) {
+    struct Row {
+        int kind;
+        bool landedBefore;
+        float vx, vy; // after the frame: 1.1 into the ground, 1.0 along x
+    };
+    // Gravity makes the fall 1.1; 0.995 is the wreck's damping.
+    const Row rows[] = {
+        {1, false, 0.15f * 0.995f, 0.15f * 1.1f * 0.995f},
+        {2, false, 0.4f * 0.995f, 0.4f * 1.1f * 0.995f},
+        {2, true, 1.0f * 0.995f, 0.6f * 1.1f * 0.995f},
+    };
+    for (const Row& r : rows) {
+        Task* wreck = CeCarCrashStart(MsCarKindTable[2], {0.0f, 50.0f, 0.0f}, {3500, 0, 9000}, {1.0f, -1.0f, 0.0f},
+                                      r.kind, 0);
+        ASSERT_NE(wreck, nullptr);
+        auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+        w->tilt = {0, 0, 0};
+        w->spin = {0, 2000, 0}; // cut to 200 on the ground: turning still, so not stopped
+        w->landed = r.landedBefore ? 1 : 0;
+        ObjectCarCrashExec(wreck);
+        EXPECT_NEAR(wreck->entity->pos.y, 50.11f, 1e-4f) << r.kind;
+        EXPECT_NEAR(w->velocity.x, r.vx, 1e-5f) << r.kind << " " << r.landedBefore;
+        EXPECT_NEAR(w->velocity.y, r.vy, 1e-5f) << r.kind << " " << r.landedBefore;
+        EXPECT_EQ(wreck->entity->rot.x, 3500 - 100) << "pitch: 1/35 of the difference";
+        EXPECT_EQ(wreck->entity->rot.z, 9000 - 100) << "roll: 1/90 of the difference";
+        EXPECT_EQ(wreck->spare1.i, 499) << "the 500-frame countdown runs on";
+        ASSERT_NE(wreck->entity->colli, nullptr);
+        EXPECT_EQ(wreck->entity->colli->shapeCount, 1) << "only the row's last shape";
+        TaskDelete(wreck);
+    }
+}
+
+// Coming off a wall, a parked car's wreck takes a random turn of up to 0.75
+// degrees a frame about x and z and 0.05 about y; in the open air it keeps
+// its spin.
+TEST_F(MsCarRun, ParkedWreckOffAWallTurnsItsSpin) {
+    platform::crt::Srand(11);
+    constexpr float kDegree = 182.04444f;
+    int turned = 0;
+    for (int i = 0; i < 20; ++i) {
+        const bool wall = i % 2 == 0;
+        Task* wreck = CeCarCrashStart(MsCarKindTable[3], {0.0f, 300.0f, -28.0f}, {0, 0, 0}, {0.0f, 2.0f, -4.0f}, 1, 0);
+        ASSERT_NE(wreck, nullptr);
+        auto* w = static_cast<CeCarCrashWork*>(wreck->work2);
+        w->walls = {};
+        if (wall) w->walls.hits[4] = {1, 0, 0, 0, -30.0f, {0.0f, 0.0f, 1.0f}};
+        w->spin = {1000, 1000, 1000};
+        ObjectCarCrashExec(wreck);
+        EXPECT_EQ(wreck->entity->pos.z, wall ? -30.0f : -32.0f);
+        EXPECT_LE(std::abs(w->spin.x - 1000), static_cast<int>(0.75f * kDegree)) << i;
+        EXPECT_LE(std::abs(w->spin.y - 1000), static_cast<int>(0.05f * kDegree)) << i;
+        EXPECT_LE(std::abs(w->spin.z - 1000), static_cast<int>(0.75f * kDegree)) << i;
+        if (wall) turned += (w->spin.x != 1000) + (w->spin.z != 1000);
+        else EXPECT_TRUE(w->spin.x == 1000 && w->spin.y == 1000 && w->spin.z == 1000) << i;
+        TaskDelete(wreck);
+    }
+    EXPECT_GT(turned, 10);
 }
 
 } // namespace o_ms_car_test

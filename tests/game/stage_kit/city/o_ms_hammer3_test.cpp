@@ -3,11 +3,17 @@
 // a leaning slab, and a slab placed again after its fall.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "port/app_shell.h"
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
+#include "src/core/pad.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/stage_kit/city/city_objects.h"
 #include "src/stage_kit/city/o_ms_hammer3.h"
 #include "src/world/set.h"
@@ -127,6 +133,32 @@ TEST_F(MsSlabRun, FallsWhenTriggeredAndIsRemembered) {
     EXPECT_EQ(slab->entity->action, kMsSlabRest);
     EXPECT_EQ(w->fallAngle, 0x3C00);
     EXPECT_EQ(placement_.user, 1);
+}
+
+// The landing quake on player 1's pad weakens with the player's distance to
+// the slab's top edge where it came down. A slab 100 high falls flat over
+// its foot 12.5 off its centre, so its top edge comes down some 100 from the
+// foot on the side it falls to: a player 150 out on that side stands near it
+// (power 7), one 150 out the other way 200 or more from it (power 4).
+TEST_F(MsSlabRun, LandingQuakeWeakensAwayFromTheTopEdge) {
+    const auto saved = std::make_tuple(VibrationEnabled, CardStatus, DemoMode, PadPlayerPort[0], PadPortTable[0]);
+    VibrationEnabled = 1;
+    CardStatus = 0;
+    DemoMode = 0;
+    PadPlayerPort[0] = 0;
+    PadPortTable[0] = 0;
+    int powers[2] = {0, 0};
+    for (int side = 0; side < 2; ++side) {
+        player_.pos = {0.0f, 0.0f, side ? -150.0f : 150.0f};
+        Task* slab = Slab(0, 0);
+        for (int f = 0; f < 400 && slab->entity->action != kMsSlabSettle; ++f) TaskRunLevel(2);
+        ASSERT_NE(VibTasks[0], nullptr) << side;
+        powers[side] = static_cast<const VibrationSettings*>(VibTasks[0]->work3)->power;
+        TaskDeleteAll();
+    }
+    EXPECT_EQ(std::max(powers[0], powers[1]), 7);
+    EXPECT_EQ(std::min(powers[0], powers[1]), 4);
+    std::tie(VibrationEnabled, CardStatus, DemoMode, PadPlayerPort[0], PadPortTable[0]) = saved;
 }
 
 TEST_F(MsSlabRun, ASlabThatFellBeforeLiesAtOnceAndNeverHits) {

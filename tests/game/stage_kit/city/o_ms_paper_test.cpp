@@ -81,4 +81,19 @@ TEST_F(MsPaperPool, OneManagerFreesItsSheets) {
     EXPECT_EQ(MsPaperCount(), 0) << "the manager's release frees the rest";
 }
 
+// A sheet starts at its description's offset turned as the display turns the
+// sheet: about x first (the offset 10 along z swings onto y), then about z
+// (onto x). Turned about z first, the offset would have stayed on y.
+TEST_F(MsPaperPool, StartOffsetTurnsAsTheSheetIsDrawn) {
+    const qzVector at = {5.0f, 20.0f, -3.0f};
+    const qzAngle3 turn = {0x4000, 0, 0x4000};
+    const qzVector v = {0.0f, 0.0f, 0.0f};
+    const MsPaperDesc desc = {{0.0f, 0.0f, 10.0f}};
+    const MsPaperSheet* s = EfMsPaper3DStart(&at, &turn, nullptr, &v, &desc, nullptr, 0.0f);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(std::fabs(s->position.x - 5.0f), 10.0f, 1e-3f);
+    EXPECT_NEAR(s->position.y, 20.0f, 1e-3f);
+    EXPECT_NEAR(s->position.z, -3.0f, 1e-3f);
+}
+
 } // namespace o_ms_paper_test

@@ -182,8 +182,10 @@ protected:
         t->exec(t);
         return t;
     }
-    // A hit by a list-1 object this frame, or none.
+    // A hit by a list-1 object this frame, or none, as a collision pass
+    // leaves it (the pass also resets the hit queries' iterator).
     void Hit(Task* prop, bool on) {
+        CollisionQueryReset();
         CollisionInfo* c = prop->entity->colli;
         if (!c) return;
         c->hits[0] = {0, static_cast<std::uint8_t>(on ? 0 : 0xFF), 0, on ? hitter_ : nullptr};
@@ -238,6 +240,31 @@ TEST_F(MsPropRun, TheArenasWobblePropNeverWobbles) {
     EXPECT_EQ(static_cast<const PropWork*>(prop->work2)->wobble, 0.0f);
 }
 
+// A player-aware prop is struck through the hit child it keeps at its top
+// (40 above its foot without a model): struck, the child marks the prop hit
+// and the prop breaks on its next frame. A list-1 hit on the prop itself
+// breaks nothing.
+TEST_F(MsPropRun, APlayerAwarePropBreaksThroughItsHitChild) {
+    Task* prop = Prop(RobjEntry, 12.0f);
+    prop->exec(prop);
+    Task* child = prop->firstChild;
+    ASSERT_NE(child, nullptr);
+    EXPECT_NEAR(child->entity->pos.y, prop->entity->pos.y + 40.0f, 1e-4f);
+    const std::uint32_t before = ScoreAdd(0);
+    Hit(prop, true);
+    prop->exec(prop);
+    EXPECT_FALSE(prop->entity->command & kPropHit);
+    EXPECT_EQ(prop->firstChild, child) << "one child kept";
+    child->exec(child); // its start
+    child->entity->flags |= 0x4;
+    child->exec(child);
+    EXPECT_TRUE(prop->entity->command & kPropHit);
+    Hit(prop, false);
+    prop->exec(prop);
+    EXPECT_TRUE(prop->entity->command & kPropBroken);
+    EXPECT_EQ(ScoreAdd(0), before + kPropScore);
+}
+
 TEST_F(MsPropRun, APoleRecreatesABrokenTopPartBroken) {
     for (const bool brokenBefore : {false, true}) {
         Task* pole = Prop(PoleObjEntry, 2.0f, brokenBefore ? 0x01 : 0x00);
@@ -257,6 +284,16 @@ TEST_F(MsPropRun, APoleRecreatesABrokenTopPartBroken) {
 } // namespace o_ms_robj_test
 
 namespace o_ms_robj_test {
+
+// The arena's small sign takes the second of its two texture lists when
+// rotation x has bit 0 set.
+TEST(MsProps, ArenaSmallSignListByRotationBit0) {
+    const struct {
+        std::int32_t rotX;
+        const char* list;
+    } rows[] = {{0, "texlist_bf_sb_s_a"}, {1, "texlist_bf_sb_s_b"}, {2, "texlist_bf_sb_s_a"}, {0x103, "texlist_bf_sb_s_b"}};
+    for (const auto& r : rows) EXPECT_STREQ(BfSbSTexListName(r.rotX), r.list) << r.rotX;
+}
 
 // The arena's street rows, laid into a list of the arena's 52 rows as its
 // load will: each at its place, with its work flags, level, flags and range.
