@@ -137,6 +137,7 @@ void LoadParticles() { StageServiceRun(Services().particlesStart); }
 
 void LoadLights() {
     StageServiceRun(Services().lightDefaults, &kLightFirst, &kLightSecond);
+    LightMode2Set(0); // the objects' light selector, with the players' two
     StageServiceRun(Services().lightFileLoad, "stg13_light.bin");
 }
 

@@ -86,6 +86,8 @@ void Music() {
     }
 }
 void Background() { Stage14BgStart(); }
+// The objects' light selector goes to 0 with the players' two.
+void LightsBetween() { LightMode2Set(0); }
 
 CitySlots g_slots;
 
@@ -94,7 +96,7 @@ CitySlots g_slots;
 // The sixteen paths of the highway are the stage's data; none is built in.
 const CityStage kStage = {
     "objLandTable0014", "HIGHWAY.BMP", &kLandMap, "texlist_landtx14", g_texTable, kLandTextureRow, g_texModels,
-    nullptr, nullptr, g_skyTable, g_skyModels, &Stage14ObjectList, &kLightFirst, &kLightSecond, nullptr,
+    nullptr, nullptr, g_skyTable, g_skyModels, &Stage14ObjectList, &kLightFirst, &kLightSecond, LightsBetween,
     "stg14_light.bin", Music, Background, "rh_killzone", kStage14KillZones, kStage14KillZones,
     kStage14KillZoneFlags, kStage14KillZoneFlags, "header_stg14", "stg14_fog.bin", "mh0014", nullptr, false, false,
     "se_ac_rh.mlt", &kSoundTable, &g_slots,

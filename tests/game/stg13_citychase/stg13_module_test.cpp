@@ -236,8 +236,11 @@ TEST_F(Stage13Module, LoadAndReleaseRunTheirStepsInOrder) {
                                                       "textures", "placement",     "land", "players", "motions"};
     for (int i = 0; i < kStage13FreeSteps; ++i) EXPECT_STREQ(Stage13FreeOrder[i].name, freeNames[i]) << i;
 
+    LightMode2 = 2; // the objects' light selector goes to 0 with the players' two
     Stage13Load();
     EXPECT_EQ(Join(g_log), kLoadOnePlayer);
+    EXPECT_EQ(LightMode2, 0);
+    LightMode2 = 2;
     EXPECT_EQ(CountTasks("BgExec"), 1);
     EXPECT_EQ(CountTasks("BgmStart"), 0);
     ASSERT_NE(g_soundTable, nullptr);

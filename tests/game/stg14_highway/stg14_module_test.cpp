@@ -210,7 +210,10 @@ protected:
 };
 
 TEST_F(Stage14Module, LoadAndReleaseRunTheirStepsInOrder) {
+    LightMode2 = 2; // the objects' light selector goes to 0 with the players' two
     Stage14Load();
+    EXPECT_EQ(LightMode2, 0);
+    LightMode2 = 2;
     EXPECT_EQ(Join(g_log),
               "land; landmap HIGHWAY.BMP 9; textures objtex_stg14; textures bgtex14; placement; set objects 92; "
               "cameras; particles; lights 0.450000 0.500000 0.430000; light stg14_light.bin; fade in 0; music r_hwy.adx; "
