@@ -338,7 +338,13 @@ void CashBoxDisplay(Task* task) {
             if (const qzModel* beam = Model(kBeam); beam && qzMtxPush()) {
                 qzTexListSetCurrent(&Stage08ObjTex);
                 qzMtxScale(1.0f, 1.0f, 1.5f * length);
+                // The beam is fogged like the hall even where fog output is
+                // held back: output on around its draw, then as it was.
+                const int suppressed = FogSuppressed;
+                FogSuppressed = 0;
+                qzFogApply();
                 ModelDrawSortedFlag(beam, (static_cast<std::uint32_t>(254.0f * opacity) << 24) | 0xFFFFFFu);
+                if (suppressed) qzFogSuppress();
                 qzMtxPop();
             }
         }
