@@ -146,6 +146,9 @@ const CameraView* CurrentView() {
 
 } // namespace
 
+// The stage's manager keeps the switch chosen last (1 to 3, 0 before any);
+// the group is that number mod 3, so no choice yet and switch 3 both open
+// group 0, and every switch opens a group of its own.
 int CashBoxGroupChoice() { return Stage08SwitchChoice % 3; }
 
 CashBoxAttributes CashBoxAttributesOf(std::int32_t rx) {
