@@ -1,6 +1,7 @@
 // The hall's flying bank notes: one task moves and draws every paper piece
 // as a model that falls, tumbles, flutters, bounces on its floor height and
 // fades out. The task lives while at least one piece does.
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -160,6 +161,15 @@ void PaperDisplay(Task*) {
         qzMtxRotZOrTop(nullptr, p->angle[2]);
         qzMtxRotYOrTop(nullptr, p->angle[1]);
         qzMtxRotXOrTop(nullptr, p->angle[0]);
+        // A fading piece draws translucent (alpha word 0xFF, depth word
+        // 0xA00). Its alpha reaches the picture through the tinted materials
+        // below: every piece this stage spawns fades by tint (flag 0x200).
+        const std::uint32_t savedWords[2] = {RenderStateWords[1], RenderStateWords[2]};
+        const bool fading = p->alpha < 1.0f;
+        if (fading) {
+            RenderStateWords[1] = 0xFFu;
+            RenderStateWords[2] = 0xA00u;
+        }
         const qzVector c = ModelCentre(p->model);
         qzMtxTranslateOrTop(nullptr, -c.x, -c.y, -c.z);
         auto* model = const_cast<qzChunkModel*>(ChunkOf(p->model));
@@ -170,6 +180,10 @@ void PaperDisplay(Task*) {
             else DrawChunkModelLeadTinted(byte << 24 | 0xFFFFFFu, model);
         } else {
             qzChunkModelDrawCached(model);
+        }
+        if (fading) {
+            RenderStateWords[1] = savedWords[0];
+            RenderStateWords[2] = savedWords[1];
         }
         qzMtxPop();
     }

@@ -146,6 +146,9 @@ const CameraView* CurrentView() {
 
 } // namespace
 
+// The stage's manager keeps the switch chosen last (1 to 3, 0 before any);
+// the group is that number mod 3, so no choice yet and switch 3 both open
+// group 0, and every switch opens a group of its own.
 int CashBoxGroupChoice() { return Stage08SwitchChoice % 3; }
 
 CashBoxAttributes CashBoxAttributesOf(std::int32_t rx) {
@@ -338,7 +341,13 @@ void CashBoxDisplay(Task* task) {
             if (const qzModel* beam = Model(kBeam); beam && qzMtxPush()) {
                 qzTexListSetCurrent(&Stage08ObjTex);
                 qzMtxScale(1.0f, 1.0f, 1.5f * length);
+                // The beam is fogged like the hall even where fog output is
+                // held back: output on around its draw, then as it was.
+                const int suppressed = FogSuppressed;
+                FogSuppressed = 0;
+                qzFogApply();
                 ModelDrawSortedFlag(beam, (static_cast<std::uint32_t>(254.0f * opacity) << 24) | 0xFFFFFFu);
+                if (suppressed) qzFogSuppress();
                 qzMtxPop();
             }
         }

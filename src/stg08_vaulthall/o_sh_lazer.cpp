@@ -49,13 +49,14 @@ using platform::crt::Rand01;
 qzVector Sub(const qzVector& a, const qzVector& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Length(const qzVector& v) { return qzVecLength(&v); }
 
-// The beam shape's toucher this frame, or null.
+// The toucher of the child's last hit this frame when that hit was on the
+// beam (the child's shape 2), or null: a last hit on an emitter does not burn.
 Task* BeamToucher(Task* child) {
     const CollisionInfo* c = child && child->entity ? child->entity->colli : nullptr;
-    if (!c || !(c->flags & kColliTouched)) return nullptr;
-    for (int i = 0; i < c->hitCount && i < kCollisionHits; ++i)
-        if (c->hits[i].ownShape == 2 && c->hits[i].other) return c->hits[i].other;
-    return nullptr;
+    if (!c || !(c->flags & kColliTouched) || c->hitCount == 0) return nullptr;
+    const int last = (c->hitCount < kCollisionHits ? c->hitCount : kCollisionHits) - 1;
+    const CollisionHitRecord& h = c->hits[last];
+    return h.ownShape == 2 ? h.other : nullptr;
 }
 
 void Transform(const EntityData* e, float sweep) {

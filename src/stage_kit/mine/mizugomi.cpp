@@ -25,6 +25,8 @@ struct Drift {
     float amplitude;
 };
 constexpr Drift kDrift[] = {{368, 0.06f}, {176, 0.08f}, {21, 0.3f}};
+constexpr float kParticleSize = 0.075f;
+constexpr std::uint32_t kParticleColour = 0xFF809050u;
 
 using platform::crt::Rand01;
 
@@ -106,8 +108,9 @@ void MizugomiExec(Task* task) {
     }
 }
 
-// The frame the particles are drawn in: the centre, the debris textures and
-// their blend, with fog on; the particles themselves are not drawn.
+// The particles as small textured billboards about the centre, in the
+// debris textures and their blend, with fog on (the size and colour are the
+// lagoon's copy of this effect).
 void MizugomiDisplay(Task* task) {
     if (task->entity->action != 0) return;
     FogSuppressed = 0;
@@ -116,6 +119,10 @@ void MizugomiDisplay(Task* task) {
         qzMtxTranslateOrTop(nullptr, task->entity->pos.x, task->entity->pos.y, task->entity->pos.z);
         qzTexListSetCurrent(&Stage07ObjTex);
         StageBlendCode(0x84000000u);
+        if (const DebrisCloud* cloud = CloudOf(task); cloud && cloud->particles) {
+            BillboardStateSet(1);
+            BillboardListDraw(cloud->particles, cloud->count, 0.0f, kParticleSize, kParticleSize, kParticleColour);
+        }
         qzMtxPop();
     }
     StageBlendCode(0x94000000u);

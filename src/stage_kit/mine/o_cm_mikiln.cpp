@@ -12,6 +12,7 @@
 #include "src/stage_kit/mine/flooded_mine_objects.h"
 #include "src/stage_kit/mine/mine_texlists.h"
 #include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -170,8 +171,10 @@ void MiInfoDisplay(Task* task) {
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzMtxRotXOrTop(nullptr, e->rot.x);
     if (face && faceTex) {
+        // The face's picture is its texture word in the model, flag bits kept.
+        if (std::uint16_t* word = Stage16TextureWord(static_cast<qzChunkModel*>(face)))
+            *word = static_cast<std::uint16_t>((*word & 0xC000u) | MiInfoPicture(e->scale.x));
         qzTexListSetCurrent(faceTex);
-        qzTextureSetCurrent(MiInfoPicture(e->scale.x));
         qzChunkModelDrawCached(face);
     }
     if (frame) {

@@ -61,7 +61,7 @@ void ObjectMiTruck(Task* task) {
     if (const auto* templ = static_cast<const qzObject*>(DataLibGetSymbol("o_cm_mitruck_land"))) {
         MineNodeFromTemplate(&w->land, *templ, e);
         w->centre = MineModelCentre(w->land, e);
-        if (w->land.model) LandDynamicAdd(1u | MineLandSizeClass(MineModelRadius(w->land)), &w->land, task);
+        if (w->land.model) LandDynamicAdd(1u | MineLandSizeClass(MineModelRadius(w->land) + 15.0f), &w->land, task);
     }
     CollisionInit(task, &kShape, 1, 4);
 }

@@ -105,6 +105,8 @@ void ObjectUkiasiba(Task* task) {
         w->node.pos[0] = e->pos.x, w->node.pos[1] = e->pos.y, w->node.pos[2] = e->pos.z;
         w->node.ang[0] = e->rot.x, w->node.ang[1] = e->rot.y, w->node.ang[2] = e->rot.z;
         w->node.scl[0] = w->node.scl[1] = w->node.scl[2] = 1.0f;
+        // The raft's reach for its size class is its model radius plus 5,
+        // not the 15 of the mine's other land pieces (the raft's own rule).
         if (w->node.model) LandDynamicAdd(0x8200001u | MineLandSizeClass(MineModelRadius(w->node) + 5.0f), &w->node, task);
     }
     w->top = e->pos.y + e->scale.y;

@@ -20,6 +20,7 @@
 #include "src/object/object_hooks.h"
 #include "src/object/o_switch.h"
 #include "src/stage_kit/mine/o_cm_momocl.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
 
 #include <algorithm>
@@ -229,8 +230,10 @@ void SuimenManagerDisplay(Task*) {
     const qzObject* tree = SuimenModels.tree[WaterLevel];
     if (!tree) return;
     qzTexListSetCurrent(SuimenModels.texList);
-    // The tree's first texture runs through the water frames.
-    if (SuimenModels.texList && SuimenModels.texList->count > 0) qzTextureSetCurrent(static_cast<int>(StageFrameCounter % 15));
+    // The tree's first texture runs through the water frames: its picture
+    // number is rewritten in the model, the word's two flag bits kept.
+    if (std::uint16_t* word = Stage16TextureWord(static_cast<qzChunkModel*>(tree->model.get())))
+        *word = static_cast<std::uint16_t>((*word & 0xC000u) | (StageFrameCounter % 15));
     qzObjectDraw(tree);
 }
 
@@ -285,7 +288,7 @@ Task* WaterPieceCreate(Task* manager, const WaterPieceRow* row) {
     }
     work->row = row;
     task->work2 = work;
-    task->display = WaterPieceDisplay;
+    task->displaySorted = WaterPieceDisplay; // the second display pass, after the opaque draws
     task->destructor = WaterPieceDestructor;
     if (row->node && row->node->model) {
         const float radius = static_cast<const qzBasicModel*>(row->node->model.get())->radius;
@@ -342,7 +345,7 @@ void WaterPieceDisplay(Task* task) {
     if (quad) {
         const float x[4] = {-b.halfWidth, -b.halfWidth, b.halfWidth, b.halfWidth};
         const float z[4] = {b.halfDepth, -b.halfDepth, b.halfDepth, -b.halfDepth};
-        for (int k = 0; k < 4 && k < count; ++k) v[k] = {x[k], v[k].y, z[k]};
+        for (int k = 0; k < 4 && k < count; ++k) v[k] = {x[k], 0.0f, z[k]};
     } else {
         const int viewer = CameraViewIndex == 1 && PlayerEntities[1] ? 1 : 0;
         const qzVector& p = PlayerEntities[viewer]->pos;
@@ -357,7 +360,12 @@ void WaterPieceDisplay(Task* task) {
     }
     if (!qzMtxPush()) return;
     const std::uint32_t saved = qzControlFlags;
+    std::uint32_t savedWords[3];
+    std::copy(RenderStateWords, RenderStateWords + 3, savedWords);
     qzControlFlags = (qzControlFlags & ~0x220u) | 0x8810u;
+    RenderStateWords[0] = 0x2500u; // blend word
+    RenderStateWords[1] = 0xFFu;   // alpha
+    RenderStateWords[2] = 0xB00u;  // depth word
     qzTexListSetCurrent(SuimenModels.texList);
     qzTextureSetCurrent(static_cast<int>(StageFrameCounter % 14 + 15));
     StageBlendCode(0x94000000u);
@@ -365,6 +373,7 @@ void WaterPieceDisplay(Task* task) {
     ModelDrawSorted(model);
     qzMtxPop();
     qzControlFlags = saved;
+    std::copy(savedWords, savedWords + 3, RenderStateWords);
 }
 
 void WaterPieceDestructor(Task* task) {

@@ -132,8 +132,17 @@ TEST_F(HallObjectTest, APlayerSixtyFromTheBeamIsOutOfItsReachAndFortyIsIn) {
     ASSERT_NE(child->entity->colli, nullptr);
     EXPECT_FLOAT_EQ(child->entity->colli->shapes[2].b, 20.0f) << "half the beam";
     EXPECT_FLOAT_EQ(child->entity->colli->shapes[0].centre.x, 20.0f);
-    // A hit on the beam flashes once; a hit during the sparks only restarts them.
+    // A touch whose last hit is on an emitter does not burn, though an earlier
+    // hit of the frame was on the beam.
     CollisionInfo* c = child->entity->colli;
+    c->hits[0] = {2, 0, 0, player};
+    c->hits[1] = {0, 0, 0, player};
+    c->hitCount = 2;
+    c->flags |= kColliTouched;
+    LazerExec(laser);
+    EXPECT_EQ(laser->entity->index, 0);
+    // A hit on the beam flashes once; a hit during the sparks only restarts them.
+    c->hits[1] = {0xFF, 0xFF, 0, nullptr};
     c->hits[0] = {2, 0, 0, player};
     c->hitCount = 1;
     c->flags |= kColliTouched;

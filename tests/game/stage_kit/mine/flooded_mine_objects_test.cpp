@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
+#include "platform/fs/host_path.h"
+#include "src/core/data_library.h"
+#include "src/world/land.h"
+#include "tools/testing/data_dll.h"
+#include "tools/testing/temp_dir.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -118,6 +124,29 @@ TEST_F(MineObjectTest, TheTruckBreaksOnlyUnderAttackAndGoesFiveFramesLater) {
     MiTruckExec(truck); // the fifth frame after the hit: retired for good
     EXPECT_EQ(truck->exec, TaskDelete);
     EXPECT_EQ(truck->setEntry->flags & kPlacementPresent, 0);
+}
+
+// The truck's moving land takes the size class of its model's radius plus
+// 15, as the other land pieces of the mine do: the demo truck's radius of
+// 17.04 reaches 32.04, the largest class.
+TEST_F(MineObjectTest, TheTrucksLandClassIsItsRadiusPlusFifteen) {
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    ASSERT_NE(AddPlayer(0, 0, {0.0f, 0.0f, 100.0f}), nullptr);
+    Task* truck = Place(ObjectMiTruck, {0.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(truck, nullptr);
+    Frame();
+    std::uint32_t flags = 0xFFFFFFFFu;
+    for (int i = 0; i < DynamicLandCount; ++i)
+        if (DynamicLandTable[i].owner == truck) flags = DynamicLandTable[i].flags;
+    EXPECT_EQ(flags & 0x60000000u, 0u);
+    EXPECT_EQ(flags & 0x1u, 0x1u);
+    TaskDelete(truck);
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
 }
 
 TEST(RaftPush, OnTheUprightAxisOnlyTheHeightIsPushed) {

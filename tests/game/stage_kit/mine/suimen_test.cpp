@@ -3,13 +3,18 @@
 // rebuilt for each level, the hook, and the surface around the player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
 #include "platform/fs/host_path.h"
+#include "src/core/camera_view.h"
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
@@ -292,6 +297,92 @@ TEST(WaterSurface, TheRingShrinksWithDepthAndStaysInTheRectangle) {
     // u = (40 + 270) x 4.740741 = 1469.6; v = 255 - (-30 + 270) x 4.740741 = -882.8.
     EXPECT_EQ(v[7].u, 1469);
     EXPECT_EQ(v[7].v, -882);
+}
+
+// The background tree's first picture steps through the fifteen water frames
+// in the model itself, its two flag bits kept; level 2 has no tree.
+TEST_F(WaterTest, TheTreesFirstPictureIsTheFrameModuloFifteen) {
+    auto* plist = static_cast<std::uint16_t*>(platform::LowCalloc(4, sizeof(std::uint16_t)));
+    plist[0] = 8;      // texture chunk
+    plist[1] = 0xC00B; // flag bits and picture 11
+    plist[2] = 255;
+    auto* model = static_cast<qzChunkModel*>(platform::LowCalloc(1, sizeof(qzChunkModel)));
+    model->plist = plist;
+    qzObject tree{};
+    tree.model = model;
+    tree.scl[0] = tree.scl[1] = tree.scl[2] = 1.0f;
+    tree.evalFlags = 0x1F;
+    qzObject* const saved = SuimenModels.tree[0];
+    SuimenModels.tree[0] = &tree;
+    const std::uint8_t savedPose = PoseDisplayMode;
+    PoseDisplayMode = 0;
+    struct Case {
+        std::uint32_t frame;
+        std::uint16_t word;
+    };
+    const Case cases[] = {{47, 0xC002}, {14, 0xC00E}, {15, 0xC000}, {31, 0xC001}};
+    WaterLevel = 0;
+    for (const Case& c : cases) {
+        StageFrameCounter = c.frame;
+        SuimenManagerDisplay(nullptr);
+        EXPECT_EQ(plist[1], c.word) << c.frame;
+    }
+    WaterLevel = 2;
+    StageFrameCounter = 20;
+    SuimenManagerDisplay(nullptr);
+    EXPECT_EQ(plist[1], 0xC001) << "level 2 draws nothing";
+    PoseDisplayMode = savedPose;
+    SuimenModels.tree[0] = saved;
+    platform::LowFree(model);
+    platform::LowFree(plist);
+}
+
+// A plain-quad piece lays its four corners flat at the centre's height, and
+// the render-state words come back as they were.
+TEST_F(WaterTest, TheQuadsCornersLieFlatAtTheHalfSizes) {
+    Task* m = RunningManager();
+    ASSERT_NE(m, nullptr);
+    auto* positions = static_cast<qzVector*>(platform::LowCalloc(4, sizeof(qzVector)));
+    for (int k = 0; k < 4; ++k) positions[k] = {9.0f, 7.0f, 9.0f};
+    auto* attrs = static_cast<qzVertexAttr*>(platform::LowCalloc(2, sizeof(qzVertexAttr)));
+    attrs[0].kind = 1;
+    attrs[0].format = sizeof(qzVector);
+    attrs[0].size = 4 * sizeof(qzVector);
+    attrs[0].data = positions;
+    attrs[1].kind = kQzVertexAttrEnd;
+    auto* quad = static_cast<qzModel*>(platform::LowCalloc(1, sizeof(qzModel)));
+    quad->vertexAttrs = attrs;
+    qzModel* const savedQuad = SuimenModels.quad;
+    SuimenModels.quad = quad;
+    CameraView view{};
+    view.position = {0.0f, -200.0f, 0.0f};
+    CameraView* const savedView = CameraViews[0];
+    const int savedIndex = CameraViewIndex;
+    CameraViews[0] = &view;
+    CameraViewIndex = 0;
+    const std::uint32_t words[3] = {0x11u, 0x22u, 0x33u};
+    std::copy(words, words + 3, RenderStateWords);
+    Task* piece = WaterPieceCreate(m, &WaterPieceTable[11]);
+    ASSERT_NE(piece, nullptr);
+    piece->entity->action = 1;
+    // Drawn in the second display pass, after the opaque draws.
+    EXPECT_EQ(piece->displaySorted, WaterPieceDisplay);
+    EXPECT_EQ(piece->display, nullptr);
+    WaterPieceDisplay(piece);
+    const qzVector want[4] = {{-50.0f, 0.0f, 30.0f}, {-50.0f, 0.0f, -30.0f}, {50.0f, 0.0f, 30.0f}, {50.0f, 0.0f, -30.0f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(positions[k].x, want[k].x) << k;
+        EXPECT_FLOAT_EQ(positions[k].y, 0.0f) << k;
+        EXPECT_FLOAT_EQ(positions[k].z, want[k].z) << k;
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(RenderStateWords[k], words[k]) << k;
+    TaskDelete(piece);
+    CameraViews[0] = savedView;
+    CameraViewIndex = savedIndex;
+    SuimenModels.quad = savedQuad;
+    platform::LowFree(quad);
+    platform::LowFree(attrs);
+    platform::LowFree(positions);
 }
 
 } // namespace suimen_test
