@@ -146,7 +146,9 @@ void ObjectClipAndCollide(Task* task) {
 
 void ObjectReleaseCommon(Task* task) {
     // A held lock-on marker, the tag counter, the sounds; then the work goes
-    // and the slot is cleared.
+    // and the slot is cleared. Every user keeps in slot 2 the enemy work that
+    // EnemyInit allocated for the task itself, so it is freed here rather
+    // than only forgotten (forgotten, each lock, valve or box would leak it).
     EnemyDestructor(task);
     if (task->work2) MemFreeTagged(task->work2, "comobj", __LINE__);
     task->work2 = nullptr;

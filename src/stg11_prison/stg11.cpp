@@ -310,6 +310,7 @@ void Stage11BgDisplay(Task*) {
         Spot(1, at, d, 0xFFFFFFFFu, 5.83333e-05f, 35.0f);
     }
     if (!Stage11AlarmOn()) {
+        // An alarm switched off by a lock shutter puts its beacons out.
         Stage11Lights[2].enabled = Stage11Lights[3].enabled = false;
         return;
     }
@@ -346,6 +347,8 @@ void Stage11ExplosionLight(const qzVector* position, const qzVector*, float size
             nearest = t;
         }
     }
+    // A near light is brightened; a far explosion takes a free slot, and with
+    // both slots busy it adds no light (a light needs a slot to shine from).
     if (nearest && best < 130.0f) {
         float& intensity = nearest->entity->scale.y;
         if (intensity < 2.0f) intensity = std::min(intensity + strength, 2.0f);

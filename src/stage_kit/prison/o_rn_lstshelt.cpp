@@ -122,6 +122,8 @@ void Burst(Task* task) {
     }
     e->mode = 4;
     ScoreAdd(20);
+    // The two burst sounds sound for 60 frames each, so they are played as
+    // timed sounds at the position, owned by the shutter.
     SePlayTimedAt(0x1022, task, &e->pos.x, 1, 0, 60);
     SePlayTimedAt(0x1011, task, &e->pos.x, 1, 0, 60);
 }
@@ -235,8 +237,7 @@ void AlarmShutterDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(&Stage11ObjTex);
-    if (const qzModel* frame = PrisonModel(Vertical(e) ? "o_rn_lsheltv_frame" : "o_rn_lshelth_frame"))
-        ModelDrawSorted(frame);
+    PrisonDrawTree(Vertical(e) ? "o_rn_lsheltv_frame" : "o_rn_lshelth_frame");
     if (e->mode != 4) {
         const qzVector d = PanelOffset(e, w->offset);
         qzMtxTranslateOrTop(nullptr, d.x, d.y, d.z);

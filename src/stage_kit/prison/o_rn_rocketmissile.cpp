@@ -212,11 +212,13 @@ void Step(Task* task) {
         w->spin += 256;
         Hover(task);
         if (body && body->entity->command) {
+            // The cap flies off turned as the spinning rocket stood.
+            const std::int32_t capYaw = w->yaw + w->spin;
             w->spin = 0;
             e->action = kPrisonRocketAiming;
             if (Ceiling(e)) e->counter = 0;
             if (void* cap = DataLibGetSymbol("o_rn_rocket_cap")) {
-                const qzAngle3 turn{0, w->yaw + w->spin, 0};
+                const qzAngle3 turn{0, capYaw, 0};
                 const qzVector velocity{0.0f, 0.8f, -0.3f};
                 const float spin[3] = {0.0f, 0.0f, 0.0f};
                 EfCrash3DBreakModelEx(&w->position, &turn, e->pos.y, &velocity, spin, cap, &Stage11ObjTex, 112);
@@ -254,6 +256,8 @@ void BodyExec(Task*) {}
 
 } // namespace
 
+bool PrisonRocketLampBlinks(std::uint8_t state) { return state == 1 || state >= kPrisonRocketLifting; }
+
 void ObjectRnRocketMissile(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     auto* w = static_cast<PrisonRocketWork*>(MemCallocTagged(1, sizeof(PrisonRocketWork), kSource, __LINE__));
@@ -290,22 +294,29 @@ void PrisonRocketDisplay(Task* task) {
     const PrisonRocketWork* w = WorkOf(task);
     if (!w || !qzMtxPush()) return;
     qzTexListSetCurrent(&Stage11ObjTex);
-    const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (Ceiling(e)) qzMtxRotZOrTop(nullptr, 0x8000);
     if (const qzModel* base = PrisonModel("o_rn_rocket_base")) ModelDrawSorted(base);
-    qzControlFlags = saved;
+    qzControlFlags &= ~0x2400u;
+    // The status lamp blinks while the rocket is on its way (lifting and
+    // after) and shines steadily before.
+    if (const qzModel* lamp = PrisonModel("o_rn_rocket_lamp")) {
+        if (PrisonRocketLampBlinks(e->action)) ModelDrawSortedFlag(lamp, BlinkGreyColour());
+        else ModelDrawSorted(lamp);
+    }
     qzMtxPop();
-    const bool shown = e->action != kPrisonRocketOnPad && e->action != kPrisonRocketSpent && e->action != kPrisonRocketArrived;
-    const qzModel* body = PrisonModel("o_rn_rocket_body");
-    if (!shown || !body || !qzMtxPush()) return;
+    if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, w->position.x, w->position.y, w->position.z);
     qzMtxRotYOrTop(nullptr, w->yaw);
     qzMtxRotXOrTop(nullptr, w->pitch);
     qzMtxRotZOrTop(nullptr, w->roll);
-    ModelDrawSorted(body);
+    // The ignition cap sits on the tail until it bursts off at the strike.
+    if (e->action < kPrisonRocketAiming)
+        if (const qzModel* cap = PrisonModel("o_rn_rocket_cap")) ModelDrawSorted(cap);
+    const bool shown = e->action != kPrisonRocketOnPad && e->action != kPrisonRocketSpent && e->action != kPrisonRocketArrived;
+    if (const qzModel* body = PrisonModel("o_rn_rocket_body"); body && shown) ModelDrawSorted(body);
     qzMtxPop();
 }
 

@@ -119,6 +119,9 @@ void Burst(Task* task) {
         EfCrash3DBreakModelEx(&e->pos, &turn, e->pos.y, &velocity, spin, pieces, &Stage11ObjTex, 3888);
     }
     ScoreAdd(20);
+    // The two burst sounds sound for 60 frames each, so they are played as
+    // timed sounds at the position, owned by the shutter (an alarm-class-2
+    // shutter stops them below with the rest of its sounds).
     SePlayTimedAt(0x1022, task, &e->pos.x, 1, 0, 60);
     SePlayTimedAt(0x1011, task, &e->pos.x, 1, 0, 60);
     e->action |= 0x80;
@@ -276,12 +279,11 @@ void LockShutterDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(&Stage11ObjTex);
-    if (const qzModel* frame = PrisonModel("o_rn_shelt_frame")) ModelDrawSorted(frame);
+    PrisonDrawTree("o_rn_shelt_frame");
     if (e->mode != 4) {
         const qzVector d = PanelOffset(e, w->offset);
         qzMtxTranslateOrTop(nullptr, d.x, d.y, d.z);
-        if (const qzModel* panel = PrisonModel(Vertical(e) ? "o_rn_sheltv_panel" : "o_rn_shelth_panel"))
-            ModelDrawSorted(panel);
+        PrisonDrawTree(Vertical(e) ? "o_rn_sheltv_panel" : "o_rn_shelth_panel");
     }
     qzMtxPop();
 }

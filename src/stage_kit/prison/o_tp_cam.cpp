@@ -44,9 +44,23 @@ struct CamRow {
     const char* head;
     const char* pieces;
     qzTexList* tex;
+    bool chunk; // the models are chunk models (stage 11)
 };
-const CamRow kCams[2] = {{"o_tp_cam", "o_tp_cam_head", "o_tp_cam_pieces", &Stage09ObjTex},
-                         {"o_rn_cam", "o_rn_cam_head", "o_rn_cam_head", &Stage11ObjTex}};
+const CamRow kCams[2] = {{"o_tp_cam", "o_tp_cam_head", "o_tp_cam_pieces", &Stage09ObjTex, false},
+                         {"o_rn_cam", "o_rn_cam_head", "o_rn_cam_head", &Stage11ObjTex, true}};
+
+// The root model of the tree `name` under the stack top: stage 11's through
+// the chunk-model path (clipped), stage 09's sorted.
+void DrawRoot(const CamRow& row, const char* name) {
+    if (!row.chunk) {
+        if (const qzModel* model = PrisonModel(name)) ModelDrawSorted(model);
+        return;
+    }
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
+    if (!tree || !tree->model) return;
+    qzModelDrawSetup();
+    qzChunkModelCallback(tree->model.get());
+}
 const CamRow& RowOf(const Task* task) { return kCams[task->entity->index & 1]; }
 
 // The head node's point in the camera's frame.
@@ -126,12 +140,12 @@ void PrisonCamDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzTexListSetCurrent(row.tex);
-    if (const qzModel* base = PrisonModel(row.tree)) ModelDrawSorted(base);
+    DrawRoot(row, row.tree);
     if (!e->action) {
         const qzVector h = HeadLocal(row);
         qzMtxTranslateOrTop(nullptr, h.x, h.y, h.z);
         qzMtxRotYOrTop(nullptr, static_cast<std::int16_t>(static_cast<std::uint16_t>(e->counter - e->rot.y)));
-        if (const qzModel* head = PrisonModel(row.head)) ModelDrawSorted(head);
+        DrawRoot(row, row.head);
     }
     qzMtxPop();
 }

@@ -43,6 +43,7 @@ void CreateValve(Task* tank, int i) {
     if (!valve) return;
     valve->entity->index = static_cast<std::uint8_t>(i);
     valve->entity->pos = GasTankSmokePoint(tank->entity, RowOf(tank).pointHeight, i);
+    // The release also frees the valve's enemy work (its own allocation).
     valve->destructor = ObjectReleaseCommon;
     if (!EnemyInit(valve)) return;
     CollisionInit(valve, &kValveShape, 1, 2);

@@ -230,16 +230,30 @@ void PrisonElevatorExec(Task* task) {
 
 void PrisonElevatorDisplay(Task* task) {
     const PrisonElevatorWork* w = WorkOf(task);
-    const qzModel* car = w ? PrisonModel(w->row->car) : nullptr;
-    if (!car || !qzMtxPush()) return;
+    if (!w) return;
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(w->row->car));
+    const auto* car = tree ? static_cast<const qzModel*>(tree->model.get()) : nullptr;
     const EntityData* e = task->entity;
-    const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
-    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
-    qzMtxRotYOrTop(nullptr, e->rot.y);
-    ModelDrawSorted(car);
-    qzControlFlags = saved;
-    qzMtxPop();
+    if (car && qzMtxPush()) {
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        ModelDrawSorted(car);
+        // The car's tree holds its two gates under the car: the low rails
+        // first, then the exit gate; each is drawn at its node raised by its
+        // offset.
+        const qzObject* gate = tree->child.get();
+        const float raise[2] = {w->gateA, w->gateB};
+        for (int i = 0; i < 2 && gate; ++i, gate = gate->sibling.get()) {
+            const auto* model = static_cast<const qzModel*>(gate->model.get());
+            if (!model || !qzMtxPush()) continue;
+            qzMtxTranslateOrTop(nullptr, gate->pos[0], gate->pos[1] + raise[i], gate->pos[2]);
+            ModelDrawSorted(model);
+            qzMtxPop();
+        }
+        qzMtxPop();
+    }
+    qzControlFlags &= ~0x2400u;
 }
 
 void PrisonElevatorDestructor(Task* task) {

@@ -82,6 +82,9 @@ void Rest(Task* task, PrisonLiftWork* w) {
     }
     if (!standing) {
         w->standCounter = 0;
+        // The byte holds at 255: a lift left empty for long still counts as
+        // long empty (a wrap would make a later rider's dip depend on how
+        // many times 256 frames had passed).
         if (e->index < 255) ++e->index;
     }
     const bool up = e->action == 1 && w->standCounter > 30;
@@ -175,7 +178,6 @@ void PrisonLiftDisplay(Task* task) {
     const PrisonLiftWork* w = WorkOf(task);
     if (!w) return;
     const EntityData* e = task->entity;
-    const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     if (const qzModel* base = PrisonModel(w->row->base); base && qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, w->bottom.x, w->bottom.y, w->bottom.z);
@@ -189,7 +191,7 @@ void PrisonLiftDisplay(Task* task) {
         ModelDrawSorted(platform);
         qzMtxPop();
     }
-    qzControlFlags = saved;
+    qzControlFlags &= ~0x2400u;
 }
 
 void PrisonLiftDestructor(Task* task) {

@@ -4,6 +4,7 @@
 #include "src/stage_kit/prison/prison_movers.h"
 
 #include "graphics/model/qz_basic_model.h"
+#include "graphics/model/qz_model.h"
 #include "src/core/data_library.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -72,4 +73,11 @@ Task* PrisonElevatorParkedNear(const qzVector& point) {
 const qzModel* PrisonModel(const char* name) {
     const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
     return tree ? static_cast<const qzModel*>(tree->model.get()) : nullptr;
+}
+
+void PrisonDrawTree(const char* name) {
+    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
+    if (!tree) return;
+    qzModelDrawSetup();
+    qzObjectTraverse(tree, [](void* model) { return qzModelDraw(static_cast<const qzModel*>(model)); });
 }

@@ -142,3 +142,6 @@ float PrisonBridgeBob(int runTimer);
 // data has none; such a part is not drawn).
 struct qzModel;
 const qzModel* PrisonModel(const char* name);
+// Draws the object tree named `name` through its hierarchy, each node's model
+// under its own matrix with the model's clip test (nothing without the tree).
+void PrisonDrawTree(const char* name);

@@ -79,6 +79,8 @@ struct PrisonRocketWork {
 // aiming, 8 flying, 9 arrived, 7 spent); command the go byte; counter.
 inline constexpr std::uint8_t kPrisonRocketOnPad = 2, kPrisonRocketArmed = 3, kPrisonRocketLifting = 4, kPrisonRocketHovering = 5,
                               kPrisonRocketAiming = 6, kPrisonRocketSpent = 7, kPrisonRocketFlying = 8, kPrisonRocketArrived = 9;
+// Whether the launcher's status lamp blinks in a rocket state (1, and 4 on).
+bool PrisonRocketLampBlinks(std::uint8_t state);
 void ObjectRnRocketMissile(Task* task); // "RMISSILE", "MISSILE"
 void PrisonRocketExec(Task* task);
 void PrisonRocketDisplay(Task* task);

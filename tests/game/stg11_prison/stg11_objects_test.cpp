@@ -437,6 +437,16 @@ TEST_F(PrisonRocketTest, ARocketGoneInFlightLeavesNoWordOnItsPosition) {
     ObjLinkUnregister(&word);
 }
 
+TEST(PrisonRocketLampTest, TheLampBlinksInStateOneAndFromLiftingOn) {
+    struct Row {
+        std::uint8_t state;
+        bool blinks;
+    };
+    const Row rows[] = {{0, false}, {1, true},  {2, false}, {3, false}, {4, true},
+                        {5, true},  {6, true},  {7, true},  {8, true},  {9, true}};
+    for (const Row& r : rows) EXPECT_EQ(PrisonRocketLampBlinks(r.state), r.blinks) << "state " << int(r.state);
+}
+
 // --- Lock shutters ---
 
 class LockShutterTest : public Stage11Test {

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "src/collision/c_colli.h"
 #include "src/core/player_slots.h"
 #include "src/hud/score.h"
@@ -233,6 +234,19 @@ TEST_F(PrisonLiftTest, ALiftStoredAtTheTopStartsThereAndSinksWhenLeftEmpty) {
     EXPECT_EQ(lift->entity->mode, 1);
 }
 
+TEST_F(PrisonLiftTest, ItsDrawEndsWithTheRenderBits0x2400Cleared) {
+    Task* lift = Lift();
+    const std::uint32_t saved = qzControlFlags;
+    // Set before the draw too: the draw clears them rather than putting back
+    // what it found.
+    qzControlFlags |= 0x2400u | 0x1u;
+    PrisonLiftDisplay(lift);
+    const std::uint32_t after = qzControlFlags;
+    qzControlFlags = saved;
+    EXPECT_EQ(after & 0x2400u, 0u);
+    EXPECT_EQ(after & 0x1u, 0x1u);
+}
+
 // --- The gated elevator ---
 
 class PrisonElevatorTest : public PrisonObjectTest {
@@ -314,6 +328,17 @@ TEST_F(PrisonElevatorTest, TheExitGateStopsCollidingOnlyWhenFullyOpen) {
     StandOn(0, lift);
     Frame(2);
     EXPECT_FALSE(c->shapes[3].flags & kShapeDisabled);
+}
+
+TEST_F(PrisonElevatorTest, ItsDrawEndsWithTheRenderBits0x2400Cleared) {
+    Task* lift = Elevator(0);
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= 0x2400u | 0x1u;
+    PrisonElevatorDisplay(lift);
+    const std::uint32_t after = qzControlFlags;
+    qzControlFlags = saved;
+    EXPECT_EQ(after & 0x2400u, 0u);
+    EXPECT_EQ(after & 0x1u, 0x1u);
 }
 
 // --- The sliding bridge ---
