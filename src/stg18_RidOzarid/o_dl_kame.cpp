@@ -403,10 +403,10 @@ void KameTrappedStep(Task* task) {
         SePlayAt(kSeCall, &w->seat.x, task, 0, 95);
         SetMotion(w, kCallFrames);
     }
+    // Freed: the freed motion starts at 0 and takes this frame's step too.
     if (EnemyTagCounters[kKameFerryTag] == 0) {
         SetMotion(w, kKameFreedFrames);
         Request(e, kKameFreed);
-        return;
     }
     if (++w->motionFrame >= w->motionFrames) {
         w->motionFrame = 0;
