@@ -8,6 +8,8 @@
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
@@ -125,13 +127,52 @@ void HudHidden(bool hidden) {
     PauseBlock = hidden ? 1 : 0;
 }
 
+// Hides every node below (and after) `node` depth first, keeping their flags
+// in `saved` (up to its size); the next free index.
+constexpr int kKameTreeNodesMax = 64;
+int HideBelow(qzObject* node, std::uint32_t* saved, int i) {
+    for (; node && i < kKameTreeNodesMax; node = node->sibling.get()) {
+        saved[i++] = node->evalFlags;
+        node->evalFlags |= kQzEvalHide;
+        i = HideBelow(node->child.get(), saved, i);
+    }
+    return i;
+}
+int RestoreBelow(qzObject* node, const std::uint32_t* saved, int i) {
+    for (; node && i < kKameTreeNodesMax; node = node->sibling.get()) {
+        node->evalFlags = saved[i++];
+        i = RestoreBelow(node->child.get(), saved, i);
+    }
+    return i;
+}
+
+// The turtle's tree and the motion it plays (chosen by its frame count).
+const qzObject* Tree() { return static_cast<const qzObject*>(DataLibGetSymbol("dl_kame")); }
+
+const qzMotion* MotionOf(const KameWork* w) {
+    switch (w->motionFrames) {
+    case kSwimFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_swim"));
+    case kWaitFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_wait"));
+    case kIdleFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_idle"));
+    case kCallFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_call"));
+    case kKameFreedFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_freed"));
+    default: return nullptr;
+    }
+}
+
 void ModelMatrix(const EntityData* e, KameWork* w) {
     qzMtxTranslationMake(&w->model, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotY(&w->model, e->rot.y);
     qzMtxRotX(&w->model, e->rot.x);
     qzMtxRotZ(&w->model, e->rot.z);
-    // The shell node is the tree's root: the seat is its translation.
+    // The shell is the tree's root node, posed by the motion at its frame;
+    // without the tree it stands at the model matrix.
     w->node = w->model;
+    if (const qzObject* tree = Tree(); tree && qzMtxPushCopy(&w->model)) {
+        qzMatrix node;
+        if (qzObjectNodeMatrixMotion(tree, MotionOf(w), static_cast<float>(w->motionFrame), 0, &node)) w->node = node;
+        qzMtxPop();
+    }
     w->seat = {w->node.m[3], w->node.m[7], w->node.m[11]};
 }
 
@@ -583,7 +624,7 @@ void KameDisplay(Task* task) {
     if (!w || !p1) return;
     const float dx = p1->pos.x - w->seat.x, dy = p1->pos.y - w->seat.y, dz = p1->pos.z - w->seat.z;
     if (dx * dx + dy * dy + dz * dz > 250000.0f) return;
-    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("dl_kame"));
+    const qzObject* tree = Tree();
     if (!tree) return;
     qzControlFlags |= 0x2400;
     if (qzMtxPushCopy(nullptr)) {
@@ -593,7 +634,22 @@ void KameDisplay(Task* task) {
         qzMtxMul(&out, &top, &w->model);
         qzMtxCopy(nullptr, &out);
         if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_dl_kame"))) qzTexListSetCurrent(list);
-        qzObjectDraw(tree);
+        // The head and limbs with the shell hidden, then the shell alone.
+        auto* root = const_cast<qzObject*>(tree);
+        const std::uint32_t flags = root->evalFlags;
+        const qzMotion* motion = MotionOf(w);
+        const auto frame = static_cast<float>(w->motionFrame);
+        root->evalFlags = flags | kQzEvalHide;
+        if (motion) qzObjectDrawMotion(tree, motion, frame);
+        else qzObjectDraw(tree);
+        root->evalFlags = flags;
+        // The motion walk visits every node (its channels go node by node),
+        // so the head and limbs are hidden rather than skipped.
+        std::uint32_t saved[kKameTreeNodesMax];
+        HideBelow(root->child.get(), saved, 0);
+        if (motion) qzObjectDrawMotion(tree, motion, frame);
+        else qzObjectDraw(tree);
+        RestoreBelow(root->child.get(), saved, 0);
         qzMtxPop();
     }
     qzControlFlags &= ~0x2400u;
