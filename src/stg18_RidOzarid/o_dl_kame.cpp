@@ -3,6 +3,7 @@
 #include "src/stg18_RidOzarid/o_dl_kame.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/draw/qz_render_state.h"
@@ -144,6 +145,19 @@ int RestoreBelow(qzObject* node, const std::uint32_t* saved, int i) {
         i = RestoreBelow(node->child.get(), saved, i);
     }
     return i;
+}
+
+// The blink: the eye node shows the eye models in this order, one a frame.
+constexpr int kBlinkSequence[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+
+// The tree's eye node: the node showing one of the five eye models.
+qzObject* EyeNode(qzObject* node, void* const eyes[5]) {
+    for (; node; node = node->sibling.get()) {
+        for (int i = 0; i < 5; ++i)
+            if (eyes[i] && node->model.get() == eyes[i]) return node;
+        if (qzObject* found = EyeNode(node->child.get(), eyes)) return found;
+    }
+    return nullptr;
 }
 
 // The turtle's tree and the motion it plays (chosen by its frame count).
@@ -636,6 +650,15 @@ void KameDisplay(Task* task) {
         if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_dl_kame"))) qzTexListSetCurrent(list);
         // The head and limbs with the shell hidden, then the shell alone.
         auto* root = const_cast<qzObject*>(tree);
+        void* eyes[5];
+        for (int i = 0; i < 5; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "dl_kame_eye%d", i);
+            eyes[i] = DataLibGetSymbol(name);
+        }
+        qzObject* eye = EyeNode(root, eyes);
+        void* eyeModel = eye ? eye->model.get() : nullptr;
+        if (eye && eyes[kBlinkSequence[w->blinkFrame & 7]]) eye->model = eyes[kBlinkSequence[w->blinkFrame & 7]];
         const std::uint32_t flags = root->evalFlags;
         const qzMotion* motion = MotionOf(w);
         const auto frame = static_cast<float>(w->motionFrame);
@@ -650,6 +673,7 @@ void KameDisplay(Task* task) {
         if (motion) qzObjectDrawMotion(tree, motion, frame);
         else qzObjectDraw(tree);
         RestoreBelow(root->child.get(), saved, 0);
+        if (eye) eye->model = eyeModel;
         qzMtxPop();
     }
     qzControlFlags &= ~0x2400u;
