@@ -12,6 +12,7 @@
 #include "graphics/motion/qz_motion.h"
 #include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -670,8 +671,16 @@ void KameDisplay(Task* task) {
         // so the head and limbs are hidden rather than skipped.
         std::uint32_t saved[kKameTreeNodesMax];
         HideBelow(root->child.get(), saved, 0);
+        // The shell is lit by the nearest point lights around its land.
+        if (w->land) {
+            const qzVector at = {w->land->pos[0], w->land->pos[1], w->land->pos[2]};
+            const qzAngle3 angles = {w->land->ang[0], w->land->ang[1], w->land->ang[2]};
+            LightsGatherNear(&at, ShellRadius(w->land));
+            LightsApply(&at, &angles);
+        }
         if (motion) qzObjectDrawMotion(tree, motion, frame);
         else qzObjectDraw(tree);
+        if (w->land) LightsEnd();
         RestoreBelow(root->child.get(), saved, 0);
         if (eye) eye->model = eyeModel;
         qzMtxPop();
