@@ -3,12 +3,16 @@
 #include "src/stg18_RidOzarid/o_dl_kame.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_point_light.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
@@ -125,13 +129,65 @@ void HudHidden(bool hidden) {
     PauseBlock = hidden ? 1 : 0;
 }
 
+// Hides every node below (and after) `node` depth first, keeping their flags
+// in `saved` (up to its size); the next free index.
+constexpr int kKameTreeNodesMax = 64;
+int HideBelow(qzObject* node, std::uint32_t* saved, int i) {
+    for (; node && i < kKameTreeNodesMax; node = node->sibling.get()) {
+        saved[i++] = node->evalFlags;
+        node->evalFlags |= kQzEvalHide;
+        i = HideBelow(node->child.get(), saved, i);
+    }
+    return i;
+}
+int RestoreBelow(qzObject* node, const std::uint32_t* saved, int i) {
+    for (; node && i < kKameTreeNodesMax; node = node->sibling.get()) {
+        node->evalFlags = saved[i++];
+        i = RestoreBelow(node->child.get(), saved, i);
+    }
+    return i;
+}
+
+// The blink: the eye node shows the eye models in this order, one a frame.
+constexpr int kBlinkSequence[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+
+// The tree's eye node: the node showing one of the five eye models.
+qzObject* EyeNode(qzObject* node, void* const eyes[5]) {
+    for (; node; node = node->sibling.get()) {
+        for (int i = 0; i < 5; ++i)
+            if (eyes[i] && node->model.get() == eyes[i]) return node;
+        if (qzObject* found = EyeNode(node->child.get(), eyes)) return found;
+    }
+    return nullptr;
+}
+
+// The turtle's tree and the motion it plays (chosen by its frame count).
+const qzObject* Tree() { return static_cast<const qzObject*>(DataLibGetSymbol("dl_kame")); }
+
+const qzMotion* MotionOf(const KameWork* w) {
+    switch (w->motionFrames) {
+    case kSwimFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_swim"));
+    case kWaitFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_wait"));
+    case kIdleFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_idle"));
+    case kCallFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_call"));
+    case kKameFreedFrames: return static_cast<const qzMotion*>(DataLibGetSymbol("dl_kame_freed"));
+    default: return nullptr;
+    }
+}
+
 void ModelMatrix(const EntityData* e, KameWork* w) {
     qzMtxTranslationMake(&w->model, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotY(&w->model, e->rot.y);
     qzMtxRotX(&w->model, e->rot.x);
     qzMtxRotZ(&w->model, e->rot.z);
-    // The shell node is the tree's root: the seat is its translation.
+    // The shell is the tree's root node, posed by the motion at its frame;
+    // without the tree it stands at the model matrix.
     w->node = w->model;
+    if (const qzObject* tree = Tree(); tree && qzMtxPushCopy(&w->model)) {
+        qzMatrix node;
+        if (qzObjectNodeMatrixMotion(tree, MotionOf(w), static_cast<float>(w->motionFrame), 0, &node)) w->node = node;
+        qzMtxPop();
+    }
     w->seat = {w->node.m[3], w->node.m[7], w->node.m[11]};
 }
 
@@ -403,10 +459,10 @@ void KameTrappedStep(Task* task) {
         SePlayAt(kSeCall, &w->seat.x, task, 0, 95);
         SetMotion(w, kCallFrames);
     }
+    // Freed: the freed motion starts at 0 and takes this frame's step too.
     if (EnemyTagCounters[kKameFerryTag] == 0) {
         SetMotion(w, kKameFreedFrames);
         Request(e, kKameFreed);
-        return;
     }
     if (++w->motionFrame >= w->motionFrames) {
         w->motionFrame = 0;
@@ -583,7 +639,7 @@ void KameDisplay(Task* task) {
     if (!w || !p1) return;
     const float dx = p1->pos.x - w->seat.x, dy = p1->pos.y - w->seat.y, dz = p1->pos.z - w->seat.z;
     if (dx * dx + dy * dy + dz * dz > 250000.0f) return;
-    const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol("dl_kame"));
+    const qzObject* tree = Tree();
     if (!tree) return;
     qzControlFlags |= 0x2400;
     if (qzMtxPushCopy(nullptr)) {
@@ -593,7 +649,40 @@ void KameDisplay(Task* task) {
         qzMtxMul(&out, &top, &w->model);
         qzMtxCopy(nullptr, &out);
         if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_dl_kame"))) qzTexListSetCurrent(list);
-        qzObjectDraw(tree);
+        // The head and limbs with the shell hidden, then the shell alone.
+        auto* root = const_cast<qzObject*>(tree);
+        void* eyes[5];
+        for (int i = 0; i < 5; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "dl_kame_eye%d", i);
+            eyes[i] = DataLibGetSymbol(name);
+        }
+        qzObject* eye = EyeNode(root, eyes);
+        void* eyeModel = eye ? eye->model.get() : nullptr;
+        if (eye && eyes[kBlinkSequence[w->blinkFrame & 7]]) eye->model = eyes[kBlinkSequence[w->blinkFrame & 7]];
+        const std::uint32_t flags = root->evalFlags;
+        const qzMotion* motion = MotionOf(w);
+        const auto frame = static_cast<float>(w->motionFrame);
+        root->evalFlags = flags | kQzEvalHide;
+        if (motion) qzObjectDrawMotion(tree, motion, frame);
+        else qzObjectDraw(tree);
+        root->evalFlags = flags;
+        // The motion walk visits every node (its channels go node by node),
+        // so the head and limbs are hidden rather than skipped.
+        std::uint32_t saved[kKameTreeNodesMax];
+        HideBelow(root->child.get(), saved, 0);
+        // The shell is lit by the nearest point lights around its land.
+        if (w->land) {
+            const qzVector at = {w->land->pos[0], w->land->pos[1], w->land->pos[2]};
+            const qzAngle3 angles = {w->land->ang[0], w->land->ang[1], w->land->ang[2]};
+            LightsGatherNear(&at, ShellRadius(w->land));
+            LightsApply(&at, &angles);
+        }
+        if (motion) qzObjectDrawMotion(tree, motion, frame);
+        else qzObjectDraw(tree);
+        if (w->land) LightsEnd();
+        RestoreBelow(root->child.get(), saved, 0);
+        if (eye) eye->model = eyeModel;
         qzMtxPop();
     }
     qzControlFlags &= ~0x2400u;

@@ -141,6 +141,8 @@ void LoadMusic() {
     StageServiceRun(Services().musicSetStage, DemoMode ? "t9_sorla.adx" : "d_lagoon.adx");
 }
 
+// While an earlier "BgExec" still runs no second one is made: two would play
+// the ambience twice and draw the water twice.
 void LoadBackground() {
     if (g_slots.background) return;
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage18AmbienceExec, "BgExec")) {
@@ -249,6 +251,9 @@ void Stage18Load() {
     LoadHunt();
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().soundBank, "se_ac_dl.mlt", &kSoundTable);
+    // No value map is loaded: the land's lookups give their callers' values
+    // instead of all bits.
+    LandMapLoaded = 1;
 }
 
 // The descriptor stays current after its unload until another prolog

@@ -4,10 +4,14 @@
 // debris chosen by whether the view is under water).
 #include "src/stg18_RidOzarid/stg18.h"
 
+#include <cstdio>
+
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "graphics/view/qz_view.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -21,6 +25,7 @@
 #include "src/effect/ef_fog.h"
 #include "src/object/view_under_water.h"
 #include "src/stage_kit/mine/ef_dl_mizugomi.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/world/land.h"
 
 namespace {
@@ -105,21 +110,77 @@ constexpr SurfaceRow kBelow[] = {
     {0x200000, 13.0f, 0.0f, 970.0f, "stg18_under_lagoon"},
 };
 
+// The surface's picture steps in place (the top two bits of the word kept).
+void SetPicture(qzChunkModel* model, int index) {
+    if (std::uint16_t* word = Stage16TextureWord(model))
+        *word = static_cast<std::uint16_t>((*word & 0xC000u) | (static_cast<unsigned>(index) & 0x3FFFu));
+}
+
+// From above each surface is drawn through the material masks (strip flags
+// kept, the value 0x8000), without 0x220; the words are put back after each.
+void SurfaceDraw(qzChunkModel* model, float x, float y, float z, int textureIndex, bool above) {
+    if (!model) return;
+    SetPicture(model, textureIndex);
+    if (!above) {
+        DrawAt(model, x, y, z, 0xFFFFFFFFu);
+        return;
+    }
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8000u;
+    DrawAt(model, x, y, z, 0xFFFFFFFFu);
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
+}
+
 void Surfaces(const SurfaceRow* rows, int count, int textureIndex) {
+    const bool above = rows == kAbove;
     qzTexListSetCurrent(SurfaceTextures());
     const std::uint32_t mask = LandViewMask[0];
     for (int i = 0; i < count; ++i) {
         if (!(mask & rows[i].bits)) continue;
-        (void)textureIndex;
-        DrawAt(Model(rows[i].model), rows[i].x, rows[i].y, rows[i].z, 0xFFFFFFFFu);
+        SurfaceDraw(Model(rows[i].model), rows[i].x, rows[i].y, rows[i].z, textureIndex, above);
     }
     // The east region's under-surface keeps its own placement.
-    if (rows == kBelow && (mask & 0x1000))
-        if (qzChunkModel* m = Model("stg18_under_east")) DrawChunkModelLeadTinted(0xFFFFFFFFu, m);
+    if (!above && (mask & 0x1000))
+        if (qzChunkModel* m = Model("stg18_under_east")) {
+            SetPicture(m, textureIndex);
+            DrawChunkModelLeadTinted(0xFFFFFFFFu, m);
+        }
 }
 
 void SetDebrisHidden(std::uint8_t hidden) {
     if (Stage18DebrisTask && Stage18DebrisTask->entity) Stage18DebrisTask->entity->action = hidden;
+}
+
+// One sheet: its frame's mesh animation, then drawn with fog off through the
+// material masks (value 0x8300); afterwards the words are put back, the
+// current texture blends, the draw state is marked changed, the blend word is
+// 0x2500 and fog is applied again.
+void SheetDraw(qzChunkModel* sheet, const MeshFrameAnim* anim, float x, float y, float z) {
+    if (anim) MeshFrameAnimApply(sheet, static_cast<int>(FrameCounter * 4u), anim);
+    const std::uint8_t fog = FogOnFlag;
+    FogOnFlag = 0;
+    qzFogApply();
+    const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[1] = 0xFFu;
+    RenderStateWords[2] = 0x8300u;
+    qzTexListSetCurrent(SheetTextures());
+    DrawAt(sheet, x, y, z, 0x40FFFFFFu);
+    qzControlFlags = flags;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    qzChunkDrawState.dirty |= 8u;
+    RenderStateWords[0] = 0x2500u;
+    FogOnFlag = fog ? fog : 1;
+    qzFogApply();
 }
 
 void Sheets() {
@@ -131,19 +192,16 @@ void Sheets() {
     const int f = static_cast<int>((FrameCounter / 2) % 16);
     qzChunkModel* sheet = Model(kSheetNames[f]);
     if (!sheet) return;
-    const std::uint8_t fog = FogOnFlag;
-    FogOnFlag = 0;
-    qzFogApply();
-    qzTexListSetCurrent(SheetTextures());
+    char name[32];
+    std::snprintf(name, sizeof name, "%s_anim", kSheetNames[f]);
+    const auto* anim = static_cast<const MeshFrameAnim*>(DataLibGetSymbol(name));
     const std::uint32_t mask = LandViewMask[0];
-    if (mask & 0x2) DrawAt(sheet, 200.0f, -72.5f, -70.0f, 0x40FFFFFFu);
+    if (mask & 0x2) SheetDraw(sheet, anim, 200.0f, -72.5f, -70.0f);
     if (mask & 0x200400) {
-        DrawAt(sheet, 200.0f, 0.0f, 1220.0f, 0x40FFFFFFu);
-        DrawAt(sheet, 200.0f, 0.0f, 1220.0f, 0x40FFFFFFu);
-        DrawAt(sheet, 200.0f, 0.0f, 1450.0f, 0x40FFFFFFu);
+        SheetDraw(sheet, anim, 200.0f, 0.0f, 1220.0f);
+        SheetDraw(sheet, anim, 200.0f, 0.0f, 1220.0f);
+        SheetDraw(sheet, anim, 200.0f, 0.0f, 1450.0f);
     }
-    FogOnFlag = fog ? fog : 1;
-    qzFogApply();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The lagoon's container.
 #include "src/stage_kit/lagoon/o_dl_cont.h"
 
+#include <cmath>
+
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
@@ -11,8 +13,10 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_pattern.h"
 #include "src/hud/score.h"
+#include "src/object/comobj.h"
 #include "src/object/minimal.h"
 #include "src/player/pl_command.h"
 #include "src/player/pl_interact.h"
@@ -30,6 +34,43 @@ enum : std::uint8_t { kWhole = 0, kBreaking = 1, kBroken = 2 };
 
 using platform::crt::Rand01;
 float& Ground(Task* task) { return task->spare2.f; }
+
+// The container's box (also the collision-only stand-in at the landing spot
+// while it hangs).
+CollisionShape ContBox() {
+    CollisionShape box{};
+    box.kind = kShapeBox;
+    box.contact = 0x77;
+    box.damage = 0x04;
+    box.flags = 0x4400;
+    box.centre = {0.0f, 10.0f, 0.0f};
+    box.a = box.b = box.c = 10.0f;
+    return box;
+}
+const CollisionShape kContBox = ContBox();
+
+// A row of a variant's piece table (stage data): the piece's model, its
+// texture list and how many of it fly.
+struct DlContPieceRow {
+    void* model;
+    qzTexList* texList;
+    std::int32_t count;
+};
+constexpr int kPieceRows = 24;
+
+void Pieces(Task* task) {
+    const EntityData* e = task->entity;
+    const int variant = static_cast<int>(std::fabs(e->scale.x)) % 2;
+    const auto* rows = static_cast<const DlContPieceRow*>(DataLibGetSymbol(variant ? "dl_cont_pieces1" : "dl_cont_pieces0"));
+    if (!rows) return;
+    const float g = Ground(task);
+    const float floor = (e->rot.x & 1) ? kCrashNoFloor : (g != kNoGround ? g : e->pos.y);
+    const qzVector at = {e->pos.x, e->pos.y + 10.0f, e->pos.z};
+    const qzVector spread = {10.0f, 10.0f, 10.0f};
+    for (int r = 0; r < kPieceRows; ++r)
+        for (int i = 0; i < rows[r].count; ++i)
+            EfCrash3DAddPiece(&at, 1, &spread, e->rot.y, 0.8f * Rand01() + 0.4f, floor, rows[r].model, rows[r].texList, 0);
+}
 
 } // namespace
 
@@ -57,19 +98,12 @@ void DlCont(Task* task) {
     EntityData* e = task->entity;
     task->exec = DlContExec;
     task->display = DlContDisplay;
-    task->destructor = NullTaskFunc;
+    task->destructor = ComObjColumnRelease;
     e->command = kWhole;
     e->counter = 0;
     e->index = static_cast<std::uint8_t>(e->rot.z & 0xFF);
     Ground(task) = kNoGround;
-    CollisionShape box{};
-    box.kind = kShapeBox;
-    box.contact = 0x77;
-    box.damage = 0x04;
-    box.flags = 0x4400;
-    box.centre = {0.0f, 10.0f, 0.0f};
-    box.a = box.b = box.c = 10.0f;
-    CollisionInit(task, &box, 1, 4);
+    CollisionInit(task, &kContBox, 1, 4);
 }
 
 void DlContExec(Task* task) {
@@ -82,7 +116,13 @@ void DlContExec(Task* task) {
             const qzAngle3 angles = e->rot;
             EffSpawnDustRectB(&e->pos, 10.0f, 10.0f, &angles, 8.0f, 1.2f, 0.5f);
         }
+        // While it hangs a collision-only stand-in holds its landing spot.
+        if (e->scale.y > 0.0f) {
+            if (!task->firstChild) ComObjCreateCollisionChild(task, &kContBox, 1, 0);
+            if (Task* c = task->firstChild; c && c->entity) c->entity->pos = {e->pos.x, e->pos.y - e->scale.y, e->pos.z};
+        }
     }
+    if (!(e->scale.y > 0.0f) && task->firstChild) TaskDeleteChildren(task);
     switch (e->command) {
     case kWhole: {
         const CollisionInfo* info = e->colli;
@@ -118,8 +158,13 @@ void DlContExec(Task* task) {
         break;
     }
     case kBreaking:
+        // Whatever stands on it drops; after three frames the pieces fly.
+        if (e->counter == 1) ComObjColumnDropAbove(&e->pos);
+        if (e->counter == 3) {
+            Pieces(task);
+            e->command = kBroken;
+        }
         ++e->counter;
-        if (e->counter > 3) e->command = kBroken;
         CollisionListAdd(task);
         break;
     default:

@@ -2,13 +2,17 @@
 #include "src/stage_kit/lagoon/o_dl_plant.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
+#include "graphics/motion/qz_motion.h"
+#include "graphics/motion/qz_motion_draw.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/texture/qz_uv_anim.h"
 #include "port/sound/se_manager.h"
 #include "src/core/data_library.h"
 #include "src/core/player_slots.h"
@@ -112,9 +116,13 @@ void Palm(Task* task) {
             *land = *trunk;
             land->evalFlags &= ~7u;
             land->scl[0] = land->scl[1] = land->scl[2] = s;
-            land->ang[0] = e->rot.x;
-            land->ang[1] = e->rot.y;
-            land->ang[2] = e->rot.z;
+            // The trunk stands as it is drawn: turned about z, then x, then
+            // y, as one matrix read back as the land's angles.
+            qzMatrix m = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}};
+            qzMtxRotZ(&m, e->rot.z);
+            qzMtxRotX(&m, e->rot.x);
+            qzMtxRotY(&m, e->rot.y);
+            MatrixToAnglesA(&m, &land->ang[0], &land->ang[1], &land->ang[2]);
             land->pos[0] = e->pos.x;
             land->pos[1] = e->pos.y;
             land->pos[2] = e->pos.z;
@@ -183,7 +191,18 @@ void ShakePlantDisplay(Task* task) {
     if (!qzMtxPush()) return;
     PlacementMatrix(e);
     UseTexture(look.texture);
-    if (e->mode == kSasa) {
+    const int shake = ShakeFrame(task);
+    if (shake != 0) {
+        // Shaking: the variant's tree morphed by its shape motion at the frame.
+        const float s = Scale(e);
+        qzMtxScale(s, s, s);
+        char name[32];
+        std::snprintf(name, sizeof name, "%s_tree", look.model[variant]);
+        const auto* tree = static_cast<const qzObject*>(DataLibGetSymbol(name));
+        std::snprintf(name, sizeof name, "%s_shape", look.model[variant]);
+        const auto* shape = static_cast<const qzMotion*>(DataLibGetSymbol(name));
+        if (tree) qzObjectDrawShapeMotion(nullptr, shape, tree, static_cast<float>(shake), qzChunkModelDrawClipped, 0);
+    } else if (e->mode == kSasa) {
         DrawMeshModelScaled(static_cast<qzModel*>(DataLibGetSymbol(look.model[variant])), Scale(e));
     } else if (auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol(look.model[variant]))) {
         DrawModelScaled(model, Scale(e));
@@ -223,6 +242,11 @@ void SwayDisplay(Task* task) {
     const float s = Scale(e);
     qzMtxScale(s, s, s);
     UseTexture(e->mode == 2 ? "texlist_dl_plant2" : "texlist_dl_plant3");
-    qzObjectDraw(tree);
+    // The tree posed and morphed at the sway frame.
+    qzMotionContextSet(static_cast<const qzMotion*>(DataLibGetSymbol(e->mode == 2 ? "dl_plant2_motion" : "dl_plant3_motion")),
+                       e->scale.z);
+    qzShapeContextSet(static_cast<const qzMotion*>(DataLibGetSymbol(e->mode == 2 ? "dl_plant2_shape" : "dl_plant3_shape")),
+                      e->scale.z);
+    qzObjectTreeDrawShape(tree);
     qzMtxPop();
 }

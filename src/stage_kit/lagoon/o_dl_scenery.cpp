@@ -11,6 +11,7 @@
 #include "graphics/texture/qz_texlist.h"
 #include "src/collision/c_colli.h"
 #include "src/core/data_library.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/ef_drawscaled.h"
@@ -20,6 +21,7 @@
 #include "src/stage_kit/city/o_ce_hammer.h"
 #include "src/stage_module/boss_services.h"
 #include "src/stage_kit/lagoon/o_dl_plant.h"
+#include "src/stage_kit/sand/texture_word.h"
 #include "src/stage_kit/lagoon/lagoon_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -173,6 +175,7 @@ void Pool(Task* task) {
         }
     task->exec = PoolExec;
     task->display = PoolDisplay;
+    task->displayAfterSorted = PoolWaterDisplay;
     CollisionShape boxes[4] = {};
     const float centres[4][3] = {{0, 4.5f, 25}, {0, 4.5f, -25}, {20, 4.5f, 0}, {-20, 4.5f, 0}};
     const float sizes[4][3] = {{25, 4.5f, 5}, {25, 4.5f, 5}, {5, 4.5f, 30}, {5, 4.5f, 30}};
@@ -220,6 +223,23 @@ void PoolDisplay(Task* task) {
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     const qzVector scale = {Scale(e), 1.0f, Scale(e)};
     DrawModelScaledByMaxAxis(&scale, model);
+    qzMtxPop();
+}
+
+// The basin's water: the surface's picture steps through the animated
+// surface list (15 + frame mod 14, the top two bits of the word kept).
+void PoolWaterDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    auto* model = static_cast<qzChunkModel*>(DataLibGetSymbol("dl_pool_water"));
+    if (!model) return;
+    if (std::uint16_t* word = Stage16TextureWord(model))
+        *word = static_cast<std::uint16_t>((*word & 0xC000u) | (15u + FrameCounter % 14u));
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxScale(Scale(e), 1.0f, Scale(e));
+    UseTexture("stg18_suimenanim");
+    qzChunkModelDrawCached(model);
     qzMtxPop();
 }
 

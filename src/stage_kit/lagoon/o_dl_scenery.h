@@ -15,6 +15,8 @@ void StakeDisplay(Task* task);
 void PoolExec(Task* task);
 void PoolDisplay(Task* task);
 void PoolRimExec(Task* task);
+// The basin's animated water surface (late display pass).
+void PoolWaterDisplay(Task* task);
 
 // The lagoon's lens flare "EFLENSF0": the common flare, not drawn while
 // camera 0 sees the shore, the lagoon or the pool (view-mask bits 0x700000).

@@ -197,7 +197,8 @@ void LagoonWindExec(Task* task) {
     int loudest = 0;
     bool heard = false;
     const qzVector axis = {0.0f, height, 0.0f};
-    for (int c = TwoPlayerMode ? 1 : 0; c < (TwoPlayerMode ? 2 : 1); ++c) {
+    // Camera 0 always, camera 1 too in two-player play; the loudest counts.
+    for (int c = 0; c < (TwoPlayerMode ? 2 : 1); ++c) {
         const CameraView* view = CameraViews[c];
         if (!view) continue;
         const float ed = std::sqrt(SegmentDistSq(view->position, e->pos, axis)) - topR;

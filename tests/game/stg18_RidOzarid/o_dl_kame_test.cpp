@@ -76,7 +76,8 @@ TEST(LagoonTurtle, FerryWaitsWhileEnemiesTagged255Live) {
     KameTrappedStep(&task);
     EXPECT_EQ(e.command, kKameFreed);
     EXPECT_EQ(work.motionFrames, static_cast<std::uint32_t>(kKameFreedFrames));
-    EXPECT_EQ(work.motionFrame, 0u);
+    // The freed motion starts at 0 and the same frame steps it once.
+    EXPECT_EQ(work.motionFrame, 1u);
     EnemyTagCounters[kKameFerryTag] = saved;
 }
 

@@ -1,16 +1,18 @@
 // Stage 18's module: its object list, the regions and water levels of the
 // cameras, the view-mask update of "BgClip" and the boxes of the ambience
-// and the debris.
+// and the debris; the load's value-map switch.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "src/core/camera_view.h"
 #include "src/core/task.h"
+#include "src/stage_module/stage_services.h"
 #include "src/stg18_RidOzarid/stg18.h"
 #include "src/stg18_RidOzarid/stg18_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
+#include "tests/game/task_fixture.h"
 
 namespace stg18_test {
 
@@ -191,6 +193,34 @@ TEST(Stage18Boxes, PoolBoxIsOpenAndSurfBoxClosed) {
         {0.0f, 860.0f, true},    {0.0f, 859.9f, false},   {0.0f, 1215.0f, true},   {0.0f, 1215.1f, false},
     };
     for (const Surf& s : surf) EXPECT_EQ(Stage18InSurfBox(s.x, s.z), s.in) << s.x << " " << s.z;
+}
+
+// --- The load ---
+
+class Stage18Module : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        StageServicesCurrent = &services_;
+        savedMap_ = LandMapLoaded;
+    }
+    void TearDown() override {
+        Stage18Free();
+        LandMapLoaded = savedMap_;
+        StageServicesCurrent = &StageServicesDefault;
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+    int savedMap_ = 0;
+};
+
+// The stage loads no value map, yet switches the map on: the land's lookups
+// then give their callers' values, not all bits.
+TEST_F(Stage18Module, LoadSwitchesTheValueMapOnWithoutAPicture) {
+    LandMapLoaded = 0;
+    Stage18Load();
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LandMapLookup(0x400u, 200.0f, 1300.0f), 0x400u);
 }
 
 } // namespace stg18_test

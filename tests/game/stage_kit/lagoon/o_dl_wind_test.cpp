@@ -2,12 +2,15 @@
 // absolute height, none with the apex exactly at 0; a column widening upward
 // has an inside), particle counts kept to 0..4096 whatever the
 // placement floats, the sound's volume by distance and water; the side
-// stream's push on player 1 and its particles' disc and run.
+// stream's push on player 1 and its particles' disc and run; the column's
+// sound heard by camera 0, and by camera 1 too in two-player play.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "port/sound/se_manager.h"
+#include "src/core/camera_view.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
@@ -385,6 +388,63 @@ TEST_F(LagoonWindTest, KeepsEachPlayerHeightForTheJumpTest) {
     player->entity->pos.y = 57.0f;
     wind->exec(wind);
     EXPECT_EQ(heights[1], 57.0f) << "kept every frame, inside or not";
+}
+
+SeBankEntry g_windEntries[16];
+const SeBankTable g_windTable = {16, {0, 0, 0}, g_windEntries};
+
+// Column at the origin on a base at 100, H 200, top radius 50, with sound.
+// Both cameras are on the beach (water level 0.0, so above the water): a
+// camera 100 from the axis is 50 from the column: (75 - 50) x 0.75 x
+// 1.3333334 = 25, volume 25 - 75 = -50; one 60 out is 10 from it: 65 x 0.75
+// x 1.3333334 = 65, volume -10. A camera 1000 out is not heard.
+TEST_F(LagoonWindTest, SoundHeardByCameraZeroAndInTwoPlayerPlayByCameraOne) {
+    SeStateRecord* savedSe = SeState;
+    CameraView* savedViews[2] = {CameraViews[0], CameraViews[1]};
+    for (int i = 0; i < 16; ++i) g_windEntries[i] = {0, static_cast<std::int8_t>(i), 0, 0, 0, 0};
+    auto* se = new SeStateRecord{};
+    SeState = se;
+    SeVoicesReset();
+    SeState->tables[5] = &g_windTable;
+    CameraView views[2] = {};
+    CameraViews[0] = &views[0];
+    CameraViews[1] = &views[1];
+    struct Row {
+        int twoPlayers;
+        float x0, x1;
+        int volume; // 1: not heard
+    };
+    const Row rows[] = {
+        {1, 100.0f, 1000.0f, -50}, // camera 0 heard in two-player play
+        {1, 1000.0f, 100.0f, -50}, // and camera 1
+        {1, 100.0f, 60.0f, -10},   // the louder of the two
+        {1, 60.0f, 100.0f, -10},
+        {0, 1000.0f, 100.0f, 1},   // camera 1 is not listened to alone
+        {0, 100.0f, 1000.0f, -50},
+    };
+    for (const Row& r : rows) {
+        SeVoicesReset();
+        TwoPlayerMode = r.twoPlayers;
+        views[0].position = {r.x0, 150.0f, 0.0f};
+        views[1].position = {r.x1, 150.0f, 0.0f};
+        Task* wind = PlaceKept(LagoonWind, {0.0f, 100.0f, 0.0f}, {50.0f, 200.0f, 50.0f}, {1, 0, 0},
+                               kTaskEntity | kTaskWork4);
+        ASSERT_NE(wind, nullptr);
+        wind->exec(wind);
+        wind->exec(wind);
+        const int v = SeFindVoice(wind, 6);
+        if (r.volume == 1) {
+            EXPECT_LT(v, 0) << r.twoPlayers << " " << r.x0 << " " << r.x1;
+        } else {
+            ASSERT_GE(v, 0) << r.twoPlayers << " " << r.x0 << " " << r.x1;
+            EXPECT_EQ(SeState->voices[v].volume, r.volume) << r.twoPlayers << " " << r.x0 << " " << r.x1;
+        }
+        TaskDelete(wind);
+    }
+    CameraViews[0] = savedViews[0];
+    CameraViews[1] = savedViews[1];
+    SeState = savedSe;
+    delete se;
 }
 
 } // namespace o_dl_wind_test
