@@ -224,9 +224,10 @@ void Stage48Free() {
 // --- The music starter ---
 
 void Stage48BgmStart(Task*) {
-    // The players' hold gates the play state's steps only: the pre-play
-    // state stops the stream whoever poses.
-    if (StageState == kStagePlay && BothHeld()) {
+    // Unless both players are held by the start pose nothing happens this
+    // frame, the pre-play stop included.
+    if (!BothHeld()) return;
+    if (StageState == kStagePlay) {
         const StageServices& s = Services();
         if (StartPoseState == 0 && StartPoseCounter == kStage48MusicPoseFrame) {
             StageServiceRun(s.musicFadeIn, 0);

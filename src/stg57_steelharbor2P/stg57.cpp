@@ -261,9 +261,10 @@ void Stage57Free() {
 // --- The music starter ---
 
 void Stage57BgmStart(Task*) {
-    // The players' hold gates the play state's steps only: the pre-play
-    // state stops the stream whoever poses.
-    if (StageState == kStagePlay && BothHeld()) {
+    // Unless both players are held by the start pose nothing happens this
+    // frame, the pre-play stop included.
+    if (!BothHeld()) return;
+    if (StageState == kStagePlay) {
         const StageServices& s = Services();
         if (StartPoseCountdown == kStage57MusicCountdown) {
             StageServiceRun(s.musicFadeIn, 0);
