@@ -16,7 +16,9 @@ struct YardStage {
     // The stage's texture table and its model groups; the land list goes
     // into row `landRow` of the table (-1: none) or, with `landInGroup`,
     // into the slot that ends the first model group, so that its entries
-    // are bound from the table's archives.
+    // are bound from the table's archives. That group holds more effect
+    // lists than the land's fixed slot 15 allows for, so the land goes after
+    // them instead of over one of them.
     TexlistPair* textures;
     int landRow;
     bool landInGroup;
