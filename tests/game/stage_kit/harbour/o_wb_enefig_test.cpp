@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/stage_kit/harbour/o_wb_enefig.h"
+#include "src/stage_kit/harbour/stg12_objects.h"
 
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
