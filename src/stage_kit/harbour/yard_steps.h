@@ -40,6 +40,11 @@ qzTexList* const* const* YardModelGroups();
 void YardBgmStart();
 void YardLandAndTextures(const YardStage& stage);
 void YardPlacementLoad(const ObjectList* list);
+// The placement of a stage whose files are one named pair, without the
+// two-player or mode variants the default loader tries first; then the list.
+void YardPlacementLoadPair(const ObjectList* list, const char* sName, const char* uName);
+// The pair loader it calls (the placement layer's; a test may record it).
+extern void* (*YardPairLoader)(int minimumCount, const char* sName, const char* uName);
 void YardCamerasParticles();
 // "BgExec" with the stage's sky and sea, drawn by `sky` and `sea`.
 void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task*));
