@@ -53,7 +53,8 @@ void LoadMessages() {
 const Stage15Step Stage15LoadOrder[kStage15LoadSteps] = {
     {"music starter", YardBgmStart},
     {"land and textures", [] { YardLandAndTextures(kStage); }},
-    {"placement", [] { YardPlacementLoad(kStage.list); }},
+    // Stage 15's files have no two-player or mode variants.
+    {"placement", [] { YardPlacementLoadPair(kStage.list, "set0015_s.bin", "set0015_u.bin"); }},
     {"cameras", YardCamerasParticles},
     {"lights", LoadLights},
     {"background", [] { YardBackground(kStage, Stage15SkyDisplay, Stage15SeaPass); }},

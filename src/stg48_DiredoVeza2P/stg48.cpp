@@ -72,6 +72,7 @@ struct Stage48Slots {
     Task* smoke;
     Task* brokenSmoke;
     Task* manTex;
+    int savedLitMode; // the land's lit mode before the load, given back at the free
     bool loaded;
 };
 Stage48Slots g_slots;
@@ -146,9 +147,11 @@ void Stage48Load() {
     g_slots.loaded = true;
     qzFogColorAverage(0x0096A4A4u, 0x0096A4A4u, 0x0096A4A4u);
     TaskCreateWithWork(kTaskEntity, 0, Stage48BgmStart, "BgmStart");
-    // A missing table is not copied: the land layer gets null.
+    // A missing table is not copied: the land layer gets null. The whole copy
+    // goes to the land manager, drawn with the nearest point lights.
     const LandTable* land = Stage48LandCopy(static_cast<const LandTable*>(StageSymbol("objLandTable0048")), &g_slots.land);
-    StageServiceRun(Services().landInstall, static_cast<const void*>(land));
+    g_slots.savedLitMode = LandLitMode;
+    StageServiceRun(Services().landInstallLit, static_cast<const void*>(land));
     auto* landTextures = static_cast<qzTexList*>(StageSymbol("texlist_landtx48"));
     g_texTable[kLandTextureRow].list = landTextures;
     g_bgTable[kBgLandTextureRow].list = landTextures;
@@ -175,12 +178,17 @@ void Stage48Load() {
     RegisterDiredoVezaModelIds();
     for (const int slot : kHookRows) StageServiceRun(Services().hookInstall, slot);
     if (!g_slots.smoke && Services().smokeStart) g_slots.smoke = Services().smokeStart(0);
-    FogSuppressed = 1;
+    // Fog switched off, then held off; the switch-off does nothing while the
+    // hold is on, so it comes first.
     StageServiceRun(Services().fogOff);
+    FogSuppressed = 1;
     if (!g_slots.brokenSmoke && Services().brokenSmokeStart) g_slots.brokenSmoke = Services().brokenSmokeStart();
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().clipRange, -3.0f, -50000.0f);
     StageServiceRun(Services().soundBank, "se_ac_hb.mlt", &kSoundTable);
+    // No value map is loaded: the land's value lookups give their callers'
+    // defaults instead of all bits.
+    LandMapLoaded = 1;
     TintDiredoVezaModels();
     if (!g_slots.manTex) {
         TexlistLoad("E_EXPTEX", &g_expTex);
@@ -207,6 +215,7 @@ void Stage48Free() {
     if (g_slots.placement) StageServiceRun(Services().placementFree, g_slots.placement);
     g_slots.placement = nullptr;
     StageServiceRun(Services().landManagerDelete);
+    LandLitMode = g_slots.savedLitMode;
     ReleaseDiredoVezaShared();
     // The smoke tasks end with the stage's tasks.
     g_slots.smoke = g_slots.brokenSmoke = nullptr;
@@ -215,6 +224,8 @@ void Stage48Free() {
 // --- The music starter ---
 
 void Stage48BgmStart(Task*) {
+    // Unless both players are held by the start pose nothing happens this
+    // frame, the pre-play stop included.
     if (!BothHeld()) return;
     if (StageState == kStagePlay) {
         const StageServices& s = Services();
@@ -247,7 +258,9 @@ void Stage48BeamsDisplay(Task*) {
     if (Hidden()) return;
     const std::uint32_t f = FrameCounter;
     const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t stripValue = RenderStateWords[2];
     qzControlFlags = (flags & ~0x220u) | 0x810u;
+    RenderStateWords[2] = 0x8300u;
     for (const Searchlight& s : kSearchlights) {
         if (!qzMtxPush()) break;
         SearchlightMatrix(s, f);
@@ -255,6 +268,7 @@ void Stage48BeamsDisplay(Task*) {
         DrawChunk("hb_beam", 0x40FFFFFFu);
         qzMtxPop();
     }
+    RenderStateWords[2] = stripValue;
     qzControlFlags = flags;
 }
 

@@ -24,6 +24,7 @@
 #include "src/core/texture.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
+#include "src/effect/particlecore.h"
 #include "src/object/comobj.h"
 #include "src/player/pl_miss.h"
 #include "src/player/playersub.h"
@@ -181,6 +182,7 @@ void Stage57Load() {
     TaskCreateWithWork(kTaskEntity, 0, Stage57BgmStart, "BgmStart");
     if (Task* bg = TaskCreateWithWork(kTaskEntity, 1, Stage57BgExec, "BgExec")) {
         bg->display = Stage57BackdropDisplay;
+        // The destructor only forgets the task in the module's slot.
         bg->destructor = BgClear;
         bg->displaySorted = Stage57SeaDisplay;
         g_slots.background = bg;
@@ -189,6 +191,8 @@ void Stage57Load() {
     const auto* land = static_cast<const LandTable*>(StageSymbol("objLandTable0057"));
     // The land manager takes the table and draws it with the nearest lights.
     StageServiceRun(Services().landInstallLit, static_cast<const void*>(land));
+    // The effect particles' pool, without effect pieces of the land.
+    epTaskExec(kStage57EffectParticles, nullptr);
     StageServiceRun(Services().landMapLoad, "METAL_2P.BMP", &kLandMap);
     g_texTable[kLandTextureRow].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx57"));
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), g_texModels);
@@ -218,6 +222,8 @@ void Stage57Load() {
     StageServiceRun(Services().fogOff);
     StageServiceRun(Services().messagesLoad, "mh0010");
     StageServiceRun(Services().callbacksSet);
+    // Stage 10's stage sound table: stage 10 installs none beside the bank
+    // either, so neither does this stage.
     StageServiceRun(Services().soundBank, "se_ac_mh.mlt", static_cast<const SeBankTable*>(nullptr));
     LoadSea();
 }
@@ -240,6 +246,8 @@ void Stage57Free() {
     g_slots.placement = nullptr;
     StageServiceRun(Services().landManagerDelete);
     LandLitMode = g_savedLitMode;
+    // The value map is released with the stage so that the next stage's
+    // lookups do not read this stage's map.
     StageServiceRun(Services().landMapFree);
     StageServiceRun(Services().motionsRemove, Stage10MotionRows(StageSymbol("header_stg10")));
     SeaSurfaceFree();
@@ -253,6 +261,8 @@ void Stage57Free() {
 // --- The music starter ---
 
 void Stage57BgmStart(Task*) {
+    // Unless both players are held by the start pose nothing happens this
+    // frame, the pre-play stop included.
     if (!BothHeld()) return;
     if (StageState == kStagePlay) {
         const StageServices& s = Services();

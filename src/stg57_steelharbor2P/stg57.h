@@ -19,6 +19,7 @@ void Stage57Prolog();
 void Stage57Load();
 void Stage57Free();
 
+inline constexpr int kStage57EffectParticles = 128;
 inline constexpr int kStage57MusicCountdown = 185;
 void Stage57BgmStart(Task* task);
 

@@ -138,7 +138,11 @@ void GCylDisplay(Task* task) {
     const EntityData* e = task->entity;
     const auto* model = static_cast<const qzObject*>(DataLibGetSymbol("ef_gcyl_cylinder"));
     if (!model) return;
+    // The control flags, the material control word (the first render-state
+    // word) and the state word (the second) are given back after the draw.
     const std::uint32_t flags = qzControlFlags;
+    const std::uint32_t material = RenderStateWords[0];
+    const std::uint32_t state = RenderStateWords[1];
     if (!qzMtxPush()) return;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     const std::int32_t yaw = e->rot.y & 0xFF00;
@@ -147,10 +151,19 @@ void GCylDisplay(Task* task) {
     if (qzMtxPush()) {
         qzMtxScale(e->scale.x, 2.0f * e->scale.y, e->scale.x);
         qzControlFlags |= 0x800;
+        RenderStateWords[0] = (material & ~0x320u) | 0x810u;
+        // The constant colour {alpha, red, green, blue}: a pale sand tint.
+        ConstantColor[0] = kGCylColour[0];
+        ConstantColor[1] = kGCylColour[1];
+        ConstantColor[2] = kGCylColour[2];
+        ConstantColor[3] = kGCylColour[3];
         qzModelDrawSetup();
         qzObjectDraw(model);
         qzMtxPop();
     }
     qzMtxPop();
     qzControlFlags = flags;
+    RenderStateWords[0] = material;
+    RenderStateWords[1] = state;
+    for (float& c : ConstantColor) c = 0.0f;
 }

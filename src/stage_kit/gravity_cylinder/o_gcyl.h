@@ -15,6 +15,8 @@ struct Task;
 // run (256: none), bits 16-23 the winner of the previous cycle.
 inline constexpr std::uint32_t kGCylWordStart = 0x01000100u;
 inline constexpr std::uint32_t kGCylNoClaim = 256;
+// The column's constant colour while it is drawn: alpha, red, green, blue.
+inline constexpr float kGCylColour[4] = {1.0f, 0.9f, 0.8f, 0.7f};
 
 extern Task* GCylExecutor;
 

@@ -182,7 +182,8 @@ void ContainerExec(Task* task) {
             carry->w[5].f = carry->w[12].f = at.y - before.y;
             carry->w[6].f = carry->w[13].f = at.z - before.z;
         }
-        const qzObject* o = MhTemplate(row.land);
+        // The land object's current model: the broken one after a break.
+        const qzObject* o = &w->land;
         const qzVector c = MhModelCentre(o);
         const qzVector centre = MhLocalToWorld(e, {local.x + c.x, local.y + c.y, local.z + c.z});
         if (PlayerWithinRadius(&centre, MhModelRadius(o) + row.nearReach)) e->flags |= 0x100;

@@ -130,6 +130,9 @@ void FigureExec(Task* task) {
         Shatter(task, row);
         ScoreAdd(kScore);
         if (e->colli && e->colli->shapeCount > 0) e->colli->shapes[0].flags |= kShapeDisabled;
+        // The shared death steps: the walker's kill credit, the tag's counter
+        // and the dying flag.
+        EnemyDie(e, w);
         if (task->setEntry)
             task->setEntry->flags &= static_cast<std::uint16_t>(~(kPlacementPresent | kPlacementLoaded));
         task->exec = TaskDelete;

@@ -110,6 +110,8 @@ void WbSignalLEntry(Task* task) {
     e->index = (user & 1) ? kWbHeadGoneFrames : 0;
     e->action = (user & 2) ? kWbStruckFrames : 0;
     e->command = 0;
+    // The head angle is absolute: it starts along the post's own facing, so
+    // a head that no player has turned is drawn straight.
     e->counter = static_cast<std::uint16_t>(e->rot.y);
     SwingSet(task, {0.0f, 0.0f});
     task->exec = SignalPostExec;

@@ -213,7 +213,9 @@ void TruckExec(Task* task) {
         w->land.ang[0] = -w->tilt;
         const qzObject* o = MhTemplate("object_wb_truck");
         const qzVector c = MhModelCentre(o);
-        const qzVector centre = MhLocalToWorld(e, {w->offset[0] + c.x, w->offset[1] + c.y, w->offset[2] + c.z});
+        // The centre is taken from the land object's point on the track, not
+        // from the bouncing body above it.
+        const qzVector centre = MhLocalToWorld(e, {w->offset[0] + c.x, c.y, w->offset[2] + c.z});
         if (PlayerWithinRadius(&centre, MhModelRadius(o) + 5.0f)) e->flags |= 0x100;
         else e->flags &= static_cast<std::uint16_t>(~0x100u);
     }
@@ -256,6 +258,10 @@ void TruckDisplay(Task* task) {
         qzMtxRotXOrTop(nullptr, -w->tilt);
         qzMtxTranslateOrTop(nullptr, -0.075f, -10.2222f, 1.5086f);
         qzMtxTranslateOrTop(nullptr, 0.0f, w->offset[1], 0.0f);
+        // The wreck has its own texture list in the stage's data; without
+        // it the truck's list stays current.
+        if (auto* wreckTextures = static_cast<qzTexList*>(DataLibGetSymbol(kWbTruckWreckTexList)))
+            qzTexListSetCurrent(wreckTextures);
         ModelDrawSorted(wreck);
         qzTexListSetCurrent(&Stage12ObjTex);
     }

@@ -44,6 +44,8 @@ struct WbTruckWork {
 
 inline constexpr int kWbTruckScore = 20;
 inline constexpr int kWbTruckWreckFrames = 100;
+// The wreck model's own texture list in the stage's data.
+inline constexpr const char* kWbTruckWreckTexList = "texlist_wb_truck_wreck";
 
 void TruckExec(Task* task);
 void TruckDisplay(Task* task);

@@ -17,6 +17,7 @@
 #include "src/stage_kit/harbour/yard_bgm_start.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
+#include "src/world/set.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ void YardLandAndTextures(const YardStage& stage) {
 
 void YardPlacementLoad(const ObjectList* list) {
     g_placement = Services().placementLoad ? Services().placementLoad() : nullptr;
+    StageServiceRun(Services().placementSet, list, g_placement);
+}
+
+void* (*YardPairLoader)(int minimumCount, const char* sName, const char* uName) = SetFileLoadPair;
+
+void YardPlacementLoadPair(const ObjectList* list, const char* sName, const char* uName) {
+    g_placement = YardPairLoader ? YardPairLoader(2048, sName, uName) : nullptr;
     StageServiceRun(Services().placementSet, list, g_placement);
 }
 

@@ -16,7 +16,9 @@ struct YardStage {
     // The stage's texture table and its model groups; the land list goes
     // into row `landRow` of the table (-1: none) or, with `landInGroup`,
     // into the slot that ends the first model group, so that its entries
-    // are bound from the table's archives.
+    // are bound from the table's archives. That group holds more effect
+    // lists than the land's fixed slot 15 allows for, so the land goes after
+    // them instead of over one of them.
     TexlistPair* textures;
     int landRow;
     bool landInGroup;
@@ -38,6 +40,11 @@ qzTexList* const* const* YardModelGroups();
 void YardBgmStart();
 void YardLandAndTextures(const YardStage& stage);
 void YardPlacementLoad(const ObjectList* list);
+// The placement of a stage whose files are one named pair, without the
+// two-player or mode variants the default loader tries first; then the list.
+void YardPlacementLoadPair(const ObjectList* list, const char* sName, const char* uName);
+// The pair loader it calls (the placement layer's; a test may record it).
+extern void* (*YardPairLoader)(int minimumCount, const char* sName, const char* uName);
 void YardCamerasParticles();
 // "BgExec" with the stage's sky and sea, drawn by `sky` and `sea`.
 void YardBackground(const YardStage& stage, void (*sky)(Task*), void (*sea)(Task*));

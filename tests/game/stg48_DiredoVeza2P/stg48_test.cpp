@@ -17,6 +17,8 @@
 #include "src/stg48_DiredoVeza2P/stg48.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
+#include "graphics/view/qz_view.h"
+#include "tests/game/task_fixture.h"
 
 namespace stg48_test {
 
@@ -142,6 +144,64 @@ TEST(Stage48Background, HideByteThreeHidesBothScreens) {
     EXPECT_FALSE(Stage48BackgroundHidden(2, 0));
     EXPECT_TRUE(Stage48BackgroundHidden(2, 1));
     EXPECT_FALSE(Stage48BackgroundHidden(0, 0));
+}
+
+
+// The load's land, fog and value-map steps, through a recording service table.
+LandTable g_land48{};
+std::vector<std::string> g_loadLog48;
+float g_installedReach48 = 0.0f;
+
+class Stage48Module : public tasktest::TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        g_loadLog48.clear();
+        g_land48 = {};
+        g_land48.drawDistance = 800.0f;
+        services_.symbol = [](const char* name) -> void* {
+            return std::strcmp(name, "objLandTable0048") == 0 ? &g_land48 : nullptr;
+        };
+        services_.landInstall = [](const void*) { g_loadLog48.push_back("land split"); };
+        services_.landInstallLit = [](const void* t) {
+            g_installedReach48 = t ? static_cast<const LandTable*>(t)->drawDistance : -1.0f;
+            LandLitMode = 1;
+            g_loadLog48.push_back("land lit");
+        };
+        services_.fogOff = [] { g_loadLog48.push_back(FogSuppressed ? "fog off held" : "fog off"); };
+        StageServicesCurrent = &services_;
+        savedLit_ = LandLitMode;
+        savedMap_ = LandMapLoaded;
+        savedHold_ = FogSuppressed;
+    }
+    void TearDown() override {
+        Stage48Free();
+        TaskDeleteAll();
+        StageServicesCurrent = &StageServicesDefault;
+        LandLitMode = savedLit_;
+        LandMapLoaded = savedMap_;
+        FogSuppressed = savedHold_;
+        TaskTest::TearDown();
+    }
+    StageServices services_{};
+    int savedLit_ = 0, savedMap_ = 0;
+    decltype(FogSuppressed) savedHold_{};
+};
+
+TEST_F(Stage48Module, LandLitFogSwitchedOffThenHeldAndTheValueMapCountedLoaded) {
+    LandLitMode = 0;
+    LandMapLoaded = 0;
+    FogSuppressed = 0;
+    Stage48Load();
+    std::string log;
+    for (const std::string& l : g_loadLog48) log += l + "|";
+    EXPECT_EQ(log, "land lit|fog off|") << "the whole copy to the lit land manager; the fog switched off before the hold";
+    EXPECT_EQ(g_installedReach48, 10000.0f);
+    EXPECT_EQ(FogSuppressed, 1);
+    EXPECT_EQ(LandMapLoaded, 1);
+    Stage48Free();
+    EXPECT_EQ(LandLitMode, 0) << "the free gives back the lit mode the load found";
+    EXPECT_EQ(FogSuppressed, 0);
 }
 
 } // namespace stg48_test

@@ -26,6 +26,7 @@
 #include "tools/testing/temp_dir.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg57_steelharbor2P/stg57.h"
+#include "src/effect/particlecore.h"
 #include "src/world/set.h"
 
 namespace stg57_test {
@@ -242,6 +243,16 @@ TEST_F(Stage57Textures, StageTensObjectsAndCloudsUseTheLoadedListUntilTheRelease
     EXPECT_EQ(Stage10Clouds.sheetOffsets, nullptr);
     EXPECT_EQ(Stage10Clouds.sheetTextures, nullptr);
     EXPECT_EQ(Stage10Clouds.puffTextures, nullptr);
+}
+
+
+TEST_F(Stage57Textures, TheLoadStartsTheEffectParticlesPool) {
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    ASSERT_EQ(EffectTask, nullptr);
+    Stage57Load();
+    ASSERT_NE(EffectTask, nullptr) << "the load starts \"epTaskExec\"";
+    EXPECT_STREQ(EffectTask->name, "epTaskExec");
+    EXPECT_EQ(EffectTask->spare1.p, nullptr) << "no effect pieces of the land";
 }
 
 } // namespace stg57_test

@@ -99,6 +99,11 @@ protected:
         TaskTest::SetUp();
         services_ = Recorder();
         StageServicesCurrent = &services_;
+        savedPairLoader_ = YardPairLoader;
+        YardPairLoader = [](int count, const char* s, const char* u) -> void* {
+            Log("placement pair " + std::string(s) + " " + u + " " + std::to_string(count));
+            return &g_log;
+        };
         g_log.clear();
         g_loadedTable = nullptr;
         g_loadedModels = nullptr;
@@ -111,6 +116,7 @@ protected:
         Stage15Free();
         Stage51Free();
         StageServicesCurrent = &StageServicesDefault;
+        YardPairLoader = savedPairLoader_;
         for (int n = 0; n < 2; ++n) {
             if (BrokenDownSmokeTasks[n] && BrokenDownSmokeTasks[n] != savedSmoke_[n]) TaskDelete(BrokenDownSmokeTasks[n]);
             BrokenDownSmokeTasks[n] = savedSmoke_[n];
@@ -120,6 +126,7 @@ protected:
     }
     StageServices services_{};
     Task* savedPlayers_[2]{};
+    void* (*savedPairLoader_)(int, const char*, const char*) = nullptr;
     Task* savedSmoke_[2]{};
 };
 
@@ -133,7 +140,8 @@ TEST_F(YardStages, LoadAndReleaseRunTheirStepsInOrderWithTheStagesNames) {
     };
     const Case cases[] = {
         {"15", Stage15Load, Stage15Free,
-         "no land; textures efftex_common; textures bgtex15; placement; set objects 83; cameras; particles; "
+         "no land; textures efftex_common; textures bgtex15; placement pair set0015_s.bin set0015_u.bin 2048; "
+         "set objects 83; cameras; particles; "
          "light stg15_light.bin; kill zones; hook ring-loss; hook item panel; hook water ripple; splash; "
          "hook flash; fog stg15_fog.bin; fog off; mh mh0015; bh bh0015; callbacks; broken smoke; "
          "sound se_ac_wb.mlt; ",
