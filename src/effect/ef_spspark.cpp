@@ -172,6 +172,7 @@ void SpSparkExec(Task* task) {
 }
 
 qzModel* ExplosionSphereModel = nullptr;
+void (*GlowDrawHook)(float size, float age) = nullptr;
 
 void ExplosionSphereDraw(float size, float age) {
     qzModel* model = ExplosionSphereModel;

@@ -82,3 +82,8 @@ void SpSparkExec(Task* task);
 inline constexpr float kExplosionSphereRadius = 10.60114574432373f;
 extern qzModel* ExplosionSphereModel;
 void ExplosionSphereDraw(float size, float age);
+// The stages' glow-draw hook: the stages that name it put the explosion
+// sphere's draw here at load (only into an empty slot) and take it out at
+// release while it still holds it. The explosion manager draws its spheres
+// directly; nothing in this program draws through the hook.
+extern void (*GlowDrawHook)(float size, float age);

@@ -178,7 +178,7 @@ void MinimalLoadStage() {
         if (!MinimalSlots[slot].tree) MinimalLoadKind(slot, MinimalKindOfStage(StageNumber, slot));
 }
 
-void MinimalRelease() {
+void MinimalFreeStage() {
     for (MinimalSlot& s : MinimalSlots) {
         if (s.texList) {
             qzTexListRelease(s.texList);

@@ -56,7 +56,7 @@ int MinimalLoadKind(int slot, int kind);
 // Loads the small-animal kinds of the current stage and starts their counter.
 void MinimalLoadStage();
 // Frees the kinds' models, motions and textures.
-void MinimalRelease();
+void MinimalFreeStage();
 
 void ObjectMinimal(Task* task);
 void MinimalExec(Task* task);

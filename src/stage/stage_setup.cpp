@@ -343,7 +343,7 @@ void StageRunStart() {
 
 void StageModuleUnload() {
     ModuleUnload();
-    MinimalRelease();
+    MinimalFreeStage();
     StageChain = 0;
     StageHooks = {};
     QXVGeometryCacheClear();

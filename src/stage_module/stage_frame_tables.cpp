@@ -13,6 +13,7 @@ int StageFrameIndex(int stage) {
 const char* const kHookSlotNames[kHookSlotCount] = {
     "ring-loss", "dig dust", "item panel",   "emerald piece", "emerald sign", "item-box burst",
     "skull",     "water ripple", "flash",    "water splash",  "jet flame",
+    "glow draw",
 };
 
 namespace {

@@ -105,8 +105,9 @@ enum StageHookSlot : std::uint8_t {
     kHookFlash,
     kHookWaterSplash,
     kHookJetFlame,
+    kHookGlowDraw,
 };
-inline constexpr int kHookSlotCount = 11;
+inline constexpr int kHookSlotCount = 12;
 constexpr std::uint16_t HookBit(StageHookSlot slot) { return static_cast<std::uint16_t>(1u << slot); }
 extern const char* const kHookSlotNames[kHookSlotCount];
 

@@ -43,6 +43,7 @@ const StageHookRow kSlots[kHookSlotCount] = {
     StageHookOf<FlashHook, StageFlash>(),           // flash
     StageHookOf<StageSplashHook, WaterColumnHook>(), // water splash
     {nullptr, nullptr},                             // jet flame
+    StageHookOf<GlowDrawHook, ExplosionSphereDraw>(), // glow draw
 };
 
 } // namespace

@@ -124,6 +124,7 @@ void LoadHooks() {
     for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) StageServiceRun(Services().hookInstall, slot);
     StageServiceRun(Services().splashTexturesLoad);
     StageServiceRun(Services().hookInstall, static_cast<int>(kHookFlash));
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookGlowDraw));
 }
 
 void LoadFog() {
@@ -153,7 +154,7 @@ void FreeFog() {
 }
 
 void FreeHooks() {
-    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel, kHookWaterRipple})
+    for (const int slot : {kHookGlowDraw, kHookFlash, kHookRingLoss, kHookItemPanel, kHookWaterRipple})
         StageServiceRun(Services().hookClear, slot);
     StageServiceRun(Services().splashTexturesFree);
 }

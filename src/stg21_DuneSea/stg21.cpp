@@ -66,7 +66,7 @@ constexpr SeBankEntry kSounds[kSoundRows] = {
 // A player who falls into the zones dies.
 constexpr std::uint32_t kFallZoneFlags = 0x0903FFFFu;
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash};
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw};
 
 constexpr std::int16_t kMotionIds[kStage21MotionRows] = {138, 86};
 constexpr std::int16_t kMotionNodes = 33;

@@ -60,7 +60,7 @@ constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5),
 constexpr std::uint32_t kFallZoneFlags = 0x0103FFFFu;
 constexpr int kKillZones = 7;
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash};
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw};
 
 
 constexpr std::uint32_t kFogColourAverage = 0x0096A4A4u;

@@ -284,6 +284,7 @@ void Stage24Load() {
     Stage24RegisterMotions();
     StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
+    StageServiceRun(s.hookInstall, static_cast<int>(kHookGlowDraw));
     StageServiceRun(s.fogStart, "stg24_fogA.bin", &g_fog);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
@@ -307,6 +308,7 @@ void Stage24Free() {
     StageServiceRun(s.fogOff);
     StageServiceRun(s.hintBoxFree);
     StageServiceRun(s.messagesFree);
+    StageServiceRun(s.hookClear, static_cast<int>(kHookGlowDraw));
     StageServiceRun(s.hookClear, static_cast<int>(kHookRingLoss));
     StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
     StageServiceRun(s.particlesFree);

@@ -132,7 +132,7 @@ void Stage27Load() {
     Stage27BgStart();
     StageServiceRun(s.killZones, StageKillZones());
     Stage27RegisterMotions();
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash}) StageServiceRun(s.hookInstall, slot);
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw}) StageServiceRun(s.hookInstall, slot);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0027");
@@ -158,7 +158,7 @@ void Stage27Free() {
     StageServiceRun(s.fogOff);
     StageServiceRun(s.hintBoxFree);
     StageServiceRun(s.messagesFree);
-    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
+    for (const int slot : {kHookGlowDraw, kHookFlash, kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
     StageServiceRun(s.particlesFree);
     StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
     StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));

@@ -53,7 +53,7 @@ constexpr SeBankEntry kSounds[kStage39SoundRows] = {E(0), E(1), E(2),  E(3),  E(
                                                     E(9), E(10), E(11), E(12), E(13), E(14), E(15), E(16)};
 const SeBankTable kSoundTable = {kStage39SoundRows, {0, 0, 0}, kSounds};
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash};
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw};
 
 KillZoneEntry g_killZones[2];
 FogRecord g_fog;

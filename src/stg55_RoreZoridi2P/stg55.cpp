@@ -131,7 +131,7 @@ void LoadKillZones() {
 }
 
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash})
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw})
         StageServiceRun(Services().hookInstall, slot);
 }
 
@@ -153,7 +153,7 @@ void FreeLightBombs() { ExplosionHook = nullptr; }
 void FreeFog() { qzFogSwitch(0); }
 
 void FreeHooks() {
-    for (const int slot : {kHookFlash, kHookRingLoss, kHookItemPanel})
+    for (const int slot : {kHookGlowDraw, kHookFlash, kHookRingLoss, kHookItemPanel})
         StageServiceRun(Services().hookClear, slot);
 }
 

@@ -111,6 +111,7 @@ void YardHooks() {
     for (const int slot : {kHookRingLoss, kHookItemPanel, kHookWaterRipple}) StageServiceRun(Services().hookInstall, slot);
     StageServiceRun(Services().splashTexturesLoad);
     StageServiceRun(Services().hookInstall, static_cast<int>(kHookFlash));
+    StageServiceRun(Services().hookInstall, static_cast<int>(kHookGlowDraw));
 }
 
 void YardFog(const YardStage& stage) {
@@ -142,7 +143,7 @@ void YardFogFree() {
 }
 
 void YardHooksFree() {
-    for (const int slot : {kHookFlash, kHookWaterRipple}) StageServiceRun(Services().hookClear, slot);
+    for (const int slot : {kHookGlowDraw, kHookFlash, kHookWaterRipple}) StageServiceRun(Services().hookClear, slot);
     StageServiceRun(Services().splashTexturesFree);
     for (const int slot : {kHookRingLoss, kHookItemPanel}) StageServiceRun(Services().hookClear, slot);
 }

@@ -19,12 +19,6 @@ void ReleaseDiredoVezaShared();
 inline constexpr std::uint32_t kStage23DebrisTint = 0xFF802838u;
 inline constexpr int kStage23DebrisModels = 7;
 extern const char* const kStage23DebrisSymbols[kStage23DebrisModels];
-// Tints the first vertex chunk of a model from the colours it had when this
-// program first saw it: a model tinted again (a stage loaded again) comes
-// out the same. False when the model has no position-and-colour chunk.
-bool Stage23TintModel(qzChunkModel* model);
-// Forgets the kept colours (for tests that bring fresh models).
-void Stage23TintForget();
 
 // --- Motions ---
 

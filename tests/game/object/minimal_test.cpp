@@ -32,7 +32,7 @@ protected:
         ItemStockReset();
     }
     void TearDown() override {
-        MinimalRelease();
+        MinimalFreeStage();
         ObjectTest::TearDown();
     }
     // A standing animal placed at the point.
@@ -174,7 +174,7 @@ TEST_F(MinimalTest, AnimalFilesAreCheckedAgainstTheirSize) {
         Put("MINIMAL_GOMA.PRS", demodata::PrsCompress(c.data));
         EXPECT_EQ(MinimalLoadKind(1, 1), c.loaded) << c.what;
         EXPECT_EQ(MinimalSlots[1].tree != nullptr, c.loaded == 1) << c.what;
-        MinimalRelease();
+        MinimalFreeStage();
     }
     EXPECT_EQ(MinimalLoadKind(2, 3), 0);  // no such file
 }

@@ -30,7 +30,7 @@ protected:
     }
     void TearDown() override {
         TaskDeleteAll();
-        MinimalRelease();
+        MinimalFreeStage();
         Reset();
         ObjectTest::TearDown();
     }

@@ -1,6 +1,7 @@
 // The stage hook slots by number: a stage that names the hunt's, the skull's
 // or the ripple's slot gives the common code that calls it a function that
 // makes the object, and its release takes it out again.
+#include "src/effect/ef_spspark.h"
 #include "src/effect/ef_water.h"
 #include "src/figure/brawlkin/dig_hooks.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -37,6 +39,7 @@ protected:
         PieceSignHook = nullptr;
         SkullObjectHook = nullptr;
         StageRippleHook = nullptr;
+        GlowDrawHook = nullptr;
         ObjectTest::TearDown();
     }
 };
@@ -99,6 +102,25 @@ TEST_F(StageHookSlotTest, TheMadeObjectsTakeWhatTheCallerGives) {
     const Task* skull = FindTask("ObjectSkullObj");
     ASSERT_NE(skull, nullptr);
     EXPECT_FLOAT_EQ(skull->entity->pos.y, kAt.y);
+}
+
+void OtherGlow(float, float) {}
+
+TEST_F(StageHookSlotTest, TheGlowDrawSlotTakesTheExplosionSphereOnlyWhenEmpty) {
+    ASSERT_EQ(std::string(kHookSlotNames[kHookGlowDraw]), "glow draw");
+    GlowDrawHook = nullptr;
+    StageHookSlotInstall(kHookGlowDraw);
+    EXPECT_EQ(GlowDrawHook, ExplosionSphereDraw);
+    StageHookSlotClear(kHookGlowDraw);
+    EXPECT_EQ(GlowDrawHook, nullptr);
+
+    // A slot another module filled keeps its function through a load and a
+    // release.
+    GlowDrawHook = OtherGlow;
+    StageHookSlotInstall(kHookGlowDraw);
+    EXPECT_EQ(GlowDrawHook, OtherGlow);
+    StageHookSlotClear(kHookGlowDraw);
+    EXPECT_EQ(GlowDrawHook, OtherGlow);
 }
 
 } // namespace

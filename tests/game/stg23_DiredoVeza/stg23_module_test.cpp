@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
+#include "src/effect/ef_drawscaled.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/sand/desert_base_models.h"
 #include "src/stage_module/stage_module_frame.h"
@@ -183,12 +184,12 @@ protected:
         std::memcpy(g_debrisChunk, chunk, sizeof chunk);
         g_debris = {};
         g_debris.vlist = g_debrisChunk;
-        Stage23TintForget();
+        ChunkModelTintForget();
         savedMap_ = LandMapLoaded;
     }
     void TearDown() override {
         Stage23Free();
-        Stage23TintForget();
+        ChunkModelTintForget();
         LandMapLoaded = savedMap_;
         StageServicesCurrent = &StageServicesDefault;
         TaskTest::TearDown();
@@ -255,6 +256,11 @@ TEST_F(Stage23Module, DebrisIsTintedFromItsOwnColoursAtEveryLoad) {
     // The positions and the end marker are untouched.
     EXPECT_EQ(g_debrisChunk[2], 0u);
     EXPECT_EQ(g_debrisChunk[10], 0xFFu);
+    // The stages tint through the common service, so another user of it
+    // finds the debris tinted already and does not darken it twice.
+    EXPECT_EQ(ChunkModelTintVertices(&g_debris), 0);
+    EXPECT_EQ(g_debrisChunk[5], white);
+    EXPECT_EQ(g_debrisChunk[9], other);
 }
 
 // Chunk models point at their words through 32-bit fields: the words are
@@ -268,20 +274,21 @@ TEST(Stage23Tint, ModelsWithoutAColourChunkAreLeftAlone) {
     std::uint32_t* words = g_otherWords;
     qzChunkModel model{};
     model.vlist = words;
-    EXPECT_FALSE(Stage23TintModel(&model));
+    EXPECT_EQ(ChunkModelTintVertices(&model), 0);
     EXPECT_EQ(words[5], 0xFFu);
-    EXPECT_FALSE(Stage23TintModel(nullptr));
+    EXPECT_EQ(ChunkModelTintVertices(nullptr), 0);
     qzChunkModel empty{};
-    EXPECT_FALSE(Stage23TintModel(&empty));
-    // A vertex count beyond the chunk's size tints only what the chunk holds.
+    EXPECT_EQ(ChunkModelTintVertices(&empty), 0);
+    // A vertex count beyond the chunk's size: not a single chunk that its
+    // records fill, so it is left as it is.
     const std::uint32_t shortChunk[] = {35u | 5u << 16, 7u << 16, 0, 0, 0, 0xFFFFFFFFu, 0xFFu};
     std::memcpy(g_shortWords, shortChunk, sizeof shortChunk);
     std::uint32_t* short_ = g_shortWords;
     model.vlist = short_;
-    EXPECT_TRUE(Stage23TintModel(&model));
-    EXPECT_EQ(short_[5], 0xFF802838u);
+    EXPECT_EQ(ChunkModelTintVertices(&model), 0);
+    EXPECT_EQ(short_[5], 0xFFFFFFFFu);
     EXPECT_EQ(short_[6], 0xFFu);
-    Stage23TintForget();
+    ChunkModelTintForget();
 }
 
 } // namespace stg23_module_test

@@ -342,7 +342,7 @@ TEST_F(Stage39Module, LoadAndReleaseInOrderWithoutMusicAndAMissingLandLogged) {
     const int errorsBefore = Magic::Base::LogCount(Magic::Base::kLogError);
     Stage39Load();
     EXPECT_EQ(Joined(), "textures objtex_stg39; textures bgtex17; placement; set objects 51; cameras; particles; "
-                        "light stg39_light.bin; kill zones; hook ring-loss; hook item panel; hook flash; "
+                        "light stg39_light.bin; kill zones; hook ring-loss; hook item panel; hook flash; hook glow draw; "
                         "fog stg39_fog.bin; fog off; callbacks; sound se_ac_ms.mlt 17; ");
     EXPECT_EQ(Magic::Base::LogCount(Magic::Base::kLogError), errorsBefore + 1) << "the missing land is logged";
     EXPECT_EQ(FogOnFlag, 0);
@@ -363,7 +363,7 @@ TEST_F(Stage39Module, LoadAndReleaseInOrderWithoutMusicAndAMissingLandLogged) {
     FogOnFlag = 1;
     Stage39Free();
     EXPECT_EQ(Joined(), "bh free; messages free; fog reset; fog off; unhook ring-loss; unhook item panel; "
-                        "unhook flash; particles free; textures free objtex_stg39; textures free bgtex17; "
+                        "unhook flash; unhook glow draw; particles free; textures free objtex_stg39; textures free bgtex17; "
                         "set delete; placement free; land delete; ");
     EXPECT_EQ(FogOnFlag, 0);
     g_steps39.clear();

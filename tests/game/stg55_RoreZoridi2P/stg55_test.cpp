@@ -196,7 +196,7 @@ TEST_F(Stage55Test, LoadAndReleaseRunTheirStepsInOrder) {
     Stage55Load();
     EXPECT_EQ(Join(), "no land; textures bgtex55; textures objtex_stg27; placement; set objects 81; cameras; "
                       "particles; lights 1.000000 0.500000; light stg55_light.bin; fade in 0; music l_colony.adx; "
-                      "paths; kill zones; hook ring-loss; hook item panel; hook flash; mh mh0055; bh bh0055; "
+                      "paths; kill zones; hook ring-loss; hook item panel; hook flash; hook glow draw; mh mh0055; bh bh0055; "
                       "callbacks; sound se_ac_lc.mlt default table; ");
     EXPECT_EQ(StageGlowFlag, 1);
     EXPECT_EQ(FogOnFlag, 1) << "the stored fog switched on";
@@ -208,7 +208,7 @@ TEST_F(Stage55Test, LoadAndReleaseRunTheirStepsInOrder) {
 
     g_log.clear();
     Stage55Free();
-    EXPECT_EQ(Join(), "delete LiExec; bh free; messages free; unhook flash; unhook ring-loss; unhook item panel; "
+    EXPECT_EQ(Join(), "delete LiExec; bh free; messages free; unhook glow draw; unhook flash; unhook ring-loss; unhook item panel; "
                       "particles free; textures free objtex_stg27; textures free bgtex55; set delete; "
                       "placement free; land manager delete; players stand; ");
     EXPECT_EQ(Stage55LightTask, nullptr);

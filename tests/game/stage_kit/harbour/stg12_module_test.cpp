@@ -167,14 +167,14 @@ TEST_F(Stage12Module, LoadAndReleaseRunTheirStepsInOrder) {
     EXPECT_EQ(Join(g_log),
               "no land; textures objtex_stg12; textures bgtex12; placement; set objects 86; cameras; particles; "
               "lights 1.000000 0.450000 0.500000 0.430000; light stg12_light.bin; fade in 0; music W_BED.ADX; "
-              "paths 0; kill zones 0; hook ring-loss; hook item panel; hook water ripple; splash; hook flash; "
+              "paths 0; kill zones 0; hook ring-loss; hook item panel; hook water ripple; splash; hook flash; hook glow draw; "
               "fog stg12_fog.bin; fog off; mh mh0012; bh bh0012; callbacks; broken smoke; sound se_ac_wb.mlt; ");
     ASSERT_EQ(g_soundTable, &Stage12SoundTable);
     EXPECT_EQ(g_soundTable->count, kStage12SoundRows);
 
     g_log.clear();
     Stage12Free();
-    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook flash; unhook ring-loss; unhook item "
+    EXPECT_EQ(Join(g_log), "bh free; messages free; fog reset; fog off; unhook glow draw; unhook flash; unhook ring-loss; unhook item "
                            "panel; unhook water ripple; splash free; particles free; textures free objtex_stg12; "
                            "textures free bgtex12; set delete; placement free; land manager delete; players stand; ");
     // A second release before the next load releases nothing again.

@@ -143,17 +143,17 @@ TEST_F(YardStages, LoadAndReleaseRunTheirStepsInOrderWithTheStagesNames) {
          "no land; textures efftex_common; textures bgtex15; placement pair set0015_s.bin set0015_u.bin 2048; "
          "set objects 83; cameras; particles; "
          "light stg15_light.bin; kill zones; hook ring-loss; hook item panel; hook water ripple; splash; "
-         "hook flash; fog stg15_fog.bin; fog off; mh mh0015; bh bh0015; callbacks; broken smoke; "
+         "hook flash; hook glow draw; fog stg15_fog.bin; fog off; mh mh0015; bh bh0015; callbacks; broken smoke; "
          "sound se_ac_wb.mlt; ",
-         "bh free; messages free; fog reset; fog off; unhook flash; unhook water ripple; splash free; "
+         "bh free; messages free; fog reset; fog off; unhook glow draw; unhook flash; unhook water ripple; splash free; "
          "unhook ring-loss; unhook item panel; particles free; textures free efftex_common; textures free "
          "bgtex15; set delete; placement free; land manager delete; "},
         {"51", Stage51Load, Stage51Free,
          "no land; textures objtex_stg12; textures bgtex12; placement; set objects 86; cameras; particles; "
          "lights 1.000000 0.500000; light stg51_light.bin; paths; kill zones; hook ring-loss; hook item panel; "
-         "hook water ripple; splash; hook flash; fog stg51_fog.bin; fog off; mh mh0051; bh bh0051; callbacks; "
+         "hook water ripple; splash; hook flash; hook glow draw; fog stg51_fog.bin; fog off; mh mh0051; bh bh0051; callbacks; "
          "broken smoke; sound se_ac_wb.mlt; ",
-         "bh free; messages free; fog reset; fog off; unhook flash; unhook water ripple; splash free; "
+         "bh free; messages free; fog reset; fog off; unhook glow draw; unhook flash; unhook water ripple; splash free; "
          "unhook ring-loss; unhook item panel; particles free; textures free objtex_stg12; textures free "
          "bgtex12; set delete; placement free; land manager delete; "},
     };
