@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/collision/c_colli.h"
+#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
 #include "src/object/comobj.h"
@@ -622,6 +623,38 @@ TEST(Stage22Containers, ReleaseChanceIsNHundredthsAndCertainFromTen) {
         {10, 0.99f, true},  {15, 0.999f, true},
     };
     for (const auto& row : rows) EXPECT_EQ(CgReleases(row.n, row.r), row.releases) << row.n << " at " << row.r;
+}
+
+// A broken container rolls for its small animal only when it has a release
+// chance: with chance 0 it draws no random number, so the sequence the other
+// objects see that frame is untouched; with a chance it draws exactly one.
+TEST_F(Stage22GravityObjectTest, BrokenContainerDrawsItsReleaseNumberOnlyWithAChance) {
+    constexpr unsigned kSeed = 4321;
+    platform::crt::Srand(kSeed);
+    const int first = platform::crt::Rand();
+    const int second = platform::crt::Rand();
+    // Chance 1 releases below 0.01: the seed's first number must lie above.
+    ASSERT_GE(static_cast<float>(first) / 32768.0f, 0.01f);
+    const struct {
+        const char* what;
+        std::uint8_t itemCode;
+        int nextNumber;
+    } rows[] = {
+        {"wood, no chance", 0x02, first},
+        {"wood, chance 1", 0x12, second},
+    };
+    for (const auto& row : rows) {
+        Task* box = PlaceKept(ObjectCgWood, {0, 50, 0}, {0, 100, 0});
+        ASSERT_NE(box, nullptr);
+        Run(box);
+        box->entity->command = 2;
+        box->entity->index = row.itemCode;
+        platform::crt::Srand(kSeed);
+        Run(box);
+        EXPECT_EQ(box->exec, TaskDelete) << row.what << ": retired";
+        EXPECT_EQ(platform::crt::Rand(), row.nextNumber) << row.what;
+        TaskDelete(box);
+    }
 }
 
 TEST(Stage22Containers, CapsuleCopiesRiseHalfAPeriodApart) {
