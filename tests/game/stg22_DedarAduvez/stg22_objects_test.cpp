@@ -13,6 +13,7 @@
 #include "src/core/player_slots.h"
 #include "src/object/comobj.h"
 #include "src/object/o_container.h"
+#include "src/object/stage_object_services.h"
 #include "src/player/pl_miss.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -847,6 +848,13 @@ TEST_F(Stage22GravityObjectTest, RingRowIsClampedToTheTable) {
         Run(ring);
         EXPECT_EQ(static_cast<int>(ring->entity->scale.x), 0) << p1;
         EXPECT_NE(ring->display, nullptr);
+        // The still ring draws with the tube rings' two pictures.
+        const DecorationRow* row = DecorationRowOf(ring);
+        ASSERT_NE(row, nullptr) << p1;
+        ASSERT_NE(row->texList, nullptr) << p1;
+        ASSERT_EQ(row->texList->count, 2u) << p1;
+        EXPECT_STREQ(row->texList->textures.get()[0].name.get(), "miu128_cg004");
+        EXPECT_STREQ(row->texList->textures.get()[1].name.get(), "miu128_cg007");
         TaskDelete(ring);
     }
 }
