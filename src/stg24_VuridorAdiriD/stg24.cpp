@@ -77,6 +77,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
@@ -294,7 +295,9 @@ void Stage24Load() {
     StageServiceRun(s.callbacksSet);
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    StageServiceRun(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
+    // With the stage sound table: the stage's own sounds (doors, lifts,
+    // impacts) are looked up in it and stay silent without it.
+    StageServiceRun(s.soundBank, "se_ac_ee.mlt", &StageCommonSoundTable);
 }
 
 void Stage24Free() {
