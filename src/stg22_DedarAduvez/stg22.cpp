@@ -67,7 +67,6 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stage_module/stage_sound_table.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/land.h"
@@ -288,9 +287,7 @@ void Stage22Load() {
     StageServiceRun(s.messagesLoad, "mh0022");
     StageServiceRun(s.hintBoxLoad, "bh0022");
     StageServiceRun(s.callbacksSet);
-    // With the stage sound table: the stage's own sounds (doors, lifts,
-    // impacts) are looked up in it and stay silent without it.
-    StageServiceRun(s.soundBank, "se_ac_cg.mlt", &StageCommonSoundTable);
+    StageServiceRun(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage22Free() {

@@ -77,7 +77,6 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
-#include "src/stage_module/stage_sound_table.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
@@ -295,9 +294,7 @@ void Stage24Load() {
     StageServiceRun(s.callbacksSet);
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    // With the stage sound table: the stage's own sounds (doors, lifts,
-    // impacts) are looked up in it and stay silent without it.
-    StageServiceRun(s.soundBank, "se_ac_ee.mlt", &StageCommonSoundTable);
+    StageServiceRun(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
 }
 
 void Stage24Free() {
