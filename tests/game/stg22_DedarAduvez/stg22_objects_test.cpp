@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/collision/c_colli.h"
+#include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
@@ -1114,6 +1115,35 @@ TEST_F(Stage22GravityObjectTest, GrabBarNeedsALengthAndGoesWhenGravityTurns) {
     GravitySetDirection(&up);
     Run(bar);
     EXPECT_EQ(bar->exec, TaskDelete);
+}
+
+// Gravity turning while a player rides the bar deletes the bar with its path:
+// the rider on that path is taken off it (it must not keep the freed path),
+// a rider on another path keeps his.
+TEST_F(Stage22GravityObjectTest, GrabBarLetsItsRiderGoWhenGravityTurns) {
+    static const PathPoint1 kOtherPoints[2] = {{0, 0, 10.0f, {0.0f, 0.0f, 0.0f}}, {0, 0, 0.0f, {10.0f, 0.0f, 0.0f}}};
+    static const PathRecord kOther = {kPathAngles, 2, 10.0f, kOtherPoints, nullptr};
+    for (const bool onThisBar : {true, false}) {
+        GravityReset();
+        Task* bar = PlaceKept(ObjectGlind, {0, 0, 0}, {1.0f, 0, 0});
+        ASSERT_NE(bar, nullptr);
+        Run(bar);
+        const auto* path = static_cast<const PathRecord*>(bar->work4);
+        ASSERT_NE(path, nullptr);
+        PlayerWork* rider = PlayerWorks[0];
+        ASSERT_NE(rider, nullptr);
+        rider->ridePath = onThisBar ? path : &kOther;
+        player_->entity->flags |= kEntityOnPath;
+        const qzVector up = {0.0f, 1.0f, 0.0f};
+        GravitySetDirection(&up);
+        Run(bar);
+        ASSERT_EQ(bar->exec, TaskDelete) << onThisBar;
+        TaskDelete(bar);
+        EXPECT_EQ(rider->ridePath, onThisBar ? nullptr : &kOther) << onThisBar;
+        EXPECT_EQ((player_->entity->flags & kEntityOnPath) != 0, !onThisBar) << onThisBar;
+        rider->ridePath = nullptr;
+        player_->entity->flags &= static_cast<std::uint16_t>(~kEntityOnPath);
+    }
 }
 
 // --- Laser barrier ---
