@@ -71,8 +71,9 @@ bool ScreenHidden() {
 qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 
-// The beacons' pulse tints their leading material list: their vertices carry
-// normals, not colours, so a vertex tint would leave them unpulsed.
+// The beacons' pulse tints the material their list leads with, as the trap
+// chamber's pulsed pieces do (a vertex tint would need coloured vertices,
+// which these lit models do not carry): a beacon model leads with a material.
 void DrawAt(const char* model, const char* list, float x, float y, float z, int yaw, const std::uint32_t* tint) {
     qzChunkModel* m = Model(model);
     if (!m || !qzMtxPush()) return;
