@@ -137,7 +137,7 @@ struct GlowScope {
         qzControlFlags = (flags & ~0x220u) | 0x8810u;
         RenderStateWords[0] = 0x900u;
         RenderStateWords[1] = 0xFFu;
-        RenderStateWords[2] = 0x8300u;
+        RenderStateWords[2] = 0xB00u;
     }
     ~GlowScope() {
         if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;

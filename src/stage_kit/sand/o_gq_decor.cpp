@@ -232,6 +232,7 @@ void ArrowDisplay(Task* task) {
         DrawChunkModelScaledTinted(&scale, tint, glow);
         if (qzCurrentMaterial)
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+        for (float& k : ConstantColor) k = 0.0f;
         for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
         qzControlFlags = flags;
         FogOnFlag = 1;

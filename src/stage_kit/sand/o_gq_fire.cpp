@@ -177,7 +177,7 @@ void FireFlameDisplay(Task* task) {
     qzControlFlags = (flags & ~0x220u) | 0x8810u;
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
-    RenderStateWords[2] = 0x8300u;
+    RenderStateWords[2] = 0xB00u;
     const float s1 = e->scale.x + 1.0f, s2 = e->scale.y + 1.0f;
     if (kind == kFireTorch) {
         if (auto* stand = DataLibGetSymbol("stg26_torch_stand"); stand && qzMtxPush()) {

@@ -227,6 +227,9 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     StageServiceRun(Services().callbacksSet);
     LoadPieceLook(s);
     StageServiceRun(Services().soundBank, s.soundBank, &kSoundTable);
+    // No value map is loaded, yet one is marked loaded: the land's value
+    // lookups give their callers' defaults instead of all bits.
+    LandMapLoaded = 1;
     if (s.floor)
         if (Task* floor = StageTask<&TrapChamberSlots::floor>(1, NullTaskFunc, "ObjectFloorExec"))
             floor->display = Stage25FloorDisplay;
