@@ -107,11 +107,20 @@ TEST_F(DecorTest, MapSwitchesTheFogOnAfterItsDot) {
     Task* map = PlaceKept(WallMapEntry, {0.0f, 0.0f, 0.0f});
     map->exec(map);
     ASSERT_NE(map->display, nullptr);
+    // A matrix stack of its own for the draw.
+    static qzMatrix block[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = block;
+    qzMatrixStackInit();
     const std::uint8_t saved = FogOnFlag;
     FogOnFlag = 0;
     map->display(map);
     EXPECT_EQ(FogOnFlag, 1);
+    EXPECT_EQ(qzMatrixStack.top, block) << "the draw pops what it pushed";
     FogOnFlag = saved;
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
 }
 
 // The lights' frame (turned z, then y, then x by the triple) is the relief's
