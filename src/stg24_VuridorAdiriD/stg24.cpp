@@ -79,6 +79,7 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_module/stage_sound_table.h"
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
@@ -212,7 +213,8 @@ TexlistPair g_texTable[] = {
     {"objtex_stg24", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {nullptr, nullptr},          {nullptr, nullptr},                   {nullptr, nullptr},
 };
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The stubs: the stage's own (the decorations' lists), then the common ones.
+qzTexList* const* const g_texModels[] = {Stage24KazObjTexLists, EffCommonTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x18432}, {0xFFFF0000u, 0xD826},  {0xFFFF00FFu, 0x30104},

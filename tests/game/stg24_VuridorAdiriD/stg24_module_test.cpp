@@ -30,6 +30,7 @@
 #include "src/stage_kit/final_base/o_ee_shutter.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"
@@ -223,6 +224,14 @@ TEST_F(Stage24HookTest, LoadBindsTheLandListsLightsUpAndLoadsTheBankWithItsTable
         EXPECT_EQ(loads[1].rows[i].name ? loads[1].rows[i].name : "", names[i]) << "row " << i;
     EXPECT_EQ(loads[1].rows[3].list, &land);
     EXPECT_EQ(loads[1].rows[4].list, bg);
+    // The stage's own stubs (the decorations' lists) lead the common ones.
+    std::size_t own = 0;
+    for (qzTexList* const* list = Stage24KazObjTexLists; *list; ++list, ++own) {
+        ASSERT_LT(own, loads[1].stubs.size());
+        EXPECT_EQ(loads[1].stubs[own], *list) << "stub " << own;
+    }
+    EXPECT_EQ(own, 7u);
+    EXPECT_GT(loads[1].stubs.size(), own) << "the common stubs follow";
 }
 
 TEST(Stage24Background, TreesAwayFromTheShaftAndPoisonPictures) {

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include "graphics/texture/qz_texlist.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
@@ -129,6 +133,32 @@ TEST(Stage24KazObj, RowClampAndRows) {
         EXPECT_EQ(KazObjModelName(row) == nullptr, row == 4) << "row " << row;
         EXPECT_EQ(KazObjRowCollides(row), row == 6) << "row " << row;
     }
+}
+
+// Each decoration row draws with its own list of the stage's textures, named
+// as the models need them; the load binds exactly these lists.
+TEST(Stage24KazObj, EachRowHasItsOwnNamedTextureList) {
+    const std::vector<std::vector<std::string>> want = {
+        {"miu64_ee004"},  {"miu64_ee004"}, {"miu64_ee004"}, {"miu64_ee004"}, {},
+        {"miu256_cg001"}, {"miu128_cg016", "miu256_cg004", "miu512_cg003"},
+        {"miu256_cg001", "miu256_cg004", "miu64_cg009", "miu64_cg012"},
+    };
+    std::vector<const qzTexList*> bound;
+    for (qzTexList* const* list = Stage24KazObjTexLists; *list; ++list) bound.push_back(*list);
+    std::vector<const qzTexList*> rows;
+    for (int row = 0; row < kKazObjRows; ++row) {
+        const qzTexList* list = KazObjTexList(row);
+        if (want[row].empty()) {
+            EXPECT_EQ(list, nullptr) << "row " << row;
+            continue;
+        }
+        ASSERT_NE(list, nullptr) << "row " << row;
+        rows.push_back(list);
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < list->count; ++i) names.push_back(list->textures.get()[i].name.get());
+        EXPECT_EQ(names, want[row]) << "row " << row;
+    }
+    EXPECT_EQ(bound, rows);
 }
 
 class Stage24KazObjTest : public objecttest::ObjectTest {};
