@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphics/texture/qz_texlist.h"
+#include "src/stg24_VuridorAdiriD/ef_ee_hatchair.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
@@ -311,6 +312,17 @@ TEST_F(Stage24ShutterOpenTest, DoorwayBoxHasStrictBoundsInTheShuttersFrame) {
 }
 
 // --- Hatch air ---
+
+// The stream is drawn from 100 behind the camera to 300 ahead of it (the
+// depth counted ahead of the camera).
+TEST(Stage24HatchAir, DrawnFromHundredBehindToThreeHundredAhead) {
+    struct Row {
+        float depth;
+        bool shown;
+    } const rows[] = {{-100.01f, false}, {-100.0f, true}, {0.0f, true}, {200.0f, true}, {300.0f, true},
+                      {300.01f, false}};
+    for (const Row& row : rows) EXPECT_EQ(HatchAirInView(row.depth), row.shown) << row.depth;
+}
 
 TEST(Stage24HatchAir, WallHatchPushesThreeAFrameWithin130AndLosesFiveBeyond) {
     struct Row {
