@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
+#include "platform/arena/low_arena.h"
 #include "src/stg24_VuridorAdiriD/ef_ee_hatchair.h"
 
 #include "src/collision/c_colli.h"
@@ -796,6 +798,50 @@ protected:
         return n;
     }
 };
+
+// Drawn from 50 behind the camera to 500 ahead; the end fittings' ring steps
+// through pictures 9 to 21, one every two frames.
+TEST(Stage24CapsuleLook, ViewDepthAndRingPictures) {
+    struct Depth {
+        float depth;
+        bool shown;
+    } const depths[] = {{-50.01f, false}, {-50.0f, true}, {250.0f, true}, {500.0f, true}, {500.01f, false}};
+    for (const Depth& row : depths) EXPECT_EQ(CapsuleBombInView(row.depth), row.shown) << row.depth;
+    struct Picture {
+        std::uint32_t frame;
+        int picture;
+    } const pictures[] = {{0, 9}, {1, 9}, {2, 10}, {24, 21}, {25, 21}, {26, 9}, {27, 9}, {4294967295u, 9 + 2147483647 % 13}};
+    for (const Picture& row : pictures) EXPECT_EQ(CapsuleFittingRingPicture(row.frame), row.picture) << row.frame;
+}
+
+// The ring is the fitting's first texture parameter, whichever mesh holds
+// it: its number changes, its mode bits stay; nothing else is touched.
+TEST(Stage24CapsuleLook, RingPictureGoesIntoTheFirstTextureParameter) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    auto* params = static_cast<qzMeshParam*>(platform::LowCalloc(4, sizeof(qzMeshParam)));
+    auto* meshes = static_cast<qzMesh*>(platform::LowCalloc(2, sizeof(qzMesh)));
+    auto* model = static_cast<qzModel*>(platform::LowCalloc(1, sizeof(qzModel)));
+    ASSERT_TRUE(params && meshes && model);
+    params[0] = {4, {0, 0, 0}, 0x1234u};              // a blend: not a texture
+    params[1] = {8, {0, 0, 0}, 0x000D0000u | 0x1FF7u}; // the ring: mode bits and picture 0x1FF7
+    params[2] = {8, {0, 0, 0}, 0x00050003u};           // a later texture
+    meshes[0].params = &params[0];
+    meshes[0].paramCount = 1;
+    meshes[1].params = &params[1];
+    meshes[1].paramCount = 2;
+    model->opaqueMeshes = meshes;
+    model->opaqueCount = 2;
+    EXPECT_TRUE(CapsuleFittingRingSet(model, 14));
+    EXPECT_EQ(params[0].value, 0x1234u);
+    EXPECT_EQ(params[1].value, 0x000D0000u | 14u);
+    EXPECT_EQ(params[2].value, 0x00050003u);
+    model->opaqueCount = 1; // only the blend left
+    EXPECT_FALSE(CapsuleFittingRingSet(model, 10));
+    EXPECT_EQ(params[0].value, 0x1234u);
+    platform::LowFree(model);
+    platform::LowFree(meshes);
+    platform::LowFree(params);
+}
 
 TEST_F(Stage24CapsuleTest, ExplodedCapsulePlacedAgainReappearsAfter182Frames) {
     AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});
