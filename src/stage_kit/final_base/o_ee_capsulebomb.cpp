@@ -301,6 +301,9 @@ void CapsuleBombStart(Task* task, int style) {
     task->exec = CapsuleBombExec;
     task->destructor = CapsuleBombRelease;
     task->spare2.i = style;
+    // The engine room's capsule makes sure of its blast's pictures itself;
+    // the colony and the final base load them with the stage.
+    if (style == kCapsuleEngineRoom) ExplosionTexLoad();
     EntityData* e = task->entity;
     e->scale.z = e->pos.y;
     ComObjCreateChildAt(task, &e->pos);
