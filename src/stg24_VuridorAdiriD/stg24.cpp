@@ -18,6 +18,7 @@
 #include "src/effect/ef_lensf.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_wind.h"
+#include "src/effect/particlecore.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/enemy/gold/e_gold.h"
@@ -270,6 +271,7 @@ void Stage24Load() {
     const StageServices& s = Services();
     g_loaded = true;
     StageServiceRun(s.landInstall, StageSymbol("objLandTable0024"));
+    EffectLandSetUp = 1; // the land display's gathered pass, with or without the land
     StageServiceRun(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
     auto* poison = static_cast<qzTexList*>(StageSymbol("texlist_landtx24_Poison"));
     auto* uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx24_uv"));

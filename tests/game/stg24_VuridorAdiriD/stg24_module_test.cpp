@@ -16,6 +16,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_wind.h"
+#include "src/effect/particlecore.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -190,7 +191,11 @@ TEST_F(Stage24HookTest, LoadBindsTheLandListsLightsUpAndLoadsTheBankWithItsTable
     services_.callbacksSet = [] { fogSteps.push_back("callbacks"); };
     LightMode2 = 2;
     StageVector = {0.5f, -1.0f, 0.25f};
+    const std::uint8_t savedLandFlag = EffectLandSetUp;
+    EffectLandSetUp = 0;
     Stage24Load();
+    const std::uint8_t landFlag = EffectLandSetUp;
+    EffectLandSetUp = savedLandFlag;
     const std::uint8_t mode2 = LightMode2;
     const qzVector vector = StageVector;
     Stage24Hook(nullptr);
@@ -201,6 +206,7 @@ TEST_F(Stage24HookTest, LoadBindsTheLandListsLightsUpAndLoadsTheBankWithItsTable
     LightMode2 = savedMode2;
 
     EXPECT_EQ(bankTable, &StageCommonSoundTable);
+    EXPECT_EQ(landFlag, 1) << "the land display's flag, set by the load itself";
     // The fog started after the callbacks, its file read into the record the
     // hook hands to the fog manager.
     EXPECT_EQ(fogSteps, (std::vector<std::string>{"callbacks", "start", "stg24_fogA.bin"}));
