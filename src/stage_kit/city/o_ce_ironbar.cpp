@@ -18,6 +18,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
@@ -47,7 +48,7 @@ const CeIronBarStage kStages[] = {
     {14, "rh_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr,
      true, true, true, true},
     {28, "pc_ironbar_marker", nullptr, 0x00E, true, 0xF, true, 22.0f, true, false, "pc_ironbar_frame",
-     "pc_ironbar_spin", "pc_ironbar_tex", true, false, false, false, true},
+     "pc_ironbar_spin", "pc_ironbar_tex", true, false, false, false, true, true, true},
 };
 
 // A stage without a row of its own plays the first row.
@@ -249,13 +250,14 @@ bool Swing(Task* task, CeIronBarWork* w) {
     return window;
 }
 
-void Fly(Task* task, CeIronBarWork* w) {
+// Whether the flight landed in this frame.
+bool Fly(Task* task, CeIronBarWork* w) {
     EntityData* e = task->entity;
     const int n = w->player;
     if (MustLetGo(n)) {
         LetGo(task, w);
         CoolDown(e);
-        return;
+        return false;
     }
     if (w->cameraLevel == -1) {
         w->cameraLevel = std::max(CameraGetTopLevel(n) + 1, kFirstLevel);
@@ -268,7 +270,7 @@ void Fly(Task* task, CeIronBarWork* w) {
         PlayerSetVelocity(n, &v);
         if (PlayerWorks[n]) PlayerWorks[n]->noControlTimer = 2;
         e->action = kCeBarIdle;
-        return;
+        return true;
     }
     const float tf = static_cast<float>(t);
     const float f = w->total > 0 ? tf / static_cast<float>(w->total) : 1.0f;
@@ -309,6 +311,7 @@ void Fly(Task* task, CeIronBarWork* w) {
         PlayerSetCommand(n, kCommandPlayMotion, w->reversed ? 196 : 197);
     }
     e->counter = static_cast<std::uint16_t>(t + 1);
+    return false;
 }
 
 void ReleaseCamera(CeIronBarWork* w) {
@@ -432,8 +435,8 @@ void CeIronBarExec(Task* task) {
     } else if (e->action == kCeBarSwinging && !halted) {
         window = Swing(task, w);
     }
-    if (e->action == kCeBarThrown && !halted) Fly(task, w);
-    if (e->action != kCeBarThrown) ReleaseCamera(w);
+    const bool landed = e->action == kCeBarThrown && !halted && Fly(task, w);
+    if (e->action != kCeBarThrown && !(landed && row.landingKeepsCamera)) ReleaseCamera(w);
     const int n = w->player;
     if (window) {
         if (LightSideSlot[n] != kWindowLight) {
@@ -471,7 +474,7 @@ void CeIronBarDisplay(Task* task) {
     DrawFrame(Row(), e);
     if (!w || e->action != kCeBarSwinging || !CeIronBarInWindow(w->release, w->swing, w->speed)) return;
     const CeIronBarStage* row = CeIronBarStageOf(StageNumber);
-    const auto* marker = row ? static_cast<const qzModel*>(DataLibGetSymbol(row->marker)) : nullptr;
+    void* marker = row ? DataLibGetSymbol(row->marker) : nullptr;
     if (!marker) return;
     const std::int32_t d = (w->release - w->swing) & 0xFFFF;
     const std::int32_t edge = w->speed < 0.0f ? d : 0xAAAB - d;
@@ -484,7 +487,8 @@ void CeIronBarDisplay(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y - 0x4000);
         qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, -w->grabOffset);
         qzMtxRotZOrTop(nullptr, w->speed >= 0.0f ? w->release - 0x5555 : w->release);
-        ModelDrawSortedFlag(marker, colour);
+        if (row->markerChunk) DrawChunkModelMaterialColour(colour, static_cast<qzChunkModel*>(marker));
+        else ModelDrawSortedFlag(static_cast<const qzModel*>(marker), colour);
         qzMtxPop();
     }
     qzFogSwitch(1);

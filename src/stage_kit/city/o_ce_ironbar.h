@@ -40,6 +40,13 @@ struct CeIronBarStage {
     // of that swinging frame still runs: the player is placed at the hand
     // point once more and a jump inside the window still throws him.
     bool letGoRunsOn = false;
+    // The landing frame keeps the flight camera's level; it is given back
+    // on the next frame (else in the landing frame itself).
+    bool landingKeepsCamera = false;
+    // The release-window marker is a chunk model drawn at once with every
+    // material in the window's colour (else a display-list model in the
+    // depth-sorted pass).
+    bool markerChunk = false;
 };
 const CeIronBarStage* CeIronBarStageOf(int stage);
 

@@ -279,6 +279,30 @@ TEST_F(HwIronBarPlay, LetGoByActionRunsTheFrameOnOnlyInTheTomb) {
     }
 }
 
+// The landing frame lets the player go; the city chase's bar gives the
+// flight camera's level back in that frame, the tomb's on the next one.
+TEST_F(HwIronBarPlay, TheTombsBarKeepsTheCameraThroughTheLandingFrame) {
+    const struct {
+        int stage;
+        std::int32_t levelAfterLanding;
+    } rows[] = {{13, -1}, {28, 15}};
+    Task* bar = PlaceBar();
+    for (const auto& r : rows) {
+        StageNumber = r.stage;
+        CameraWorks[0].top = 0;
+        Work(bar)->cameraLevel = -1;
+        Throwing(bar, 0, 1.0f);
+        CeIronBarExec(bar);
+        ASSERT_EQ(Work(bar)->cameraLevel, 15) << r.stage;
+        bar->entity->counter = static_cast<std::uint16_t>(Work(bar)->total + 1);
+        CeIronBarExec(bar);
+        ASSERT_EQ(bar->entity->action, kCeBarIdle) << r.stage;
+        EXPECT_EQ(Work(bar)->cameraLevel, r.levelAfterLanding) << "stage " << r.stage << ": the landing frame";
+        CeIronBarExec(bar);
+        EXPECT_EQ(Work(bar)->cameraLevel, -1) << "stage " << r.stage << ": the frame after";
+    }
+}
+
 TEST_F(HwIronBarPlay, FreezeStopsABarGrabbedBeforeIt) {
     Task* bar = PlaceBar();
     Touch(bar, player_);

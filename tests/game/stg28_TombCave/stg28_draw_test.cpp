@@ -1,7 +1,8 @@
-// Stage 28's loose key on the recording device with the demo data library's
-// placeholders: its body glows in the pulse's grey through the renderer's
-// constant colour (whatever its own colour), and the constant colour is back
-// to zero after the draw.
+// Stage 28's drawings on the recording device with the demo data library's
+// placeholders: the loose key's body glows in the pulse's grey through the
+// renderer's constant colour (whatever its own colour), and the iron bar's
+// release-window marker is drawn at once in the window's colour; the
+// constant colour is back to zero after each.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,20 +16,22 @@
 #include "src/core/data_library.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
+#include "src/stage_kit/city/o_ce_ironbar.h"
 #include "src/stage_kit/sand/o_pc_key.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/testing/data_dll.h"
 #include "tools/testing/temp_dir.h"
 
-namespace o_pc_key_draw_test {
+namespace stg28_draw_test {
 
-class PcKeyDrawTest : public drawtest::DrawTest {
+class Stage28DrawTest : public drawtest::DrawTest {
 protected:
     void SetUp() override {
         DrawTest::SetUp();
         ASSERT_TRUE(qzVertexWorkInit());
         savedBase_ = platform::fs::BaseDirectory();
         savedFrame_ = FrameCounter;
+        savedStage_ = StageNumber;
         platform::fs::SetBaseDirectory(dir_.path());
         QXVDataFolderSet("..");
         dir_.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
@@ -46,6 +49,7 @@ protected:
     void TearDown() override {
         std::copy(std::begin(savedViews_), std::end(savedViews_), std::begin(CameraViews));
         FrameCounter = savedFrame_;
+        StageNumber = savedStage_;
         DataLibraryUnload();
         platform::fs::SetBaseDirectory(savedBase_);
         DrawTest::TearDown();
@@ -67,6 +71,7 @@ protected:
     testsupport::TempDir dir_;
     std::string savedBase_;
     std::uint32_t savedFrame_ = 0;
+    decltype(StageNumber) savedStage_{};
     CameraView* savedViews_[kCameraMax] = {};
     CameraView view_{};
     Task task_{};
@@ -74,7 +79,7 @@ protected:
     KeyWork work_{};
 };
 
-TEST_F(PcKeyDrawTest, LooseBodyGlowsInThePulsesGrey) {
+TEST_F(Stage28DrawTest, LooseBodyGlowsInThePulsesGrey) {
     // h = 0.4 + 0.6 p: p = m / 14 rising over m < 15, (59 - m) / 44 after.
     const struct {
         std::uint32_t frame;
@@ -93,4 +98,32 @@ TEST_F(PcKeyDrawTest, LooseBodyGlowsInThePulsesGrey) {
     }
 }
 
-} // namespace o_pc_key_draw_test
+// Inside the release window, at its last angle (t near 1), the marker takes
+// the window's full colour 0x70FF0000 on every material and is drawn at once
+// after the frame and its spinning part.
+TEST_F(Stage28DrawTest, IronBarMarkerDrawsAtOnceInTheWindowsColour) {
+    StageNumber = 28;
+    EntityData bar{};
+    bar.pos = {0.0f, 0.0f, -60.0f};
+    bar.action = kCeBarSwinging;
+    CeIronBarWork work{};
+    work.speed = 1.0f;
+    work.release = 0xAAAA; // d = release - swing = 0xAAAA: e = 1
+    work.swing = 0;
+    Task task{};
+    task.entity = &bar;
+    task.work2 = &work;
+    rec()->ClearCalls();
+    CeIronBarDisplay(&task);
+    const auto draws = Draws();
+    // The frame and the spinning part are chunk boxes of two draws each.
+    ASSERT_EQ(draws.size(), 6u) << "frame, spinning part, then the marker";
+    const std::vector<float> m = VertexReg(66);
+    EXPECT_NEAR(m[0], 1.0f, 0.01f);
+    EXPECT_NEAR(m[1], 0.0f, 0.01f);
+    EXPECT_NEAR(m[2], 0.0f, 0.01f);
+    EXPECT_NEAR(m[3], 0x70 / 255.0f, 0.01f);
+    for (const float c : ConstantColor) EXPECT_EQ(c, 0.0f);
+}
+
+} // namespace stg28_draw_test
