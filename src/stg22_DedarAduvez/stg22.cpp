@@ -67,6 +67,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/world/land.h"
@@ -192,6 +193,7 @@ StageModuleSlots g_slots;
 bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
+constexpr int kEffectQueue = 256;
 
 
 // The stage's paths and kill zones come with its data: a null-ended list
@@ -255,7 +257,8 @@ void Stage22Prolog() { ModuleDescriptorSet(&Stage22Descriptor); }
 void Stage22Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    StageServiceRun(s.landInstall, StageSymbol("objLandTable0022"));
+    // The effect pieces of this land take a sorted queue of 256.
+    StageServiceRun(s.landInstallSized, kEffectQueue, static_cast<const void*>(StageSymbol("objLandTable0022")));
     StageServiceRun(s.landMapLoad, "REZIZ.BMP", &kLandMap);
     Stage22BgLists.uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_uv"));
     Stage22BgLists.x = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_x"));
@@ -287,7 +290,12 @@ void Stage22Load() {
     StageServiceRun(s.messagesLoad, "mh0022");
     StageServiceRun(s.hintBoxLoad, "bh0022");
     StageServiceRun(s.callbacksSet);
-    StageServiceRun(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The tubes, the lever, the laser, the tank and the hatch play stage
+    // sounds 0x00 to 0x1B: the bank goes in with the stage sound table.
+    StageServiceRun(s.soundBank, "se_ac_cg.mlt", &StageCommonSoundTable);
+    // Marked present even when the picture could not be read: value
+    // lookups then give their callers' defaults rather than all bits.
+    LandMapLoaded = 1;
 }
 
 void Stage22Free() {
