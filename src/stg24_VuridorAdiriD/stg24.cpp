@@ -205,7 +205,8 @@ TexlistPair g_texTable[] = {
     {"objtex_stg24", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {"landtx24", nullptr},       {nullptr, nullptr},
 };
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The laser barrier and the stepping bars draw with their own lists.
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, LazerTexLists, DitchTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x18432}, {0xFFFF0000u, 0xD826},  {0xFFFF00FFu, 0x30104},
