@@ -203,4 +203,19 @@ TEST_F(Stage22DecorDrawTest, BarsAndSignDrawWithTheirOwnLists) {
     EXPECT_EQ(DrawnWith(sign, sign->display), &Stage22ArrowTexList);
 }
 
+// The uv pieces draw through a one-entry window on the uv list that lives
+// only while they are drawn: the display does not leave it current (with no
+// pulsing list to follow, it used to stay current, pointing at a dead frame).
+TEST_F(Stage22DecorDrawTest, UvWindowDoesNotStayCurrent) {
+    static qzTexName names[2] = {{"uv_a", 0, nullptr}, {"uv_b", 0, nullptr}};
+    qzTexList uv = {names, 2};
+    const Stage22BgListSet saved = Stage22BgLists;
+    Stage22BgLists = {&uv, nullptr};
+    Task* bg = TaskCreateWithWork(kTaskEntity, 1, NullTaskFunc, "BgExec");
+    ASSERT_NE(bg, nullptr);
+    const qzTexList* after = DrawnWith(bg, Stage22BgDisplay);
+    Stage22BgLists = saved;
+    EXPECT_EQ(after, &uv);
+}
+
 } // namespace stg22_texlists_test
