@@ -214,8 +214,10 @@ TexlistPair g_texTable[] = {
     {"objtex_stg24", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {nullptr, nullptr},          {nullptr, nullptr},                   {nullptr, nullptr},
 };
-// The stubs: the stage's own (the decorations' lists), then the common ones.
-qzTexList* const* const g_texModels[] = {Stage24KazObjTexLists, EffCommonTexLists, nullptr};
+// The stubs: the stage's own (the decorations' lists), the common ones, then
+// the laser barrier's and the stepping bars' own lists.
+qzTexList* const* const g_texModels[] = {Stage24KazObjTexLists, EffCommonTexLists, LazerTexLists, DitchTexLists,
+                                         nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x18432}, {0xFFFF0000u, 0xD826},  {0xFFFF00FFu, 0x30104},
