@@ -165,7 +165,10 @@ void KaitenDisplay(Task* task) {
         qzControlFlags |= 0x8000u;
         UseList("texlist_stg21_fire");
         RenderStateWords[0] = 0x900u;
+        // The chunk drawer's blend mark (8) before and after the additive flame.
+        qzChunkDrawState.dirty |= 8u;
         if (flame) DrawModelScaled(flame, s);
+        qzChunkDrawState.dirty |= 8u;
         if (qzCurrentMaterial)
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
         RenderStateWords[0] = 0x2500u;

@@ -123,7 +123,11 @@ void FireFlameDisplay(Task* task) {
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
     RenderStateWords[2] = 0xB00u;
+    // The chunk drawer's blend mark (8): the flame sets its additive blend
+    // afresh, and the draws after it set theirs again.
+    qzChunkDrawState.dirty |= 8u;
     if (flame) DrawModelScaled(flame, SizeOf(task) * kind.flameScale);
+    qzChunkDrawState.dirty |= 8u;
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     RenderStateWords[0] = 0x2500u;
