@@ -64,8 +64,10 @@ namespace {
 // --- The chamber's data ---
 
 constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
-constexpr int kSoundRows = 10;
-constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9)};
+// Stage sound ids 0x000 to 0x00A: the sand pits' hiss (0x00A) of the
+// background is the last, so the table must reach it or the hiss never plays.
+constexpr int kSoundRows = 11;
+constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10)};
 const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
 
 // The hunt's 16 hints, in sets of three numbers.
