@@ -272,7 +272,11 @@ void Pillar4Exec(Task* task) {
 float PillarFallFrame(const Task* pillar) { return pillar->spare1.f; }
 
 qzVector PillarTopLocal(float f) {
-    // The fall quickens as it goes, a quarter turn toward -z by the impact.
+    // The top's place through the fall. The stage's fall motion (160 frames)
+    // and its top node are stage data that the demo set does not hold, so the
+    // top follows the pillar's own fall in their stead: a quarter turn toward
+    // -z that quickens as it goes and ends on the impact frame, where the
+    // fallen land lies.
     const float k = f >= kPillarImpactFrame ? 1.0f : (f <= 0.0f ? 0.0f : (f / kPillarImpactFrame) * (f / kPillarImpactFrame));
     const auto turn = static_cast<std::int32_t>(k * 16384.0f);
     return {0.0f, kPillarHeight * qzCosAng(turn), -kPillarHeight * qzSinAng(turn)};
