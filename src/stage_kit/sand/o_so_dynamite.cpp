@@ -86,6 +86,9 @@ void DynamiteDisplay(Task* task) {
     if (e->index == 0) {
         qzChunkModelDrawCached(DynamiteModels.body);
     } else {
+        // Blown: the body fades over its 20 frames through the alpha of its
+        // tint, the same fade as the common dynamite's flash; no additive
+        // draw words of its own are known for it, so it sets none.
         const float fade = 1.0f - static_cast<float>(e->index) / static_cast<float>(kBlownFrames);
         DrawModelTinted(ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, fade > 0.0f ? fade : 0.0f), DynamiteModels.body);
     }
