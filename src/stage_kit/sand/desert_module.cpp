@@ -171,7 +171,8 @@ void DesertFree(const DesertStage& s) {
         if (slots.bgClip) StageServiceRun(Services().taskDelete, slots.bgClip);
         slots.bgClip = nullptr;
     }
-    if (s.objectLights) StageServiceRun(Services().objectLightsFree);
+    // The object-light task is left to end with the stage's tasks; a later
+    // load's start replaces one that is still there.
     StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
     StageServiceRun(Services().fogOff);
