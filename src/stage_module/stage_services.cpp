@@ -63,13 +63,6 @@ void LandInstallWhole(const void* table) {
 
 void LandInstallLit(const void* table) { LandManagerWithLights(static_cast<const LandTable*>(table)); }
 
-// The set-up flag is the one the effect-land install raises before it starts
-// the land manager.
-void LandInstallPlain(const void* table) {
-    EffectLandSetUp = 1;
-    LandManager(static_cast<const LandTable*>(table));
-}
-
 void LandMapLoadFrom(const char* picture, const StageLandMap* map) {
     if (!map) return;
     LandMapLoad(picture, map->colours, map->colourCount, map->origin, map->cell);
@@ -213,7 +206,6 @@ const StageServices StageServicesDefault = {
     .landInstall = LandInstall,
     .landInstallWhole = LandInstallWhole,
     .landInstallLit = LandInstallLit,
-    .landInstallPlain = LandInstallPlain,
     .landDrawDistance = LandDrawDistance,
     .landFitChunkBounds = [](const void* table) { LandTableCalcBoundsChunk(static_cast<const LandTable*>(table)); },
     .landFitModelBounds = [](const void* table) { LandTableCalcBounds(static_cast<const LandTable*>(table)); },

@@ -29,9 +29,6 @@ struct StageServices {
     // The whole table to the land manager, drawn with the nearest point lights:
     // its drawn part then honours the view words the stage writes each frame.
     void (*landInstallLit)(const void* table);
-    // The whole table to the land manager as it stands, unlit, the land
-    // set-up flag raised first.
-    void (*landInstallPlain)(const void* table);
     void (*landDrawDistance)(void* table, float distance);
     // The centre and radius of every drawn entry's model recomputed from its
     // vertices, for tables whose stored spheres do not fit their models: one

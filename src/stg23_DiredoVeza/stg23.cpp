@@ -78,10 +78,10 @@ const SeBankTable Stage23SoundTable = {kSoundRows, {0, 0, 0}, kSounds};
 
 namespace {
 
-// The whole land to the land manager, unlit (its drawn pieces then follow the
-// view bits "BgClip" writes), the light file alone, seven zones, player 1's
-// smoke, the land map counted as loaded; the shared objects' ids, tints and
-// release.
+// The split land (its drawn pieces are vertex-array models, which the effect
+// task draws; the unlit land manager draws chunk models only), the light file
+// alone, seven zones, player 1's smoke, the land map counted as loaded; the
+// shared objects' ids, tints and release.
 const DesertStage kStage = {
     kSource,
     kFogColourAverage,
@@ -119,7 +119,6 @@ const DesertStage kStage = {
     false,
     ReleaseDiredoVezaShared,
     &g_slots,
-    true,
     DiredoVezaObjectStubs,
     Stage23BackgroundStubs,
 };

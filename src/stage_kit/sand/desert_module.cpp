@@ -56,8 +56,6 @@ void BgClear(Task* task) {
 void InstallLand(const DesertStage& s, const void* land) {
     if (s.landLit)
         StageServiceRun(Services().landInstallLit, land);
-    else if (s.landWhole)
-        StageServiceRun(Services().landInstallPlain, land);
     else
         StageServiceRun(Services().landInstall, land);
 }

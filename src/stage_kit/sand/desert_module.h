@@ -64,10 +64,6 @@ struct DesertStage {
     bool freeBgClip;    // the release deletes "BgClip"
     void (*motionsRelease)();
     DesertSlots* slots;
-    // Without the lit install: the whole table to the land manager as it
-    // stands (false: its effect pieces to the effect task, the rest to the
-    // land manager).
-    bool landWhole = false;
     // The stage's own texture-list stubs, bound by name to the object table
     // ahead of the common objects' stubs, and the background's, bound to the
     // background table (null-terminated; null: none).

@@ -166,11 +166,7 @@ StageServices Recorder() {
         if (!g_firstTable) g_firstTable = table;
         (table == g_firstTable ? g_objectModels : g_backdropModels) = models;
     };
-    // Only the whole-table install is the stage's: the split one would hand
-    // the drawn pieces to the effect task, the lit one light the land.
-    s.landInstall = [](const void*) { Log("split land"); };
-    s.landInstallLit = [](const void*) { Log("lit land"); };
-    s.landInstallPlain = [](const void* t) {
+    s.landInstall = [](const void* t) {
         if (!t) return Log("no land");
         Log("land " + std::to_string(static_cast<const LandTable*>(t)->drawDistance));
     };
@@ -242,8 +238,6 @@ TEST_F(Stage23Module, LandIsTheStageCopyWithItsDrawDistance) {
     g_withLand = true;
     Stage23Load();
     EXPECT_TRUE(Has("land 5000.000000"));
-    EXPECT_FALSE(Has("split land"));
-    EXPECT_FALSE(Has("lit land"));
     ASSERT_NE(Stage23LandInstalled, nullptr);
     EXPECT_NE(Stage23LandInstalled, &g_landData);
     EXPECT_EQ(g_landData.drawDistance, 1234.0f);
