@@ -88,12 +88,13 @@ void Drop(Task* task, CollisionShape* shape) {
         e->scale.z = e->scale.z * 0.99f - 0.08f;
         if (!task->firstChild) ComObjCreateCollisionChild(task, shape, 1, 0);
         if (Task* c = task->firstChild; c && c->entity) c->entity->pos = {e->pos.x, e->pos.y - e->scale.y, e->pos.z};
-        return;
     }
+    // The step that reaches the resting place lands in the same frame.
+    if (e->scale.y > 0.0f) return;
     if (task->firstChild) TaskDeleteChildren(task);
     if (e->scale.z != 0.0f) {
         e->scale.y = e->scale.z = 0.0f;
-        if (std::fabs(e->pos.y - Ground(task)) <= 5.0f) EffSpawnDustRectB(&e->pos, 10.0f, 10.0f, &e->rot, 8.0f, 1.2f, 0.5f);
+        if (std::fabs(e->pos.y - Ground(task)) < 5.0f) EffSpawnDustRectB(&e->pos, 10.0f, 10.0f, &e->rot, 8.0f, 1.2f, 0.5f);
     }
 }
 
@@ -155,10 +156,12 @@ void BoxExec(Task* task, bool iron) {
     switch (e->command) {
     case 0:
         if (Task* breaker = Breaker(task, iron)) {
+            // The iron box sounds before its dust, the wood box after it.
+            if (iron) SePlayTimedAt(0x1011, e, &e->pos.x, 1, 127, 80);
             DustPuffs(e);
             e->counter = 0;
             e->command = 1;
-            SePlayTimedAt(iron ? 0x1011 : 0x1010, task, &e->pos.x, 1, 127, 80);
+            if (!iron) SePlayTimedAt(0x1010, e, &e->pos.x, 1, 127, 80);
             const int n = breaker->entity->mode == 1 ? TaskGetPlayerNumber(breaker) : -1;
             if (n >= 0 && PlayerWorks[n] && PlayerEntities[n] &&
                 Stops(iron, PlayerWorks[n]->characterId, PlayerEntities[n]->action)) {
@@ -237,16 +240,18 @@ bool NearCamera(const EntityData* e) {
 }
 
 // Of the wood boxes near the camera, the one nearest to the camera's target
-// point: the only one drawn see-through, so that a stack in front of the
-// camera does not turn into several overlapping ghosts.
+// point (and nearer than 100 to it): the only one drawn see-through, so that
+// a stack in front of the camera does not turn into several overlapping
+// ghosts.
+constexpr float kSeeThroughTargetSq = 10000.0f;
 const Task* NearestNearWoodBox(const CameraView* view) {
     const Task* best = nullptr;
-    float bestSq = 0.0f;
+    float bestSq = kSeeThroughTargetSq;
     for (const Task* t : ComObjColumnTable) {
         if (!t || !t->entity || t->exec != ContWoodExec) continue;
         if (!(CameraDistSq(view->position, t->entity->pos) < kBossNearSq)) continue;
         const float d = CameraDistSq(view->target, t->entity->pos);
-        if (!best || d < bestSq) {
+        if (d < bestSq) {
             best = t;
             bestSq = d;
         }

@@ -34,8 +34,12 @@ void MeshAnimate(int time) {
     if (mesh && anim) MeshFrameAnimApply(mesh, time, anim);
 }
 
+// The current material's blend codes, and the chunk drawer told that the
+// blend changed (its mark 8), so the next model draw sets its blend again
+// instead of keeping the additive one of the shell just drawn.
 void BlendBits(std::uint32_t bits) {
     if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | bits;
+    qzChunkDrawState.dirty |= 8u;
 }
 
 void ShellStates() {

@@ -51,6 +51,9 @@ constexpr int kLandEffects = 128;
 constexpr float kWholeLandDrawDistance = 3000.0f;
 
 void LandInstall(const void* table) { EffectLandInit(kLandEffects, static_cast<const LandTable*>(table)); }
+void LandInstallSized(int capacity, const void* table) {
+    EffectLandInit(capacity, static_cast<const LandTable*>(table));
+}
 
 void LandDrawDistance(void* table, float distance) {
     if (table) static_cast<LandTable*>(table)->drawDistance = distance;
@@ -204,6 +207,7 @@ const StageServices StageServicesDefault = {
     .symbol = DataLibGetSymbol,
     .bgmStart = BgmStartCreate,
     .landInstall = LandInstall,
+    .landInstallSized = LandInstallSized,
     .landInstallWhole = LandInstallWhole,
     .landInstallLit = LandInstallLit,
     .landDrawDistance = LandDrawDistance,

@@ -25,6 +25,8 @@ struct StageServices {
 
     Task* (*bgmStart)();
     void (*landInstall)(const void* table); // effect pieces to the effect task, the rest to the land manager
+    // As landInstall, with the effect task's sorted queue sized `capacity`.
+    void (*landInstallSized)(int capacity, const void* table);
     void (*landInstallWhole)(const void* table);
     // The whole table to the land manager, drawn with the nearest point lights:
     // its drawn part then honours the view words the stage writes each frame.

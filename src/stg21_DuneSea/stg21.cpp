@@ -66,7 +66,9 @@ constexpr SeBankEntry kSounds[kSoundRows] = {
 // A player who falls into the zones dies.
 constexpr std::uint32_t kFallZoneFlags = 0x0903FFFFu;
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw};
+// Ring scatter, item panel and the glow draw; the stage has no screen flash,
+// no water surface and no splash textures.
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookGlowDraw};
 
 constexpr std::int16_t kMotionIds[kStage21MotionRows] = {138, 86};
 constexpr std::int16_t kMotionNodes = 33;

@@ -6,8 +6,10 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/memory/game_alloc.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
+#include "src/player/player.h"
 #include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stage_kit/final_base/cg_land.h"
@@ -67,8 +69,23 @@ void GlindDisplay(Task* task) {
     qzMtxPop();
 }
 
+// A player still on the bar when it goes (gravity turned under him) is taken
+// off its path: the path's blocks are freed with the bar, and a rider left
+// pointing at them would read freed memory. Without a path the rider's own
+// path step lets go of it.
+void ReleaseRiders(const PathRecord* path) {
+    for (int n = 0; n < 2; ++n) {
+        EntityData* e = PlayerEntities[n];
+        PlayerWork* w = PlayerWorks[n];
+        if (!e || !w || w->ridePath != path) continue;
+        w->ridePath = nullptr;
+        e->flags &= static_cast<std::uint16_t>(~kEntityOnPath);
+    }
+}
+
 void GlindDestroy(Task* task) {
     if (PathRecord* path = PathOf(task)) {
+        ReleaseRiders(path);
         MemFreeTagged(const_cast<void*>(path->points), kFile, 116);
         MemFreeTagged(path, kFile, 117);
     }

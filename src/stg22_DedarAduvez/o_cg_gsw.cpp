@@ -22,6 +22,7 @@
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_texlists.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
 
@@ -168,6 +169,8 @@ void GSwitchExec(Task* task) {
     const float reach = (work && work->model ? CgModelRadius(work->model) : 0.0f) + 32.0f;
     if (PlayerWithinRadius(&e->pos, reach)) e->flags |= 0x100;
     else e->flags &= ~0x100;
+    // The body's box takes part in collision every frame, or it would be
+    // registered at the entry and never tested.
     CollisionListAdd(task);
 }
 
@@ -176,7 +179,7 @@ void GSwitchDisplay(Task* task) {
     // "draw_cg_gsw": the base, its children the indicator and the lever.
     const qzObject* base = CgTemplate("draw_cg_gsw");
     if (!base || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22LeverTexList);
     CgObjectFrame(e);
     qzMtxPush();
     qzControlFlags |= 0x2400;

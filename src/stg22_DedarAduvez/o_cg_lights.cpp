@@ -1,6 +1,7 @@
 // The small decorations: the carryable block "PIC", the flickering panel
 // "LIGHT_A" and the light box "LIGHT_BCDE" with its chase of lamps.
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -13,6 +14,7 @@
 #include "src/stg22_DedarAduvez/stg22_decor.h"
 #include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_texlists.h"
 #include "src/world/set.h"
 
 namespace {
@@ -42,11 +44,19 @@ void LightAExec(Task* task) {
 void LightADisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* panel = CgTemplate("draw_cg_light_a");
-    if (!panel || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    auto* model = const_cast<qzModel*>(CgModelOf(panel));
+    if (!model || !qzMtxPush()) return;
+    // The panel is scaled by its parameters: its bounding radius grows by
+    // the larger of the two for the draw, so it is not clipped too early.
+    const float radius = model->radius;
+    model->radius = radius * LightPanelRadiusScale(e->scale.x, e->scale.y);
+    qzTexListSetCurrent(&Stage22PanelTexLists[e->index % 3]);
     CgObjectFrame(e);
     qzMtxScale(e->scale.x + 1.0f, e->scale.y + 1.0f, 1.0f);
-    ModelDrawSorted(CgModelOf(panel));
+    // The stage's models take the sorted-draw path, which draws the opaque
+    // meshes now and queues the translucent ones by depth.
+    ModelDrawSorted(model);
+    model->radius = radius;
     qzMtxPop();
 }
 
@@ -63,7 +73,9 @@ void LightBoxDisplay(Task* task) {
     static const char* const kTrees[4] = {"draw_cg_light_b", "draw_cg_light_c", "draw_cg_light_d", "draw_cg_light_e"};
     const qzObject* tree = CgTemplate(kTrees[kind]);
     if (!tree || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    // Kinds with a panel draw it with the picture of the moment; the lamps
+    // of kind 3 alone take the lamp list.
+    qzTexListSetCurrent(kind != 3 ? &Stage22LightBoxTexLists[e->index % 3] : &Stage22LampTexList);
     CgObjectFrame(e);
     if (kind != 3) ModelDrawSorted(CgModelOf(tree));
     const int n = kLampCounts[kind];
@@ -76,6 +88,8 @@ void LightBoxDisplay(Task* task) {
 }
 
 } // namespace
+
+float LightPanelRadiusScale(float p1, float p2) { return (p1 > p2 ? p1 : p2) + 1.0f; }
 
 int LightBoxKind(float p1) {
     int kind = static_cast<int>(p1);

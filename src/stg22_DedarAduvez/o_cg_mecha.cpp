@@ -64,7 +64,9 @@ void MechaDestroy(Task* task) {
 
 void Kaz3Display(Task* task);
 
-const DecorationRow kKaz3Rows[1] = {{5, nullptr, "draw_cg_ring", nullptr, 0, Kaz3Display, nullptr}};
+// The ring is the tubes' guide ring: the same object and the same two
+// pictures as the rings along the tubes.
+const DecorationRow kKaz3Rows[1] = {{5, &Stage22RingTexList, "draw_cg_ring", nullptr, 0, Kaz3Display, nullptr}};
 const DecorationTable kKaz3Table = {kKaz3Rows, 1};
 
 void Kaz3Display(Task* task) {
@@ -73,7 +75,7 @@ void Kaz3Display(Task* task) {
     if (!row) return;
     const qzObject* ring = CgTemplate(row->object);
     if (!ring || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(row->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.z) qzMtxRotZOrTop(nullptr, e->rot.z);
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);

@@ -147,6 +147,9 @@ void CgOriDisplay(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     qzControlFlags |= 0x2400;
+    // The common cage's model is kept with the common containers' models as
+    // a plain model (not a cached chunk model), so it takes the plain draw,
+    // as the common cage's own display does.
     qzModelDraw(model);
     qzControlFlags &= ~0x2400u;
     qzMtxPop();

@@ -22,6 +22,7 @@
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_texlists.h"
 #include "src/world/set.h"
 
 namespace {
@@ -41,6 +42,13 @@ CollisionShape TankBox() {
     s.b = 30.0f;
     s.c = 8.0f;
     return s;
+}
+
+// The tank object's own frame: its Z, Y and X angles (each when not 0).
+void TankFrame(const qzObject* o) {
+    if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
+    if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
+    if (o->ang[0]) qzMtxRotXOrTop(nullptr, o->ang[0]);
 }
 
 OriLink* LinkOf(const Task* t) { return static_cast<OriLink*>(t->work2); }
@@ -109,11 +117,13 @@ void PoisonDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* tank = CgTemplate("object_cg_poison");
     if (!tank || e->counter != 0 || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22PoisonTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    TankFrame(tank);
     if (const qzObject* inner = tank->child.get()) {
         qzMtxTranslateOrTop(nullptr, inner->pos[0], inner->pos[1], inner->pos[2]);
+        TankFrame(inner);
         qzMtxRotZOrTop(nullptr, static_cast<std::int32_t>(FrameCounter * 256u));
         if (auto* model = static_cast<qzChunkModel*>(inner->model.get())) qzChunkModelDrawCached(model);
     }
@@ -124,12 +134,14 @@ void PoisonDisplay(Task* task) {
 // materials tinted by the falling alpha.
 void PoisonDisplaySorted(Task* task) {
     const EntityData* e = task->entity;
+    const qzObject* tank = CgTemplate("object_cg_poison");
     qzChunkModel* model = TankModel();
     const int alpha = PoisonFadeAlpha(e->counter);
     if (!model || alpha == 0 || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22PoisonTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
+    TankFrame(tank);
     if (e->counter != 0 && alpha < 255 && ChunkModelLeadsWithMaterial(model))
         DrawChunkModelMaterialsTinted(static_cast<std::uint32_t>(alpha) << 24 | 0xFFFFFFu, model);
     else

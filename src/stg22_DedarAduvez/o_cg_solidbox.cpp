@@ -186,7 +186,10 @@ void TrackExec(Task* task) {
         SetSoft(task, soft);
         if (!soft) CollisionListAdd(task);
     } else {
-        if (CgReleases(e->index >> 4, Rand01()))
+        // A container with no release chance draws no random number, so the
+        // numbers the other objects draw this frame stay as they were.
+        const int chance = e->index >> 4;
+        if (chance != 0 && CgReleases(chance, Rand01()))
             MinimalSpawn((e->index & 0xF) % 3, e->pos.x, e->pos.y + 10.0f, e->pos.z);
         if (task->setEntry) ObjectRetire(task);
         else task->exec = TaskDelete;

@@ -35,6 +35,7 @@
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stage_kit/final_base/cg_land.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_texlists.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -612,7 +613,7 @@ void ArrowDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzObject* sign = CgTemplate("draw_cg_arrow");
     if (!sign || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&Stage22ArrowTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     ModelDrawSorted(CgModelOf(sign));

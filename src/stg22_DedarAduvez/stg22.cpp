@@ -67,8 +67,10 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg22_DedarAduvez/stg22_bg.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
+#include "src/stg22_DedarAduvez/stg22_texlists.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -168,15 +170,18 @@ const ObjectListEntry kRows[kStage22ObjectRows] = {
 // --- Textures, land map and the stage's data ---
 
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
-// The fourth row takes the land list from the data library at load.
+// The fourth row takes the land list from the data library at load; the
+// fifth only binds the background's list (it is loaded with its own table).
 TexlistPair g_texTable[] = {
     {"objtex_stg22", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx22", nullptr},       {nullptr, nullptr},
+    {"landtx22", nullptr},       {nullptr, &g_bgtex},                   {nullptr, nullptr},
 };
 TexlistPair g_bgTable[] = {{"bgtex22", &g_bgtex}, {nullptr, nullptr}};
+qzTexList* const* const g_bgModels[] = {Stage22BgTexLists, nullptr};
 // The tubes' hatch, capsule and ring lists take their pictures by name.
 qzTexList* const g_tubeLists[] = {&Stage22HatchTexList, &Stage22CapsuleTexList, &Stage22RingTexList, nullptr};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_tubeLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_tubeLists,   Stage22OwnTexLists,
+                                         LazerTexLists,     DitchTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0x0},     {0xFFFFFF00u, 0x8C2},   {0xFFFF0000u, 0x1886}, {0xFFFF00FFu, 0x1180},
@@ -192,6 +197,7 @@ StageModuleSlots g_slots;
 bool g_loaded = false;
 
 const StageServices& Services() { return *StageServicesCurrent; }
+constexpr int kEffectQueue = 256;
 
 
 // The stage's paths and kill zones come with its data: a null-ended list
@@ -255,12 +261,16 @@ void Stage22Prolog() { ModuleDescriptorSet(&Stage22Descriptor); }
 void Stage22Load() {
     const StageServices& s = Services();
     g_loaded = true;
-    StageServiceRun(s.landInstall, StageSymbol("objLandTable0022"));
+    // The effect pieces of this land take a sorted queue of 256.
+    StageServiceRun(s.landInstallSized, kEffectQueue, static_cast<const void*>(StageSymbol("objLandTable0022")));
     StageServiceRun(s.landMapLoad, "REZIZ.BMP", &kLandMap);
     Stage22BgLists.uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_uv"));
     Stage22BgLists.x = static_cast<qzTexList*>(StageSymbol("texlist_landtx22_x"));
+    // These two are drawn as the data holds them and are not bound to the
+    // background list: the free would clear their texture records, which
+    // the data may share with the land's own list.
     g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx22"));
-    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    StageServiceRun(s.texturesLoad, g_bgTable, g_bgModels);
     StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage22ObjectTextures = &g_objtex;
     g_slots.placement = StageServiceMake(s.placementLoad);
@@ -287,7 +297,12 @@ void Stage22Load() {
     StageServiceRun(s.messagesLoad, "mh0022");
     StageServiceRun(s.hintBoxLoad, "bh0022");
     StageServiceRun(s.callbacksSet);
-    StageServiceRun(s.soundBank, "se_ac_cg.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The tubes, the lever, the laser, the tank and the hatch play stage
+    // sounds 0x00 to 0x1B: the bank goes in with the stage sound table.
+    StageServiceRun(s.soundBank, "se_ac_cg.mlt", &StageCommonSoundTable);
+    // Marked present even when the picture could not be read: value
+    // lookups then give their callers' defaults rather than all bits.
+    LandMapLoaded = 1;
 }
 
 void Stage22Free() {
@@ -306,7 +321,7 @@ void Stage22Free() {
     StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
     StageServiceRun(s.particlesFree);
     StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
     StageServiceRun(s.setObjectDelete);
     if (g_slots.placement) StageServiceRun(s.placementFree, g_slots.placement);
     g_slots.placement = nullptr;

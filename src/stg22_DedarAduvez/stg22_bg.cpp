@@ -108,6 +108,27 @@ void KillBoxes() {
 
 Stage22BgListSet Stage22BgLists = {};
 
+namespace {
+
+qzTexName g_stripNames[1] = {{"miu128_cg016", 0, nullptr}};
+qzTexName g_backdropNames[2] = {{"spacenbg128", 0, nullptr}, {"spacenbg64", 0, nullptr}};
+qzTexName g_lightGroupNames[1] = {{"miu32_cg005", 0, nullptr}};
+qzTexName g_poisonNames[13] = {
+    {"tx_poison001", 0, nullptr}, {"tx_poison002", 0, nullptr}, {"tx_poison003", 0, nullptr},
+    {"tx_poison004", 0, nullptr}, {"tx_poison005", 0, nullptr}, {"tx_poison006", 0, nullptr},
+    {"tx_poison007", 0, nullptr}, {"tx_poison008", 0, nullptr}, {"tx_poison009", 0, nullptr},
+    {"tx_poison010", 0, nullptr}, {"tx_poison011", 0, nullptr}, {"tx_poison012", 0, nullptr},
+    {"tx_poison013", 0, nullptr}};
+
+} // namespace
+
+qzTexList Stage22StripTexList = {g_stripNames, 1};
+qzTexList Stage22BackdropTexList = {g_backdropNames, 2};
+qzTexList Stage22LightGroupTexList = {g_lightGroupNames, 1};
+qzTexList Stage22PoisonSurfaceTexList = {g_poisonNames, 13};
+qzTexList* const Stage22BgTexLists[] = {&Stage22StripTexList, &Stage22BackdropTexList, &Stage22LightGroupTexList,
+                                        &Stage22PoisonSurfaceTexList, nullptr};
+
 int Stage22DownCode(const qzVector* g) {
     int code = 0;
     if (g->x > 0.9f) code = 1;
@@ -314,6 +335,7 @@ void DrawStrips() {
         const qzVector mid = {(p0.x + p1.x) * 0.5f, (p0.y + p1.y) * 0.5f, (p0.z + p1.z) * 0.5f};
         const float depth = CgViewDepth(&mid);
         if (!(depth > -length && depth < 2000.0f) || !qzMtxPush()) continue;
+        qzTexListSetCurrent(&Stage22StripTexList);
         qzMtxTranslateOrTop(nullptr, mid.x, mid.y, mid.z);
         qzMtxRotYOrTop(nullptr, r.angleY);
         for (int j = 0; 200.0f * j < length; ++j) {
@@ -332,6 +354,7 @@ void DrawBackdrop() {
     const CameraView* view = CameraViews[CameraViewIndex < 0 ? 0 : CameraViewIndex];
     if (!backdrop || !view || !qzMtxPush()) return;
     FogOff();
+    qzTexListSetCurrent(&Stage22BackdropTexList);
     qzMtxTranslateOrTop(nullptr, view->position.x, view->position.y, view->position.z);
     qzObjectDraw(backdrop);
     qzMtxPop();
@@ -346,6 +369,8 @@ void Stage22BgDisplayPieces(std::uint16_t counter) {
         qzTexList window = {uv->textures.get() + (f < uv->count ? f : 0), 1};
         qzTexListSetCurrent(&window);
         DrawLandPieces("objLandTable0022_uv", ViewBits());
+        // The window lives only in this block: it is not left current.
+        qzTexListSetCurrent(uv);
     }
     FogOn();
     DrawStrips();
@@ -400,6 +425,7 @@ void LightGroups() {
         const qzVector at = {o->pos[0], o->pos[1], o->pos[2]};
         const float depth = CgViewDepth(&at);
         if (!(depth > -50.0f && depth < 800.0f) || !qzMtxPush()) continue;
+        qzTexListSetCurrent(&Stage22LightGroupTexList);
         qzMtxTranslateOrTop(nullptr, o->pos[0], o->pos[1], o->pos[2]);
         if (o->ang[2]) qzMtxRotZOrTop(nullptr, o->ang[2]);
         if (o->ang[1]) qzMtxRotYOrTop(nullptr, o->ang[1]);
@@ -409,12 +435,13 @@ void LightGroups() {
     }
 }
 
-// The poison surfaces of the views' zones, their liquid picture stepping
+// The poison surfaces of player 1's zones, their liquid picture stepping
 // every two frames.
 void PoisonSurfaces() {
-    const std::uint32_t bits = ViewBits();
+    // Player 1's zones, as for the light groups, whichever view is drawn.
+    const std::uint32_t bits = LandViewMask[0];
     const int m = Stage22PoisonPicture(FrameCounter);
-    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("texlist_stg22_poison"))) qzTexListSetCurrent(list);
+    qzTexListSetCurrent(&Stage22PoisonSurfaceTexList);
     char name[32];
     for (int i = 0; i < kStage22PoisonSurfaces; ++i) {
         if (!(Stage22PoisonMasks[i] & bits)) continue;

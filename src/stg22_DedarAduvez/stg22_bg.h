@@ -16,6 +16,15 @@ struct Stage22BgListSet {
     qzTexList* x;
 };
 extern Stage22BgListSet Stage22BgLists;
+// The background's own lists, bound by name to the background table at the
+// load: the strip lights ("miu128_cg016"), the space backdrop ("spacenbg128",
+// "spacenbg64"), the light-group land ("miu32_cg005") and the 13 poison
+// pictures ("tx_poison001" ..); null-ended.
+extern qzTexList Stage22StripTexList;
+extern qzTexList Stage22BackdropTexList;
+extern qzTexList Stage22LightGroupTexList;
+extern qzTexList Stage22PoisonSurfaceTexList;
+extern qzTexList* const Stage22BgTexLists[];
 
 // The work the first exec allocates.
 struct Stage22BgWork {

@@ -13,6 +13,9 @@ struct MechaWork {
 // is clamped and turns the piston on the same frame.
 void MechaStep(MechaWork* w, std::uint8_t* bits);
 
+// The factor on the LIGHT_A panel's bounding radius while it is drawn
+// scaled by (p1 + 1, p2 + 1): max(p1, p2) + 1.
+float LightPanelRadiusScale(float p1, float p2);
 // The LIGHT_BCDE kind of its first parameter: truncated, 0 below, 3 above.
 int LightBoxKind(float p1);
 // The brightness of lamp i of n in the chase at a frame: the lit lamp runs

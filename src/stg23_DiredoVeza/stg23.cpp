@@ -60,7 +60,9 @@ constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5),
 constexpr std::uint32_t kFallZoneFlags = 0x0103FFFFu;
 constexpr int kKillZones = 7;
 
-constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw};
+// The ring scatter, the item panel and the glow draw; the flash slot is left
+// to the modules that fill it.
+constexpr int kHookRows[] = {kHookRingLoss, kHookItemPanel, kHookGlowDraw};
 
 
 constexpr std::uint32_t kFogColourAverage = 0x0096A4A4u;
@@ -76,8 +78,10 @@ const SeBankTable Stage23SoundTable = {kSoundRows, {0, 0, 0}, kSounds};
 
 namespace {
 
-// The split land, the light file alone, seven zones, player 1's smoke, the
-// land map counted as loaded; the shared objects' ids, tints and release.
+// The split land (its drawn pieces are vertex-array models, which the effect
+// task draws; the unlit land manager draws chunk models only), the light file
+// alone, seven zones, player 1's smoke, the land map counted as loaded; the
+// shared objects' ids, tints and release.
 const DesertStage kStage = {
     kSource,
     kFogColourAverage,
@@ -115,6 +119,8 @@ const DesertStage kStage = {
     false,
     ReleaseDiredoVezaShared,
     &g_slots,
+    DiredoVezaObjectStubs,
+    Stage23BackgroundStubs,
 };
 
 } // namespace

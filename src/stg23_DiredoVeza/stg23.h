@@ -12,6 +12,7 @@ struct ModuleDescriptor;
 struct ObjectList;
 struct SeBankTable;
 struct Task;
+struct qzTexList;
 
 extern ModuleDescriptor Stage23Descriptor;
 extern const ObjectList Stage23ObjectList;
@@ -42,3 +43,6 @@ bool Stage23AmbienceAt(float x, float y, float z);
 inline constexpr int kStage23Ambience = 0x0008;
 void Stage23BgExec(Task* task);
 void Stage23BgDisplay(Task* task);
+// The backdrop's texture-list stub, bound to the background table by name
+// (null-terminated; null without it).
+qzTexList* const* Stage23BackgroundStubs();

@@ -15,6 +15,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/texture_word.h"
+#include "src/stage_module/stage_services.h"
 #include "src/stg23_DiredoVeza/stg23.h"
 #include "src/world/land.h"
 
@@ -85,8 +86,9 @@ std::uint32_t Stage23ViewBitsAt(float x, float y, float z) {
     } else {
         bits = 0x1000;
     }
-    // The sand-fall court overrides the bands; its cut corner shows the
-    // middle court.
+    // The sand-fall court overrides the bands. Its cut corner looks into the
+    // middle court and takes that court's bit, 0x80, whatever the band there
+    // gives (0x100 by the z rule).
     if (y >= 550.0f && x >= -3770.0f && x < -3180.0f && z >= -5220.0f && z < -4450.0f)
         bits = x < -3710.0f && z < -5120.0f ? 0x80 : 0x2000;
     return bits;
@@ -140,4 +142,11 @@ void Stage23BgDisplay(Task*) {
         SandFall(-2000.0f, 0.1f, -1500.0f, 0);
         Mist();
     }
+}
+
+qzTexList* const* Stage23BackgroundStubs() {
+    static qzTexList* stubs[2];
+    stubs[0] = static_cast<qzTexList*>(StageSymbol("stg23_bg_texlist"));
+    stubs[1] = nullptr;
+    return stubs[0] ? stubs : nullptr;
 }

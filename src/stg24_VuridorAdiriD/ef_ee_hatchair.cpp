@@ -14,6 +14,7 @@
 #include "src/core/task.h"
 #include "src/effect/ef_drawservice.h"
 #include "src/effect/particlecore.h"
+#include "src/stage_kit/final_base/cg_land.h"
 #include "src/stage_kit/final_base/object_textures.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
 #include "src/world/set.h"
@@ -39,6 +40,8 @@ void Blend(std::uint32_t bits) {
 }
 
 } // namespace
+
+bool HatchAirInView(float depth) { return depth >= -100.0f && depth <= 300.0f; }
 
 void HatchAirSpawnPoint(qzVector* point, std::uint16_t* life, float a, int mode, float r, float rx, float ry) {
     const float z0 = 0.07f * a + a * (mode == 2 ? r : 0.8f + 0.2f * r);
@@ -117,7 +120,7 @@ void HatchAirDisplay(Task* task) {
     EntityData* e = task->entity;
     const HatchAirWork* w = WorkOf(task);
     if (!w) return;
-    if (!ViewDepthInRange(&e->pos, 100.0f, 300.0f)) {
+    if (!HatchAirInView(CgViewDepth(&e->pos))) {
         ++e->counter;
         return;
     }

@@ -36,5 +36,8 @@ void HatchAirFlow(HatchAirWork* w);
 // "HatchAirExec" that clips itself by distance. Null when it cannot be made.
 Task* HatchAirCreate(const qzAngle3* angles, const qzVector* position, float length, float size, Task* parent);
 void HatchAirExec(Task* task);
+// Whether the stream is drawn at this view depth (ahead of the camera): from
+// 100 behind the camera to 300 ahead of it, both ends included.
+bool HatchAirInView(float depth);
 void HatchAirDisplay(Task* task);
 void HatchAirRelease(Task* task);

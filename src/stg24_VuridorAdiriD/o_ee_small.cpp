@@ -18,18 +18,34 @@
 
 namespace {
 
-// The decoration table: eight rows, each its object tree by name, row 4
-// empty, row 6 with one box; all drawn with the stage's object textures.
+// Each decoration model's own texture list, bound by the textures' names at
+// the stage's load (the empty row 4 has none).
+qzTexName g_kazNames0[] = {{"miu64_ee004", 0, nullptr}};
+qzTexName g_kazNames1[] = {{"miu64_ee004", 0, nullptr}};
+qzTexName g_kazNames2[] = {{"miu64_ee004", 0, nullptr}};
+qzTexName g_kazNames3[] = {{"miu64_ee004", 0, nullptr}};
+qzTexName g_kazNames5[] = {{"miu256_cg001", 0, nullptr}};
+qzTexName g_kazNames6[] = {{"miu128_cg016", 0, nullptr}, {"miu256_cg004", 0, nullptr}, {"miu512_cg003", 0, nullptr}};
+qzTexName g_kazNames7[] = {{"miu256_cg001", 0, nullptr},
+                           {"miu256_cg004", 0, nullptr},
+                           {"miu64_cg009", 0, nullptr},
+                           {"miu64_cg012", 0, nullptr}};
+qzTexList g_kazList0 = {g_kazNames0, 1}, g_kazList1 = {g_kazNames1, 1}, g_kazList2 = {g_kazNames2, 1},
+          g_kazList3 = {g_kazNames3, 1}, g_kazList5 = {g_kazNames5, 1}, g_kazList6 = {g_kazNames6, 3},
+          g_kazList7 = {g_kazNames7, 4};
+
+// The decoration table: eight rows, each its texture list and object tree,
+// row 4 empty, row 6 with one box.
 const CollisionShape kKazObjBox = {0, kShapeBox, 0x77, 0, 0, {-15.0f, 75.0f, 0.0f}, 15.0f, 15.0f, 40.0f, 0, 0, 0, 0};
 const DecorationRow kKazObjTableRows[kKazObjRows] = {
-    {1, nullptr, "draw_ee_kazobj0", nullptr, 0, KazObjDisplay, nullptr},
-    {1, nullptr, "draw_ee_kazobj1", nullptr, 0, KazObjDisplay, nullptr},
-    {1, nullptr, "draw_ee_kazobj2", nullptr, 0, KazObjDisplay, nullptr},
-    {1, nullptr, "draw_ee_kazobj3", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList0, "draw_ee_kazobj0", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList1, "draw_ee_kazobj1", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList2, "draw_ee_kazobj2", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList3, "draw_ee_kazobj3", nullptr, 0, KazObjDisplay, nullptr},
     {1, nullptr, nullptr, nullptr, 0, nullptr, nullptr},
-    {1, nullptr, "draw_ee_kazobj5", nullptr, 0, KazObjDisplay, nullptr},
-    {1, nullptr, "draw_ee_kazobj6", &kKazObjBox, 1, KazObjDisplay, nullptr},
-    {1, nullptr, "draw_ee_kazobj7", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList5, "draw_ee_kazobj5", nullptr, 0, KazObjDisplay, nullptr},
+    {1, &g_kazList6, "draw_ee_kazobj6", &kKazObjBox, 1, KazObjDisplay, nullptr},
+    {1, &g_kazList7, "draw_ee_kazobj7", nullptr, 0, KazObjDisplay, nullptr},
 };
 const DecorationTable kKazObjTable = {kKazObjTableRows, kKazObjRows};
 
@@ -39,10 +55,10 @@ constexpr std::uint32_t kLampLit = 0xFFFFFFFFu;
 // Pushes, places the model at the object (rotation y only) and draws it with
 // the given routine; nothing without the model.
 template <class Draw>
-void DrawAt(const Task* task, const char* name, Draw draw) {
+void DrawAt(const Task* task, const char* name, qzTexList* list, Draw draw) {
     const qzModel* model = CgModelOf(CgTemplate(name));
     if (!model || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage24ObjectTextures);
+    qzTexListSetCurrent(list);
     const EntityData* e = task->entity;
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
@@ -51,6 +67,11 @@ void DrawAt(const Task* task, const char* name, Draw draw) {
 }
 
 } // namespace
+
+qzTexList* const Stage24KazObjTexLists[] = {&g_kazList0, &g_kazList1, &g_kazList2, &g_kazList3,
+                                            &g_kazList5, &g_kazList6, &g_kazList7, nullptr};
+
+qzTexList* KazObjTexList(int row) { return row >= 0 && row < kKazObjRows ? kKazObjTableRows[row].texList : nullptr; }
 
 int KazObjRowOf(float p1) { return DecorationRowNumber(p1, kKazObjRows); }
 
@@ -62,14 +83,14 @@ bool KazObjRowCollides(int row) { return row >= 0 && row < kKazObjRows && kKazOb
 
 void LampBlueDisplay(Task* task) {
     const float speed = task->entity->scale.y;
-    DrawAt(task, "draw_ee_lamp_blue", [&](const qzModel* model) {
+    DrawAt(task, "draw_ee_lamp_blue", Stage24ObjectTextures, [&](const qzModel* model) {
         const int du = static_cast<int>(speed * static_cast<float>(FrameCounter)) % 512;
         ModelDrawSortedEx(model, static_cast<std::int16_t>(du), 0);
     });
 }
 
 void LampOrangeDisplay(Task* task) {
-    DrawAt(task, "draw_ee_lamp_orange", [](const qzModel* model) {
+    DrawAt(task, "draw_ee_lamp_orange", Stage24ObjectTextures, [](const qzModel* model) {
         ModelDrawSortedFlag(model, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6)));
     });
 }
@@ -93,7 +114,7 @@ void ObjectLampOrange(Task* task) {
 void KazObjDisplay(Task* task) {
     const DecorationRow* row = DecorationRowOf(task);
     if (row && row->object && !(row->flags & kDecorationNoBody))
-        DrawAt(task, row->object, [](const qzModel* model) { ModelDrawSorted(model); });
+        DrawAt(task, row->object, row->texList, [](const qzModel* model) { ModelDrawSorted(model); });
 }
 
 void ObjectKazObj(Task* task) {

@@ -3,6 +3,7 @@
 #pragma once
 
 struct Task;
+struct qzTexList;
 
 // The decoration table's rows.
 inline constexpr int kKazObjRows = 8;
@@ -12,6 +13,10 @@ inline constexpr int kKazObjRows = 8;
 int KazObjRowOf(float p1);
 // The data-library name of a row's object tree (null for the empty row 4).
 const char* KazObjModelName(int row);
+// A row's own texture list (null for the empty row 4), bound by name at the
+// stage's load; the rows' lists, null-ended, as the load binds them.
+qzTexList* KazObjTexList(int row);
+extern qzTexList* const Stage24KazObjTexLists[];
 // Whether a row collides (row 6: one box).
 bool KazObjRowCollides(int row);
 

@@ -6,6 +6,7 @@
 
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "src/camera/camera.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -17,6 +18,7 @@
 #include "src/effect/ef_lensf.h"
 #include "src/effect/ef_particle.h"
 #include "src/effect/ef_wind.h"
+#include "src/effect/particlecore.h"
 #include "src/enemy/Explosion/e_explosion.h"
 #include "src/enemy/cameo/e_plok.h"
 #include "src/enemy/gold/e_gold.h"
@@ -77,6 +79,8 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/land.h"
@@ -197,15 +201,23 @@ const ObjectListEntry kRows[kStage24ObjectRows] = {
 // --- Textures, land map and the stage's data ---
 
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
-// The background stubs: its own list, then the two animated land lists the
-// load binds by name.
 TexlistPair g_bgTable[] = {{"bgtex24", &g_bgtex}, {nullptr, nullptr}};
-// The fourth row takes the land list from the data library at load.
+// The background's stubs: the poison and the uv land lists of the data
+// library, stored by the load, so that the background's textures are bound
+// into them by name.
+qzTexList* g_bgStubs[3] = {};
+qzTexList* const* const g_bgModels[] = {g_bgStubs, nullptr};
+// After the three named rows come two rows without a name that only bind:
+// the data library's land list (the land manager loads and releases it with
+// the land) and the background's list. The load fills them in.
 TexlistPair g_texTable[] = {
     {"objtex_stg24", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx24", nullptr},       {nullptr, nullptr},
+    {nullptr, nullptr},          {nullptr, nullptr},                   {nullptr, nullptr},
 };
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The stubs: the stage's own (the decorations' lists), the common ones, then
+// the laser barrier's and the stepping bars' own lists.
+qzTexList* const* const g_texModels[] = {Stage24KazObjTexLists, EffCommonTexLists, LazerTexLists, DitchTexLists,
+                                         nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFFFF00u, 0x18432}, {0xFFFF0000u, 0xD826},  {0xFFFF00FFu, 0x30104},
@@ -261,11 +273,21 @@ void Stage24Load() {
     const StageServices& s = Services();
     g_loaded = true;
     StageServiceRun(s.landInstall, StageSymbol("objLandTable0024"));
+    EffectLandSetUp = 1; // the land display's gathered pass, with or without the land
     StageServiceRun(s.landMapLoad, "VURIDOR_ADIRID.BMP", &kLandMap);
-    Stage24BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx24_uv")),
-                      static_cast<qzTexList*>(StageSymbol("texlist_landtx24_Poison"))};
-    g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx24"));
-    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    auto* poison = static_cast<qzTexList*>(StageSymbol("texlist_landtx24_Poison"));
+    auto* uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx24_uv"));
+    Stage24BgLists = {&g_bgtex, uv, poison};
+    // A list the data lacks leaves no gap: the tables end at their first null.
+    int n = 0;
+    for (qzTexList* list : {poison, uv})
+        if (list) g_bgStubs[n++] = list;
+    g_bgStubs[n] = nullptr;
+    n = 3;
+    if (auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx24"))) g_texTable[n++] = {nullptr, land};
+    g_texTable[n++] = {nullptr, &g_bgtex};
+    g_texTable[n] = {nullptr, nullptr};
+    StageServiceRun(s.texturesLoad, g_bgTable, g_bgModels);
     StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage24ObjectTextures = &g_objtex;
     g_placement = StageServiceMake(s.placementLoad);
@@ -275,6 +297,8 @@ void Stage24Load() {
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     StageServiceRun(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the objects' light selector, with the players' two
+    StageVectorSet(0.0f, 1.0f, 0.0f);
     StageServiceRun(s.lightFileLoad, "stg24_light.bin");
     StageServiceRun(s.musicFadeIn, 0);
     StageServiceRun(s.musicSetStage, "e_engine.adx");
@@ -285,16 +309,19 @@ void Stage24Load() {
     StageServiceRun(s.hookInstall, static_cast<int>(kHookRingLoss));
     StageServiceRun(s.hookInstall, static_cast<int>(kHookItemPanel));
     StageServiceRun(s.hookInstall, static_cast<int>(kHookGlowDraw));
-    StageServiceRun(s.fogStart, "stg24_fogA.bin", &g_fog);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0024");
     StageServiceRun(s.hintBoxLoad, "bh0024");
     if (!BrokenDownSmokeTasks[0]) StageServiceRun(s.brokenSmokeStart);
     StageServiceRun(s.callbacksSet);
+    // The stage's fog file is read even when a fog manager is still running.
+    StageServiceRun(s.fogStartDefault);
+    StageServiceRun(s.fogLoad, "stg24_fogA.bin", &g_fog);
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    StageServiceRun(s.soundBank, "se_ac_ee.mlt", static_cast<const SeBankTable*>(nullptr));
+    // With its sound table, or the stage's own sounds would never play.
+    StageServiceRun(s.soundBank, "se_ac_ee.mlt", &StageCommonSoundTable);
 }
 
 void Stage24Free() {
@@ -313,7 +340,8 @@ void Stage24Free() {
     StageServiceRun(s.hookClear, static_cast<int>(kHookItemPanel));
     StageServiceRun(s.particlesFree);
     StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    g_bgStubs[0] = nullptr;
     StageServiceRun(s.setObjectDelete);
     if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;

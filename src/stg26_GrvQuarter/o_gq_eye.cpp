@@ -225,7 +225,7 @@ void EyeGlowDraw(qzChunkModel* eye, float brightness) {
     qzControlFlags = (flags & ~0x220u) | 0x8810u;
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
-    RenderStateWords[2] = 0x8300u;
+    RenderStateWords[2] = 0xB00u;
     // The glow mode takes the constant colour for the materials' own.
     for (float& c : ConstantColor) c = brightness;
     qzChunkModelDrawCached(eye);

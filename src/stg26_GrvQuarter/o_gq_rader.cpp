@@ -113,5 +113,6 @@ void FogRaderDisplay(Task* task) {
         {0.0f, 0.0f, 0.95f, colour}, {0.0f, h, 0.95f, colour}, {w, 0.0f, 0.95f, colour}, {w, h, 0.95f, colour}};
     SetBlend(0x24000000u);
     qzTexPolyListDrawEx(1, 4, quad);
+    for (float& c : ConstantColor) c = 0.0f;
     SetBlend(kMaterialBlendAlpha);
 }

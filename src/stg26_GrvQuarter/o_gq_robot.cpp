@@ -467,7 +467,7 @@ void RobotConeDraw(qzChunkModel* cone, bool ready) {
     qzControlFlags = (flags & ~0x220u) | 0x8810u;
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
-    RenderStateWords[2] = 0x8300u;
+    RenderStateWords[2] = 0xB00u;
     ConstantColor[0] = 1.0f;
     ConstantColor[1] = ready ? 1.0f : 0.3f;
     ConstantColor[2] = ready ? 0.3f : 1.0f;

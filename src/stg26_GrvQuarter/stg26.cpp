@@ -14,6 +14,7 @@
 #include "src/core/module.h"
 #include "src/core/task.h"
 #include "src/core/texture.h"
+#include "src/effect/ef_asioto.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_particle.h"
 #include "src/figure/brawlkin/emerald_hunt.h"
@@ -72,9 +73,11 @@ void Forget(Task* task) {
     StageKeptTaskForget(&(g_own.*Slot), task);
 }
 
-// The footsteps about the background, and the pools' bobbing at rest.
+// Player 1's footsteps about the background, on this stage's bank (its
+// sounds 1 and 1: the common pair 4 and 3 are the robots' chase and beep
+// here), and the pools' bobbing at rest.
 void BackgroundStarted(Task* bg) {
-    if (bg) StageServiceRun(Services().footstepsStart, bg);
+    if (bg) ObjectAsiotoStart(bg, 0, kStage26StepSound, kStage26StepSound);
     for (int i = 0; i < 4; ++i) {
         Stage26Bob[i] = 0.0f;
         Stage26BobFalling[i] = 0;

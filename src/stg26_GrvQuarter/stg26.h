@@ -25,6 +25,9 @@ void Stage26Free();
 // the robot warning and the two robots; then it turns itself off.
 void Stage26FrameHook(Task* task);
 
+// Player 1's footstep sound, both feet.
+inline constexpr int kStage26StepSound = 1;
+
 // --- Zones and water ---
 
 // The zone code of a point (y is not used): exactly one bit.

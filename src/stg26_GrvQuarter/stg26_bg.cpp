@@ -71,6 +71,9 @@ bool ScreenHidden() {
 qzChunkModel* Model(const char* name) { return static_cast<qzChunkModel*>(DataLibGetSymbol(name)); }
 qzTexList* List(const char* name) { return static_cast<qzTexList*>(DataLibGetSymbol(name)); }
 
+// The beacons' pulse tints the material their list leads with, as the trap
+// chamber's pulsed pieces do (a vertex tint would need coloured vertices,
+// which these lit models do not carry): a beacon model leads with a material.
 void DrawAt(const char* model, const char* list, float x, float y, float z, int yaw, const std::uint32_t* tint) {
     qzChunkModel* m = Model(model);
     if (!m || !qzMtxPush()) return;
@@ -186,8 +189,9 @@ void Stage26WaterDisplay(Task*) {
 
 // Under water (or with the view's edge under it) the stage's fog record is
 // applied and the debris shows; above water the stored fog comes back and the
-// debris hides. Unlike the lagoon's twin, the debris shows again when the view
-// returns under water.
+// debris hides. The debris shows again when the view returns under water, as
+// the lagoon's does: hidden for good after the first look above water, the
+// cloud would be gone from every later dive.
 void Stage26FogDisplay(Task*) {
     const CameraView* camera = CurrentCamera();
     if (!camera) return;

@@ -22,6 +22,7 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
 #include "src/player/kill_zone_table.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stage_kit/final_base/lc_light.h"
 #include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
@@ -56,7 +57,7 @@ TexlistPair g_texTable[] = {
 qzTexList* const g_partLists[] = {&Stage27SparkTexList,   &Stage27RedLampTexList,  &Stage27CamVTexList,
                                   &Stage27CamHTexList,    &Stage27CamLampTexList,  &Stage27BridgeTexList,
                                   &Stage27BridgeLampTexList, nullptr};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, LazerTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFF0000u, 0x222}, {0xFFFFFF00u, 0x666}, {0xFF00FFFFu, 0x44},  {0xFF0000FFu, 0xCC},

@@ -150,6 +150,9 @@ void Stage28Load() {
     StageServiceRun(Services().messagesLoad, "mh0028");
     StageServiceRun(Services().callbacksSet);
     StageServiceRun(Services().soundBank, "se_ac_pc.mlt", &kSoundTable);
+    // The stage loads no value map, yet marks one loaded: the land layer's
+    // value lookups then give their callers' defaults instead of all bits.
+    LandMapLoaded = 1;
 }
 
 // The descriptor stays current after its unload until another prolog

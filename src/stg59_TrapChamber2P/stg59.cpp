@@ -18,11 +18,14 @@ namespace {
 
 TrapChamberSlots g_slots;
 
-// The split land, its own light file, both players' footsteps; stage 25's fog file.
+// Its own land, lit as stage 25's, its own light file without the saved copy,
+// both players' footsteps; stage 25's fog file. The background pieces, tree,
+// water surfaces and glow sprites are drawn from stage 25's symbols: the twin's
+// copies hold the same data.
 const TrapChamberStage kStage = {
     "stg59",
     "objLandTable0059",
-    false,
+    true,
     "texlist_landtx59",
     TrapChamberTexTable,
     kTrapChamberLandRow,
@@ -35,9 +38,9 @@ const TrapChamberStage kStage = {
     false,
     "d_chambr.adx",
     Stage25BgClip,
-    Stage25BgExec,
-    Stage59FogDisplay,
-    Stage59BgDisplay,
+    Stage59BgExec,
+    Stage59FogSwitchDraw,
+    Stage59BgDraw,
     nullptr,
     TrapChamberFootstepsBoth,
     "stg59_killzone",
@@ -68,9 +71,12 @@ ModuleDescriptor Stage59Descriptor = {{'S', 'T', 'G', '2', '5', ' ', ' ', ' '}, 
 
 void Stage59Prolog() { ModuleDescriptorSet(&Stage59Descriptor); }
 
-void Stage59FogDisplay(Task*) { TrapChamberFogSwitch(&Stage59Fog); }
+void Stage59FogSwitchDraw(Task*) { TrapChamberFogSwitch(&Stage59Fog); }
 
-void Stage59BgDisplay(Task*) {
+// Stage 25's ambience for both players; its hall sounds keep stage 25's rooms.
+void Stage59BgExec(Task* task) { Stage25BgExec(task); }
+
+void Stage59BgDraw(Task*) {
     if (Stage59ScreenHidden(PoseDisplayMode, CameraViewIndex)) return;
     TrapChamberBgDraw(true);
 }

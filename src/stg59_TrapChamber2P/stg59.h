@@ -16,8 +16,9 @@ inline constexpr int kStage59ObjectRows = 96;
 void Stage59Prolog();
 void Stage59Load();
 void Stage59Free();
-void Stage59BgDisplay(Task* task);
-void Stage59FogDisplay(Task* task);
+void Stage59BgExec(Task* task);
+void Stage59BgDraw(Task* task);
+void Stage59FogSwitchDraw(Task* task);
 // Whether the decoration-skip byte hides the screen (1 screen 0, 2 screen 1,
 // 3 both).
 bool Stage59ScreenHidden(std::uint8_t skip, int screen);

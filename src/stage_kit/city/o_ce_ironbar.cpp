@@ -18,6 +18,7 @@
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
+#include "src/effect/ef_tintmaterials.h"
 #include "src/effect/particlecore.h"
 #include "src/player/pl_archive.h"
 #include "src/player/pl_command.h"
@@ -47,7 +48,7 @@ const CeIronBarStage kStages[] = {
     {14, "rh_ironbar_marker", nullptr, 0x006, false, 0xFF, false, -1.0f, false, true, nullptr, nullptr, nullptr,
      true, true, true, true},
     {28, "pc_ironbar_marker", nullptr, 0x00E, true, 0xF, true, 22.0f, true, false, "pc_ironbar_frame",
-     "pc_ironbar_spin", "pc_ironbar_tex"},
+     "pc_ironbar_spin", "pc_ironbar_tex", true, false, false, false, true, true, true},
 };
 
 // A stage without a row of its own plays the first row.
@@ -121,11 +122,13 @@ void CameraFunction(CameraWork* camera, CameraLevel*) {
     CameraWorkingLook({r.point.x + dx, y, r.point.z + dz}, r.point, 1, 0);
 }
 
-bool MustLetGo(int n) {
-    const EntityData* e = PlayerEntities[n];
+// The stage is over, the player has gone or has missed.
+bool MustLetGoNow(int n) {
     const PlayerWork* w = PlayerWorks[n];
-    return StageOver || !e || e->action == kActionLetGo || (w && (w->powerUpFlags & kPowerMissed));
+    return StageOver || !PlayerEntities[n] || (w && (w->powerUpFlags & kPowerMissed));
 }
+
+bool MustLetGo(int n) { return MustLetGoNow(n) || PlayerEntities[n]->action == kActionLetGo; }
 
 void LetGo(Task* task, CeIronBarWork* w) {
     EntityData* p = PlayerEntities[w->player];
@@ -187,7 +190,7 @@ void Grab(Task* task, CeIronBarWork* w, Task* toucher) {
         PlayerSetCommand(n, kCommandPlayMotion, w->reversed ? 193 : 192);
         w->freezeMark = StageFrozen;
         SePlay(kGrabSound);
-        VibrationStart(n, 4, 15, 0);
+        if (Row().vibrate) VibrationStart(n, 4, 15, 0);
     }
     e->index = kCooldown;
 }
@@ -197,7 +200,17 @@ bool Swing(Task* task, CeIronBarWork* w) {
     const int n = w->player;
     // The cooldown runs down on every swinging frame: the window's sound
     // waits for it, so the first 20 frames after a grab are silent.
-    const bool letGo = MustLetGo(n);
+    // In the tomb the let-go action alone ends the swing and the frame runs
+    // on; a player who missed, or whose stage is over, is let go at once in
+    // every stage, so that the bar never holds him.
+    const bool actionLetGo =
+        Row().letGoRunsOn && PlayerEntities[n] && PlayerEntities[n]->action == kActionLetGo && !MustLetGoNow(n);
+    const bool letGo = !actionLetGo && MustLetGo(n);
+    if (actionLetGo) {
+        PlayerSetCommand(n, kCommandStop, 0);
+        e->action = kCeBarIdle;
+        e->index = kCooldown;
+    }
     if (letGo) LetGo(task, w);
     CoolDown(e);
     if (letGo) return false;
@@ -237,13 +250,14 @@ bool Swing(Task* task, CeIronBarWork* w) {
     return window;
 }
 
-void Fly(Task* task, CeIronBarWork* w) {
+// Whether the flight landed in this frame.
+bool Fly(Task* task, CeIronBarWork* w) {
     EntityData* e = task->entity;
     const int n = w->player;
     if (MustLetGo(n)) {
         LetGo(task, w);
         CoolDown(e);
-        return;
+        return false;
     }
     if (w->cameraLevel == -1) {
         w->cameraLevel = std::max(CameraGetTopLevel(n) + 1, kFirstLevel);
@@ -256,7 +270,7 @@ void Fly(Task* task, CeIronBarWork* w) {
         PlayerSetVelocity(n, &v);
         if (PlayerWorks[n]) PlayerWorks[n]->noControlTimer = 2;
         e->action = kCeBarIdle;
-        return;
+        return true;
     }
     const float tf = static_cast<float>(t);
     const float f = w->total > 0 ? tf / static_cast<float>(w->total) : 1.0f;
@@ -297,6 +311,7 @@ void Fly(Task* task, CeIronBarWork* w) {
         PlayerSetCommand(n, kCommandPlayMotion, w->reversed ? 196 : 197);
     }
     e->counter = static_cast<std::uint16_t>(t + 1);
+    return false;
 }
 
 void ReleaseCamera(CeIronBarWork* w) {
@@ -354,17 +369,19 @@ void CeIronBarEntry(Task* task) {
     e->action = kCeBarIdle;
     if (row.keepMasked) e->rot.z &= row.gripMask;
     const float length = row.length < 0.0f ? 1.0f + static_cast<float>(e->rot.x & 0xFF) : row.length;
+    // The cylinder stands up by default; a quarter turn about z lays it
+    // along the bar (the bar's own x, along which the grab offset runs).
     const CollisionShape shape = {0,      kShapeOrientedCylinder, 0x70, 0, 0x800000, {0.0f, 0.0f, 0.0f},
                                   3.0f + static_cast<float>(e->rot.z & row.gripMask), length,
-                                  3.0f,   0,                      0x4000, 0,   0};
+                                  3.0f,   0,                      0,    0, 0x4000};
     CollisionInit(task, &shape, 1, 4);
     CollisionCalcRadius(task);
     if (ends) {
         ends->entity->pos = e->pos;
         ends->entity->rot = {0, e->rot.y, 0};
         const CollisionShape stubs[2] = {
-            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0x4000, 0, 0},
-            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {-37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0x4000, 0, 0},
+            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0, 0, 0x4000},
+            {0, kShapeOrientedCylinder, 0x77, 0, 0x800000, {-37.1f, 0.0f, 0.0f}, 10.0f, 7.2f, 0.0f, 0, 0, 0, 0x4000},
         };
         CollisionInit(ends, stubs, 2, 4);
     }
@@ -418,8 +435,8 @@ void CeIronBarExec(Task* task) {
     } else if (e->action == kCeBarSwinging && !halted) {
         window = Swing(task, w);
     }
-    if (e->action == kCeBarThrown && !halted) Fly(task, w);
-    if (e->action != kCeBarThrown) ReleaseCamera(w);
+    const bool landed = e->action == kCeBarThrown && !halted && Fly(task, w);
+    if (e->action != kCeBarThrown && !(landed && row.landingKeepsCamera)) ReleaseCamera(w);
     const int n = w->player;
     if (window) {
         if (LightSideSlot[n] != kWindowLight) {
@@ -457,7 +474,7 @@ void CeIronBarDisplay(Task* task) {
     DrawFrame(Row(), e);
     if (!w || e->action != kCeBarSwinging || !CeIronBarInWindow(w->release, w->swing, w->speed)) return;
     const CeIronBarStage* row = CeIronBarStageOf(StageNumber);
-    const auto* marker = row ? static_cast<const qzModel*>(DataLibGetSymbol(row->marker)) : nullptr;
+    void* marker = row ? DataLibGetSymbol(row->marker) : nullptr;
     if (!marker) return;
     const std::int32_t d = (w->release - w->swing) & 0xFFFF;
     const std::int32_t edge = w->speed < 0.0f ? d : 0xAAAB - d;
@@ -470,7 +487,8 @@ void CeIronBarDisplay(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y - 0x4000);
         qzMtxTranslateOrTop(nullptr, 0.0f, 0.0f, -w->grabOffset);
         qzMtxRotZOrTop(nullptr, w->speed >= 0.0f ? w->release - 0x5555 : w->release);
-        ModelDrawSortedFlag(marker, colour);
+        if (row->markerChunk) DrawChunkModelMaterialColour(colour, static_cast<qzChunkModel*>(marker));
+        else ModelDrawSortedFlag(static_cast<const qzModel*>(marker), colour);
         qzMtxPop();
     }
     qzFogSwitch(1);

@@ -20,7 +20,7 @@ struct CeIronBarStage {
     bool keepMasked;    // rotation z keeps only those bits
     float length;       // the bar shape's length; negative: 1 + rotation x
     bool endPieces;     // two solid end pieces on a child task
-    bool vibrate;       // a throw shakes the pad
+    bool vibrate;       // a grab and a throw shake the pad
     const char* frame;  // the frame and its spinning part, drawn always (null: none)
     const char* spinner;
     const char* texlist;
@@ -35,6 +35,18 @@ struct CeIronBarStage {
     // In two-player play the placed bar makes a copy of itself for player 2;
     // each bar then reacts only to its own player.
     bool secondPlayerCopy = false;
+    // A swinging player whose action has become the let-go action is told to
+    // stop (through the command request) and the bar goes idle, yet the rest
+    // of that swinging frame still runs: the player is placed at the hand
+    // point once more and a jump inside the window still throws him.
+    bool letGoRunsOn = false;
+    // The landing frame keeps the flight camera's level; it is given back
+    // on the next frame (else in the landing frame itself).
+    bool landingKeepsCamera = false;
+    // The release-window marker is a chunk model drawn at once with every
+    // material in the window's colour (else a display-list model in the
+    // depth-sorted pass).
+    bool markerChunk = false;
 };
 const CeIronBarStage* CeIronBarStageOf(int stage);
 

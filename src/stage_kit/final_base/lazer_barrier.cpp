@@ -19,8 +19,16 @@
 #include "src/effect/particlecore.h"
 #include "graphics/draw/qz_render_state.h"
 #include "src/stage_kit/final_base/cg_land.h"
-#include "src/stage_kit/final_base/object_textures.h"
 #include "src/world/set.h"
+
+namespace {
+
+qzTexName g_lazerNames[3] = {{"miu128_cg007", 0, nullptr}, {"miu64_cg021", 0, nullptr}, {"miu64_ee001", 0, nullptr}};
+
+} // namespace
+
+qzTexList LazerTexList = {g_lazerNames, 3};
+qzTexList* const LazerTexLists[] = {&LazerTexList, nullptr};
 
 namespace {
 
@@ -153,7 +161,8 @@ namespace {
 
 void LazerDestroy(Task*) {}
 
-const LazerStyle kStage22Lazer = {&Stage22ObjectTextures, "draw_cg_lazer", 0, false, false};
+qzTexList* g_lazerList = &LazerTexList;
+const LazerStyle kStage22Lazer = {&g_lazerList, "draw_cg_lazer", 0, false, false};
 
 void LazerExec(Task* task) { LazerStep(task, kStage22Lazer); }
 void LazerDisplay(Task* task) { LazerDraw(task, kStage22Lazer, true, true); }

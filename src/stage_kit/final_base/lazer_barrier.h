@@ -12,10 +12,16 @@
 struct qzTexList;
 
 void ObjectLazer(Task* task); // "LAZER": the laser barrier with stage 22's looks
+// Its own three pictures ("miu128_cg007", "miu64_cg021", "miu64_ee001"),
+// bound by name at the load of each stage that places it; null-ended.
+extern qzTexList LazerTexList;
+extern qzTexList* const LazerTexLists[];
 
 // A float truncated as the processor does: out of range or NaN gives INT_MIN.
 std::int32_t TruncX86(float x);
-// The barrier's rows: trunc(p3), at least 1 and at most kLazerRowsMax.
+// The barrier's rows: trunc(p3), at least 1 and at most kLazerRowsMax (p3
+// comes unchecked from the placement file: a huge value would otherwise
+// keep the draw loop and the box's height growing without bound).
 inline constexpr int kLazerRowsMax = 64;
 int LazerRowCount(float p3);
 // A player's point in the barrier's frame brought onto the barrier's

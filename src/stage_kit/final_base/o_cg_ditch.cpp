@@ -8,12 +8,13 @@
 #include "src/core/task.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/final_base/cg_land.h"
-#include "src/stage_kit/final_base/object_textures.h"
 #include "src/world/set.h"
 
 namespace {
 
 constexpr float kBarStep = 9.4f;
+
+qzTexName g_ditchNames[3] = {{"miu32_cg001", 0, nullptr}, {"miu64_cg009", 0, nullptr}, {"miu64_cg020", 0, nullptr}};
 
 void DitchExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
@@ -36,7 +37,7 @@ void DitchDisplay(Task* task) {
     float fade = 1.0f - 2.0f * e->counter / 10.0f;
     if (fade < 0.0f) fade = 0.0f;
     if (fade > 1.0f) fade = 1.0f;
-    qzTexListSetCurrent(Stage22ObjectTextures);
+    qzTexListSetCurrent(&DitchTexList);
     CgObjectFrame(e);
     qzMtxTranslateOrTop(nullptr, 0.0f, -0.2f, 0.0f);
     ModelDrawSorted(CgModelOf(base));
@@ -54,6 +55,9 @@ void DitchDisplay(Task* task) {
 }
 
 } // namespace
+
+qzTexList DitchTexList = {g_ditchNames, 3};
+qzTexList* const DitchTexLists[] = {&DitchTexList, nullptr};
 
 void DitchBarStep(float* offset, bool* out) {
     if (*out) {

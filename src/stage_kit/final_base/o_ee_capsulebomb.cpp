@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -166,7 +167,56 @@ void DrawModel(const char* name, float x, float y, float z, std::int32_t yaw, bo
     qzMtxPop();
 }
 
+// The body spinning about y at the capsule, with the capsule's texture list.
+void DrawBody(Task* task) {
+    const EntityData* e = task->entity;
+    qzTexListSetCurrent(ListOf(task));
+    DrawModel(LookOf(task).whole, e->pos.x, e->pos.y, e->pos.z,
+              static_cast<std::int32_t>(FrameCounter * 224u) + e->rot.y, false, 0);
+}
+
+// An end fitting at height y: turned by the capsule's yaw and by the
+// fitting's own x angle, its ring (the model's first texture) stepping
+// through the ring pictures.
+void DrawFitting(const Task* task, const char* name, float y) {
+    const EntityData* e = task->entity;
+    const qzObject* fitting = CgTemplate(name);
+    const qzModel* model = CgModelOf(fitting);
+    if (!model || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, y, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    if (fitting->ang[0]) qzMtxRotXOrTop(nullptr, fitting->ang[0]);
+    CapsuleFittingRingSet(const_cast<qzModel*>(model), CapsuleFittingRingPicture(FrameCounter));
+    ModelDrawSorted(model);
+    qzMtxPop();
+}
+
 } // namespace
+
+bool CapsuleBombInView(float depth) { return depth >= -50.0f && depth <= 500.0f; }
+
+int CapsuleFittingRingPicture(std::uint32_t frame) { return 9 + static_cast<int>((frame / 2u) % 13u); }
+
+bool CapsuleFittingRingSet(qzModel* model, int picture) {
+    if (!model) return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        qzMesh* meshes = pass == 0 ? model->opaqueMeshes.get() : model->translucentMeshes.get();
+        const int count = pass == 0 ? model->opaqueCount : model->translucentCount;
+        for (int i = 0; meshes && i < count; ++i) {
+            auto* params = static_cast<qzMeshParam*>(meshes[i].params.get());
+            for (std::uint32_t k = 0; params && k < meshes[i].paramCount; ++k) {
+                if (params[k].type != kCapsuleTextureParam) continue;
+                params[k].value = (params[k].value & ~kCapsuleTextureMask) | (static_cast<std::uint32_t>(picture) & kCapsuleTextureMask);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void CapsuleBombBodyDraw(Task* task) {
+    if (task && task->entity) DrawBody(task);
+}
 
 void CapsuleBombExec(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
@@ -201,6 +251,9 @@ void CapsuleBombExec(Task* task) {
 
 void CapsuleBombDisplay(Task* task) {
     const EntityData* e = task->entity;
+    // The engine room's and the colony's capsules are drawn only from 50
+    // behind the camera to 500 ahead of it.
+    if (!FinalBase(task) && !CapsuleBombInView(CgViewDepth(&e->pos))) return;
     const float half = HalfRun(e);
     const CapsuleLook& look = LookOf(task);
     qzTexListSetCurrent(ListOf(task));
@@ -215,12 +268,26 @@ void CapsuleBombDisplay(Task* task) {
         DrawModel(look.top, e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
         DrawModel(look.bottom, e->pos.x, e->pos.y, e->pos.z, e->rot.y, true, colour);
     }
-    if (e->action == kCapsuleRiding || (e->action == kCapsuleFuse && e->counter == 0))
-        DrawModel(look.whole, e->pos.x, e->pos.y, e->pos.z,
-                  static_cast<std::int32_t>(FrameCounter * 224u) + e->rot.y, false, 0);
+    if (e->action == kCapsuleRiding || (e->action == kCapsuleFuse && e->counter == 0)) {
+        // The body waits for the depth-sorted pass (its depth the body's
+        // radius + 15 nearer); the final base's draws it at once.
+        const qzModel* body = CgModelOf(CgTemplate(look.whole));
+        if (FinalBase(task) || !SortedQueueInUse()) {
+            DrawBody(task);
+        } else if (body) {
+            const SortedCallback record = {task, CapsuleBombBodyDraw};
+            ModelQueueSorted(&record, &e->pos, body->radius + 15.0f);
+        }
+        qzTexListSetCurrent(ListOf(task));
+    }
     if (e->rot.x & 0x100) {
-        DrawModel(look.end, e->pos.x, e->scale.z + half, e->pos.z, e->rot.y, false, 0);
-        DrawModel(look.end, e->pos.x, e->scale.z - half, e->pos.z, e->rot.y, false, 0);
+        if (FinalBase(task)) {
+            DrawModel(look.end, e->pos.x, e->scale.z + half, e->pos.z, e->rot.y, false, 0);
+            DrawModel(look.end, e->pos.x, e->scale.z - half, e->pos.z, e->rot.y, false, 0);
+        } else {
+            DrawFitting(task, look.end, e->scale.z + half);
+            DrawFitting(task, look.end, e->scale.z - half);
+        }
     }
 }
 
@@ -234,6 +301,9 @@ void CapsuleBombStart(Task* task, int style) {
     task->exec = CapsuleBombExec;
     task->destructor = CapsuleBombRelease;
     task->spare2.i = style;
+    // The engine room's capsule makes sure of its blast's pictures itself;
+    // the colony and the final base load them with the stage.
+    if (style == kCapsuleEngineRoom) ExplosionTexLoad();
     EntityData* e = task->entity;
     e->scale.z = e->pos.y;
     ComObjCreateChildAt(task, &e->pos);

@@ -5,8 +5,10 @@
 // back at the start of the run. An exploded capsule placed again waits the
 // same 182 frames.
 #pragma once
+#include <cstdint>
 
 struct Task;
+struct qzModel;
 
 // The entries of stage 24's list.
 void ObjectCapsuleBomb(Task* task); // "CAPSULEBOMB", "CAPSULEBOMB_FAR"
@@ -33,3 +35,16 @@ void CapsuleBombStart(Task* task, int style);
 void CapsuleBombExec(Task* task);
 void CapsuleBombDisplay(Task* task);
 void CapsuleBombRelease(Task* task);
+// The depth-sorted body draw the display queues.
+void CapsuleBombBodyDraw(Task* task);
+// Whether a capsule at this view depth (ahead of the camera) is drawn:
+// -50 to 500, both ends included.
+bool CapsuleBombInView(float depth);
+// The end fittings' ring: picture 9 + (frame / 2) mod 13 of the capsule's
+// texture list, a step every two frames. The ring is the fitting model's
+// first texture parameter; its texture number (the low 13 bits) is set, its
+// other bits kept. False when the model has none.
+int CapsuleFittingRingPicture(std::uint32_t frame);
+inline constexpr std::uint8_t kCapsuleTextureParam = 8;
+inline constexpr std::uint32_t kCapsuleTextureMask = 0x1FFF;
+bool CapsuleFittingRingSet(qzModel* model, int picture);

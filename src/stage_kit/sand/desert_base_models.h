@@ -5,6 +5,7 @@
 
 struct StageMotionRow;
 struct qzChunkModel;
+struct qzTexList;
 
 // Lends the stage's model ids to free slots of the player motion table.
 void RegisterDiredoVezaModelIds();
@@ -13,6 +14,12 @@ void TintDiredoVezaModels();
 // Gives both players their character state back and empties the slots the
 // model ids took.
 void ReleaseDiredoVezaShared();
+
+// The base's own texture-list stubs in the data library (the objects' lists,
+// their debris pieces' lists and the sand falls' lists), null-terminated and
+// without the missing ones: a stage binds them by name to its object
+// texture table. Gathered afresh at each call.
+qzTexList* const* DiredoVezaObjectStubs();
 
 // --- Debris colours ---
 

@@ -28,7 +28,10 @@ const StageServices& Services() { return *StageServicesCurrent; }
 
 
 
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, nullptr};
+// The stubs the tables bind: the stage's own (when it has any) ahead of the
+// common objects'; kept from the load for the release.
+qzTexList* const* g_texModels[] = {EffCommonTexLists, nullptr, nullptr};
+qzTexList* const* g_bgModels[] = {nullptr, nullptr};
 KillZoneEntry g_killZones[kDesertKillZonesMax + 1];
 
 // The slots of the stage being loaded or released: the kept tasks'
@@ -72,11 +75,21 @@ void LoadLand(const DesertStage& s) {
     InstallLand(s, s.landCopy);
 }
 
+void GatherStubs(const DesertStage& s) {
+    qzTexList* const* own = s.objectStubs ? s.objectStubs() : nullptr;
+    g_texModels[0] = own ? own : EffCommonTexLists;
+    g_texModels[1] = own ? EffCommonTexLists : nullptr;
+    g_bgModels[0] = s.backgroundStubs ? s.backgroundStubs() : nullptr;
+}
+
+qzTexList* const* const* BgModels() { return g_bgModels[0] ? g_bgModels : nullptr; }
+
 void LoadTextures(const DesertStage& s) {
     s.texTable[s.texLandRow].list = static_cast<qzTexList*>(StageSymbol(s.landTextures));
-    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+    GatherStubs(s);
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.texTable),
+        static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(s.bgTable), BgModels());
 }
 
 void LoadPlacement(const DesertStage& s) {
@@ -171,15 +184,16 @@ void DesertFree(const DesertStage& s) {
         if (slots.bgClip) StageServiceRun(Services().taskDelete, slots.bgClip);
         slots.bgClip = nullptr;
     }
-    if (s.objectLights) StageServiceRun(Services().objectLightsFree);
+    // The object-light task is left to end with the stage's tasks; a later
+    // load's start replaces one that is still there.
     StageServiceRun(Services().fogReset);
     FogOnFlag = 0;
     StageServiceRun(Services().fogOff);
     for (const int slot : s.hooks) StageServiceRun(Services().hookClear, slot);
     StageServiceRun(Services().particlesFree);
-    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable), g_texModels);
-    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable),
-        static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.texTable),
+        static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(s.bgTable), BgModels());
     FreePlacement(slots);
     StageServiceRun(Services().landManagerDelete);
     if (s.landLit) LandLitMode = slots.savedLitMode;

@@ -14,6 +14,7 @@ struct ObjectList;
 struct SeBankTable;
 struct Task;
 struct TexlistPair;
+struct qzTexList;
 
 // What the load made, kept for the release. Each stage keeps its own.
 struct DesertSlots {
@@ -63,6 +64,11 @@ struct DesertStage {
     bool freeBgClip;    // the release deletes "BgClip"
     void (*motionsRelease)();
     DesertSlots* slots;
+    // The stage's own texture-list stubs, bound by name to the object table
+    // ahead of the common objects' stubs, and the background's, bound to the
+    // background table (null-terminated; null: none).
+    qzTexList* const* (*objectStubs)() = nullptr;
+    qzTexList* const* (*backgroundStubs)() = nullptr;
 };
 
 inline constexpr int kDesertKillZonesMax = 7;

@@ -15,6 +15,7 @@
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_view.h"
 #include "platform/arena/ptr32.h"
 #include "platform/crt/crt_rand.h"
 #include "port/sound/se_manager.h"
@@ -103,7 +104,7 @@ void ScorpionDraw(Task* task) {
     if (static_cast<int>(e->scale.y) & 1) qzMtxRotXOrTop(nullptr, -0x4000);
     UseList("scorpion_tex", v);
     const qzVector scale = {e->scale.x + 1.0f, e->scale.x + 1.0f, 1.0f};
-    const qzAngle3 angles = {e->rot.x, e->rot.y, e->rot.z};
+    const qzAngle3 angles = ScorpionLightAngles(e);
     DrawModelScaledMaxEx(&scale, &e->pos, &angles, model, 30.0f);
     qzMtxPop();
 }
@@ -189,13 +190,29 @@ void WallMapDraw(Task* task) {
     qzMtxTranslateOrTop(nullptr, e->scale.x, e->scale.y, 4.1f);
     UseList("map_dot_tex");
     qzMtxScale(7.0f, 7.0f, 1.0f);
+    // The dot glows through the fog; the fog is switched on again after it.
+    qzFogSwitch(0);
     ModelDrawGlow(WallMapPulse(FrameCounter) * 0x01010101u, static_cast<qzChunkModel*>(Symbol("map_dot")));
+    qzFogSwitch(1);
     qzMtxPop();
 }
 
 } // namespace
 
 bool BiribiriCrackles(float d) { return d < 120.0f; }
+
+// The relief is drawn turned about z, then x, then y; the lights take their
+// frame in the order z, y, x, so the same turn is taken apart into that order.
+qzAngle3 ScorpionLightAngles(const EntityData* e) {
+    qzMatrix m;
+    qzMtxTranslationMake(&m, 0.0f, 0.0f, 0.0f);
+    if (e->rot.z) qzMtxRotZ(&m, e->rot.z);
+    if (e->rot.x) qzMtxRotX(&m, e->rot.x);
+    if (e->rot.y) qzMtxRotY(&m, e->rot.y);
+    qzAngle3 out{};
+    MatrixToAnglesA(&m, &out.x, &out.y, &out.z);
+    return out;
+}
 
 void BiribiriEntry(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;

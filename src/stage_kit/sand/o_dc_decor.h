@@ -3,12 +3,19 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/math/qz_matrix.h"
+
+struct EntityData;
+
 struct MeshFrameAnim;
 struct Task;
 struct qzChunkModel;
 
 // Whether a spark with player 1 at distance d crackles (strictly within 120).
 bool BiribiriCrackles(float d);
+// The angle triple (z, y, x order) of a relief's placed turn (z, then x,
+// then y), for its lights.
+qzAngle3 ScorpionLightAngles(const EntityData* e);
 // The wall map's dot brightness at frame counter t (51 to 255).
 std::uint32_t WallMapPulse(std::uint32_t t);
 // The wall map's two letter-line clocks (in the fourth work area).

@@ -12,6 +12,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/model/qz_model.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "platform/crt/crt_rand.h"
@@ -28,6 +29,7 @@
 #include "src/effect/ef_drawscaled.h"
 #include "src/effect/ef_pattern.h"
 #include "src/object/comobj.h"
+#include "src/object/model_scaled.h"
 #include "src/player/pl_command.h"
 #include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stage_kit/sand/trap_chamber_bg.h"
@@ -452,7 +454,10 @@ void DoorDraw(Task* task) {
         qzMtxRotYOrTop(nullptr, e->rot.y);
         UseList("frame_tex", kind, variant);
         if (kind == 2) qzMtxRotYOrTop(nullptr, 0x8000);
-        if (auto* frame = static_cast<qzChunkModel*>(Data("frame", kind, variant))) DrawModelScaled(frame, s);
+        if (void* frame = Data("frame", kind, variant)) {
+            if (SandglassStyleCurrent().doorFrameMesh) DrawMeshModelScaled(static_cast<qzModel*>(frame), s);
+            else DrawModelScaled(static_cast<qzChunkModel*>(frame), s);
+        }
         qzMtxPop();
     }
     if (!Blocks(task) && qzMtxPush()) {

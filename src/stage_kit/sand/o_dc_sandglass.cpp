@@ -57,11 +57,11 @@ bool CharacterZeroTips(int character, int action, bool* stopped) {
 
 constexpr SandglassStyle kStyles[] = {
     {25, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819, "stg25", false, DoorQuakeOnePlayer, false, 15,
-     {0, 4, 8, 12, 0}, false},
+     {0, 4, 8, 12, 0}, false, true},
     {59, 26.0f, 5.0f, 2.0f, HunterTips, true, true, true, 4, 20, 819, "stg25", false, DoorQuakeOnePlayer, false, 15,
-     {0, 4, 8, 12, 0}, false},
+     {0, 4, 8, 12, 0}, false, true},
     {28, 27.5f, 6.25f, 2.5f, CharacterZeroTips, false, false, false, 5, 12, 1365, "stg28", true, KeydoorQuake, true,
-     10, {0, 1, 2, 0, 2}, true},
+     10, {0, 1, 2, 0, 2}, true, false},
 };
 
 struct Registry {

@@ -31,6 +31,7 @@ struct SandglassStyle {
     int doorSoundMinFrames;  // the least refresh of the closing sound
     std::int8_t doorLand[5]; // the land template number of each door kind
     bool doorChildBoxed;     // upright doors get a post and a box, the others no child
+    bool doorFrameMesh;      // the door frame is a display-list model
 };
 // The row of the current stage (stage 25's when the stage has none).
 const SandglassStyle& SandglassStyleCurrent();

@@ -111,6 +111,9 @@ void WarpDraw(Task* task) {
     qzControlFlags &= ~0x2400u;
 }
 
+// The flat hole shows the same warp wall as the upright one, but its draw
+// takes a chunk model where the upright one's lit draw takes a display-list
+// model: the data holds the wall in both forms under the one texture list.
 void Warp2Draw(Task* task) {
     const EntityData* e = task->entity;
     void* model = DataLibGetSymbol("stg25_warp_chunk");

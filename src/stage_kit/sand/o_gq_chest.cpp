@@ -52,8 +52,15 @@ struct ChestStageRow {
     int stage;
     const char* prefix;
     bool mouthCracklesOnce; // at creation with 0x0005, else every frame near with 0x0000
+    std::uint32_t mouthFlameFlags; // the flame shape's flags word
+    float mouthFlameZ;             // its centre's reach out of the wall, by p1 + 1
+    // The flame drawn in the fog with only the additive flag and state word
+    // (the trap chamber), else without fog in the full glow mode.
+    bool mouthFlameFogged;
 };
-constexpr ChestStageRow kChestStages[] = {{26, "stg26", false}, {25, "stg25", true}, {59, "stg25", true}};
+constexpr ChestStageRow kChestStages[] = {{26, "stg26", false, 0x400u, 12.6816f, false},
+                                          {25, "stg25", true, 0x400400u, 12.682f, true},
+                                          {59, "stg25", true, 0x400400u, 12.682f, true}};
 
 const ChestStageRow& StageRow() {
     for (const ChestStageRow& row : kChestStages)
@@ -137,7 +144,7 @@ struct GlowScope {
         qzControlFlags = (flags & ~0x220u) | 0x8810u;
         RenderStateWords[0] = 0x900u;
         RenderStateWords[1] = 0xFFu;
-        RenderStateWords[2] = 0x8300u;
+        RenderStateWords[2] = 0xB00u;
     }
     ~GlowScope() {
         if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
@@ -145,6 +152,21 @@ struct GlowScope {
         qzControlFlags = flags;
         FogOnFlag = fog;
         qzFogApply();
+    }
+};
+
+// The trap chamber's flames: additive for the draw (control flag 0x8000 and
+// the state word 0x900), the fog left as it is.
+struct AddScope {
+    std::uint32_t flags = qzControlFlags;
+    AddScope() {
+        qzControlFlags = flags | 0x8000u;
+        RenderStateWords[0] = 0x900u;
+    }
+    ~AddScope() {
+        if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+        RenderStateWords[0] = 0x2500u;
+        qzControlFlags = flags;
     }
 };
 
@@ -295,14 +317,20 @@ void MouthFlameDisplay(Task* task) {
     SetFlamePicture(flame, FlameFrame(task));
     qzMtxTranslateOrTop(nullptr, 0.0f, -12.5f, 12.6816f);
     KeepPositionOnly();
-    {
-        GlowScope glow;
+    auto draw = [&] {
         static const char* const kLists[3] = {"fire_blue", "fire_green", "fire_red"};
         char name[40];
         std::snprintf(name, sizeof name, "%s_%s", Prefix(), kLists[c]);
         if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(name))) qzTexListSetCurrent(list);
         const qzVector scale = {e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.x + 1.0f};
         DrawModelScaledMax(&scale, flame);
+    };
+    if (StageRow().mouthFlameFogged) {
+        AddScope add;
+        draw();
+    } else {
+        GlowScope glow;
+        draw();
     }
     qzMtxPop();
 }
@@ -449,8 +477,8 @@ void Mouth26Entry(Task* task) {
     flame.kind = kShapeCylinder;
     flame.contact = 0x70;
     flame.damage = 0x22;
-    flame.flags = 0x400;
-    flame.centre = {0.0f, -3.842f * s2, 12.6816f * s1};
+    flame.flags = StageRow().mouthFlameFlags;
+    flame.centre = {0.0f, -3.842f * s2, StageRow().mouthFlameZ * s1};
     flame.a = 3.5f * s1;
     flame.b = 11.725f * s2;
     CollisionInit(task, &flame, 1, 4);

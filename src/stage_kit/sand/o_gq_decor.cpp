@@ -30,14 +30,17 @@ namespace {
 struct DecorStageRow {
     int stage;
     const char* prefix;
+    bool fanScaledDraw; // the fan's clip radius grows with its scale
 };
-constexpr DecorStageRow kDecorStages[] = {{26, "stg26"}, {25, "stg25"}, {59, "stg25"}};
+constexpr DecorStageRow kDecorStages[] = {{26, "stg26", false}, {25, "stg25", true}, {59, "stg25", true}};
 
-const char* Prefix() {
+const DecorStageRow& StageRow() {
     for (const DecorStageRow& row : kDecorStages)
-        if (row.stage == StageNumber) return row.prefix;
-    return kDecorStages[0].prefix;
+        if (row.stage == StageNumber) return row;
+    return kDecorStages[0];
 }
+
+const char* Prefix() { return StageRow().prefix; }
 
 void* Data(const char* object, const char* what, int variant = -1) {
     char name[64];
@@ -115,11 +118,15 @@ void FanDisplay(Task* task) {
     if (!model || !Push(e)) return;
     if (task->spare1.i & 0xFFFF) qzMtxRotZOrTop(nullptr, task->spare1.i);
     const float s = e->scale.x + 1.0f;
-    qzMtxScale(s, s, s);
     UseList("fan");
     const std::uint32_t flags = qzControlFlags;
     qzControlFlags |= 0x2400u;
-    qzChunkModelDrawCached(model);
+    if (StageRow().fanScaledDraw) {
+        DrawModelScaled(static_cast<qzChunkModel*>(model), s);
+    } else {
+        qzMtxScale(s, s, s);
+        qzChunkModelDrawCached(model);
+    }
     qzControlFlags = flags;
     qzMtxPop();
 }
@@ -232,6 +239,7 @@ void ArrowDisplay(Task* task) {
         DrawChunkModelScaledTinted(&scale, tint, glow);
         if (qzCurrentMaterial)
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+        for (float& k : ConstantColor) k = 0.0f;
         for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
         qzControlFlags = flags;
         FogOnFlag = 1;

@@ -29,6 +29,7 @@
 #include "src/stage_kit/sand/o_gq_fire.h"
 #include "src/stage_kit/sand/texture_word.h"
 #include "src/world/set.h"
+#include "src/world/stage_light.h"
 
 namespace {
 
@@ -40,8 +41,15 @@ struct FireStageRow {
     int stage;
     const char* prefix;
     int crackle; // the flames' sound
+    // The trap chamber's draws: a display-list torch body, the torch's ground
+    // disc and camera-facing flame, each flame's own fog and render states.
+    bool trapChamber;
+    float lightDiffuse; // of the torch lights
+    bool darkZones;     // the stage has dark zones that the torch lights spare
 };
-constexpr FireStageRow kFireStages[] = {{26, "stg26", 0x0000}, {25, "stg25", 0x0005}, {59, "stg25", 0x0005}};
+constexpr FireStageRow kFireStages[] = {{26, "stg26", 0x0000, false, 1.0f, true},
+                                        {25, "stg25", 0x0005, true, 100.0f, false},
+                                        {59, "stg25", 0x0005, true, 100.0f, false}};
 
 const FireStageRow& StageRow() {
     for (const FireStageRow& row : kFireStages)
@@ -159,12 +167,89 @@ void FireDisplay(Task* task) {
     const float s1 = e->scale.x + 1.0f, s2 = e->scale.y + 1.0f;
     if (kind == kFirePot) DrawMeshModelScaledMax(static_cast<qzModel*>(body), s1, s2, s1);
     else if (kind == kFireTorch2) DrawMeshModelScaled(static_cast<qzModel*>(body), s1);
+    else if (StageRow().trapChamber) qzModelDraw(static_cast<qzModel*>(body));
     else qzChunkModelDrawCached(body);
     qzMtxPop();
 }
 
+// Turns the flame about y to face the current camera.
+void FaceCamera(const EntityData* e) {
+    const CameraView* camera = CameraViewIndex >= 0 && CameraViewIndex < kCameraMax ? CameraViews[CameraViewIndex] : nullptr;
+    if (camera && camera->angles.y != e->rot.y) qzMtxRotYOrTop(nullptr, camera->angles.y - e->rot.y);
+}
+
+// The blend codes of the current material and the state word after a flame.
+void FlameDrawn() {
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+    RenderStateWords[0] = 0x2500u;
+}
+
+// The trap chamber's flames. The bowl's flame is additive and stays in the
+// fog (under water it is fogged like the room); the torches' flames are drawn
+// without fog, which is switched on again after them.
+void TrapFlameDisplay(Task* task, qzChunkModel* flame) {
+    const EntityData* e = task->entity;
+    const int kind = KindOf(task);
+    const int c = FireColour(e->scale.z);
+    const std::uint32_t flags = qzControlFlags;
+    if (kind == kFireTorch) {
+        if (auto* disc = static_cast<qzChunkModel*>(DataLibGetSymbol("stg25_sandglass_shadow")); disc && qzMtxPush()) {
+            qzMtxTranslateOrTop(nullptr, 0.0f, 0.1f - e->scale.y, 0.0f);
+            if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol("stg25_sandglass_shadow_tex")))
+                qzTexListSetCurrent(list);
+            qzChunkModelDrawCached(disc);
+            qzMtxPop();
+        }
+    }
+    if (!flame) return;
+    SetFlamePicture(flame, FlameFrame(task));
+    if (kind == kFirePot) {
+        qzMtxTranslateOrTop(nullptr, 0.0f, 17.9449f, 0.0f);
+        KeepPositionOnly();
+        UseFlameList(c);
+        qzControlFlags = flags | 0x8000u;
+        RenderStateWords[0] = 0x900u;
+        const qzVector scale = {e->scale.x + 1.0f, e->scale.y + 1.0f, e->scale.x + 1.0f};
+        DrawModelScaledMax(&scale, flame);
+        FlameDrawn();
+        qzControlFlags = flags;
+        return;
+    }
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
+    if (kind == kFireTorch2) qzMtxTranslateOrTop(nullptr, 0.0f, 6.8318f, 5.1163f);
+    else qzMtxTranslateOrTop(nullptr, 0.0f, 57.1593f, 0.0f);
+    FaceCamera(e);
+    qzFogSwitch(0);
+    if (kind == kFireTorch2) {
+        qzControlFlags = flags | 0x8000u;
+        RenderStateWords[0] = 0x900u;
+    } else {
+        qzControlFlags = (flags & ~0x220u) | 0x8810u;
+        RenderStateWords[0] = 0x900u;
+        RenderStateWords[1] = 0xFFu;
+        RenderStateWords[2] = 0xB00u;
+    }
+    UseFlameList(c);
+    qzChunkModelDrawCached(flame);
+    FlameDrawn();
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
+    qzControlFlags = flags;
+    qzFogSwitch(1);
+}
+
 void FireFlameDisplay(Task* task) {
     const EntityData* e = task->entity;
+    if (StageRow().trapChamber) {
+        const int kind = KindOf(task);
+        auto* flame = static_cast<qzChunkModel*>(Data("flame", kind, FireColour(e->scale.z)));
+        if (!qzMtxPush()) return;
+        qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+        if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+        TrapFlameDisplay(task, flame);
+        qzMtxPop();
+        return;
+    }
     const int kind = KindOf(task);
     const int c = FireColour(e->scale.z);
     auto* flame = static_cast<qzChunkModel*>(Data("flame", kind, c));
@@ -177,7 +262,7 @@ void FireFlameDisplay(Task* task) {
     qzControlFlags = (flags & ~0x220u) | 0x8810u;
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
-    RenderStateWords[2] = 0x8300u;
+    RenderStateWords[2] = 0xB00u;
     const float s1 = e->scale.x + 1.0f, s2 = e->scale.y + 1.0f;
     if (kind == kFireTorch) {
         if (auto* stand = DataLibGetSymbol("stg26_torch_stand"); stand && qzMtxPush()) {
@@ -216,26 +301,27 @@ void FireFlameDisplay(Task* task) {
     qzMtxPop();
 }
 
-// The torch lights: direction (0.3, 0.1, 1.0), diffuse 1.0, ambient 0.3.
-constexpr LightSlot kTorchLights[3] = {
-    {{0.3f, 0.1f, 1.0f}, 1.0f, 0.3f, {1.0f, 0.75f, 1.0f}},
-    {{0.3f, 0.1f, 1.0f}, 1.0f, 0.3f, {1.0f, 1.0f, 0.5f}},
-    {{0.3f, 0.1f, 1.0f}, 1.0f, 0.3f, {1.0f, 0.75f, 0.25f}},
-};
-
 void TaimatsuExec(Task* task) {
     const EntityData* e = task->entity;
     if (ClipObjectByDistance(task, e->scale.x * e->scale.x)) return;
+    const LightSlot light = TaimatsuLightRecord(FireColour(e->scale.z));
     for (int i = 0; i < 2; ++i) {
-        if (!TaimatsuLights(i)) continue;
-        if (LightSlot* light = ObjLightAddPoint(i, &e->pos, &kTorchLights[FireColour(e->scale.z)], e->scale.x))
-            ObjLightFlicker(light);
+        if (StageRow().darkZones && !TaimatsuLights(i)) continue;
+        if (LightSlot* added = ObjLightAddPoint(i, &e->pos, &light, e->scale.x)) ObjLightFlicker(added);
     }
 }
 
 } // namespace
 
 int FireColour(float p3) { return static_cast<int>(std::fabs(p3)) % 3; }
+
+// The torch lights: direction (0.3, 0.1, 1.0), ambient 0.3, the stage's
+// diffuse, a colour each.
+LightSlot TaimatsuLightRecord(int colour) {
+    static constexpr float kColours[3][3] = {{1.0f, 0.75f, 1.0f}, {1.0f, 1.0f, 0.5f}, {1.0f, 0.75f, 0.25f}};
+    const float* rgb = kColours[colour % 3];
+    return {{0.3f, 0.1f, 1.0f}, StageRow().lightDiffuse, 0.3f, {rgb[0], rgb[1], rgb[2]}};
+}
 
 int FireShapes(int kind, float p1, float p2, CollisionShape* out) {
     const float s1 = p1 + 1.0f, s2 = p2 + 1.0f;

@@ -26,5 +26,8 @@ void FirePotEntry(Task* task);  // "FIREPOT"
 void TorchEntry(Task* task);    // "TORCH"
 void Torch2Entry(Task* task);   // "TORCH2"
 void TaimatsuEntry(Task* task); // "TAIMATSU"
+// The light record of a torch light of colour 0 to 2 in the current stage.
+struct LightSlot;
+LightSlot TaimatsuLightRecord(int colour);
 // The colour of a fire (0 blue, 1 green, 2 red) from its third scale float.
 int FireColour(float p3);

@@ -254,6 +254,8 @@ void ObjectHbBlock(Task* task) {
     task->display = HbBlockDisplay;
     task->destructor = NullTaskFunc;
     CollisionInit(task, &kBlockShape, 1, 4);
+    // Only 0 to 3 are ever saved; any other byte counts as gone, so that no
+    // state past the three drawn ones is drawn or stepped.
     const int user = PlacementGetUserByte(task);
     State(task) = static_cast<std::uint8_t>(user > kGone ? kGone : user);
     Pending(task) = 0xFF;
@@ -265,6 +267,7 @@ void ObjectHbWall(Task* task) {
     task->exec = WallExec;
     task->display = WallDisplay;
     task->destructor = LandObjectRelease;
+    // As the block's: a byte past 3 counts as gone (no land, no collision).
     const int user = PlacementGetUserByte(task);
     if (user < kGone) {
         TakeWallLand(task);

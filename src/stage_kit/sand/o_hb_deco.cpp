@@ -225,6 +225,9 @@ unsigned HbParamMagnitude(float p) {
 
 float HbKoteidaiHeight(float parameter3) { return kKoteidaiHeights[HbParamMagnitude(parameter3) % 5u]; }
 
+// The count comes from the placement file unchecked: held to kHbFenceMax
+// (a row 1600 long), a damaged value neither stalls the frame drawing
+// millions of segments nor stretches the box past what is drawn.
 int HbFenceSegments(float parameter2) {
     const unsigned a = HbParamMagnitude(parameter2);
     if (a == 0) return 1;

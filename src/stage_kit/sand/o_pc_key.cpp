@@ -28,6 +28,7 @@
 #include "src/object/comobj_physics.h"
 #include "src/object/stage_draw_services.h"
 #include "src/player/player.h"
+#include "src/stage_kit/sand/o_dc_sandglass.h"
 #include "src/stage_kit/sand/stg28_objects.h"
 #include "src/world/land.h"
 #include "src/world/set.h"
@@ -66,6 +67,12 @@ void UseList(const char* format, int pair) {
 
 void DrawPlain(const char* format, int pair) {
     if (auto* model = static_cast<qzChunkModel*>(Symbol(format, pair))) qzChunkModelDrawCached(model);
+}
+
+// The loose key's body glows: the renderer's constant colour (alpha 1.0,
+// red, green and blue the pulse) in place of its own colours.
+void DrawPulsing(const char* format, int pair, float pulse) {
+    if (auto* model = static_cast<qzChunkModel*>(Symbol(format, pair))) ModelDrawConstColour(model, 1.0f, pulse, pulse, pulse);
 }
 
 void DrawTinted(const char* format, int pair, std::uint32_t colour) {
@@ -399,23 +406,20 @@ void KeyDisplay(Task* task) {
     if (!w) return;
     const int pair = KeyPairIndex(e);
     const float h = KeyPulse(FrameCounter);
-    const std::uint32_t a = 0xFFu;
-    const auto c = static_cast<std::uint32_t>(h * 255.0f);
-    const std::uint32_t pulse = a << 24 | c << 16 | c << 8 | c;
     UseList("pc_key_tex%d", pair);
     if (qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
-        qzMtxRotYOrTop(nullptr, e->rot.y);
-        qzMtxRotXOrTop(nullptr, e->rot.x);
         qzMtxRotZOrTop(nullptr, e->rot.z);
-        if (w->state == kKeyLoose && !(e->flags & kEntityCarried)) DrawTinted("pc_key_body%d", pair, pulse);
+        qzMtxRotXOrTop(nullptr, e->rot.x);
+        qzMtxRotYOrTop(nullptr, e->rot.y);
+        if (w->state == kKeyLoose && !(e->flags & kEntityCarried)) DrawPulsing("pc_key_body%d", pair, h);
         else DrawPlain("pc_key_body%d", pair);
         DrawPlain("pc_key_detail%d", pair);
         qzMtxPop();
     }
     if (KeyShouldReturnHome(task) && qzMtxPush()) {
         qzMtxTranslateOrTop(nullptr, w->home.x, w->home.y, w->home.z);
-        DrawTinted("pc_key_body%d", pair, pulse);
+        DrawPulsing("pc_key_body%d", pair, h);
         DrawPlain("pc_key_detail%d", pair);
         qzMtxPop();
     }

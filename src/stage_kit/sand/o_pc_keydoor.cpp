@@ -302,11 +302,16 @@ void KeydoorDisplayTranslucent(Task* task) {
     if (!w || !ViewBlocked(task) || !qzMtxPush()) return;
     const int pair = KeyPairIndex(e);
     const std::uint32_t saved = qzControlFlags;
+    const std::uint32_t words[2] = {RenderStateWords[1], RenderStateWords[2]};
     qzControlFlags |= 0x800u;
+    RenderStateWords[1] = 0xFFu;  // material alpha
+    RenderStateWords[2] = 0x800u; // blend
     qzMtxTranslateOrTop(nullptr, w->rest.x, w->rest.y + w->lift, w->rest.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (auto* tex = static_cast<qzTexList*>(Symbol("pc_keydoor_leaf_tex%d", pair))) qzTexListSetCurrent(tex);
     if (auto* m = static_cast<qzChunkModel*>(Symbol("pc_keydoor_leaf%d", pair))) DrawChunkModelLeadTinted(0x65FFFFFFu, m);
     qzControlFlags = saved;
+    RenderStateWords[1] = words[0];
+    RenderStateWords[2] = words[1];
     qzMtxPop();
 }

@@ -83,8 +83,9 @@ void PyramidExec(Task* task) {
             const qzAngle3& r = PlayerEntities[n]->rot;
             e->rot = {r.x, 0x4000 - r.y, r.z};
         }
+        // The chance is drawn only for a pyramid that holds an animal.
         if (task->setEntry && task->setEntry->user == 0)
-            PyramidFirstPickUp(task, static_cast<float>(platform::crt::Rand()) / 32768.0f);
+            PyramidFirstPickUp(task, (e->index >> 4) > 0 ? static_cast<float>(platform::crt::Rand()) / 32768.0f : 1.0f);
     }
     if (task->work3) ComObjPhysicsStep(task);
 }

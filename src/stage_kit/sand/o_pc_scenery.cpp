@@ -182,7 +182,8 @@ void PcHangRingInit(Task* task) {
         Shape(kShapeSphere, 0x200, {70.0f + p1, 0.0f, 0.0f}, 10.0f),
         Shape(kShapeSphere, 0x200, {-70.0f - p1, 0.0f, 0.0f}, 10.0f),
     };
-    shapes[0].angX = shapes[1].angX = 0x4000;
+    // The axle's cylinders lie along x (a quarter turn about z from upright).
+    shapes[0].angZ = shapes[1].angZ = 0x4000;
     CollisionInit(task, shapes, 4, 4);
     const CollisionShape pieces[2] = {
         Shape(kShapeOrientedCylinder, 0x200, {20.1849f, 0.0f, 0.0f}, 2.1115f, 7.1774f),

@@ -192,6 +192,7 @@ void PcBoardDisplay(Task* task) {
         DrawChunkModelScaledTinted(&scale, BoardGlowColour(FrameCounter), glow);
         if (qzCurrentMaterial)
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+        for (float& channel : ConstantColor) channel = 0.0f;
         for (int k = 0; k < 3; ++k) RenderStateWords[k] = words[k];
         RenderStateWords[0] = 0x2500u;
         qzControlFlags = flags;

@@ -80,6 +80,18 @@ std::int32_t Heading(std::int32_t rotY) { return rotY & 0xFF00; }
 qzVector& AshibaBase(Task* task) { return *static_cast<qzVector*>(task->work4); }
 qzObject* AshibaLand(Task* task) { return static_cast<qzObject*>(task->work2); }
 
+// The hanger scaled by the vector, its bounding radius by the largest of the
+// three for the draw.
+void AshibaHangerDraw(const qzVector& scale) {
+    auto* hanger = static_cast<qzChunkModel*>(DataLibGetSymbol("so_ashiba_hanger"));
+    if (!hanger) return;
+    const float radius = hanger->radius;
+    hanger->radius = radius * std::max({scale.x, scale.y, scale.z});
+    qzMtxScale(scale.x, scale.y, scale.z);
+    qzChunkModelDrawCached(hanger);
+    hanger->radius = radius;
+}
+
 void AshibaDisplay(Task* task) {
     const EntityData* e = task->entity;
     const int v = AshibaVariant(e->rot.z);
@@ -104,13 +116,7 @@ void AshibaDisplay(Task* task) {
         }
         qzMtxTranslateOrTop(nullptr, 0.0f, AshibaBase(task).y - e->pos.y, 0.0f);
         UseList("texlist_so_ashiba_hanger");
-        if (auto* hanger = static_cast<qzChunkModel*>(DataLibGetSymbol("so_ashiba_hanger"))) {
-            const float radius = hanger->radius;
-            hanger->radius = radius * std::max(s, 1.0f);
-            qzMtxScale(s, 1.0f, s);
-            qzChunkModelDrawCached(hanger);
-            hanger->radius = radius;
-        }
+        AshibaHangerDraw({s, 1.0f, s});
         qzMtxPop();
     }
     qzControlFlags &= ~kNearestLights;
@@ -165,7 +171,10 @@ void KaitenDisplay(Task* task) {
         qzControlFlags |= 0x8000u;
         UseList("texlist_stg21_fire");
         RenderStateWords[0] = 0x900u;
+        // The chunk drawer's blend mark (8) before and after the additive flame.
+        qzChunkDrawState.dirty |= 8u;
         if (flame) DrawModelScaled(flame, s);
+        qzChunkDrawState.dirty |= 8u;
         if (qzCurrentMaterial)
             qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
         RenderStateWords[0] = 0x2500u;
@@ -215,7 +224,7 @@ void AshibaInit(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = AshibaExec;
     task->display = AshibaDisplay;
-    task->destructor = AshibaRelease;
+    task->destructor = MovingLandFree;
     char name[24];
     std::snprintf(name, sizeof name, "so_ashiba_land%d", AshibaLandIndex(AshibaVariant(e->rot.z)));
     const float s = AshibaSize(task);
@@ -250,7 +259,7 @@ void AshibaExec(Task* task) {
     SetActive(e, PlayerWithinRadius(&now, 86.0f) != 0);
 }
 
-void AshibaRelease(Task* task) {
+void MovingLandFree(Task* task) {
     auto* land = AshibaLand(task);
     if (!land) return;
     LandDynamicRemove(task, land);

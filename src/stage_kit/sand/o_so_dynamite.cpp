@@ -4,12 +4,16 @@
 // and the crates set off.
 #include <cstring>
 
+#include "graphics/draw/qz_draw_state.h"
+#include "graphics/draw/qz_immediate.h"
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_object.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
+#include "src/core/data_library.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/core/vibration.h"
@@ -82,6 +86,9 @@ void DynamiteDisplay(Task* task) {
     if (e->index == 0) {
         qzChunkModelDrawCached(DynamiteModels.body);
     } else {
+        // Blown: the body fades over its 20 frames through the alpha of its
+        // tint, the same fade as the common dynamite's flash; no additive
+        // draw words of its own are known for it, so it sets none.
         const float fade = 1.0f - static_cast<float>(e->index) / static_cast<float>(kBlownFrames);
         DrawModelTinted(ColorLerp(0x00FFFFFFu, 0xFFFFFFFFu, fade > 0.0f ? fade : 0.0f), DynamiteModels.body);
     }
@@ -93,6 +100,35 @@ void DynamiteDisplay(Task* task) {
     qzMtxPop();
 }
 
+// The spark at the fuse's tip, in the depth-sorted pass: the point (0, 10, 5)
+// of the charge's frame projected to the screen and, when it is on screen and
+// nearer than 600, a 30 x 30 screen billboard of the glow picture blinking
+// from red to white (on 8 frames of every 22, fading over 5).
+void DynamiteGlowDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    if (!qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
+    qzMtxRotZOrTop(nullptr, e->rot.z);
+    qzMtxRotYOrTop(nullptr, e->rot.y);
+    qzMtxRotXOrTop(nullptr, e->rot.x & 0xFF00);
+    const qzVector tip = {0.0f, 10.0f, 5.0f};
+    qzVector screen{};
+    const bool shown = ProjectToScreen(&tip, &screen) != 0 && DynamiteSparkShown(screen.x, screen.y, screen.z);
+    qzMtxPop();
+    if (!shown) return;
+    if (qzCurrentMaterial) qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | 0x84000000u;
+    if (auto* list = static_cast<qzTexList*>(DataLibGetSymbol(kDynamiteGlowList))) qzTexListSetCurrent(list);
+    qzScreenMatrixSet(1);
+    qzTextureSelect(0, 1, 1, 0);
+    const std::uint32_t colour = ColorLerp(0xFFFF0000u, 0xFFFFFFFFu, BlinkFactor(8, 22, 5));
+    qzBillboardColor = colour << 8 | colour >> 24;
+    const qzBillboardRect rect = {screen.x - 15.0f, screen.y - 15.0f, screen.x + 15.0f, screen.y + 15.0f,
+                                  0.0f, 0.0f, 1.0f, 1.0f};
+    qzBillboardDraw(&rect, -1.0f / screen.z);
+    if (qzCurrentMaterial)
+        qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
+}
+
 void DynamiteDestroy(Task* task) { EnemyDestructor(task); }
 
 const bool g_resetRegistered = [] {
@@ -101,6 +137,10 @@ const bool g_resetRegistered = [] {
 }();
 
 } // namespace
+
+bool DynamiteSparkShown(float x, float y, float inverseDepth) {
+    return x >= 0.0f && x <= 640.0f && y >= 0.0f && y <= 480.0f && inverseDepth > 1.0f / 600.0f;
+}
 
 void SandDynamiteTableReset() {
     SandDynamiteTableFlags = 0;
@@ -144,6 +184,7 @@ void DynamiteInit(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     if (!task->work3 && !(task->work3 = TaskAllocWork3())) return;
     task->display = DynamiteDisplay;
+    task->displaySorted = DynamiteGlowDisplay;
     task->exec = SandDynamiteExec;
     task->destructor = DynamiteDestroy;
     const CollisionShape shape = ChargeShape();

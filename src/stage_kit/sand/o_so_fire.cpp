@@ -123,7 +123,11 @@ void FireFlameDisplay(Task* task) {
     RenderStateWords[0] = 0x900u;
     RenderStateWords[1] = 0xFFu;
     RenderStateWords[2] = 0xB00u;
+    // The chunk drawer's blend mark (8): the flame sets its additive blend
+    // afresh, and the draws after it set theirs again.
+    qzChunkDrawState.dirty |= 8u;
     if (flame) DrawModelScaled(flame, SizeOf(task) * kind.flameScale);
+    qzChunkDrawState.dirty |= 8u;
     if (qzCurrentMaterial)
         qzCurrentMaterial->attr = (qzCurrentMaterial->attr & ~kMaterialBlendMask) | kMaterialBlendAlpha;
     RenderStateWords[0] = 0x2500u;
@@ -189,7 +193,7 @@ void SandTorchExecImpl(Task* task) {
 
 // --- CHIMNEY ---
 
-void ChimneyDisplay(Task* task) {
+void SandChimneyDisplay(Task* task) {
     const EntityData* e = task->entity;
     char list[40];
     if (e->action) std::snprintf(list, sizeof list, "texlist_so_chimney_body%d", task->spare1.i);
@@ -202,7 +206,7 @@ void ChimneyDisplay(Task* task) {
     qzMtxPop();
 }
 
-void ChimneyFlameDisplay(Task* task) {
+void SandChimneyFlameDisplay(Task* task) {
     const EntityData* e = task->entity;
     if (!e->action) return;
     qzChunkModel* flame = Model("so_chimney_flame");
@@ -289,8 +293,8 @@ void SandTorchExec(Task* task) { SandTorchExecImpl(task); }
 void SandChimneyInit(Task* task) {
     if (ClipObjectByPlacementRange(task)) return;
     task->exec = SandChimneyExec;
-    task->display = ChimneyDisplay;
-    task->displaySorted = ChimneyFlameDisplay;
+    task->display = SandChimneyDisplay;
+    task->displaySorted = SandChimneyFlameDisplay;
     task->destructor = NullTaskFunc;
     task->entity->action = 0;
     task->spare1.i = 0;

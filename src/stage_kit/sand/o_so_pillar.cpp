@@ -100,7 +100,10 @@ void PillarTopDisplay(Task* top) {
     if (e->rot.x) qzMtxRotXOrTop(nullptr, e->rot.x);
     const bool fallen = top->parent->entity->action == kPillarFallen;
     if (fallen) qzControlFlags |= 0x2400u;
+    // The nearest lights, placed for the top in its own frame.
     LightsGatherNear(&e->pos, 440.0f);
+    const qzAngle3 angles = {e->rot.x, e->rot.y, 0};
+    LightsApply(&e->pos, &angles);
     UseList("texlist_so_pillar");
     if (qzChunkModel* m = Model("so_pillar_top")) qzChunkModelDrawCached(m);
     LightsEnd();
@@ -175,6 +178,8 @@ void PillarDisplay(Task* task) {
     const bool fallen = e->action == kPillarFallen;
     if (fallen) qzControlFlags |= 0x2400u;
     LightsGatherNear(&e->pos, standing ? 47.434166f : 33.541019f);
+    const qzAngle3 angles = {0, e->rot.y, 0};
+    LightsApply(&e->pos, &angles);
     UseList(standing ? "texlist_so_pillar" : "texlist_so_pillar_fallen");
     if (qzChunkModel* m = Model(standing ? "so_pillar" : "so_pillar_fallen")) qzChunkModelDrawCached(m);
     LightsEnd();
@@ -267,7 +272,11 @@ void Pillar4Exec(Task* task) {
 float PillarFallFrame(const Task* pillar) { return pillar->spare1.f; }
 
 qzVector PillarTopLocal(float f) {
-    // The fall quickens as it goes, a quarter turn toward -z by the impact.
+    // The top's place through the fall. The stage's fall motion (160 frames)
+    // and its top node are stage data that the demo set does not hold, so the
+    // top follows the pillar's own fall in their stead: a quarter turn toward
+    // -z that quickens as it goes and ends on the impact frame, where the
+    // fallen land lies.
     const float k = f >= kPillarImpactFrame ? 1.0f : (f <= 0.0f ? 0.0f : (f / kPillarImpactFrame) * (f / kPillarImpactFrame));
     const auto turn = static_cast<std::int32_t>(k * 16384.0f);
     return {0.0f, kPillarHeight * qzCosAng(turn), -kPillarHeight * qzSinAng(turn)};

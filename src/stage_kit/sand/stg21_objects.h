@@ -41,7 +41,9 @@ void TorchInit(Task* task);      // "TAIMATSU"
 
 inline constexpr int kDynamiteTableSize = 80;
 // One charge: keyed by its placement entry's index (-1: free). The common
-// dynamite's table is another: the desert's charges count by group.
+// dynamite's table is another: the desert's charges count by group. The
+// register, unregister and exec carry "Sand" in their names because the
+// common dynamite's functions already hold the plain ones.
 struct SandDynamiteSlot {
     std::int32_t key;
     std::uint32_t group;
@@ -59,6 +61,11 @@ int DynamiteCountByGroup(std::uint32_t group);
 // Makes the table inactive (the stage's load and the tests).
 void SandDynamiteTableReset();
 void SandDynamiteExec(Task* task);
+// The fuse spark's picture (the glow texture list of the stage's data).
+inline constexpr const char* kDynamiteGlowList = "texlist_so_dynamite_glow";
+// Whether the spark projected to (x, y) with 1 / depth shows: on the 640 x 480
+// screen and nearer than 600.
+bool DynamiteSparkShown(float x, float y, float inverseDepth);
 
 // --- The stage quake ---
 

@@ -18,7 +18,9 @@ bool AshibaModelTurned(std::int32_t rotZ);
 // The land record of a variant: v and v + 3 share one.
 int AshibaLandIndex(int variant);
 void AshibaExec(Task* task);
-void AshibaRelease(Task* task);
+// The hanging platform's destructor: the moving-land record in work area 2
+// leaves the land and goes back to the pool, and the slot is cleared.
+void MovingLandFree(Task* task);
 
 // The turntable's speed: rotation x, reversed when rotation z's bit 0 is set.
 std::int32_t KaitenSpeed(std::int32_t rotX, std::int32_t rotZ);

@@ -301,6 +301,26 @@ std::uint32_t FloorPulseColour(float f) {
     return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
+// A floor tile: its colour always has full alpha, so unlike the pulsed pieces
+// it is tinted whenever its model leads with a material.
+void Stage25FloorTileDraw(std::uint32_t colour, qzChunkModel* model) {
+    if (model) DrawChunkModelLeadTinted(colour, model);
+}
+
+namespace {
+
+void DrawTile(const char* model, const char* list, float x, float y, float z, int yaw, std::uint32_t colour) {
+    qzChunkModel* m = Model(model);
+    if (!m || !qzMtxPush()) return;
+    qzMtxTranslateOrTop(nullptr, x, y, z);
+    if (yaw) qzMtxRotYOrTop(nullptr, yaw);
+    if (qzTexList* l = List(list)) qzTexListSetCurrent(l);
+    Stage25FloorTileDraw(colour, m);
+    qzMtxPop();
+}
+
+} // namespace
+
 void Stage25FloorDisplay(Task*) {
     const std::uint32_t code = LandViewMask[Screen()];
     if (code != 0x200000u && code != 0x80000000u) return;
@@ -313,11 +333,11 @@ void Stage25FloorDisplay(Task*) {
             const int model = 2 - v;
             const std::uint32_t colour = FloorPulseColour(Stage25FloorBrightness(kStage25FloorPhase[v * 8 + i], FrameCounter));
             if (code == 0x200000u)
-                DrawPiece(kTiles[model], kTileLists[model], static_cast<float>(i) * 31.25f - 125.0f, -130.0f,
-                          static_cast<float>(v) * 55.0f + 730.0f, 0, &colour);
+                DrawTile(kTiles[model], kTileLists[model], static_cast<float>(i) * 31.25f - 125.0f, -130.0f,
+                         static_cast<float>(v) * 55.0f + 730.0f, 0, colour);
             else
-                DrawPiece(kTiles[model], kTileLists[model], static_cast<float>(v) * 55.0f + 1345.0f, -30.0f,
-                          125.0f - static_cast<float>(i) * 31.25f, 0x4000, &colour);
+                DrawTile(kTiles[model], kTileLists[model], static_cast<float>(v) * 55.0f + 1345.0f, -30.0f,
+                         125.0f - static_cast<float>(i) * 31.25f, 0x4000, colour);
         }
     qzControlFlags = flags;
 }

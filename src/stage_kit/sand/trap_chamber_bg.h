@@ -55,6 +55,9 @@ extern const std::uint8_t kStage25FloorPhase[24];
 float Stage25FloorBrightness(int phase, std::uint32_t t);
 // The tile colour of brightness f.
 std::uint32_t FloorPulseColour(float f);
+// One tile in its colour: tinted when its model leads with a material
+// (full alpha included), else drawn plainly.
+void Stage25FloorTileDraw(std::uint32_t colour, qzChunkModel* model);
 void Stage25FloorDisplay(Task* task);
 
 // --- Drawing ---

@@ -63,9 +63,11 @@ namespace {
 
 // --- The chamber's data ---
 
+// Stage ids 0x0000 to 0x000A play the bank's cues of the same numbers; the
+// last one is the sand pits' hiss of the background task.
 constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
-constexpr int kSoundRows = 10;
-constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9)};
+constexpr int kSoundRows = 11;
+constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10)};
 const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
 
 // The hunt's 16 hints, in sets of three numbers.
@@ -226,6 +228,9 @@ void TrapChamberLoad(const TrapChamberStage& s) {
     StageServiceRun(Services().callbacksSet);
     LoadPieceLook(s);
     StageServiceRun(Services().soundBank, s.soundBank, &kSoundTable);
+    // No value map is loaded, yet one is marked loaded: the land's value
+    // lookups give their callers' defaults instead of all bits.
+    LandMapLoaded = 1;
     if (s.floor)
         if (Task* floor = StageTask<&TrapChamberSlots::floor>(1, NullTaskFunc, "ObjectFloorExec"))
             floor->display = Stage25FloorDisplay;

@@ -153,4 +153,21 @@ TEST_F(ContainerDrawTest, BossStagesDrawOnlyTheNearBoxNearestTheTargetSeeThrough
     }
 }
 
+// The see-through box must also lie strictly nearer than 100 to the
+// camera's target; with none that near, no box near the camera is drawn.
+TEST_F(ContainerDrawTest, TheSeeThroughBoxLiesWithin100OfTheTarget) {
+    StageNumber = 60;
+    view_.position = {0, 0, 0};
+    Task* box = Box(ContWoodExec, {0, 0, -20});
+    const struct {
+        float targetZ; // the box lies 20 from the camera towards the target
+        bool drawn;
+    } rows[] = {{-119.0f, true}, {-120.0f, false}, {-300.0f, false}};
+    for (const auto& r : rows) {
+        view_.target = {0, 0, r.targetZ};
+        EXPECT_EQ(DrawsOf(ContWoodBossDisplay, box) > 0, r.drawn) << "target at z " << r.targetZ;
+    }
+    TaskDelete(box);
+}
+
 } // namespace container_draw_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/draw/qz_render_state.h"
+#include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
 #include "src/core/task.h"
 #include "src/stage_module/boss_services.h"
@@ -99,6 +100,35 @@ TEST_F(ExplosionShellDrawTest, TheDisplayPutsTheDrawStateBack) {
     RenderStateWords[0] = 0x1234u;
     ExplosionShellDisplay(task);
     EXPECT_EQ(RenderStateWords[0], 0x1234u);
+    RenderStateWords[0] = w0;
+    task->work4 = nullptr;
+    TaskDelete(task);
+}
+
+// After the shells the material blends normally again, and the chunk drawer
+// is told that the blend changed (mark 8), so the next model draw does not
+// keep the additive blend of the last shell.
+TEST_F(ExplosionShellDrawTest, TheDisplayLeavesNormalBlendingMarkedChanged) {
+    Task* task = TaskCreateWithWork(kTaskEntity, 1, ExplosionShellExec, "TestShell");
+    ASSERT_NE(task, nullptr);
+    ExplosionShellWork work{};
+    work.outerSize = 3.0f;
+    work.innerSize = 2.0f;
+    work.duration = 20.0f;
+    work.frame = 5;
+    task->work4 = &work;
+    qzMaterialState material{};
+    material.attr = 0x10000123u; // additive codes, low bits that must stay
+    qzMaterialState* const savedMaterial = qzCurrentMaterial;
+    const std::uint32_t savedDirty = qzChunkDrawState.dirty, w0 = RenderStateWords[0];
+    qzCurrentMaterial = &material;
+    qzChunkDrawState.dirty = 0x1u;
+    ExplosionShellDisplay(task);
+    EXPECT_EQ(material.attr, 0x94000123u);
+    EXPECT_EQ(qzChunkDrawState.dirty & 0x8u, 0x8u);
+    EXPECT_EQ(qzChunkDrawState.dirty & 0x1u, 0x1u) << "other marks are kept";
+    qzCurrentMaterial = savedMaterial;
+    qzChunkDrawState.dirty = savedDirty;
     RenderStateWords[0] = w0;
     task->work4 = nullptr;
     TaskDelete(task);

@@ -7,7 +7,11 @@
 
 #include <cmath>
 
+#include "graphics/draw/qz_render_state.h"
 #include "graphics/math/qz_matrix.h"
+#include "graphics/model/qz_chunk_model.h"
+#include "graphics/shader/qxv_shader.h"
+#include "graphics/view/qz_point_light.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -114,6 +118,27 @@ TEST_F(SoObjects, ChargeBlownByAPlayerUnregistersAtOnce) {
     EXPECT_EQ(other->entity->index, 0);
 }
 
+// The fuse spark shows only on the 640 x 480 screen and nearer than 600; the
+// charge draws it in the depth-sorted pass.
+TEST_F(SoObjects, FuseSparkShowsOnScreenAndNearerThanSixHundred) {
+    struct Row {
+        float x, y, depth;
+        bool shown;
+    } const rows[] = {
+        {320.0f, 240.0f, 100.0f, true},  {320.0f, 240.0f, 599.0f, true},  {320.0f, 240.0f, 601.0f, false},
+        {0.0f, 240.0f, 100.0f, true},    {-1.0f, 240.0f, 100.0f, false},  {640.0f, 240.0f, 100.0f, true},
+        {641.0f, 240.0f, 100.0f, false}, {320.0f, 0.0f, 100.0f, true},    {320.0f, -1.0f, 100.0f, false},
+        {320.0f, 480.0f, 100.0f, true},  {320.0f, 481.0f, 100.0f, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(DynamiteSparkShown(r.x, r.y, 1.0f / r.depth), r.shown) << r.x << ", " << r.y << " at " << r.depth;
+    Task* charge = PlaceKept(DynamiteInit, {0.0f, 10.0f, 0.0f}, {}, {0x0205, 0, 0});
+    Frame();
+    ASSERT_EQ(charge->exec, SandDynamiteExec);
+    ASSERT_NE(charge->displaySorted, nullptr);
+    charge->displaySorted(charge); // no camera in front of it: nothing to draw, nothing broken
+}
+
 // --- The pillar ---
 
 TEST_F(SoObjects, GroupZeroPillarFallsWhenNoChargeOfGroupZeroRemains) {
@@ -172,6 +197,37 @@ TEST_F(SoObjects, ReloadedFallenPillarStartsFallen) {
     Frame(2);
     EXPECT_EQ(pillar->entity->action, kPillarFallen);
     EXPECT_EQ(PillarFallFrame(pillar), kPillarLastFrame);
+}
+
+// The great pillar and its top draw with the near lights placed at them: the
+// gathered light's matrix is moved to the drawn object before the draw.
+TEST_F(SoObjects, PillarAndTopPlaceTheirNearLights) {
+    TwoPlayerKind = 1; // a pillar that never falls: its top stays straight above it
+    Task* pillar = PlaceKept(PillarInit, {300.0f, 20.0f, -40.0f}, {}, {}, kTaskEntity);
+    Frame();
+    ASSERT_NE(pillar->display, nullptr);
+    Task* top = pillar->firstChild;
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->display, nullptr);
+    qzMatrix projection{};
+    projection.m[0] = projection.m[5] = projection.m[10] = 1.0f;
+    const qzMatrix cleared{};
+    const auto holds = [](const float* m, float v) {
+        for (int k = 0; k < 16; ++k)
+            if (m[k] == v) return true;
+        return false;
+    };
+    for (Task* drawn : {pillar, top}) {
+        LightsClear();
+        const qzVector lamp = {310.0f, 30.0f, -40.0f};
+        ASSERT_NE(LightAdd(1, &lamp, 1000.0f, nullptr, 0, &projection), nullptr);
+        QXVMatrixSlotStore(&cleared, kLightMatrixIds[0]);
+        drawn->display(drawn);
+        const float* m = QXVMatrixSlotGet(kLightMatrixIds[0]);
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(holds(m, 300.0f) && holds(m, -40.0f)) << (drawn == pillar ? "pillar" : "top");
+    }
+    LightsClear();
 }
 
 TEST(SoPillarDebris, PiecesFallAndDieAtTheirLife) {
@@ -324,6 +380,37 @@ TEST_F(SoObjects, KaitenCarriesRidersAboutItsCentre) {
             EXPECT_EQ(rec[1].i, 0);
         }
     }
+}
+
+// The fire bowls' and the turntable's additive flames leave the material
+// blending normally and the chunk drawer's blend mark (8) set, so the next
+// model sets its own blend instead of drawing additively.
+TEST_F(SoObjects, FlamesLeaveNormalBlendingMarkedChanged) {
+    Task* fire = PlaceKept(Fire3Init, {0.0f, 0.0f, 0.0f});
+    Task* table = PlaceKept(KaitenInit, {500.0f, 0.0f, 0.0f}, {}, {0x100, 0, 0}, kTaskEntity | kTaskWork3);
+    Frame();
+    ASSERT_NE(fire->displaySorted, nullptr);
+    ASSERT_NE(table->display, nullptr);
+    qzMaterialState material{};
+    qzMaterialState* const savedMaterial = qzCurrentMaterial;
+    const std::uint32_t savedDirty = qzChunkDrawState.dirty, w0 = RenderStateWords[0];
+    qzCurrentMaterial = &material;
+    const struct {
+        const char* name;
+        Task* task;
+        TaskFunc draw;
+    } rows[] = {{"FIRE3", fire, FireFlameDraw}, {"KAITEN", table, table->display}};
+    for (const auto& r : rows) {
+        material.attr = 0x10000055u;
+        qzChunkDrawState.dirty = 0x1u;
+        r.draw(r.task);
+        EXPECT_EQ(material.attr, 0x94000055u) << r.name;
+        EXPECT_EQ(qzChunkDrawState.dirty, 0x9u) << r.name;
+        EXPECT_EQ(RenderStateWords[0], 0x2500u) << r.name;
+    }
+    qzCurrentMaterial = savedMaterial;
+    qzChunkDrawState.dirty = savedDirty;
+    RenderStateWords[0] = w0;
 }
 
 // --- Fences and graves ---

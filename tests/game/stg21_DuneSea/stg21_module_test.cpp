@@ -137,6 +137,10 @@ StageServices Recorder() {
     s.soundBank = [](const char* name, const SeBankTable*) { Log(std::string("sound ") + name); };
     s.clipRange = [](float n, float f) { Log("clip " + std::to_string(n) + " " + std::to_string(f)); };
     s.messagesLoad = [](const char* name) { Log(std::string("mh ") + name); };
+    s.objectLightsStart = [] { Log("object lights"); };
+    s.objectLightsFree = [] { Log("object lights deleted"); };
+    s.hookInstall = [](int slot) { Log(std::string("hook ") + kHookSlotNames[slot]); };
+    s.hookClear = [](int slot) { Log(std::string("unhook ") + kHookSlotNames[slot]); };
     return s;
 }
 
@@ -195,6 +199,31 @@ TEST_F(Stage21Module, LoadStepsOfTheStage) {
     EXPECT_TRUE(Has("mh mh0021"));
     EXPECT_TRUE(Has("clip -3.000000 -50000.000000"));
     EXPECT_TRUE(Has("sound se_ac_so.mlt"));
+}
+
+// The stage fills the ring-scatter, item-panel and glow-draw slots and gives
+// back the same three; the screen-flash slot is not the stage's.
+TEST_F(Stage21Module, HooksAreRingScatterItemPanelAndGlowDraw) {
+    Stage21Load();
+    std::vector<std::string> installed, cleared;
+    for (const std::string& l : g_log)
+        if (l.rfind("hook ", 0) == 0) installed.push_back(l.substr(5));
+    Stage21Free();
+    for (const std::string& l : g_log)
+        if (l.rfind("unhook ", 0) == 0) cleared.push_back(l.substr(7));
+    const std::vector<std::string> expected = {kHookSlotNames[kHookRingLoss], kHookSlotNames[kHookItemPanel],
+                                               kHookSlotNames[kHookGlowDraw]};
+    EXPECT_EQ(installed, expected);
+    EXPECT_EQ(cleared, expected);
+}
+
+// The load starts the object-light task for the torches and fires; the
+// release leaves it to end with the stage's tasks.
+TEST_F(Stage21Module, ObjectLightsStartAtLoadAndAreNotDeletedAtRelease) {
+    Stage21Load();
+    EXPECT_TRUE(Has("object lights"));
+    Stage21Free();
+    EXPECT_FALSE(Has("object lights deleted"));
 }
 
 TEST_F(Stage21Module, SmokePerPresentPlayer) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/stage_counters.h"
@@ -191,6 +192,36 @@ TEST_F(Stage22HookTest, LoadSetsTheCallbacksBetweenTheMessagesAndTheSoundBank) {
     const std::vector<std::string> want = {"fade 0", "music c_gadget.adx", "mh mh0022", "bh bh0022", "callbacks",
                                            "se se_ac_cg.mlt"};
     EXPECT_EQ(steps, want);
+}
+
+// The bank comes with a stage sound table that reaches every stage sound the
+// stage's objects play (0x00 idle lever .. 0x1B lever flip), each as the cue
+// of its number in the stage bank; the land's effect queue is 256; the value
+// map is marked present even when its picture could not be read.
+TEST_F(Stage22HookTest, LoadGivesTheBankItsSoundTableTheQueue256AndMarksTheMap) {
+    static const SeBankTable* table;
+    static std::vector<int> capacities;
+    table = nullptr;
+    capacities.clear();
+    const std::uint8_t savedFog = FogOnFlag;
+    const int savedMap = LandMapLoaded;
+    LandMapLoaded = 0;
+    services_ = {};
+    services_.landInstall = [](const void*) { capacities.push_back(128); };
+    services_.landInstallSized = [](int capacity, const void*) { capacities.push_back(capacity); };
+    services_.soundBank = [](const char*, const SeBankTable* t) { table = t; };
+    Stage22Load();
+    EXPECT_EQ(LandMapLoaded, 1);
+    Stage22Free();
+    FogOnFlag = savedFog;
+    LandMapLoaded = savedMap;
+    EXPECT_EQ(capacities, std::vector<int>{256});
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->count, 0x1B);
+    for (const int id : {0x00, 0x01, 0x0F, 0x15, 0x1B}) {
+        EXPECT_EQ(table->entries.get()[id].bank, 5) << id;
+        EXPECT_EQ(table->entries.get()[id].cue, id) << id;
+    }
 }
 
 TEST_F(Stage22HookTest, HookDerivesAnglesAndAxisCodeFromTheGravityVector) {

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "src/collision/c_colli.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/crt/crt_rand.h"
 #include "platform/memory/game_alloc.h"
 #include "src/core/player_slots.h"
 #include "src/object/comobj.h"
 #include "src/object/o_container.h"
+#include "src/object/stage_object_services.h"
 #include "src/player/pl_miss.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -624,6 +627,38 @@ TEST(Stage22Containers, ReleaseChanceIsNHundredthsAndCertainFromTen) {
     for (const auto& row : rows) EXPECT_EQ(CgReleases(row.n, row.r), row.releases) << row.n << " at " << row.r;
 }
 
+// A broken container rolls for its small animal only when it has a release
+// chance: with chance 0 it draws no random number, so the sequence the other
+// objects see that frame is untouched; with a chance it draws exactly one.
+TEST_F(Stage22GravityObjectTest, BrokenContainerDrawsItsReleaseNumberOnlyWithAChance) {
+    constexpr unsigned kSeed = 4321;
+    platform::crt::Srand(kSeed);
+    const int first = platform::crt::Rand();
+    const int second = platform::crt::Rand();
+    // Chance 1 releases below 0.01: the seed's first number must lie above.
+    ASSERT_GE(static_cast<float>(first) / 32768.0f, 0.01f);
+    const struct {
+        const char* what;
+        std::uint8_t itemCode;
+        int nextNumber;
+    } rows[] = {
+        {"wood, no chance", 0x02, first},
+        {"wood, chance 1", 0x12, second},
+    };
+    for (const auto& row : rows) {
+        Task* box = PlaceKept(ObjectCgWood, {0, 50, 0}, {0, 100, 0});
+        ASSERT_NE(box, nullptr);
+        Run(box);
+        box->entity->command = 2;
+        box->entity->index = row.itemCode;
+        platform::crt::Srand(kSeed);
+        Run(box);
+        EXPECT_EQ(box->exec, TaskDelete) << row.what << ": retired";
+        EXPECT_EQ(platform::crt::Rand(), row.nextNumber) << row.what;
+        TaskDelete(box);
+    }
+}
+
 TEST(Stage22Containers, CapsuleCopiesRiseHalfAPeriodApart) {
     const struct {
         float p1;
@@ -814,6 +849,13 @@ TEST_F(Stage22GravityObjectTest, RingRowIsClampedToTheTable) {
         Run(ring);
         EXPECT_EQ(static_cast<int>(ring->entity->scale.x), 0) << p1;
         EXPECT_NE(ring->display, nullptr);
+        // The still ring draws with the tube rings' two pictures.
+        const DecorationRow* row = DecorationRowOf(ring);
+        ASSERT_NE(row, nullptr) << p1;
+        ASSERT_NE(row->texList, nullptr) << p1;
+        ASSERT_EQ(row->texList->count, 2u) << p1;
+        EXPECT_STREQ(row->texList->textures.get()[0].name.get(), "miu128_cg004");
+        EXPECT_STREQ(row->texList->textures.get()[1].name.get(), "miu128_cg007");
         TaskDelete(ring);
     }
 }
@@ -1073,6 +1115,35 @@ TEST_F(Stage22GravityObjectTest, GrabBarNeedsALengthAndGoesWhenGravityTurns) {
     GravitySetDirection(&up);
     Run(bar);
     EXPECT_EQ(bar->exec, TaskDelete);
+}
+
+// Gravity turning while a player rides the bar deletes the bar with its path:
+// the rider on that path is taken off it (it must not keep the freed path),
+// a rider on another path keeps his.
+TEST_F(Stage22GravityObjectTest, GrabBarLetsItsRiderGoWhenGravityTurns) {
+    static const PathPoint1 kOtherPoints[2] = {{0, 0, 10.0f, {0.0f, 0.0f, 0.0f}}, {0, 0, 0.0f, {10.0f, 0.0f, 0.0f}}};
+    static const PathRecord kOther = {kPathAngles, 2, 10.0f, kOtherPoints, nullptr};
+    for (const bool onThisBar : {true, false}) {
+        GravityReset();
+        Task* bar = PlaceKept(ObjectGlind, {0, 0, 0}, {1.0f, 0, 0});
+        ASSERT_NE(bar, nullptr);
+        Run(bar);
+        const auto* path = static_cast<const PathRecord*>(bar->work4);
+        ASSERT_NE(path, nullptr);
+        PlayerWork* rider = PlayerWorks[0];
+        ASSERT_NE(rider, nullptr);
+        rider->ridePath = onThisBar ? path : &kOther;
+        player_->entity->flags |= kEntityOnPath;
+        const qzVector up = {0.0f, 1.0f, 0.0f};
+        GravitySetDirection(&up);
+        Run(bar);
+        ASSERT_EQ(bar->exec, TaskDelete) << onThisBar;
+        TaskDelete(bar);
+        EXPECT_EQ(rider->ridePath, onThisBar ? nullptr : &kOther) << onThisBar;
+        EXPECT_EQ((player_->entity->flags & kEntityOnPath) != 0, !onThisBar) << onThisBar;
+        rider->ridePath = nullptr;
+        player_->entity->flags &= static_cast<std::uint16_t>(~kEntityOnPath);
+    }
 }
 
 // --- Laser barrier ---

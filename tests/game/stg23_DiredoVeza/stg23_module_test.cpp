@@ -5,13 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "port/sound/se_manager.h"
+#include "src/core/texture.h"
+#include "src/effect/ef_crash3D.h"
 #include "src/effect/ef_drawscaled.h"
+#include "src/effect/ef_particle.h"
 #include "src/effect/particlecore.h"
 #include "src/stage_kit/sand/desert_base_models.h"
+#include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg23_DiredoVeza/stg23.h"
@@ -135,6 +142,12 @@ qzChunkModel g_debris;
 std::uint32_t g_debrisChunk[12];
 qzMotion* const g_motion = reinterpret_cast<qzMotion*>(&g_landData);
 bool g_withLand;
+qzTexList g_staffStub, g_backdropStub, g_debrisStub;
+EfCrash3DPart g_crateDebris[7];
+const TexlistPair* g_firstTable;
+qzTexList* const* const* g_objectModels;
+qzTexList* const* const* g_backdropModels;
+const SeBankTable* g_soundTable;
 
 void Log(const std::string& line) { g_log.push_back(line); }
 
@@ -144,14 +157,26 @@ StageServices Recorder() {
         if (g_withLand && std::strcmp(name, "objLandTable0023") == 0) return &g_landData;
         if (std::strcmp(name, kStage23DebrisSymbols[2]) == 0) return &g_debris;
         if (std::strcmp(name, "stg23_motion_189") == 0) return g_motion;
+        if (std::strcmp(name, "texlist_hb_staff1") == 0) return &g_staffStub;
+        if (std::strcmp(name, "stg23_bg_texlist") == 0) return &g_backdropStub;
+        if (std::strcmp(name, "hb_dai_break") == 0) return g_crateDebris;
         return nullptr;
+    };
+    s.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        if (!g_firstTable) g_firstTable = table;
+        (table == g_firstTable ? g_objectModels : g_backdropModels) = models;
     };
     s.landInstall = [](const void* t) {
         if (!t) return Log("no land");
         Log("land " + std::to_string(static_cast<const LandTable*>(t)->drawDistance));
     };
     s.musicSetStage = [](const char* track) { Log(std::string("music ") + track); };
-    s.soundBank = [](const char* name, const SeBankTable*) { Log(std::string("sound ") + name); };
+    s.soundBank = [](const char* name, const SeBankTable* table) {
+        Log(std::string("sound ") + name);
+        g_soundTable = table;
+    };
+    s.hookInstall = [](int slot) { Log(std::string("hook ") + kHookSlotNames[slot]); };
+    s.hookClear = [](int slot) { Log(std::string("unhook ") + kHookSlotNames[slot]); };
     s.messagesLoad = [](const char* name) { Log(std::string("mh ") + name); };
     s.motionsInstall = [](const StageMotionRow* rows) {
         for (const StageMotionRow* r = rows; r && r->id != -1; ++r) Log("lend " + std::to_string(r->id));
@@ -177,6 +202,11 @@ protected:
         StageServicesCurrent = &services_;
         g_log.clear();
         g_withLand = false;
+        g_soundTable = nullptr;
+        g_firstTable = nullptr;
+        g_objectModels = g_backdropModels = nullptr;
+        for (EfCrash3DPart& part : g_crateDebris) part = {};
+        g_crateDebris[3].texList = &g_debrisStub;
         g_landData = {};
         g_landData.drawDistance = 1234.0f;
         // Two position-and-colour vertices, then the end.
@@ -219,9 +249,46 @@ TEST_F(Stage23Module, LoadStepsOfTheStage) {
     EXPECT_TRUE(Has("music h_base.adx"));
     EXPECT_TRUE(Has("mh mh0023"));
     EXPECT_TRUE(Has("sound se_ac_hb.mlt"));
+    // The bank comes with the stage's own table, which reaches every stage
+    // sound its objects play (up to the ambience, 0x0008).
+    ASSERT_EQ(g_soundTable, &Stage23SoundTable);
+    EXPECT_GT(g_soundTable->count, kStage23Ambience);
     // No map picture: lookups give the caller's value, not all bits.
     EXPECT_EQ(LandMapLoaded, 1);
     EXPECT_EQ(LandMapLookup(0x40u, 0.0f, 0.0f), 0x40u);
+}
+
+bool InGroup(qzTexList* const* group, const qzTexList* list) {
+    for (; group && *group; ++group)
+        if (*group == list) return true;
+    return false;
+}
+
+TEST_F(Stage23Module, TablesBindTheStagesOwnStubsAndTheBackdrops) {
+    Stage23Load();
+    // The object table: the stage's own stubs (an object's list and a debris
+    // piece's), then the common objects'.
+    ASSERT_NE(g_objectModels, nullptr);
+    EXPECT_TRUE(InGroup(g_objectModels[0], &g_staffStub));
+    EXPECT_TRUE(InGroup(g_objectModels[0], &g_debrisStub));
+    EXPECT_FALSE(InGroup(g_objectModels[0], &g_backdropStub));
+    EXPECT_EQ(g_objectModels[1], EffCommonTexLists);
+    EXPECT_EQ(g_objectModels[2], nullptr);
+    // The background table: the backdrop's stub alone.
+    ASSERT_NE(g_backdropModels, nullptr);
+    EXPECT_EQ(g_backdropModels[0][0], &g_backdropStub);
+    EXPECT_EQ(g_backdropModels[0][1], nullptr);
+    EXPECT_EQ(g_backdropModels[1], nullptr);
+}
+
+TEST_F(Stage23Module, HooksAreTheRingScatterTheItemPanelAndTheGlowDrawOnly) {
+    Stage23Load();
+    for (const char* hook : {"hook ring-loss", "hook item panel", "hook glow draw"}) EXPECT_TRUE(Has(hook)) << hook;
+    EXPECT_FALSE(Has("hook flash"));
+    g_log.clear();
+    Stage23Free();
+    for (const char* hook : {"unhook ring-loss", "unhook item panel", "unhook glow draw"}) EXPECT_TRUE(Has(hook)) << hook;
+    EXPECT_FALSE(Has("unhook flash"));
 }
 
 TEST_F(Stage23Module, OnlyTheMotionsTheDataHasAreLentAndTakenBackAfterThePlayersStand) {
@@ -230,6 +297,7 @@ TEST_F(Stage23Module, OnlyTheMotionsTheDataHasAreLentAndTakenBackAfterThePlayers
     EXPECT_FALSE(Has("lend 86"));
     g_log.clear();
     Stage23Free();
+    std::erase_if(g_log, [](const std::string& l) { return l.rfind("unhook ", 0) == 0; });
     ASSERT_EQ(g_log.size(), 2u);
     EXPECT_EQ(g_log[0], "players stand");
     EXPECT_EQ(g_log[1], "take 189");

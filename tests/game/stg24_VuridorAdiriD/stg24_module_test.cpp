@@ -2,12 +2,21 @@
 // players, and the object-set manager's engine core and story voices.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
+
+#include "graphics/texture/qz_texlist.h"
+#include "src/camera/camera.h"
+#include "src/core/texture.h"
+#include "src/stage_module/stage_sound_table.h"
+#include "src/world/stage_light.h"
 
 #include "src/core/game_state.h"
 #include "src/core/task.h"
 #include "src/effect/ef_fog.h"
 #include "src/effect/ef_wind.h"
+#include "src/effect/particlecore.h"
 #include "src/object/stage_object_services.h"
 #include "src/player/pl_miss.h"
 #include "src/player/player.h"
@@ -22,6 +31,7 @@
 #include "src/stage_kit/final_base/o_ee_shutter.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg24_VuridorAdiriD/stg24.h"
+#include "src/stg24_VuridorAdiriD/o_ee_small.h"
 #include "src/stg24_VuridorAdiriD/stg24_bg.h"
 #include "src/stg24_VuridorAdiriD/stg24_objects.h"
 #include "src/world/set.h"
@@ -134,6 +144,100 @@ TEST_F(Stage24HookTest, HookHandsTheStageFogToTheFogManagerEveryFrame) {
     FogControl.current = &other;
     Stage24Hook(nullptr);
     EXPECT_EQ(FogControl.current, stage) << "the same record each frame";
+}
+
+// What the load hands to the texture, light, fog and sound steps: the background's
+// textures bound into the two animated land lists, the land and background
+// lists bound into the objects' stubs without being loaded by name, the
+// stage light vector and all three light selectors, and the sound bank with
+// the stage's sound table.
+TEST_F(Stage24HookTest, LoadBindsTheLandListsLightsUpAndLoadsTheBankWithItsTable) {
+    struct Load {
+        std::vector<TexlistPair> rows;
+        std::vector<qzTexList*> stubs;
+    };
+    static std::vector<Load> loads;
+    static const SeBankTable* bankTable;
+    static qzTexList land, uv, poison;
+    loads.clear();
+    bankTable = nullptr;
+    const std::uint8_t savedFog = FogOnFlag;
+    const qzVector savedVector = StageVector;
+    const std::uint8_t savedMode2 = LightMode2;
+    services_ = {};
+    services_.symbol = [](const char* name) -> void* {
+        if (!std::strcmp(name, "texlist_landtx24")) return &land;
+        if (!std::strcmp(name, "texlist_landtx24_uv")) return &uv;
+        if (!std::strcmp(name, "texlist_landtx24_Poison")) return &poison;
+        return nullptr;
+    };
+    services_.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        Load load;
+        for (const TexlistPair* p = table; p->list; ++p) load.rows.push_back(*p);
+        for (auto group = models; group && *group; ++group)
+            for (auto list = *group; *list; ++list) load.stubs.push_back(*list);
+        loads.push_back(load);
+    };
+    services_.soundBank = [](const char*, const SeBankTable* table) { bankTable = table; };
+    static std::vector<std::string> fogSteps;
+    static FogRecord* fogRecord;
+    fogSteps.clear();
+    fogRecord = nullptr;
+    services_.fogStartDefault = [] { fogSteps.push_back("start"); };
+    services_.fogLoad = [](const char* name, FogRecord* record) {
+        fogSteps.push_back(name);
+        fogRecord = record;
+    };
+    services_.callbacksSet = [] { fogSteps.push_back("callbacks"); };
+    LightMode2 = 2;
+    StageVector = {0.5f, -1.0f, 0.25f};
+    const std::uint8_t savedLandFlag = EffectLandSetUp;
+    EffectLandSetUp = 0;
+    Stage24Load();
+    const std::uint8_t landFlag = EffectLandSetUp;
+    EffectLandSetUp = savedLandFlag;
+    const std::uint8_t mode2 = LightMode2;
+    const qzVector vector = StageVector;
+    Stage24Hook(nullptr);
+    FogRecord* const current = FogControl.current;
+    Stage24Free();
+    FogOnFlag = savedFog;
+    StageVector = savedVector;
+    LightMode2 = savedMode2;
+
+    EXPECT_EQ(bankTable, &StageCommonSoundTable);
+    EXPECT_EQ(landFlag, 1) << "the land display's flag, set by the load itself";
+    // The fog started after the callbacks, its file read into the record the
+    // hook hands to the fog manager.
+    EXPECT_EQ(fogSteps, (std::vector<std::string>{"callbacks", "start", "stg24_fogA.bin"}));
+    EXPECT_NE(fogRecord, nullptr);
+    EXPECT_EQ(current, fogRecord);
+    EXPECT_EQ(mode2, 0);
+    EXPECT_EQ(vector.x, 0.0f);
+    EXPECT_EQ(vector.y, 1.0f);
+    EXPECT_EQ(vector.z, 0.0f);
+    ASSERT_EQ(loads.size(), 2u);
+    // The background first: its own archive, bound into poison and uv.
+    ASSERT_EQ(loads[0].rows.size(), 1u);
+    EXPECT_STREQ(loads[0].rows[0].name, "bgtex24");
+    qzTexList* const bg = loads[0].rows[0].list;
+    EXPECT_EQ(loads[0].stubs, (std::vector<qzTexList*>{&poison, &uv}));
+    // Then the objects: three archives by name, the land and background
+    // lists as nameless rows that only bind.
+    const std::vector<std::string> names = {"objtex_stg24", "efftex_common", "objtex_common", "", ""};
+    ASSERT_EQ(loads[1].rows.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(loads[1].rows[i].name ? loads[1].rows[i].name : "", names[i]) << "row " << i;
+    EXPECT_EQ(loads[1].rows[3].list, &land);
+    EXPECT_EQ(loads[1].rows[4].list, bg);
+    // The stage's own stubs (the decorations' lists) lead the common ones.
+    std::size_t own = 0;
+    for (qzTexList* const* list = Stage24KazObjTexLists; *list; ++list, ++own) {
+        ASSERT_LT(own, loads[1].stubs.size());
+        EXPECT_EQ(loads[1].stubs[own], *list) << "stub " << own;
+    }
+    EXPECT_EQ(own, 7u);
+    EXPECT_GT(loads[1].stubs.size(), own) << "the common stubs follow";
 }
 
 TEST(Stage24Background, TreesAwayFromTheShaftAndPoisonPictures) {

@@ -6,6 +6,13 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include "graphics/model/qz_model.h"
+#include "graphics/texture/qz_texlist.h"
+#include "platform/arena/low_arena.h"
+#include "src/stg24_VuridorAdiriD/ef_ee_hatchair.h"
 
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
@@ -129,6 +136,32 @@ TEST(Stage24KazObj, RowClampAndRows) {
         EXPECT_EQ(KazObjModelName(row) == nullptr, row == 4) << "row " << row;
         EXPECT_EQ(KazObjRowCollides(row), row == 6) << "row " << row;
     }
+}
+
+// Each decoration row draws with its own list of the stage's textures, named
+// as the models need them; the load binds exactly these lists.
+TEST(Stage24KazObj, EachRowHasItsOwnNamedTextureList) {
+    const std::vector<std::vector<std::string>> want = {
+        {"miu64_ee004"},  {"miu64_ee004"}, {"miu64_ee004"}, {"miu64_ee004"}, {},
+        {"miu256_cg001"}, {"miu128_cg016", "miu256_cg004", "miu512_cg003"},
+        {"miu256_cg001", "miu256_cg004", "miu64_cg009", "miu64_cg012"},
+    };
+    std::vector<const qzTexList*> bound;
+    for (qzTexList* const* list = Stage24KazObjTexLists; *list; ++list) bound.push_back(*list);
+    std::vector<const qzTexList*> rows;
+    for (int row = 0; row < kKazObjRows; ++row) {
+        const qzTexList* list = KazObjTexList(row);
+        if (want[row].empty()) {
+            EXPECT_EQ(list, nullptr) << "row " << row;
+            continue;
+        }
+        ASSERT_NE(list, nullptr) << "row " << row;
+        rows.push_back(list);
+        std::vector<std::string> names;
+        for (std::uint32_t i = 0; i < list->count; ++i) names.push_back(list->textures.get()[i].name.get());
+        EXPECT_EQ(names, want[row]) << "row " << row;
+    }
+    EXPECT_EQ(bound, rows);
 }
 
 class Stage24KazObjTest : public objecttest::ObjectTest {};
@@ -281,6 +314,17 @@ TEST_F(Stage24ShutterOpenTest, DoorwayBoxHasStrictBoundsInTheShuttersFrame) {
 }
 
 // --- Hatch air ---
+
+// The stream is drawn from 100 behind the camera to 300 ahead of it (the
+// depth counted ahead of the camera).
+TEST(Stage24HatchAir, DrawnFromHundredBehindToThreeHundredAhead) {
+    struct Row {
+        float depth;
+        bool shown;
+    } const rows[] = {{-100.01f, false}, {-100.0f, true}, {0.0f, true}, {200.0f, true}, {300.0f, true},
+                      {300.01f, false}};
+    for (const Row& row : rows) EXPECT_EQ(HatchAirInView(row.depth), row.shown) << row.depth;
+}
 
 TEST(Stage24HatchAir, WallHatchPushesThreeAFrameWithin130AndLosesFiveBeyond) {
     struct Row {
@@ -754,6 +798,50 @@ protected:
         return n;
     }
 };
+
+// Drawn from 50 behind the camera to 500 ahead; the end fittings' ring steps
+// through pictures 9 to 21, one every two frames.
+TEST(Stage24CapsuleLook, ViewDepthAndRingPictures) {
+    struct Depth {
+        float depth;
+        bool shown;
+    } const depths[] = {{-50.01f, false}, {-50.0f, true}, {250.0f, true}, {500.0f, true}, {500.01f, false}};
+    for (const Depth& row : depths) EXPECT_EQ(CapsuleBombInView(row.depth), row.shown) << row.depth;
+    struct Picture {
+        std::uint32_t frame;
+        int picture;
+    } const pictures[] = {{0, 9}, {1, 9}, {2, 10}, {24, 21}, {25, 21}, {26, 9}, {27, 9}, {4294967295u, 9 + 2147483647 % 13}};
+    for (const Picture& row : pictures) EXPECT_EQ(CapsuleFittingRingPicture(row.frame), row.picture) << row.frame;
+}
+
+// The ring is the fitting's first texture parameter, whichever mesh holds
+// it: its number changes, its mode bits stay; nothing else is touched.
+TEST(Stage24CapsuleLook, RingPictureGoesIntoTheFirstTextureParameter) {
+    ASSERT_TRUE(platform::LowArenaInit());
+    auto* params = static_cast<qzMeshParam*>(platform::LowCalloc(4, sizeof(qzMeshParam)));
+    auto* meshes = static_cast<qzMesh*>(platform::LowCalloc(2, sizeof(qzMesh)));
+    auto* model = static_cast<qzModel*>(platform::LowCalloc(1, sizeof(qzModel)));
+    ASSERT_TRUE(params && meshes && model);
+    params[0] = {4, {0, 0, 0}, 0x1234u};              // a blend: not a texture
+    params[1] = {8, {0, 0, 0}, 0x000D0000u | 0x1FF7u}; // the ring: mode bits and picture 0x1FF7
+    params[2] = {8, {0, 0, 0}, 0x00050003u};           // a later texture
+    meshes[0].params = &params[0];
+    meshes[0].paramCount = 1;
+    meshes[1].params = &params[1];
+    meshes[1].paramCount = 2;
+    model->opaqueMeshes = meshes;
+    model->opaqueCount = 2;
+    EXPECT_TRUE(CapsuleFittingRingSet(model, 14));
+    EXPECT_EQ(params[0].value, 0x1234u);
+    EXPECT_EQ(params[1].value, 0x000D0000u | 14u);
+    EXPECT_EQ(params[2].value, 0x00050003u);
+    model->opaqueCount = 1; // only the blend left
+    EXPECT_FALSE(CapsuleFittingRingSet(model, 10));
+    EXPECT_EQ(params[0].value, 0x1234u);
+    platform::LowFree(model);
+    platform::LowFree(meshes);
+    platform::LowFree(params);
+}
 
 TEST_F(Stage24CapsuleTest, ExplodedCapsulePlacedAgainReappearsAfter182Frames) {
     AddPlayer(0, 6, {0.0f, 0.0f, 0.0f});

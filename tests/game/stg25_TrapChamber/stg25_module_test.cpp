@@ -11,6 +11,8 @@
 #include "src/stage_module/stage_services.h"
 #include "src/object/view_under_water.h"
 #include "src/stg25_TrapChamber/stg25.h"
+#include "port/sound/se_manager.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 #include "tests/game/stage_light_fixture.h"
@@ -218,6 +220,30 @@ TEST_F(Stage25Lights, LoadKeepsTheLoadedLightInTheSavedCopy) {
         Stage25Free();
         TaskDeleteAll();
     }
+}
+
+// The stage's own sound ids reach the bank through the table the load hands
+// over: the sand pits' hiss (0x000A) is its last row. The land's value map
+// is marked loaded although the stage has none.
+const SeBankTable* g_stageSounds;
+
+TEST_F(Stage25Lights, LoadHandsOverTheSoundTableAndMarksTheValueMap) {
+    services_.soundBank = [](const char*, const SeBankTable* table) { g_stageSounds = table; };
+    g_stageSounds = nullptr;
+    LandMapLoaded = 0;
+    Stage25Load();
+    ASSERT_NE(g_stageSounds, nullptr);
+    const int used[] = {0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007, 0x0008, 0x000A};
+    for (const int id : used) {
+        ASSERT_LT(id & 0xFF, g_stageSounds->count) << std::hex << id;
+        const SeBankEntry& e = g_stageSounds->entries.get()[id & 0xFF];
+        EXPECT_EQ(e.bank, 5) << std::hex << id;
+        EXPECT_EQ(e.cue, id & 0xFF) << std::hex << id;
+    }
+    EXPECT_EQ(LandMapLoaded, 1);
+    Stage25Free();
+    TaskDeleteAll();
+    LandMapLoaded = 0;
 }
 
 } // namespace stg25_module_test

@@ -12,7 +12,9 @@
 #include "graphics/math/qz_matrix.h"
 #include "graphics/model/qz_chunk_model.h"
 #include "graphics/model/qz_object.h"
+#include "src/core/task.h"
 #include "src/stg26_GrvQuarter/o_gq_robot.h"
+#include "src/stg26_GrvQuarter/stg26_objects.h"
 #include "tests/game/draw_fixture.h"
 #include "tools/demodata/chunk_model_writer.h"
 #include "tools/testing/low_chunk_model.h"
@@ -103,6 +105,26 @@ TEST_F(RobotDrawTest, TheVanishingEyeGlowsAtItsBrightness) {
         EXPECT_EQ(RenderStateWords[0], 0x33u) << brightness;
         for (float c : ConstantColor) EXPECT_EQ(c, 0.0f) << brightness;
     }
+}
+
+// The warning overlay leaves the material colour registers cleared, whatever
+// they held before its draw, and draws nothing without a warning.
+TEST_F(RobotDrawTest, WarningOverlayClearsTheColourRegisters) {
+    EntityData entity{};
+    Task task{};
+    task.entity = &entity;
+    entity.counter = 60;
+    RaderColour = 0x00A02010u;
+    for (const int warning : {1, 0}) {
+        for (float& c : ConstantColor) c = 0.75f;
+        RaderWarning = warning;
+        rec()->ClearCalls();
+        FogRaderDisplay(&task);
+        EXPECT_EQ(Draws().empty(), warning == 0) << warning;
+        for (float c : ConstantColor) EXPECT_EQ(c, warning ? 0.0f : 0.75f) << warning;
+    }
+    RaderWarning = 0;
+    RaderColour = 0;
 }
 
 // A position-only chunk (type 34) of the given vertices and the end marker.

@@ -4,9 +4,15 @@
 // and hides it above, and the standing hook the load lends the player layer.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/view/qz_view.h"
 #include "src/core/camera_view.h"
+#include "src/core/player_slots.h"
 #include "src/core/task.h"
+#include "src/effect/ef_asioto.h"
+#include "src/player/player.h"
+#include "src/world/land.h"
 #include "src/player/pl_action.h"
 #include "src/stg26_GrvQuarter/stg26.h"
 #include "src/world/set.h"
@@ -240,6 +246,55 @@ TEST_F(Stage26Lights, LoadLendsTheStandingHookAndReleaseTakesItBack) {
         TaskDeleteAll();
     }
     WaterStandHook = nullptr;
+}
+
+// The load marks a value map loaded though it reads none, so that the land's
+// value lookups give their callers' defaults rather than all bits.
+TEST_F(Stage26Lights, LoadMarksTheValueMapSoLookupsGiveTheirDefaults) {
+    LandMapFree();
+    LandMapLoaded = 0;
+    ASSERT_EQ(LandMapLookup(0x21u, 10.0f, 10.0f), 0xFFFFFFFFu);
+    Stage26Load();
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LandMapLookup(0x21u, 10.0f, 10.0f), 0x21u);
+    Stage26Free();
+    TaskDeleteAll();
+    LandMapLoaded = 0;
+}
+
+// Player 1's footsteps hang under the background task and play this stage's
+// sound 1 with both feet, not the robots' chase and beep sounds (4 and 3).
+TEST_F(Stage26Lights, FootstepsUnderTheBackgroundPlayTheStageStepSound) {
+    EntityData entity{};
+    PlayerWork work{};
+    EntityData* const savedEntity = PlayerEntities[0];
+    PlayerWork* const savedWork = PlayerWorks[0];
+    PlayerEntities[0] = &entity;
+    PlayerWorks[0] = &work;
+    // The common footstep start, which stages without their own pair use.
+    services_.footstepsStart = StageServicesDefault.footstepsStart;
+    Stage26Load();
+    const Task* bg = nullptr;
+    if (Task* head = TaskLevelHeads[1]) {
+        const Task* t = head;
+        do {
+            if (t->name && std::string(t->name) == "BgExec") bg = t;
+            t = t->next;
+        } while (t != head);
+    }
+    ASSERT_NE(bg, nullptr);
+    const Task* steps = bg->firstChild;
+    ASSERT_NE(steps, nullptr);
+    EXPECT_EQ(steps->exec, ObjectAsiotoExec);
+    const auto* w = static_cast<const FootstepWork*>(steps->work2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->player, 0);
+    EXPECT_EQ(w->sounds[0], 1);
+    EXPECT_EQ(w->sounds[1], 1);
+    Stage26Free();
+    TaskDeleteAll();
+    PlayerEntities[0] = savedEntity;
+    PlayerWorks[0] = savedWork;
 }
 
 } // namespace stg26_module_test

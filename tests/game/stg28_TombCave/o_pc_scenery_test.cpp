@@ -3,6 +3,7 @@
 // animation frames; the weed's touch range and its one sway per touch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -173,7 +174,16 @@ TEST_F(PcHangRing, ShapesFollowTheSpanAndFivePiecesTurnWithTheHoop) {
         EXPECT_FLOAT_EQ(c->shapes[1].centre.x, -r.axleX) << r.p1;
         EXPECT_FLOAT_EQ(c->shapes[0].b, r.axleB) << r.p1;
         EXPECT_FLOAT_EQ(c->shapes[0].a, 2.0f);
-        EXPECT_EQ(c->shapes[0].angX, 0x4000);
+        {
+            // The axle's cylinders lie along the line between their centres.
+            qzVector c0, c1, axis;
+            CollisionShapeWorldCenter(ring->entity, &c->shapes[0], &c0);
+            CollisionShapeWorldCenter(ring->entity, &c->shapes[1], &c1);
+            CollisionShapeAxis(ring->entity, &c->shapes[0], &axis);
+            const qzVector d = {c0.x - c1.x, c0.y - c1.y, c0.z - c1.z};
+            const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            EXPECT_NEAR(std::fabs(d.x * axis.x + d.y * axis.y + d.z * axis.z) / len, 1.0f, 1e-3f) << r.p1;
+        }
         EXPECT_EQ(c->shapes[0].flags, 0x200u);
         EXPECT_FLOAT_EQ(c->shapes[2].centre.x, r.supportX) << r.p1;
         EXPECT_FLOAT_EQ(c->shapes[3].centre.x, -r.supportX) << r.p1;

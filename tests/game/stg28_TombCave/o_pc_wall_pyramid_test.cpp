@@ -3,6 +3,7 @@
 // the pyramid's one chance of freeing an animal.
 #include <gtest/gtest.h>
 
+#include "platform/crt/crt_rand.h"
 #include "src/collision/c_colli.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/o_pc_pyramid.h"
@@ -109,6 +110,30 @@ TEST_F(PcPyramidPickUp, OnlyTheFirstPickUpMayFreeAnAnimal) {
         EXPECT_EQ(PyramidFirstPickUp(pyramid, r.u), r.kind) << std::hex << r.rotZ << " " << r.u;
         EXPECT_EQ(pyramid->setEntry->user, 1);
         EXPECT_EQ(PyramidFirstPickUp(pyramid, 0.0f), -1) << "never again";
+    }
+}
+
+// The first pick-up draws the chance only for a pyramid that holds an
+// animal: an empty one leaves the random sequence where it was.
+TEST_F(PcPyramidPickUp, AnEmptyPyramidDrawsNoChance) {
+    const struct {
+        std::int32_t rotZ;
+        int draws;
+    } rows[] = {{0x05, 0}, {0x15, 1}};
+    for (const auto& r : rows) {
+        Task* pyramid = PlaceKept(PcPyramidInit, {0.0f, 0.0f, 0.0f}, {}, {0, 0, r.rotZ});
+        Frame();
+        ASSERT_NE(pyramid->setEntry, nullptr);
+        pyramid->setEntry->user = 0;
+        pyramid->entity->flags |= 0x8000; // carried
+        platform::crt::Srand(99999); // first draw 31681: no animal
+        const int first = platform::crt::Rand();
+        const int second = platform::crt::Rand();
+        platform::crt::Srand(99999); // first draw 31681: no animal
+        PyramidExec(pyramid);
+        EXPECT_EQ(pyramid->setEntry->user, 1) << std::hex << r.rotZ;
+        EXPECT_EQ(platform::crt::Rand(), r.draws ? second : first) << std::hex << r.rotZ;
+        pyramid->entity->flags &= static_cast<std::uint16_t>(~0x8000u);
     }
 }
 

@@ -17,7 +17,9 @@
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stg28_TombCave/stg28.h"
+#include "src/world/land.h"
 #include "src/world/set.h"
+#include "tests/game/task_fixture.h"
 
 namespace stg28_module_test {
 
@@ -255,6 +257,27 @@ TEST_F(Stage28Motions, TheReleaseEndsTheBlendInTheEntrysModeAndClearsTheActionCo
         PlayerEntities[0] = nullptr;
         PlayerWorks[0] = nullptr;
     }
+}
+
+// The stage loads no value map but marks one loaded, last of its load (after
+// its sound bank), so the land's value lookups give their callers' defaults.
+class Stage28ModuleLoad : public tasktest::TaskTest {};
+
+TEST_F(Stage28ModuleLoad, TheLoadMarksAValueMapLoadedAfterTheSoundBank) {
+    static int s_mapAtBank;
+    StageServices services{};
+    services.soundBank = [](const char*, const SeBankTable*) { s_mapAtBank = LandMapLoaded; };
+    StageServicesCurrent = &services;
+    const int saved = LandMapLoaded;
+    LandMapLoaded = 0;
+    s_mapAtBank = -1;
+    Stage28Load();
+    EXPECT_EQ(s_mapAtBank, 0);
+    EXPECT_EQ(LandMapLoaded, 1);
+    EXPECT_EQ(LandMapLookup(0x1400u, 150.0f, 0.0f), 0x1400u) << "the caller's default, not all bits";
+    Stage28Free();
+    StageServicesCurrent = &StageServicesDefault;
+    LandMapLoaded = saved;
 }
 
 } // namespace stg28_module_test

@@ -1,7 +1,7 @@
 /* The machine factory's demo data (stage 22), included by data_dll.c: a flat
  * floor with its texture lists, the first transport tube's ride path (off
- * the run, straight up), the gravity lever's body template and the lever
- * and sign drawn as the demo cube. The stage's other tubes have no path in
+ * the run, straight up), the gravity lever's body template and the drawn
+ * lever, sign and decorations. The stage's other tubes have no path in
  * the demo set. */
 
 /* --- Land --- */
@@ -35,5 +35,15 @@ static DemoVec cg_gsw_body_vertices[4] = {{-8, 25, -8}, {-8, 25, 8}, {8, 25, -8}
 static DemoBasicModel cg_gsw_body = {cg_gsw_body_vertices, {0, 0}, &land0003_quads, &land0003_material, 1, 0,
                                      {0, 25, 0}, 11.4f};
 EXPORT DemoObject object_cg_gsw_body = {0x17, &cg_gsw_body, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0};
-DEMO_CUBE_NODE(draw_cg_gsw);
-DEMO_CUBE_NODE(draw_cg_arrow);
+/* The lever, the sign, the light panel, the light boxes of kinds 0 and 3 and
+ * the stepping bars: the demo triangle's meshes in a model of radius 5 (the
+ * layout these objects' draws read). */
+static DemoModel cg_decor_model = {model_demotri_attrs, 0, model_demotri_meshes, 0, 1, 0, {0.0f, 0.0f, 0.0f}, 5.0f};
+#define CG_DECOR_NODE(name) \
+    EXPORT DemoObject name = {0, &cg_decor_model, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, {1.0f, 1.0f, 1.0f}, 0, 0}
+CG_DECOR_NODE(draw_cg_gsw);
+CG_DECOR_NODE(draw_cg_arrow);
+CG_DECOR_NODE(draw_cg_light_a);
+CG_DECOR_NODE(draw_cg_light_b);
+CG_DECOR_NODE(draw_cg_light_e);
+CG_DECOR_NODE(draw_cg_ditch);

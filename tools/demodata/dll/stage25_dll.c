@@ -61,7 +61,7 @@ PH_TEXLIST(stg25_sandglass_shadow_tex);
  * variant>"): a lintel over the opening, the leaf filling it and the leaf
  * again as the see-through door. */
 #define DOOR_PARTS(prefix, n)                                                       \
-    PH_BOX(prefix##_door_frame##n, 0xFF5A4030u, 30.0f, 45.0f, 52.0f, 6.0f);         \
+    PH_MESH_BOX(prefix##_door_frame##n, 0xFF5A4030u, 30.0f, 45.0f, 52.0f, 6.0f);    \
     PH_BOX(prefix##_door_leaf##n, 0xFF8C6A44u, 25.0f, 5.0f, 45.0f, 5.0f);           \
     PH_BOX(prefix##_door_clear##n, 0xFF8C6A44u, 25.0f, 5.0f, 45.0f, 5.0f);          \
     PH_TEXLIST(prefix##_door_frame_tex##n);                                         \
@@ -140,7 +140,7 @@ PH_TEXLIST(stg25_warp_tex);
 #define FIRES(n, argb)                                                              \
     PH_MESH_BOX(stg25_firepot_body##n, 0xFF707070u, 10.0f, 0.0f, 18.0f, 10.0f);     \
     PH_BOX(stg25_firepot_flame##n, argb, 6.0f, 0.0f, 16.0f, 1.0f);                  \
-    PH_BOX(stg25_torch_body##n, 0xFF606060u, 4.0f, -4.0f, 0.0f, 4.0f);              \
+    PH_MESH_BOX(stg25_torch_body##n, 0xFF606060u, 4.0f, -4.0f, 0.0f, 4.0f);         \
     PH_BOX(stg25_torch_flame##n, argb, 4.0f, 0.0f, 12.0f, 1.0f);                    \
     PH_MESH_BOX(stg25_torch2_body##n, 0xFF606060u, 4.0f, -10.0f, 0.0f, 4.0f);       \
     PH_BOX(stg25_torch2_flame##n, argb, 4.0f, 0.0f, 12.0f, 1.0f)

@@ -332,3 +332,9 @@ EXPORT uint16_t stg26_robot_lamp_plist[] = {
     255u,
 };
 EXPORT DemoChunkModel stg26_robot_lamp = {stg26_robot_lamp_vlist, stg26_robot_lamp_plist, {0.0f, 0.0f, 0.0f}, 8.5f};
+
+/* The direction signs' glows, one per colour variant: flat boxes that the
+ * sign's pulse tints (their lists lead with a material). */
+PH_BOX(stg26_arrow_glow0, 0xFF4080FFu, 1.0f, 0.0f, 0.2f, 1.0f);
+PH_BOX(stg26_arrow_glow1, 0xFF40FF80u, 1.0f, 0.0f, 0.2f, 1.0f);
+PH_BOX(stg26_arrow_glow2, 0xFFFF6040u, 1.0f, 0.0f, 0.2f, 1.0f);

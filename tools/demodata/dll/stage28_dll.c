@@ -72,7 +72,7 @@ PH_BOX(pc_neon_light, 0xFFFF40C0u, 8.0f, 30.0f, 34.0f, 8.0f);
 PH_TEXLIST(pc_neon_base_tex); PH_TEXLIST(pc_neon_mount_tex); PH_TEXLIST(pc_neon_light_tex);
 PH_BOX(pc_ironbar_frame, 0xFF606070u, 22.0f, 0.0f, 4.0f, 2.0f);
 PH_BOX(pc_ironbar_spin, 0xFF9090A0u, 2.0f, 0.0f, 40.0f, 2.0f);
-PH_MESH_BOX(pc_ironbar_marker, 0xFFFFE040u, 3.0f, 0.0f, 6.0f, 3.0f);
+PH_BOX(pc_ironbar_marker, 0xFFFFE040u, 3.0f, 0.0f, 6.0f, 3.0f);
 PH_TEXLIST(pc_ironbar_tex);
 
 /* The walls and their panels, the boards and their glow (two kinds each). */

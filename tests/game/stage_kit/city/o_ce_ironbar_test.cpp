@@ -5,11 +5,16 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
+#include "port/app_shell.h"
 #include "src/camera/camera.h"
 #include "src/camera/camera_work.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
+#include "src/core/pad.h"
+#include "src/core/task.h"
+#include "src/core/vibration.h"
 #include "src/player/player.h"
 #include "src/stage_kit/city/ce_path.h"
 #include "src/stage_kit/city/city_objects.h"
@@ -206,6 +211,7 @@ TEST_F(HwIronBarPlay, ThrownSpinTurnsByTheGoalSpeed) {
     const Row rows[] = {
         {14, 0, 1.0f, 327, 1.24f},   {14, 0, 3.5f, 655, 3.53f}, // goal capped at 3.6: 655.4
         {14, 1, 10.0f, 1966, 10.24f}, {13, 0, 1.0f, 225, 1.24f},
+        {28, 0, 1.0f, 327, 1.24f},    {28, 1, 10.0f, 1966, 10.24f}, // the tomb's bar also by the goal
     };
     Task* bar = PlaceBar();
     for (const Row& r : rows) {
@@ -216,6 +222,84 @@ TEST_F(HwIronBarPlay, ThrownSpinTurnsByTheGoalSpeed) {
         EXPECT_NEAR(Work(bar)->speed, r.eased, 1e-5f) << "stage " << r.stage;
         CameraWorks[0].top = 0;
         Work(bar)->cameraLevel = -1;
+    }
+}
+
+// The city chase's and the highway's bars shake the pad of the player who
+// grabs them; the tomb's bar does not.
+TEST_F(HwIronBarPlay, GrabShakesThePadExceptInTheTomb) {
+    const auto saved = std::make_tuple(VibrationEnabled, CardStatus, DemoMode, PadPlayerPort[0], PadPortTable[0]);
+    VibrationEnabled = 1;
+    CardStatus = 0;
+    DemoMode = 0;
+    PadPlayerPort[0] = 0;
+    PadPortTable[0] = 0;
+    const struct {
+        int stage;
+        bool shakes;
+    } rows[] = {{13, true}, {14, true}, {28, false}};
+    for (const auto& r : rows) {
+        StageNumber = r.stage;
+        Task* bar = PlaceBar();
+        if (VibTasks[0]) TaskDelete(VibTasks[0]);
+        Touch(bar, player_);
+        CeIronBarExec(bar);
+        ASSERT_EQ(bar->entity->action, kCeBarSwinging) << r.stage;
+        EXPECT_EQ(VibTasks[0] != nullptr, r.shakes) << "stage " << r.stage;
+        TaskDelete(bar);
+    }
+    std::tie(VibrationEnabled, CardStatus, DemoMode, PadPlayerPort[0], PadPortTable[0]) = saved;
+}
+
+// A swinging player whose action turns to the let-go action is let go; in
+// the tomb the swinging frame still runs on and places him at the hand point
+// once more, elsewhere he is left where he is.
+TEST_F(HwIronBarPlay, LetGoByActionRunsTheFrameOnOnlyInTheTomb) {
+    const struct {
+        int stage;
+        bool placed;
+    } rows[] = {{13, false}, {14, false}, {28, true}};
+    for (const auto& r : rows) {
+        StageNumber = r.stage;
+        Task* bar = PlaceBar();
+        Touch(bar, player_);
+        CeIronBarExec(bar);
+        ASSERT_EQ(bar->entity->action, kCeBarSwinging) << r.stage;
+        player_->entity->pos = {100.0f, 100.0f, 100.0f};
+        player_->entity->action = 15;
+        CeIronBarExec(bar);
+        EXPECT_EQ(bar->entity->action, kCeBarIdle) << r.stage;
+        EXPECT_EQ(bar->entity->index, 19) << r.stage << ": 20, then counted down";
+        const qzVector& p = player_->entity->pos;
+        const float d = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        if (r.placed) EXPECT_LT(d, 20.0f) << "stage " << r.stage << ": at the hand point";
+        else EXPECT_FLOAT_EQ(p.x, 100.0f) << "stage " << r.stage << ": left where he is";
+        player_->entity->action = 0;
+        TaskDelete(bar);
+    }
+}
+
+// The landing frame lets the player go; the city chase's bar gives the
+// flight camera's level back in that frame, the tomb's on the next one.
+TEST_F(HwIronBarPlay, TheTombsBarKeepsTheCameraThroughTheLandingFrame) {
+    const struct {
+        int stage;
+        std::int32_t levelAfterLanding;
+    } rows[] = {{13, -1}, {28, 15}};
+    Task* bar = PlaceBar();
+    for (const auto& r : rows) {
+        StageNumber = r.stage;
+        CameraWorks[0].top = 0;
+        Work(bar)->cameraLevel = -1;
+        Throwing(bar, 0, 1.0f);
+        CeIronBarExec(bar);
+        ASSERT_EQ(Work(bar)->cameraLevel, 15) << r.stage;
+        bar->entity->counter = static_cast<std::uint16_t>(Work(bar)->total + 1);
+        CeIronBarExec(bar);
+        ASSERT_EQ(bar->entity->action, kCeBarIdle) << r.stage;
+        EXPECT_EQ(Work(bar)->cameraLevel, r.levelAfterLanding) << "stage " << r.stage << ": the landing frame";
+        CeIronBarExec(bar);
+        EXPECT_EQ(Work(bar)->cameraLevel, -1) << "stage " << r.stage << ": the frame after";
     }
 }
 

@@ -4,6 +4,8 @@
 // keeps its own sizes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/task.h"
@@ -61,6 +63,24 @@ TEST_F(PcIronBar, ShapeAndEndPiecesByStage) {
         EXPECT_FLOAT_EQ(ends->entity->colli->shapes[1].b, 7.2f);
         EXPECT_EQ(ends->entity->rot.y, bar->entity->rot.y);
         EXPECT_EQ(ends->entity->pos.x, 10.0f);
+        // The bar's cylinder and both end pieces lie along the bar, the line
+        // through the end pieces' centres.
+        qzVector e0, e1;
+        CollisionShapeWorldCenter(ends->entity, &ends->entity->colli->shapes[0], &e0);
+        CollisionShapeWorldCenter(ends->entity, &ends->entity->colli->shapes[1], &e1);
+        const qzVector d = {e0.x - e1.x, e0.y - e1.y, e0.z - e1.z};
+        const float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        const struct {
+            const EntityData* entity;
+            const CollisionShape* shape;
+        } along[] = {{bar->entity, &bar->entity->colli->shapes[0]},
+                     {ends->entity, &ends->entity->colli->shapes[0]},
+                     {ends->entity, &ends->entity->colli->shapes[1]}};
+        for (const auto& a : along) {
+            qzVector axis;
+            CollisionShapeAxis(a.entity, a.shape, &axis);
+            EXPECT_NEAR(std::fabs(d.x * axis.x + d.y * axis.y + d.z * axis.z) / len, 1.0f, 1e-3f) << r.stage;
+        }
     }
 }
 

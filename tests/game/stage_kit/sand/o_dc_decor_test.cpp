@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "graphics/model/qz_chunk_model.h"
+#include "graphics/math/qz_matrix.h"
 #include "graphics/texture/qz_uv_anim.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 
 #include "src/collision/c_colli.h"
@@ -97,6 +99,49 @@ TEST_F(DecorTest, MapLettersScrollWrapAndRestInFits) {
     WallMapLineClock(&w->aState, &w->aTimer);
     EXPECT_EQ(w->aState, 0);
     EXPECT_GE(w->aTimer, 40);
+}
+
+// The map's dot is drawn without fog, and the fog is on again after it,
+// whatever it was before the map.
+TEST_F(DecorTest, MapSwitchesTheFogOnAfterItsDot) {
+    Task* map = PlaceKept(WallMapEntry, {0.0f, 0.0f, 0.0f});
+    map->exec(map);
+    ASSERT_NE(map->display, nullptr);
+    // A matrix stack of its own for the draw.
+    static qzMatrix block[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = block;
+    qzMatrixStackInit();
+    const std::uint8_t saved = FogOnFlag;
+    FogOnFlag = 0;
+    map->display(map);
+    EXPECT_EQ(FogOnFlag, 1);
+    EXPECT_EQ(qzMatrixStack.top, block) << "the draw pops what it pushed";
+    FogOnFlag = saved;
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
+}
+
+// The lights' frame (turned z, then y, then x by the triple) is the relief's
+// drawn turn (z, then x, then y); with both x and y turned the placed angles
+// themselves would not give it.
+TEST(Scorpion, LightAnglesRebuildTheDrawnTurn) {
+    const qzAngle3 placed[] = {{0x1000, 0x2000, 0}, {0x0800, 0x3000, 0x0400}, {0, 0x4000, 0}, {-0x2000, 0x1800, 0}};
+    for (const qzAngle3& r : placed) {
+        EntityData e{};
+        e.rot = r;
+        qzMatrix drawn;
+        qzMtxTranslationMake(&drawn, 0.0f, 0.0f, 0.0f);
+        qzMtxRotZ(&drawn, r.z);
+        qzMtxRotX(&drawn, r.x);
+        qzMtxRotY(&drawn, r.y);
+        const qzAngle3 a = ScorpionLightAngles(&e);
+        qzMatrix lit;
+        qzMtxTranslationMake(&lit, 0.0f, 0.0f, 0.0f);
+        qzMtxRotZYX(&lit, a.z, a.y, a.x);
+        for (int k = 0; k < 12; ++k) EXPECT_NEAR(lit.m[k], drawn.m[k], 2e-3f) << r.x << " " << r.y << " " << r.z << " at " << k;
+    }
 }
 
 // A letter line of four textured elements (from polygon word 5) and its

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "src/collision/c_colli.h"
+#include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/task.h"
 #include "src/stage_kit/sand/o_gq_chest.h"
@@ -53,6 +54,33 @@ TEST(Stage26Mouth, SolidReach) {
     EXPECT_FLOAT_EQ(MouthSolidRadius(0.0f, 0.0f), 41.1f);
     EXPECT_FLOAT_EQ(MouthSolidRadius(1.0f, 0.0f), 72.2f);
     EXPECT_FLOAT_EQ(MouthSolidRadius(0.0f, 1.0f), 72.2f);
+}
+
+// The wall mouth's flame shape: the trap chamber's (stages 25 and 59) also
+// carries flag 0x400000 and reaches 12.682 out of the wall, the quarters'
+// 12.6816; both scaled by p1 + 1 and p2 + 1.
+TEST_F(ChestTest, MouthFlameShapeOfEachStage) {
+    struct Row {
+        int stage;
+        std::uint32_t flags;
+        float z;
+    };
+    const Row rows[] = {{25, 0x400400u, 12.682f}, {59, 0x400400u, 12.682f}, {26, 0x400u, 12.6816f}};
+    const int saved = StageNumber;
+    for (const Row& r : rows) {
+        StageNumber = r.stage;
+        Task* mouth = PlaceKept(Mouth26Entry, {0.0f, 0.0f, 0.0f}, {1.0f, 0.5f, 0.0f});
+        mouth->exec(mouth);
+        ASSERT_NE(mouth->entity->colli, nullptr) << r.stage;
+        const CollisionShape& s = mouth->entity->colli->shapes[0];
+        EXPECT_EQ(s.flags, r.flags) << r.stage;
+        EXPECT_FLOAT_EQ(s.centre.z, r.z * 2.0f) << r.stage;
+        EXPECT_FLOAT_EQ(s.centre.y, -3.842f * 1.5f) << r.stage;
+        EXPECT_FLOAT_EQ(s.a, 7.0f) << r.stage;
+        TaskDeleteAll();
+        PlacementCount = 0;
+    }
+    StageNumber = saved;
 }
 
 TEST(Stage26SnakePot, RimFlamesRunThreeApart) {

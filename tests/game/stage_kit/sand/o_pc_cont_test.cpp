@@ -30,6 +30,28 @@ TEST_F(PcContTest, StackFallsTwentyOncePerBreak) {
     }
 }
 
+// A fall step that reaches the resting place lands in the same frame: the
+// drop and the speed are cleared and the resting collision double is gone.
+TEST_F(PcContTest, TheStepThatReachesRestLandsInThatFrame) {
+    AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
+    const struct {
+        const char* what;
+        TaskFunc entry;
+    } rows[] = {{"wood", ContWoodInit}, {"iron", ContIronInit}, {"solid", SolidBoxInit}};
+    for (const auto& r : rows) {
+        Task* box = Place(r.entry, {0, 10, 0});
+        Frame();
+        box->entity->scale.y = 0.5f;  // left to fall
+        box->entity->scale.z = -1.0f; // faster than that: the step is cut to 0.5
+        box->exec(box);
+        EXPECT_FLOAT_EQ(box->entity->pos.y, 9.5f) << r.what;
+        EXPECT_EQ(box->entity->scale.y, 0.0f) << r.what;
+        EXPECT_EQ(box->entity->scale.z, 0.0f) << r.what << ": landed in this frame";
+        EXPECT_EQ(box->firstChild, nullptr) << r.what;
+        TaskDelete(box);
+    }
+}
+
 TEST_F(PcContTest, SolidBoxNeverBreaks) {
     Task* p = AddPlayer(0, 0, {0.0f, 0.0f, 0.0f});
     p->entity->action = 69;
