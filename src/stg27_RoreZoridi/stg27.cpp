@@ -28,6 +28,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
 #include "src/stage_kit/final_base/light_bomb.h"
 #include "src/camera/camera.h"
@@ -48,15 +49,25 @@ const StageServices& Services() { return *StageServicesCurrent; }
 
 qzTexList g_objtex, g_objtexCommon, g_bgtex;
 TexlistPair g_bgTable[] = {{"bgtex27", &g_bgtex}, {nullptr, nullptr}};
-// The fourth row takes the land list from the data library at load, the
-// fifth binds the background's list.
+// The background's stubs: the poison, uv and light land lists of the data
+// library, stored by the load, so that the background's textures are bound
+// into them by name.
+qzTexList* g_bgStubs[4] = {};
+qzTexList* const* const g_bgModels[] = {g_bgStubs, nullptr};
+// After the three named rows come two rows without a name that only bind:
+// the data library's land list (the land manager loads and releases it with
+// the land) and the background's list. The load fills them in.
 TexlistPair g_texTable[] = {
     {"objtex_stg27", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
-    {"landtx27", nullptr},       {"bgtex27", &g_bgtex},                 {nullptr, nullptr},
+    {nullptr, nullptr},          {nullptr, nullptr},                   {nullptr, nullptr},
 };
-qzTexList* const g_partLists[] = {&Stage27SparkTexList,   &Stage27RedLampTexList,  &Stage27CamVTexList,
-                                  &Stage27CamHTexList,    &Stage27CamLampTexList,  &Stage27BridgeTexList,
-                                  &Stage27BridgeLampTexList, nullptr};
+qzTexList* const g_partLists[] = {&Stage27SparkTexList,        &Stage27RedLampTexList,      &Stage27CamVTexList,
+                                  &Stage27CamHTexList,         &Stage27CamLampTexList,      &Stage27BridgeTexList,
+                                  &Stage27BridgeLampTexList,   &Stage27LastStepTexList,     &Stage27LastStepLampTexList,
+                                  &Stage27StepTexList,         &Stage27StepLampTexList,     &Stage27ContTexList,
+                                  &Stage27KazObjTexLists[0],   &Stage27KazObjTexLists[1],   &Stage27KazObjTexLists[2],
+                                  &Stage27KazObjTexLists[3],   &Stage27ShutterTexList,      &Stage27ShutterLampTexList,
+                                  nullptr};
 qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, LazerTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
@@ -110,11 +121,20 @@ void Stage27Load() {
     StageGlowFlag = 1;
     StageServiceRun(s.landInstall, StageSymbol("objLandTable0027"));
     StageServiceRun(s.landMapLoad, "DEZA.BMP", &kLandMap);
-    Stage27BgLists = {&g_bgtex, static_cast<qzTexList*>(StageSymbol("texlist_landtx27_poison")),
-                      static_cast<qzTexList*>(StageSymbol("texlist_landtx27_uv")),
-                      static_cast<qzTexList*>(StageSymbol("texlist_landtx27_light"))};
-    g_texTable[3].list = static_cast<qzTexList*>(StageSymbol("texlist_landtx27"));
-    StageServiceRun(s.texturesLoad, g_bgTable, nullptr);
+    auto* poison = static_cast<qzTexList*>(StageSymbol("texlist_landtx27_poison"));
+    auto* uv = static_cast<qzTexList*>(StageSymbol("texlist_landtx27_uv"));
+    auto* light = static_cast<qzTexList*>(StageSymbol("texlist_landtx27_light"));
+    Stage27BgLists = {&g_bgtex, poison, uv, light};
+    // A list the data lacks leaves no gap: the tables end at their first null.
+    int n = 0;
+    for (qzTexList* list : {poison, uv, light})
+        if (list) g_bgStubs[n++] = list;
+    g_bgStubs[n] = nullptr;
+    n = 3;
+    if (auto* land = static_cast<qzTexList*>(StageSymbol("texlist_landtx27"))) g_texTable[n++] = {nullptr, land};
+    g_texTable[n++] = {nullptr, &g_bgtex};
+    g_texTable[n] = {nullptr, nullptr};
+    StageServiceRun(s.texturesLoad, g_bgTable, g_bgModels);
     StageServiceRun(s.texturesLoad, g_texTable, g_texModels);
     Stage27ObjectTextures = &g_objtex;
     g_placement = s.placementLoad ? s.placementLoad() : nullptr;
@@ -125,6 +145,7 @@ void Stage27Load() {
     const LightSlot first = DefaultLight(1.0f, 0.45f);
     const LightSlot second = DefaultLight(0.5f, 0.43f);
     StageServiceRun(s.lightDefaults, &first, &second);
+    LightMode2Set(0); // the start position's light selector, with the players' two
     StageServiceRun(s.lightFileLoad, "stg27_light.bin");
     StageServiceRun(s.musicFadeIn, 0);
     // The service keeps the track's name instead while a mini event is due.
@@ -133,7 +154,9 @@ void Stage27Load() {
     Stage27BgStart();
     StageServiceRun(s.killZones, StageKillZones());
     Stage27RegisterMotions();
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw}) StageServiceRun(s.hookInstall, slot);
+    // The common screen-flash hook stays empty here: the stage's own flash
+    // hook (the light level and light bombs) goes into the explosions' slot below.
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookGlowDraw}) StageServiceRun(s.hookInstall, slot);
     FogOnFlag = 1;
     if (!FogSuppressed) qzFogApply();
     StageServiceRun(s.messagesLoad, "mh0027");
@@ -144,7 +167,8 @@ void Stage27Load() {
     ExplosionHook = Stage27LightFlash;
     // The explosion pictures, kept by their "ManTex" task with the stage's tasks.
     ExplosionTexLoad();
-    StageServiceRun(s.soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr));
+    // With its sound table, or the stage's own sounds would never play.
+    StageServiceRun(s.soundBank, "se_ac_lc.mlt", &StageCommonSoundTable);
 }
 
 void Stage27Free() {
@@ -159,10 +183,11 @@ void Stage27Free() {
     StageServiceRun(s.fogOff);
     StageServiceRun(s.hintBoxFree);
     StageServiceRun(s.messagesFree);
-    for (const int slot : {kHookGlowDraw, kHookFlash, kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
+    for (const int slot : {kHookGlowDraw, kHookRingLoss, kHookItemPanel}) StageServiceRun(s.hookClear, slot);
     StageServiceRun(s.particlesFree);
     StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_texTable), g_texModels);
-    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), static_cast<qzTexList* const* const*>(nullptr));
+    StageServiceRun(s.texturesFree, static_cast<const TexlistPair*>(g_bgTable), g_bgModels);
+    g_bgStubs[0] = nullptr;
     StageServiceRun(s.setObjectDelete);
     if (g_placement) StageServiceRun(s.placementFree, g_placement);
     g_placement = nullptr;

@@ -40,6 +40,7 @@ int ShutterOpenTest(Task* task, float zNear, float zFar) {
     const EntityData* e = task->entity;
     const int key = e->rot.x & 0xFF;
     switch (e->rot.z & 3) {
+    // A key past the switch table names no switch: the shutter stays shut.
     case kShutterBySwitch: return key < kSwitchCount && (SwitchStates[key] & 1) ? 1 : 0;
     case kShutterByEnemies: return EnemyTagCounters[key] == 0 ? 1 : 0;
     case kShutterByDynamite: return DynamiteCountByKind(key) == 0 ? 1 : 0;

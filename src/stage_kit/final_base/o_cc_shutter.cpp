@@ -14,7 +14,7 @@ const char* const kParts[7] = {"draw_cc_shutter_frame",  "draw_cc_shutter_leaf_r
 } // namespace
 
 const EeShutterStyle kCcShutterStyle = {5.0f,  500.0f, 75,  125, true, &CcObjectTextures, kParts, -150.0f, 80.0f,
-                                        true,  201,    228, "o_cc_shutter", kEeShutterStopSound};
+                                        true,  201,    228, "o_cc_shutter", kEeShutterStopSound, nullptr};
 
 int ShutterCondition(Task* task) { return ShutterOpenTest(task, kCcShutterStyle.doorNear, kCcShutterStyle.doorFar); }
 

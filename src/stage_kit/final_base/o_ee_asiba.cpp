@@ -333,14 +333,14 @@ void LcStepDisplay(Task* task) {
     const EntityData* e = task->entity;
     const EeStepWork* w = WorkOf(task);
     if (!w || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzTexListSetCurrent(&Stage27StepTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
     const std::uint32_t saved = qzControlFlags;
     qzControlFlags |= 0x2400;
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const qzModel* m = CgModelOf(CgTemplate(kColonyStep.model))) ModelDrawSorted(m);
     if (const qzModel* lamp = CgModelOf(CgTemplate(kColonyLamp))) {
-        qzTexListSetCurrent(Stage27ObjectTextures);
+        qzTexListSetCurrent(&Stage27StepLampTexList);
         LampFog(0);
         ModelDrawSorted(lamp);
         LampFog(1);

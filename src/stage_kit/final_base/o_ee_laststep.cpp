@@ -5,6 +5,7 @@
 
 #include "graphics/draw/qz_render_state.h"
 #include "graphics/texture/qz_texlist.h"
+#include "graphics/view/qz_view.h"
 #include "platform/memory/game_alloc.h"
 #include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
@@ -47,6 +48,11 @@ void Hold(const EntityData* e, const EeStepWork* w) {
 }
 
 // The dark colony's box under the deck, carried by the light zone.
+// The colony's own platform: its land, deck, lamp part and rails.
+constexpr const char* kLcObject = "object_lc_laststep";
+constexpr const char* kLcDeck = "draw_lc_laststep";
+constexpr const char* kLcLamp = "draw_lc_laststep_lamp";
+constexpr const char* kLcRail = "draw_lc_laststep_rail";
 constexpr CollisionShape kLcDeckBox = {0, kShapeBox, 0x77, 0, 0, {0.0f, -6.0f, 0.0f}, 15.0f, 5.0f, 15.0f, 0, 0, 0, 0};
 constexpr float kLcReleaseHeight = 3.0f;
 
@@ -91,6 +97,28 @@ void DrawModelAt(const char* name, float x, float y, float z) {
     qzMtxTranslateOrTop(nullptr, x, y, z);
     ModelDrawSorted(m);
     qzMtxPop();
+}
+
+void LampFog(std::uint8_t on) {
+    FogOnFlag = on;
+    if (!FogSuppressed) qzFogApply();
+}
+
+// The platform with its land from the given object tree; false when it was
+// clipped or has no work area.
+bool LastStepSetup(Task* task, const char* object) {
+    if (ClipObjectByPlacementRange(task)) return false;
+    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, 162));
+    if (!w) return false;
+    task->work2 = w;
+    task->exec = LastStepExec;
+    task->display = LastStepDisplay;
+    task->destructor = LastStepRelease;
+    EntityData* e = task->entity;
+    e->action = 0;
+    EeStepWorkInit(w, e, CgTemplate(object));
+    EeLandAdd(task, &w->land, kEeLandPlatform);
+    return true;
 }
 
 } // namespace
@@ -179,19 +207,7 @@ void LastStepRelease(Task* task) {
     task->work2 = nullptr;
 }
 
-void ObjectLastStep(Task* task) {
-    if (ClipObjectByPlacementRange(task)) return;
-    auto* w = static_cast<EeStepWork*>(MemCallocTagged(1, sizeof(EeStepWork), kFile, 162));
-    if (!w) return;
-    task->work2 = w;
-    task->exec = LastStepExec;
-    task->display = LastStepDisplay;
-    task->destructor = LastStepRelease;
-    EntityData* e = task->entity;
-    e->action = 0;
-    EeStepWorkInit(w, e, CgTemplate("object_ee_laststep"));
-    EeLandAdd(task, &w->land, kEeLandPlatform);
-}
+void ObjectLastStep(Task* task) { LastStepSetup(task, "object_ee_laststep"); }
 
 // --- The dark colony's riding platform ---
 
@@ -258,10 +274,48 @@ void LastStepCcStart(Task* task) {
     }
 }
 
+void LcLastStepRailOffset(int rail, float* x, float* y) {
+    const float t = std::min(static_cast<float>(rail) / 30.0f, 2.0f);
+    if (t <= 1.0f) {
+        *x = 10.75f;
+        *y = -4.0f + 4.0f * t;
+    } else {
+        *x = 10.75f - 6.25f * (t - 1.0f);
+        *y = 0.0f;
+    }
+}
+
+// The deck and rails with their list, the lamp part with its own and
+// without fog.
+void LcLastStepDisplay(Task* task) {
+    const EntityData* e = task->entity;
+    const EeStepWork* w = WorkOf(task);
+    if (!w || !qzMtxPush()) return;
+    qzTexListSetCurrent(&Stage27LastStepTexList);
+    qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y + w->bob, e->pos.z);
+    if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
+    const std::uint32_t saved = qzControlFlags;
+    qzControlFlags |= 0x2400;
+    if (const qzModel* m = CgModelOf(CgTemplate(kLcDeck))) ModelDrawSorted(m);
+    qzTexListSetCurrent(&Stage27LastStepLampTexList);
+    LampFog(0);
+    if (const qzModel* m = CgModelOf(CgTemplate(kLcLamp))) ModelDrawSorted(m);
+    LampFog(1);
+    qzTexListSetCurrent(&Stage27LastStepTexList);
+    if (w->rail > 0) {
+        float x, y;
+        LcLastStepRailOffset(w->rail, &x, &y);
+        DrawModelAt(kLcRail, -x, y, 0.0f);
+        DrawModelAt(kLcRail, x, y, 0.0f);
+    }
+    qzControlFlags = saved & ~0x2400u;
+    qzMtxPop();
+}
+
 void ObjectLcLastStep(Task* task) {
-    ObjectLastStep(task);
-    if (task->exec != LastStepExec) return;
+    if (!LastStepSetup(task, kLcObject)) return;
     task->exec = LcLastStepExec;
+    task->display = LcLastStepDisplay;
     LightZoneCreate(task);
     if (Task* zone = task->firstChild) {
         const EntityData* e = task->entity;

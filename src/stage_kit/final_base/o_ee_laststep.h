@@ -36,6 +36,12 @@ void LastStepExec(Task* task);
 // waiting while the rails are half raised, the rider let go 3 above the deck
 // the frame after it stops; a light zone and a deck box follow it.
 void LcLastStepExec(Task* task);
+// Its display: the deck and rails with the platform's list, the lamp part
+// with its own list and without fog; the rails close in by 6.25 (t - 1)
+// from each side (x = +-(10.75 - 6.25 (t - 1)) for t > 1, as they rise
+// otherwise).
+void LcLastStepDisplay(Task* task);
+void LcLastStepRailOffset(int rail, float* x, float* y);
 inline constexpr int kLcRailWait = 30;
 inline constexpr int kLcRideCap = 64;
 // The riding lift of the dark colony and of the final base: the frame's

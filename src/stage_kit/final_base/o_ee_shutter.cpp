@@ -97,7 +97,7 @@ const char* const kEeShutterParts[7] = {"draw_ee_shutter_frame",  "draw_ee_shutt
                                         "draw_ee_shutter_top",    "draw_ee_shutter_lamp_a", "draw_ee_shutter_lamp_b",
                                         "draw_ee_shutter_lamp_c"};
 const EeShutterStyle kEeShutterStyle = {1.0f, 0.0f, 0, 0, false, &Stage24ObjectTextures, kEeShutterParts,
-                                        -80.0f, 150.0f, false, 231, 255, kFile, kEeShutterStopSound};
+                                        -80.0f, 150.0f, false, 231, 255, kFile, kEeShutterStopSound, nullptr};
 
 float EeShutterLeafRX(float s2) { return 20.0f + 95.0f * s2; }
 float EeShutterLeafLX(float s2) { return -55.0f - 30.5f * s2; }
@@ -224,6 +224,7 @@ void EeShutterDraw(Task* task, const EeShutterStyle& style) {
     DrawPart(part[1], 95.0f * w->s2 - w->p[0], 0.0f, false, 0);
     DrawPart(part[2], -30.5f * w->s2 + w->p[1], 0.0f, false, 0);
     DrawPart(part[3], 0.0f, 55.0f * w->s2 - w->p[2], false, 0);
+    if (style.lampTextures) qzTexListSetCurrent(style.lampTextures);
     DrawPart(part[4], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(20, 38, 6) * w->lampA));
     DrawPart(part[5], 0.0f, 0.0f, true, ColorLerp(kLampDark, kLampLit, BlinkFactor(10, 14, 3) * w->lampB));
     const std::uint32_t status =

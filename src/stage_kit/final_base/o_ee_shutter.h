@@ -49,6 +49,7 @@ struct EeShutterStyle {
     int freeLine;
     const char* file;
     int stopSound; // the leaves reaching full opening (and the slow close's end)
+    qzTexList* lampTextures; // made current for the lamps (null: the main list)
 };
 // The shutter sounds of the engine room.
 inline constexpr int kEeShutterUnlockSound = 6;

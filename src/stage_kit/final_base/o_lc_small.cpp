@@ -30,13 +30,14 @@ constexpr CollisionShape kContShape = {0, kShapeOrientedCylinder, 0x77, 0, 0, {0
                                        0, 0, 0, 0x4000};
 // The decoration kinds: kind 1 with its box, kinds 3 to 5 drawn without fog.
 constexpr CollisionShape kKazObjBox = {0, kShapeBox, 0x77, 0, 0, {-15.0f, 75.0f, 0.0f}, 15.0f, 15.0f, 40.0f, 0, 0, 0, 0};
+// Each kind draws with its own texture list (kinds 3 to 5 share one).
 const DecorationRow kKazObjKinds[kStage27KazObjKinds] = {
-    {0x1, nullptr, "draw_lc_kazobj0", nullptr, 0, KazObjDisplayStage27, nullptr},
-    {0x1, nullptr, "draw_lc_kazobj1", &kKazObjBox, 1, KazObjDisplayStage27, nullptr},
-    {0x1, nullptr, "draw_lc_kazobj2", nullptr, 0, KazObjDisplayStage27, nullptr},
-    {0x11, nullptr, "draw_lc_kazobj3", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
-    {0x11, nullptr, "draw_lc_kazobj4", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
-    {0x11, nullptr, "draw_lc_kazobj5", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+    {0x1, &Stage27KazObjTexLists[0], "draw_lc_kazobj0", nullptr, 0, KazObjDisplayStage27, nullptr},
+    {0x1, &Stage27KazObjTexLists[1], "draw_lc_kazobj1", &kKazObjBox, 1, KazObjDisplayStage27, nullptr},
+    {0x1, &Stage27KazObjTexLists[2], "draw_lc_kazobj2", nullptr, 0, KazObjDisplayStage27, nullptr},
+    {0x11, &Stage27KazObjTexLists[3], "draw_lc_kazobj3", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+    {0x11, &Stage27KazObjTexLists[3], "draw_lc_kazobj4", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
+    {0x11, &Stage27KazObjTexLists[3], "draw_lc_kazobj5", nullptr, 0, KazObjDisplayFogFreeStage27, nullptr},
 };
 const DecorationTable kKazObjTable = {kKazObjKinds, kStage27KazObjKinds};
 
@@ -92,7 +93,7 @@ void KazObjDraw(Task* task) {
     const EntityData* e = task->entity;
     const DecorationRow* row = DecorationRowOf(task);
     if (!row || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzTexListSetCurrent(row->texList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     qzMtxRotYOrTop(nullptr, e->rot.y);
     if (const qzModel* m = Model(row->object); m && !(row->flags & kDecorationNoBody)) ModelDrawSorted(m);
@@ -119,7 +120,7 @@ void LcContDisplay(Task* task) {
     const EntityData* e = task->entity;
     const qzModel* m = Model("draw_lc_cont");
     if (!m || !qzMtxPush()) return;
-    qzTexListSetCurrent(Stage27ObjectTextures);
+    qzTexListSetCurrent(&Stage27ContTexList);
     qzMtxTranslateOrTop(nullptr, e->pos.x, e->pos.y, e->pos.z);
     if (e->rot.y) qzMtxRotYOrTop(nullptr, e->rot.y);
     if (e->counter) qzMtxRotXOrTop(nullptr, e->counter);

@@ -41,6 +41,19 @@ qzTexName g_bridgeNames[6] = {{"et64_3", 0, nullptr},       {"et64_4", 0, nullpt
 qzTexName g_bridgeLampNames[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr},
                                   {"miu64_cg010", 0, nullptr}};
 
+qzTexName g_lastStepNames[9] = {{"miu128_cg009", 0, nullptr}, {"miu128_cg016", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu256_cg001", 0, nullptr}, {"miu64_cg005", 0, nullptr}, {"miu64_cg006", 0, nullptr}, {"miu64_cg020", 0, nullptr}, {"miu64_cg021", 0, nullptr}, {"miu64_ee001", 0, nullptr}};
+qzTexName g_lastStepLampNames[4] = {{"miu128_cg005", 0, nullptr}, {"miu64_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr}, {"miu64_cg009", 0, nullptr}};
+qzTexName g_stepNames[8] = {{"et64_3", 0, nullptr}, {"miu128_cg005", 0, nullptr}, {"miu128_cg016", 0, nullptr}, {"miu256_cg001", 0, nullptr}, {"miu64_cg005", 0, nullptr}, {"miu64_cg006", 0, nullptr}, {"miu64_cg010", 0, nullptr}, {"miu64_cg020", 0, nullptr}};
+qzTexName g_stepLampNames[4] = {{"miu128_cg005", 0, nullptr}, {"miu64_cg005", 0, nullptr}, {"miu64_cg007", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
+qzTexName g_contNames[9] = {{"miu128_cg009", 0, nullptr}, {"miu128_cg010", 0, nullptr}, {"miu128_cg017", 0, nullptr}, {"miu256_cg001", 0, nullptr}, {"miu256_cg004", 0, nullptr}, {"miu256_cg006", 0, nullptr}, {"miu64_cg004", 0, nullptr}, {"miu64_cg009", 0, nullptr}, {"miu64_cg020", 0, nullptr}};
+qzTexName g_kazNames0[1] = {{"miu256_cg001", 0, nullptr}};
+qzTexName g_kazNames1[3] = {{"miu128_cg016", 0, nullptr}, {"miu256_cg004", 0, nullptr}, {"miu512_cg003", 0, nullptr}};
+qzTexName g_kazNames2[4] = {{"miu128_cg007", 0, nullptr}, {"miu256_cg001", 0, nullptr}, {"miu64_cg009", 0, nullptr}, {"miu64_cg012", 0, nullptr}};
+qzTexName g_kazNames3[4] = {{"et64_4", 0, nullptr}, {"miu512_cg003", 0, nullptr}, {"miu64_cg007", 0, nullptr}, {"miu64_cg010", 0, nullptr}};
+
+qzTexName g_shutterNames[10] = {{"miu128_cg004", 0, nullptr}, {"miu128_cg008", 0, nullptr}, {"miu128_cg016", 0, nullptr}, {"miu128_cg022", 0, nullptr}, {"miu256_cg004", 0, nullptr}, {"miu256_cg005", 0, nullptr}, {"miu256_cg006", 0, nullptr}, {"miu64_cg009", 0, nullptr}, {"miu64_cg019", 0, nullptr}, {"miu64_cg021", 0, nullptr}};
+qzTexName g_shutterLampNames[1] = {{"miu32_cg001", 0, nullptr}};
+
 } // namespace
 
 qzTexList Stage22HatchTexList = {g_hatchNames, 11};
@@ -53,3 +66,12 @@ qzTexList Stage27CamHTexList = {g_camHNames, 10};
 qzTexList Stage27CamLampTexList = {g_camLampNames, 1};
 qzTexList Stage27BridgeTexList = {g_bridgeNames, 6};
 qzTexList Stage27BridgeLampTexList = {g_bridgeLampNames, 4};
+qzTexList Stage27LastStepTexList = {g_lastStepNames, 9};
+qzTexList Stage27LastStepLampTexList = {g_lastStepLampNames, 4};
+qzTexList Stage27StepTexList = {g_stepNames, 8};
+qzTexList Stage27StepLampTexList = {g_stepLampNames, 4};
+qzTexList Stage27ContTexList = {g_contNames, 9};
+qzTexList Stage27KazObjTexLists[kStage27KazObjLists] = {
+    {g_kazNames0, 1}, {g_kazNames1, 3}, {g_kazNames2, 4}, {g_kazNames3, 4}};
+qzTexList Stage27ShutterTexList = {g_shutterNames, 10};
+qzTexList Stage27ShutterLampTexList = {g_shutterLampNames, 1};

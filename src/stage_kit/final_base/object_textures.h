@@ -30,3 +30,16 @@ extern qzTexList Stage27CamHTexList;
 extern qzTexList Stage27CamLampTexList;
 extern qzTexList Stage27BridgeTexList;
 extern qzTexList Stage27BridgeLampTexList;
+// The riding platform's (deck and rails, lamp part), the floating platform's
+// (platform, lamp part), the rolling container's and the decorations' (one
+// list for each of kinds 0, 1 and 2, one for kinds 3 to 5), likewise.
+extern qzTexList Stage27LastStepTexList;
+extern qzTexList Stage27LastStepLampTexList;
+extern qzTexList Stage27StepTexList;
+extern qzTexList Stage27StepLampTexList;
+extern qzTexList Stage27ContTexList;
+// The shutter's (frame, leaves and panels; its lamps' one texture).
+extern qzTexList Stage27ShutterTexList;
+extern qzTexList Stage27ShutterLampTexList;
+inline constexpr int kStage27KazObjLists = 4;
+extern qzTexList Stage27KazObjTexLists[kStage27KazObjLists];

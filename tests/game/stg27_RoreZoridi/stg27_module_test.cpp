@@ -3,7 +3,11 @@
 // players' light-zone slot and the release of the fog-free drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "graphics/math/qz_matrix.h"
 #include "src/collision/c_colli.h"
@@ -18,10 +22,15 @@
 #include "src/stage_kit/final_base/lc_light.h"
 #include "src/stage_kit/final_base/light_bomb.h"
 #include "src/stage_kit/final_base/light_zone.h"
+#include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg27_RoreZoridi/stg27.h"
 #include "src/stg27_RoreZoridi/stg27_bg.h"
 #include "src/stage_kit/final_base/lc_objects.h"
+#include "src/stage_kit/final_base/object_textures.h"
+#include "src/core/texture.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/stg55_RoreZoridi2P/stg55.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
@@ -273,6 +282,127 @@ TEST_F(Stage27LightTest, FogFreeDrawingEndsWithTheStage) {
     Stage27Free();
     EXPECT_EQ(StageGlowFlag, 0) << "rings of later stages would draw without fog";
     EXPECT_EQ(ExplosionHook, nullptr);
+}
+
+// What the load hands to the texture, light, hook and sound steps: the
+// background's textures bound into the three animated land lists, the land
+// and background lists bound into the objects' stubs without being loaded by
+// name, the start position's light selector, only the three common hooks
+// (the screen-flash slot stays empty), and the bank with its sound table.
+TEST_F(Stage27LightTest, LoadBindsTheLandListsAndLoadsTheBankWithItsTable) {
+    struct Load {
+        std::vector<TexlistPair> rows;
+        std::vector<qzTexList*> stubs;
+    };
+    static std::vector<Load> loads;
+    static std::vector<int> installed, cleared;
+    static const SeBankTable* bankTable;
+    static std::string bankName;
+    static qzTexList land, uv, poison, light;
+    loads.clear();
+    installed.clear();
+    cleared.clear();
+    bankTable = nullptr;
+    bankName.clear();
+    const std::uint8_t savedMode2 = LightMode2;
+    StageServices services{};
+    services.symbol = [](const char* name) -> void* {
+        if (!std::strcmp(name, "texlist_landtx27")) return &land;
+        if (!std::strcmp(name, "texlist_landtx27_uv")) return &uv;
+        if (!std::strcmp(name, "texlist_landtx27_poison")) return &poison;
+        if (!std::strcmp(name, "texlist_landtx27_light")) return &light;
+        return nullptr;
+    };
+    services.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        Load load;
+        for (const TexlistPair* p = table; p->list; ++p) load.rows.push_back(*p);
+        for (auto group = models; group && *group; ++group)
+            for (auto list = *group; *list; ++list) load.stubs.push_back(*list);
+        loads.push_back(load);
+    };
+    services.hookInstall = [](int slot) { installed.push_back(slot); };
+    services.hookClear = [](int slot) { cleared.push_back(slot); };
+    services.soundBank = [](const char* name, const SeBankTable* table) {
+        bankName = name;
+        bankTable = table;
+    };
+    StageServicesCurrent = &services;
+    LightMode2 = 2;
+    Stage27Load();
+    const std::uint8_t mode2 = LightMode2;
+    Stage27Free();
+    LightMode2 = savedMode2;
+
+    EXPECT_EQ(bankName, "se_ac_lc.mlt");
+    EXPECT_EQ(bankTable, &StageCommonSoundTable);
+    EXPECT_EQ(mode2, 0);
+    const std::vector<int> hooks = {kHookRingLoss, kHookItemPanel, kHookGlowDraw};
+    EXPECT_EQ(installed, hooks);
+    EXPECT_EQ(cleared, (std::vector<int>{kHookGlowDraw, kHookRingLoss, kHookItemPanel}));
+    ASSERT_EQ(loads.size(), 2u);
+    // The background first: its own archive, bound into poison, uv and light.
+    ASSERT_EQ(loads[0].rows.size(), 1u);
+    EXPECT_STREQ(loads[0].rows[0].name, "bgtex27");
+    qzTexList* const bg = loads[0].rows[0].list;
+    EXPECT_EQ(loads[0].stubs, (std::vector<qzTexList*>{&poison, &uv, &light}));
+    // Then the objects: three archives by name, the land and background
+    // lists as nameless rows that only bind.
+    const std::vector<std::string> names = {"objtex_stg27", "efftex_common", "objtex_common", "", ""};
+    ASSERT_EQ(loads[1].rows.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(loads[1].rows[i].name ? loads[1].rows[i].name : "", names[i]) << "row " << i;
+    EXPECT_EQ(loads[1].rows[3].list, &land);
+    EXPECT_EQ(loads[1].rows[4].list, bg);
+}
+
+// The stage's objects that draw from a few textures of its lists, each list
+// by its textures' names, bound at the load with the others.
+TEST_F(Stage27LightTest, ObjectsOwnListsHoldTheirTexturesAndAreBoundAtLoad) {
+    struct Row {
+        const char* what;
+        qzTexList* list;
+        std::vector<std::string> names;
+    };
+    const std::vector<Row> rows = {
+        {"riding platform", &Stage27LastStepTexList,
+         {"miu128_cg009", "miu128_cg016", "miu128_cg017", "miu256_cg001", "miu64_cg005", "miu64_cg006", "miu64_cg020",
+          "miu64_cg021", "miu64_ee001"}},
+        {"riding platform lamp", &Stage27LastStepLampTexList,
+         {"miu128_cg005", "miu64_cg003", "miu64_cg007", "miu64_cg009"}},
+        {"floating platform", &Stage27StepTexList,
+         {"et64_3", "miu128_cg005", "miu128_cg016", "miu256_cg001", "miu64_cg005", "miu64_cg006", "miu64_cg010",
+          "miu64_cg020"}},
+        {"floating platform lamp", &Stage27StepLampTexList,
+         {"miu128_cg005", "miu64_cg005", "miu64_cg007", "miu64_cg010"}},
+        {"container", &Stage27ContTexList,
+         {"miu128_cg009", "miu128_cg010", "miu128_cg017", "miu256_cg001", "miu256_cg004", "miu256_cg006", "miu64_cg004",
+          "miu64_cg009", "miu64_cg020"}},
+        {"decoration 0", &Stage27KazObjTexLists[0], {"miu256_cg001"}},
+        {"decoration 1", &Stage27KazObjTexLists[1], {"miu128_cg016", "miu256_cg004", "miu512_cg003"}},
+        {"decoration 2", &Stage27KazObjTexLists[2], {"miu128_cg007", "miu256_cg001", "miu64_cg009", "miu64_cg012"}},
+        {"decorations 3 to 5", &Stage27KazObjTexLists[3], {"et64_4", "miu512_cg003", "miu64_cg007", "miu64_cg010"}},
+        {"shutter", &Stage27ShutterTexList,
+         {"miu128_cg004", "miu128_cg008", "miu128_cg016", "miu128_cg022", "miu256_cg004", "miu256_cg005", "miu256_cg006",
+          "miu64_cg009", "miu64_cg019", "miu64_cg021"}},
+        {"shutter lamps", &Stage27ShutterLampTexList, {"miu32_cg001"}},
+    };
+    static std::vector<qzTexList*> stubs;
+    stubs.clear();
+    StageServices services{};
+    services.texturesLoad = [](const TexlistPair* table, qzTexList* const* const* models) {
+        if (!table || !table->name || std::strcmp(table->name, "objtex_stg27")) return;
+        for (auto group = models; group && *group; ++group)
+            for (auto list = *group; *list; ++list) stubs.push_back(*list);
+    };
+    StageServicesCurrent = &services;
+    Stage27Load();
+    Stage27Free();
+    for (const Row& row : rows) {
+        ASSERT_EQ(row.list->count, row.names.size()) << row.what;
+        for (std::size_t i = 0; i < row.names.size(); ++i)
+            EXPECT_STREQ(row.list->textures.get()[i].name.get(), row.names[i].c_str()) << row.what << " " << i;
+        EXPECT_NE(std::find(stubs.begin(), stubs.end(), row.list), stubs.end()) << row.what << " bound at load";
+    }
 }
 
 // --- Light zones ---

@@ -60,13 +60,15 @@ PH_TEXLIST(stg25_sandglass_shadow_tex);
 /* The timed doors of each kind and variant ("_door_<what><kind * 4 +
  * variant>"): a lintel over the opening, the leaf filling it and the leaf
  * again as the see-through door. */
-#define DOOR_PARTS(prefix, n)                                                       \
-    PH_MESH_BOX(prefix##_door_frame##n, 0xFF5A4030u, 30.0f, 45.0f, 52.0f, 6.0f);    \
+#define DOOR_PARTS_FRAMED(frame, prefix, n)                                         \
+    frame(prefix##_door_frame##n, 0xFF5A4030u, 30.0f, 45.0f, 52.0f, 6.0f);          \
     PH_BOX(prefix##_door_leaf##n, 0xFF8C6A44u, 25.0f, 5.0f, 45.0f, 5.0f);           \
     PH_BOX(prefix##_door_clear##n, 0xFF8C6A44u, 25.0f, 5.0f, 45.0f, 5.0f);          \
     PH_TEXLIST(prefix##_door_frame_tex##n);                                         \
     PH_TEXLIST(prefix##_door_leaf_tex##n);                                          \
     PH_TEXLIST(prefix##_door_clear_tex##n)
+/* Stages 25 and 59 draw the door frame as a display-list model. */
+#define DOOR_PARTS(prefix, n) DOOR_PARTS_FRAMED(PH_MESH_BOX, prefix, n)
 DOOR_PARTS(stg25, 0); DOOR_PARTS(stg25, 1); DOOR_PARTS(stg25, 2); DOOR_PARTS(stg25, 3);
 DOOR_PARTS(stg25, 4); DOOR_PARTS(stg25, 5); DOOR_PARTS(stg25, 6); DOOR_PARTS(stg25, 7);
 DOOR_PARTS(stg25, 8); DOOR_PARTS(stg25, 9); DOOR_PARTS(stg25, 10); DOOR_PARTS(stg25, 11);

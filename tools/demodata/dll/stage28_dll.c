@@ -18,11 +18,13 @@ EXPORT DemoTexList texlist_landtx28 = {texlist_landtx00_names, 2};
 /* The sandglass's parts (as stage 25's) and the timed doors of five kinds
  * with four variants each. */
 SANDGLASS_PARTS(stg28);
-DOOR_PARTS(stg28, 0); DOOR_PARTS(stg28, 1); DOOR_PARTS(stg28, 2); DOOR_PARTS(stg28, 3);
-DOOR_PARTS(stg28, 4); DOOR_PARTS(stg28, 5); DOOR_PARTS(stg28, 6); DOOR_PARTS(stg28, 7);
-DOOR_PARTS(stg28, 8); DOOR_PARTS(stg28, 9); DOOR_PARTS(stg28, 10); DOOR_PARTS(stg28, 11);
-DOOR_PARTS(stg28, 12); DOOR_PARTS(stg28, 13); DOOR_PARTS(stg28, 14); DOOR_PARTS(stg28, 15);
-DOOR_PARTS(stg28, 16); DOOR_PARTS(stg28, 17); DOOR_PARTS(stg28, 18); DOOR_PARTS(stg28, 19);
+/* Stage 28 draws the door frame as a chunk model. */
+#define STG28_DOOR(n) DOOR_PARTS_FRAMED(PH_BOX, stg28, n)
+STG28_DOOR(0); STG28_DOOR(1); STG28_DOOR(2); STG28_DOOR(3);
+STG28_DOOR(4); STG28_DOOR(5); STG28_DOOR(6); STG28_DOOR(7);
+STG28_DOOR(8); STG28_DOOR(9); STG28_DOOR(10); STG28_DOOR(11);
+STG28_DOOR(12); STG28_DOOR(13); STG28_DOOR(14); STG28_DOOR(15);
+STG28_DOOR(16); STG28_DOOR(17); STG28_DOOR(18); STG28_DOOR(19);
 
 /* The fire holders, each with its flame (a thin upright card, turned to the
  * camera by the object): the pair of snake heads, the awning with its three

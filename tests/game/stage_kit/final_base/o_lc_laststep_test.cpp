@@ -102,4 +102,34 @@ TEST_F(LcLastStepTest, StandingDoesNotCountWhileTheLiftMovesEmpty) {
     }
 }
 
+// The colony's platform draws its own look: its display, not the engine
+// room's, and rails that close in by 6.25 (t - 1) from each side once risen
+// (t = rail / 30, at most 2); they rise as the engine room's do.
+TEST_F(LcLastStepTest, ColonyPlatformHasItsOwnDisplayAndNarrowerRails) {
+    Task* ride = PlaceKept(ObjectLcLastStep, {0.0f, 100.0f, 0.0f}, {10.0f, 0.9f, 0.0f}, {4, 0, 0},
+                           kTaskEntity | kTaskWork3);
+    ASSERT_NE(ride, nullptr);
+    ride->exec(ride);
+    EXPECT_EQ(ride->display, LcLastStepDisplay);
+    EXPECT_EQ(ride->exec, LcLastStepExec);
+    struct Row {
+        int rail;
+        float x, y;
+    };
+    const Row rows[] = {
+        {15, 10.75f, -2.0f},  // rising: t = 0.5
+        {30, 10.75f, 0.0f},   // risen: t = 1
+        {31, 10.541667f, 0.0f},
+        {45, 7.625f, 0.0f},   // t = 1.5: 10.75 - 3.125
+        {60, 4.5f, 0.0f},     // t = 2: 10.75 - 6.25
+        {65, 4.5f, 0.0f},     // t stays 2
+    };
+    for (const Row& row : rows) {
+        float x = 0.0f, y = 0.0f;
+        LcLastStepRailOffset(row.rail, &x, &y);
+        EXPECT_NEAR(x, row.x, 1e-4f) << "rail " << row.rail;
+        EXPECT_FLOAT_EQ(y, row.y) << "rail " << row.rail;
+    }
+}
+
 } // namespace o_lc_laststep_test
