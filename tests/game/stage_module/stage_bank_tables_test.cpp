@@ -1,5 +1,6 @@
-// The space stages, the retro hillside and the guard robots load their sound
-// bank with a stage sound table: their objects play stage sounds (ids from
+// The stages of the common module frame, the harbour's two-player twin, the
+// space stages, the retro hillside and the guard robots load their sound bank
+// with a stage sound table: their objects play stage sounds (ids from
 // 0x00 up), which are looked up in that table and stay silent without it.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,17 @@
 #include "src/core/task.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_module/stage_sound_table.h"
+#include "src/stg03_Jungle/stg03.h"
+#include "src/stg04_FogJungle/stg04.h"
+#include "src/stg05_pumpkin/stg05.h"
+#include "src/stg06_mountain/stg06.h"
+#include "src/stg07_coalmine/stg07.h"
+#include "src/stg08_vaulthall/stg08.h"
+#include "src/stg09_kitsoprison/stg09.h"
+#include "src/stg10_steelharbor/stg10.h"
+#include "src/stg11_prison/stg11.h"
+#include "src/stg49_FloodedMine2P/stg49.h"
+#include "src/stg57_steelharbor2P/stg57.h"
 #include "src/stg30_RizadUrov/stg30.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg32_ZiroraVavo/stg32.h"
@@ -69,6 +81,17 @@ TEST_F(StageBankTables, EachLoadHandsItsBankATableThatHoldsItsObjectsSounds) {
         int rows;    // the table's rows: stage sound n is cue n of the stage bank
         int highest; // the highest stage sound the stage's objects play
     } rows[] = {
+        {"stage 03", Stage03Load, Stage03Free, "se_ac_gf.mlt", kStageCommonSoundRows, 9},
+        {"stage 04", Stage04Load, Stage04Free, "se_ac_wj.mlt", kStageCommonSoundRows, 0},
+        {"stage 05", Stage05Load, Stage05Free, "se_ac_ph.mlt", kStageCommonSoundRows, 0},
+        {"stage 06", Stage06Load, Stage06Free, "se_ac_sr.mlt", kStageCommonSoundRows, 0},
+        {"stage 07", Stage07Load, Stage07Free, "se_ac_am.mlt", kStageCommonSoundRows, 0},
+        {"stage 08", Stage08Load, Stage08Free, "se_ac_sh.mlt", kStageCommonSoundRows, 0},
+        {"stage 09", Stage09Load, Stage09Free, "se_ac_pl.mlt", kStageCommonSoundRows, 0},
+        {"stage 10", Stage10Load, Stage10Free, "se_ac_mh.mlt", kStageCommonSoundRows, 12},
+        {"stage 11", Stage11Load, Stage11Free, "se_ac_ig.mlt", kStageCommonSoundRows, 0},
+        {"stage 49", Stage49Load, Stage49Free, "se_ac_am.mlt", kStageCommonSoundRows, 0},
+        {"stage 57", Stage57Load, Stage57Free, "se_ac_mh.mlt", kStageCommonSoundRows, 12},
         {"stage 30", Stage30Load, Stage30Free, "se_ac_fr.mlt", 11, 9},
         {"stage 40", Stage40Load, Stage40Free, "se_ac_fc.mlt", 13, 1},
         {"stage 31", Stage31Load, Stage31Free, "se_ac_mr.mlt", kStageCommonSoundRows, 1},
