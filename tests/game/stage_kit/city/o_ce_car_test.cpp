@@ -365,7 +365,10 @@ TEST_F(CeCarPlay, WreckOutOfViewBehindTheCameraByItsBodyRadius) {
     const struct {
         float z;
         int unseen;
-    } rows[] = {{29.0f, 0}, {31.0f, 1}, {45.0f, 1}, {-20.0f, 0}, {-1000.0f, 0}, {-1001.0f, 1}}; // +z behind; the long fade reaches 1000
+    } rows[] = {
+        {29.0f, 0}, {31.0f, 1}, {45.0f, 1},         // +z is behind the camera
+        {-20.0f, 0}, {-1000.0f, 0}, {-1001.0f, 1}, // ahead; the long fade reaches 1000
+    };
     for (const auto& r : rows) {
         Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 0.0f, r.z}, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, 0, 0);
         if (!wreck) {
