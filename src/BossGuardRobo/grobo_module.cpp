@@ -59,6 +59,7 @@
 #include "src/stage_kit/city/bf_street_rows.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/set.h"
 #include "src/world/stage_light.h"
 
@@ -148,6 +149,11 @@ ModuleState g_state;
 FogRecord g_fog;
 
 const StageServices& Services() { return *StageServicesCurrent; }
+
+// The family's sound table: the robots' hums, engines, guns, bombs and title
+// clicks are stage sounds 0 to 19 of "se_ac_bf.mlt", cue n for sound n; the
+// common stage table holds them, and without a table they would play nothing.
+const SeBankTable& kFamilySounds = StageCommonSoundTable;
 
 void* Symbol(const char* name) {
     void* p = StageSymbol(name);
@@ -263,7 +269,7 @@ void BlazerLoad() {
     Textures(false);
     ManTex();
     StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
-    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", &kFamilySounds);
     StageServiceRun(s.callbacksSet);
 }
 
@@ -279,7 +285,7 @@ void ZovOzezLoad() {
     GroboTexLoad(kGroboZovOzez);
     ManTex();
     Music();
-    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", &kFamilySounds);
     StageServiceRun(s.callbacksSet);
 }
 
@@ -297,7 +303,7 @@ void SkyHoundLoad() {
     StageServiceRun(s.callbacksSet);
     StageServiceRun(s.fogStart, "stgfd_fog.bin", &g_fog);
     StageServiceRun(s.fogColourAverage, 0u, 0u, 0u);
-    StageServiceRun(s.soundBank, "se_ac_bf.mlt", static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, "se_ac_bf.mlt", &kFamilySounds);
 }
 
 void BlazerFree() { Free(kGroboBlazer, false); }

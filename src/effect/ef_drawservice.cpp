@@ -144,17 +144,23 @@ void ScreenRectFrameDraw(float x, float y, float w, float h, float z, std::uint3
     qzTexPolyListDrawEx(0, 10, ring);
 }
 
+// The view looks along -z (the look-at's z axis points from the target back
+// to the eye), so a point's depth ahead of the camera is -z in view space:
+// positive in front, negative behind. Both tests and the depth they hand out
+// count that way, as their callers' ranges (far limits, "more than r behind")
+// read them.
 int ViewPointInFront(const qzVector* point, float radius, float* depth) {
     qzVector v;
     qzPointTransformTop(point, &v);
-    *depth = v.z;
-    return v.z >= -radius ? 1 : 0;
+    *depth = -v.z;
+    return *depth >= -radius ? 1 : 0;
 }
 
 int ViewDepthInRange(const qzVector* point, float a, float b) {
     qzVector v;
     qzPointTransformTop(point, &v);
-    return -a <= v.z && v.z <= b ? 1 : 0;
+    const float depth = -v.z;
+    return -a <= depth && depth <= b ? 1 : 0;
 }
 
 void MatrixGetAngles(qzAngle3* out) {

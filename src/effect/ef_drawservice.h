@@ -29,7 +29,11 @@ int ProjectToScreen(const qzVector* point, qzVector* out);
 // ProjectToScreen gives, at its depth factor z (1 / depth), opaque: a sight
 // drawn around a projected point stays open so that what it marks shows.
 void ScreenRectFrameDraw(float x, float y, float w, float h, float z, std::uint32_t colour);
+// Depth = distance ahead of the camera along the view axis (negative behind).
+// 1 when the point is not more than radius behind the camera; the depth is
+// written in any case.
 int ViewPointInFront(const qzVector* point, float radius, float* depth);
+// 1 when -a <= depth <= b: a is how far behind the camera still counts.
 int ViewDepthInRange(const qzVector* point, float a, float b);
 void MatrixGetAngles(qzAngle3* out);
 

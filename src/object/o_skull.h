@@ -15,7 +15,9 @@ inline constexpr unsigned char kSkullDormant = 2;
 // Frames a loose skull stays opaque before it may fade (48 seconds).
 inline constexpr int kSkullIdleFrames = 2880;
 
-// The skull's model and texture list, given by the stage; null is not drawn.
+// The skull's model (the common objects' models, made at a stage's load with
+// the others; null is not drawn) and its texture list (null: the model is
+// untextured).
 extern const qzModel* SkullModel;
 extern qzTexList* SkullTexList;
 

@@ -31,6 +31,7 @@
 #include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
+#include "src/object/o_skull.h"
 #include "src/object/o_rocket.h"
 #include "src/object/o_rocketmissile.h"
 #include "src/object/o_savepoint.h"
@@ -244,6 +245,17 @@ Shape Cage() {
     AddBox(s, {-10, 18, -10}, {10, 20, 10}, kGrey, kGrey);
     for (float x : {-10.0f, -3.75f, 2.5f, 8.75f})
         for (float z : {-10.0f, 8.75f}) AddBox(s, {x, 2, z}, {x + 1.25f, 18, z + 1.25f}, kCage, kCage);
+    return s;
+}
+// The skull: a bone-white head about 4 across standing on its origin (its
+// sphere's centre 2 up), a narrower jaw under it and two dark eyes at the
+// front (+z).
+Shape Skull() {
+    constexpr std::uint32_t kBone = 0xFFE6E0D2u, kBoneShade = 0xFFC8C0AEu;
+    Shape s;
+    AddBox(s, {-2, 1.2f, -2}, {2, 4, 2}, kBoneShade, kBone);
+    AddBox(s, {-1.4f, 0, -1.2f}, {1.4f, 1.2f, 1.8f}, kBoneShade, kBone);
+    for (float x : {-1.4f, 0.4f}) AddBox(s, {x, 2.0f, 2}, {x + 1.0f, 3.0f, 2.2f}, kDarkGrey, kDarkGrey);
     return s;
 }
 Shape Piece(float half, std::uint32_t sides, std::uint32_t caps) {
@@ -616,6 +628,11 @@ void FillSets() {
     SwitchModels.lamp = static_cast<qzChunkModel*>(ChunkModel(Slab(4.5f, 1.5f, 2, 4.5f, kWhite, kWhite)));
     SwitchModels.tip = static_cast<qzChunkModel*>(ChunkModel(Slab(3, 2, 6, 3, kWhite, kWhite)));
 
+    // The skull the static, loose and dormant skulls draw, and the stages'
+    // plain skull ornaments with them; untextured like the other models here,
+    // so it needs no texture list.
+    SkullModel = DisplayListModel(Skull());
+
     // The solid box: a 20-unit crate resting on its base.
     Shape solid;
     AddBox(solid, {-10, 0, -10}, {10, 20, 10}, kIron, kIronLight);
@@ -672,6 +689,7 @@ void ClearSets() {
     SavepointModels.base = SavepointModels.head = SavepointModels.headLit = nullptr;
     SwitchModels.base = SwitchModels.lamp = SwitchModels.tip = nullptr;
     SolidBoxModel = nullptr;
+    SkullModel = nullptr;
     RocketModels.launcher = RocketModels.body = nullptr;
     MissileModels.pod = MissileModels.button = MissileModels.missile = MissileModels.flame = nullptr;
 }

@@ -4,7 +4,7 @@
 // the goal ring, the hunt's piece with its shine layers, the hunt door's
 // panel, the hint and search boxes, the level-up stand, the air bubbles, the
 // water's ripple and column, the explosion sphere, the checkpoint, the
-// switch, the solid box, the ride-on rocket and the rocket missile): simple
+// switch, the solid box, the skull, the ride-on rocket and the rocket missile): simple
 // shapes in the objects' colours, made at a stage's load into the model sets
 // the objects draw from and freed at its release. No data set holds them, so
 // they are the same on every data set.

@@ -21,6 +21,7 @@
 #include "src/player/playersub.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/stage_light.h"
 
@@ -329,7 +330,12 @@ void StageLoadStep(const StageModule& stage, int step, int part) {
     case kLoadPlayerEffects: LoadPlayerEffects(stage, i, part); break;
     case kLoadCallbacks: StageServiceRun(s.callbacksSet); break;
     case kLoadSwitchesClear: StageServiceRun(s.switchesClear); break;
-    case kLoadSoundBank: StageServiceRun(s.soundBank, kStageSoundBank[i], stage.soundTable); break;
+    case kLoadSoundBank:
+        // A stage without a table of its own takes the common one (stage
+        // sound n is cue n of its bank): with none, its objects' sounds
+        // would play nothing.
+        StageServiceRun(s.soundBank, kStageSoundBank[i], stage.soundTable ? stage.soundTable : &StageCommonSoundTable);
+        break;
     case kLoadTail: LoadTail(stage, i, part); break;
     default: break;
     }

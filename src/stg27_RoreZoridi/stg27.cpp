@@ -61,14 +61,7 @@ TexlistPair g_texTable[] = {
     {"objtex_stg27", &g_objtex}, {"efftex_common", &EffCommonTexList}, {"objtex_common", &g_objtexCommon},
     {nullptr, nullptr},          {nullptr, nullptr},                   {nullptr, nullptr},
 };
-qzTexList* const g_partLists[] = {&Stage27SparkTexList,        &Stage27RedLampTexList,      &Stage27CamVTexList,
-                                  &Stage27CamHTexList,         &Stage27CamLampTexList,      &Stage27BridgeTexList,
-                                  &Stage27BridgeLampTexList,   &Stage27LastStepTexList,     &Stage27LastStepLampTexList,
-                                  &Stage27StepTexList,         &Stage27StepLampTexList,     &Stage27ContTexList,
-                                  &Stage27KazObjTexLists[0],   &Stage27KazObjTexLists[1],   &Stage27KazObjTexLists[2],
-                                  &Stage27KazObjTexLists[3],   &Stage27ShutterTexList,      &Stage27ShutterLampTexList,
-                                  nullptr};
-qzTexList* const* const g_texModels[] = {EffCommonTexLists, g_partLists, LazerTexLists, nullptr};
+qzTexList* const* const g_texModels[] = {EffCommonTexLists, Stage27PartTexLists, LazerTexLists, nullptr};
 
 const LandMapColour kLandMapColours[] = {
     {0xFF000000u, 0xFFFFFFFFu}, {0xFFFF0000u, 0x222}, {0xFFFFFF00u, 0x666}, {0xFF00FFFFu, 0x44},  {0xFF0000FFu, 0xCC},

@@ -302,7 +302,8 @@ void BurstDisplay(Task* task) {
     const qzModel* model = BurstModel(k);
     if (k > 0) {
         const float radius = model ? model->radius : 0.0f;
-        if (!ViewDepthInRange(&e->pos, -(radius + 30.0f), 800.0f)) {
+        // From (radius + 30) behind the camera to 800 ahead of it.
+        if (!ViewDepthInRange(&e->pos, radius + 30.0f, 800.0f)) {
             ++task->spare1.i;
             return;
         }
@@ -326,7 +327,7 @@ void BurstShadowDisplay(Task* task) {
     const int k = BurstSizeOf(e->scale.x);
     const qzModel* model = BurstModel(k);
     if (!model) return;
-    if (k > 0 && !ViewDepthInRange(&e->pos, -(model->radius + 30.0f), 800.0f)) return;
+    if (k > 0 && !ViewDepthInRange(&e->pos, model->radius + 30.0f, 800.0f)) return;
     const float s = model->radius / 20.0f < 1.0f ? 1.0f : model->radius / 20.0f;
     ShadowTexRenderBegin(&w->shadow, s, 0.65f, 0.0f, &e->pos);
     if (qzMtxPush()) {

@@ -5,6 +5,7 @@
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -238,6 +239,13 @@ void FreeLast() {
     if (OwnFog(FogControl.target)) FogControl.target = nullptr;
 }
 
+// The stage sound table: stage sounds 0 to 10 (the signs, the tunnel hum, the bursts) are cues 0 to 10 of
+// the stage's bank.
+constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
+constexpr int kSoundRows = 11;
+constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10)};
+const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
+
 const SpaceRaceStage kStage = {
     "stg30",
     "objLandTable0030_uv",
@@ -269,6 +277,7 @@ const SpaceRaceStage kStage = {
     "bh0030",
     LoadFog,
     "se_ac_fr.mlt",
+    &kSoundTable,
     0.038f,
     LoadFirst,
     LoadLast,

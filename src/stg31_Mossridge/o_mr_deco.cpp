@@ -36,7 +36,7 @@ const CollisionShape kTp1Shape[] = {Shape(1, 0, 0, 11.0f, 2.59f, 11.0f)};
 const CollisionShape kTp2Shape[] = {Shape(1, 0, 0, 8.25f, 2.59f, 8.25f)};
 const CollisionShape kTogeShape[] = {Shape(3, 0x34, 0x400, 10.0f, 20.0f, 10.0f, 10.0f)};
 constexpr std::uint8_t kTogeHurt = 0x3;
-constexpr int kTogeSound = 0x1000;
+constexpr int kTogeSound = 0x0000; // stage sound 0
 constexpr std::uint16_t kHanaStep = 1280;
 
 const qzModel* ModelOf(const qzObject* o) { return o ? static_cast<const qzModel*>(o->model.get()) : nullptr; }

@@ -27,7 +27,7 @@ constexpr int kAllocLine = 93;
 constexpr int kFreeLine = 154;
 constexpr float kNearMargin = 30.0f;
 constexpr std::uint16_t kNearFlag = 0x100;
-constexpr int kCrumbleSound = 0x1001;
+constexpr int kCrumbleSound = 0x0001; // stage sound 1
 constexpr std::uint8_t kWhole = 0, kCrumbling = 1;
 
 struct MrLedgeLand {

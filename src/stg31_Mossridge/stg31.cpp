@@ -63,6 +63,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -274,7 +275,9 @@ void Stage31Load() {
     StageServiceRun(s.messagesLoad, "mh0031");
     StageServiceRun(s.hintBoxLoad, "bh0031");
     StageServiceRun(s.callbacksSet);
-    StageServiceRun(s.soundBank, "se_ac_mr.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The spikes and the crumbling ledge play stage sounds 0 and 1: the bank
+    // goes in with the stage sound table, or they would play nothing.
+    StageServiceRun(s.soundBank, "se_ac_mr.mlt", &StageCommonSoundTable);
 }
 
 void Stage31Free() {

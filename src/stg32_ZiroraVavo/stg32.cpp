@@ -71,6 +71,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg32_ZiroraVavo/ef_landmodchg.h"
 #include "src/stg32_ZiroraVavo/stg32_objects.h"
 #include "src/world/land.h"
@@ -310,7 +311,9 @@ void Stage32Load() {
     StageServiceRun(s.messagesLoad, "mh0032");
     StageServiceRun(s.hintBoxLoad, "bh0032");
     StageServiceRun(s.fogStart, "stg32_fog.bin", &g_fog);
-    StageServiceRun(s.soundBank, "se_ac_meh.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The meteors, fire balls, shutter and decorations play stage sounds 0 to
+    // 9: the bank goes in with the stage sound table, or they would play nothing.
+    StageServiceRun(s.soundBank, "se_ac_meh.mlt", &StageCommonSoundTable);
     if (auto* ma = static_cast<const LandTable*>(Required("objLandTable0032_ma"))) LandModChg(ma);
     // The stage's debris: damped, a slow fall, 90 to 120 frames of life.
     EfCrash3DDamping = 0.99f;

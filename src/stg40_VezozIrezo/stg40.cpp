@@ -5,6 +5,7 @@
 #include "engine/Base/Log.h"
 #include "graphics/texture/qz_texlist.h"
 #include "graphics/view/qz_view.h"
+#include "port/sound/se_manager.h"
 #include "src/core/game_state.h"
 #include "src/core/module.h"
 #include "src/core/player_slots.h"
@@ -212,6 +213,13 @@ void LoadFog() {
     if (StageServicesCurrent->fogStart) StageServicesCurrent->fogStart("stg40_fog.bin", &g_fog);
 }
 
+// The stage sound table: stage sounds 0 to 12 (the cylinders, the signs, the fire balls) are cues 0 to 12 of
+// the stage's bank.
+constexpr SeBankEntry E(int cue) { return {5, static_cast<std::int8_t>(cue), 0, 0, 0, 0}; }
+constexpr int kSoundRows = 13;
+constexpr SeBankEntry kSounds[kSoundRows] = {E(0), E(1), E(2), E(3), E(4), E(5), E(6), E(7), E(8), E(9), E(10), E(11), E(12)};
+const SeBankTable kSoundTable = {kSoundRows, {0, 0, 0}, kSounds};
+
 const SpaceRaceStage kStage = {
     "stg40",
     nullptr,
@@ -243,6 +251,7 @@ const SpaceRaceStage kStage = {
     "bh0040",
     LoadFog,
     "se_ac_fc.mlt",
+    &kSoundTable,
     0.03f,
     nullptr,
     nullptr,

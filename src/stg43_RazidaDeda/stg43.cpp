@@ -26,6 +26,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -120,7 +121,9 @@ void Stage43Load() {
     StageServiceRun(s.hintBoxLoad, "bh0043");
     StageServiceRun(s.callbacksSet);
     StageServiceRun(s.fogStart, "stg43_fogA.bin", &g_fog);
-    StageServiceRun(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The carts, drills, gate, lasers and vulcan play stage sounds 0 to 0x12:
+    // the bank goes in with the stage sound table, or they would play nothing.
+    StageServiceRun(s.soundBank, "se_ac_cw.mlt", &StageCommonSoundTable);
     if (!BrokenDownSmokeTasks[0]) StageServiceRun(s.brokenSmokeStart);
     // The laser beams' pictures, kept by their owner task with the stage's tasks.
     EnemyLaserTexLoad();

@@ -24,6 +24,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -139,7 +140,10 @@ void Stage44Load() {
     }
     StageServiceRun(s.fogLoad, "stg44_fogA.bin", &g_fog[1]);
     StageServiceRun(s.fogLoad, "stg44_fogB.bin", &g_fog[2]);
-    StageServiceRun(s.soundBank, "se_ac_mp.mlt", static_cast<const SeBankTable*>(nullptr));
+    // The trucks, the MadBox, the gravity sources and the fire balls play
+    // stage sounds: the bank goes in with the stage sound table, or they would
+    // play nothing.
+    StageServiceRun(s.soundBank, "se_ac_mp.mlt", &StageCommonSoundTable);
     EnemyBombTexLoad();
     // The stage's debris: damped, a slow fall, 60 to 90 frames of life.
     EfCrash3DDamping = 0.99f;

@@ -33,6 +33,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -190,7 +191,8 @@ void Stage50Load() {
     }
     StageServiceRun(s.fogLoad, "stg50_fogA.bin", &g_fog[1]);
     StageServiceRun(s.fogLoad, "stg50_fogB.bin", &g_fog[2]);
-    StageServiceRun(s.soundBank, "se_ac_mp.mlt", static_cast<const SeBankTable*>(nullptr));
+    // Stage 44's objects and bank, with the same stage sound table.
+    StageServiceRun(s.soundBank, "se_ac_mp.mlt", &StageCommonSoundTable);
     EnemyBombTexLoad();
     EfCrash3DDamping = 0.99f;
     EfCrash3DGravity = 0.03f;

@@ -29,6 +29,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -143,7 +144,8 @@ void Stage53Load() {
     StageServiceRun(s.objectLightsStart);
     StageServiceRun(s.messagesLoad, "mh0053");
     StageServiceRun(s.callbacksSet);
-    StageServiceRun(s.soundBank, "se_ac_cw.mlt", static_cast<const SeBankTable*>(nullptr));
+    // Stage 43's objects and bank, with the same stage sound table.
+    StageServiceRun(s.soundBank, "se_ac_cw.mlt", &StageCommonSoundTable);
 }
 
 void Stage53Free() {

@@ -21,8 +21,11 @@
 #include "src/object/o_dynamite.h"
 #include "src/object/object_hooks.h"
 #include "src/player/pl_miss.h"
+#include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stage_kit/final_base/light_bomb.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
 #include "src/stage_kit/harbour/yard_sky_sea.h"
@@ -49,6 +52,11 @@ TexlistPair g_texTable[] = {
     {nullptr, nullptr},
 };
 TexlistPair g_bgTable[] = {{"bgtex55", &g_bgtex}, {nullptr, nullptr}};
+// The object table binds into the effect lists with the land list (the
+// first group), then into the own lists of the stage 27 objects the stage
+// places and the laser barrier's: without them those objects would draw with
+// unbound lists.
+qzTexList* const* g_texModels[4];
 
 // --- The stage's data ---
 
@@ -92,7 +100,14 @@ void LoadTextures() {
     StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_bgTable),
         static_cast<qzTexList* const* const*>(nullptr));
     YardFirstGroupSet(static_cast<qzTexList*>(StageSymbol("texlist_landtx55")));
-    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable), YardModelGroups());
+    g_texModels[0] = YardModelGroups()[0];
+    g_texModels[1] = Stage27PartTexLists;
+    g_texModels[2] = LazerTexLists;
+    g_texModels[3] = nullptr;
+    StageServiceRun(Services().texturesLoad, static_cast<const TexlistPair*>(g_texTable),
+                    static_cast<qzTexList* const* const*>(g_texModels));
+    // The capsule bombs of stage 27 draw from its object list.
+    Stage27ObjectTextures = &g_objtex27;
 }
 
 void LoadPlacement() { YardPlacementLoad(&Stage55ObjectList); }
@@ -130,8 +145,10 @@ void LoadKillZones() {
     Stage55MotionsRegister();
 }
 
+// The common screen-flash hook stays empty: the stage's flashes light its
+// light bombs through the explosions' hook instead.
 void LoadHooks() {
-    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookFlash, kHookGlowDraw})
+    for (const int slot : {kHookRingLoss, kHookItemPanel, kHookGlowDraw})
         StageServiceRun(Services().hookInstall, slot);
 }
 
@@ -141,7 +158,9 @@ void LoadFog() { qzFogSwitch(1); }
 void LoadMessages() { YardMessages("mh0055", "bh0055"); }
 void LoadLightBombs() { ExplosionHook = stage55::LightBombAdd; }
 void LoadExplosionTextures() { ExplosionTexLoad(); }
-void LoadSoundBank() { StageServiceRun(Services().soundBank, "se_ac_lc.mlt", static_cast<const SeBankTable*>(nullptr)); }
+// With the common stage sound table: stage 27's objects play their sounds
+// from this bank, which a missing table would silence.
+void LoadSoundBank() { StageServiceRun(Services().soundBank, "se_ac_lc.mlt", &StageCommonSoundTable); }
 
 // --- Release steps ---
 
@@ -153,11 +172,19 @@ void FreeLightBombs() { ExplosionHook = nullptr; }
 void FreeFog() { qzFogSwitch(0); }
 
 void FreeHooks() {
-    for (const int slot : {kHookGlowDraw, kHookFlash, kHookRingLoss, kHookItemPanel})
+    for (const int slot : {kHookGlowDraw, kHookRingLoss, kHookItemPanel})
         StageServiceRun(Services().hookClear, slot);
 }
 
-void FreeTextures() { YardTablesFree(g_texTable, g_bgTable); }
+// The bindings go with the tables, those of stage 27's objects with them.
+void FreeTextures() {
+    StageServiceRun(Services().particlesFree);
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_texTable),
+                    static_cast<qzTexList* const* const*>(g_texModels));
+    StageServiceRun(Services().texturesFree, static_cast<const TexlistPair*>(g_bgTable),
+                    static_cast<qzTexList* const* const*>(nullptr));
+    Stage27ObjectTextures = nullptr;
+}
 
 const CameraView* Camera() {
     const int view = CameraViewIndex;

@@ -36,6 +36,7 @@
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_module_frame.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/world/land.h"
 #include "src/world/path.h"
 #include "src/world/set.h"
@@ -222,9 +223,9 @@ void Stage57Load() {
     StageServiceRun(Services().fogOff);
     StageServiceRun(Services().messagesLoad, "mh0010");
     StageServiceRun(Services().callbacksSet);
-    // Stage 10's stage sound table: stage 10 installs none beside the bank
-    // either, so neither does this stage.
-    StageServiceRun(Services().soundBank, "se_ac_mh.mlt", static_cast<const SeBankTable*>(nullptr));
+    // Stage 10's stage sound table (the common one), or the harbour
+    // objects' sounds would play nothing.
+    StageServiceRun(Services().soundBank, "se_ac_mh.mlt", &StageCommonSoundTable);
     LoadSea();
 }
 

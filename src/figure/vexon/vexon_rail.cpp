@@ -127,8 +127,10 @@ qzVector ToLocal(const qzVector& v, const EntityData* e) {
 }
 
 // The push outward on a bend: the turn between the segments around the
-// current one, felt more the faster the grind.
+// current one, felt more the faster the grind. A rider whose rail was taken
+// away under it (its path cleared) has no points and so no bend.
 void BendPush(const EntityData* e, const PlayerWork* w, qzVector* a) {
+    if (!w->ridePath) return;
     int i = 0;
     PathFindSegment(w->ridePath, w->pathDistance, &i);
     if (!(i > 0 && i < w->ridePath->count - 1) || !(std::fabs(w->speed.x) >= w->physics.walkSpeed)) return;

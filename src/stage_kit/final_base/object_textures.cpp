@@ -75,3 +75,9 @@ qzTexList Stage27KazObjTexLists[kStage27KazObjLists] = {
     {g_kazNames0, 1}, {g_kazNames1, 3}, {g_kazNames2, 4}, {g_kazNames3, 4}};
 qzTexList Stage27ShutterTexList = {g_shutterNames, 10};
 qzTexList Stage27ShutterLampTexList = {g_shutterLampNames, 1};
+qzTexList* const Stage27PartTexLists[] = {
+    &Stage27SparkTexList,      &Stage27RedLampTexList,      &Stage27CamVTexList,       &Stage27CamHTexList,
+    &Stage27CamLampTexList,    &Stage27BridgeTexList,       &Stage27BridgeLampTexList, &Stage27LastStepTexList,
+    &Stage27LastStepLampTexList, &Stage27StepTexList,       &Stage27StepLampTexList,   &Stage27ContTexList,
+    &Stage27KazObjTexLists[0], &Stage27KazObjTexLists[1],   &Stage27KazObjTexLists[2], &Stage27KazObjTexLists[3],
+    &Stage27ShutterTexList,    &Stage27ShutterLampTexList,  nullptr};

@@ -43,3 +43,7 @@ extern qzTexList Stage27ShutterTexList;
 extern qzTexList Stage27ShutterLampTexList;
 inline constexpr int kStage27KazObjLists = 4;
 extern qzTexList Stage27KazObjTexLists[kStage27KazObjLists];
+// All of the above, null-ended: the group that a stage placing stage 27's
+// objects binds by name when it loads its object table (stage 27 and the lit
+// yard of stage 55).
+extern qzTexList* const Stage27PartTexLists[];

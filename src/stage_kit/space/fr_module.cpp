@@ -88,7 +88,7 @@ void SpaceRaceLoad(const SpaceRaceStage& stage) {
     StageServiceRun(s.messagesLoad, stage.messages);
     StageServiceRun(s.hintBoxLoad, stage.hints);
     Call(stage.fogLoad);
-    StageServiceRun(s.soundBank, stage.soundBank, static_cast<const SeBankTable*>(nullptr));
+    StageServiceRun(s.soundBank, stage.soundBank, stage.soundTable);
     // The stage's debris: damped, its own fall, 90 to 120 frames of life.
     EfCrash3DDamping = 0.99f;
     EfCrash3DGravity = stage.debrisGravity;

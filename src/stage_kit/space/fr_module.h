@@ -11,6 +11,7 @@ struct ObjectList;
 struct Task;
 struct qzTexList;
 struct StageLandMap;
+struct SeBankTable;
 struct StageMotionRow;
 struct TexlistPair;
 
@@ -50,6 +51,7 @@ struct SpaceRaceStage {
     const char* hints;
     void (*fogLoad)(); // the stage's fog step, after the messages
     const char* soundBank;
+    const SeBankTable* soundTable; // the stage's own sounds, handed to the bank's load
     float debrisGravity;
     void (*loadFirst)(); // null: nothing; before the land
     void (*loadLast)();  // null: nothing; after the debris settings

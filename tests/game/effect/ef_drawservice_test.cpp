@@ -4,6 +4,7 @@
 #include "tests/game/draw_fixture.h"
 #include "tests/game/effect/effect_fixture.h"
 
+#include "graphics/math/qz_matrix.h"
 #include "platform/crt/crt_rand.h"
 #include "src/core/game_state.h"
 #include "src/effect/ef_drawscaled.h"
@@ -166,24 +167,65 @@ TEST_F(Effects, ARectangleFrameIsOneClosedStripOneUnitWide) {
     }
 }
 
-TEST_F(Effects, ViewDepthTestsCompareAtTheirEdges) {
+// Under an identity top the view looks along -z: view z -5 is 5 ahead of the
+// camera, view z +10 is 10 behind it.
+TEST_F(Effects, ViewDepthTestsCountAheadOfTheCamera) {
     struct Case {
         float z, a, b;
         int in;
     };
-    const Case cases[] = {{-10.0f, 10.0f, 0.0f, 1}, {-10.01f, 10.0f, 0.0f, 0}, {5.0f, 10.0f, 5.0f, 1},
-                          {5.01f, 10.0f, 5.0f, 0}};
+    const Case cases[] = {
+        {10.0f, 10.0f, 300.0f, 1},    // 10 behind, margin 10: the near edge itself
+        {10.01f, 10.0f, 300.0f, 0},   // just beyond it
+        {-300.0f, 10.0f, 300.0f, 1},  // 300 ahead: the far edge itself
+        {-300.01f, 10.0f, 300.0f, 0}, // just beyond it
+        {-150.0f, 10.0f, 300.0f, 1},  // well inside
+        {150.0f, 10.0f, 300.0f, 0},   // 150 behind: far side of the eye
+        {-5.0f, -20.0f, 300.0f, 0},   // a negative margin starts the range ahead: 5 < 20
+        {-20.0f, -20.0f, 300.0f, 1},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.z);
-        const qzVector p = {0, 0, c.z};
+        SCOPED_TRACE(testing::Message() << "z " << c.z << " a " << c.a << " b " << c.b);
+        const qzVector p = {7.0f, -3.0f, c.z};
         EXPECT_EQ(ViewDepthInRange(&p, c.a, c.b), c.in);
     }
+    const struct {
+        float z;
+        int front;
+        float depth;
+    } points[] = {
+        {3.0f, 1, -3.0f},   // 3 behind, radius 3: still reaches the camera plane
+        {3.01f, 0, -3.01f}, // just more than the radius behind
+        {-250.0f, 1, 250.0f},
+        {0.0f, 1, 0.0f},
+    };
+    for (const auto& r : points) {
+        SCOPED_TRACE(r.z);
+        float depth = 12345.0f;
+        const qzVector p = {1.0f, 2.0f, r.z};
+        EXPECT_EQ(ViewPointInFront(&p, 3.0f, &depth), r.front);
+        EXPECT_FLOAT_EQ(depth, r.depth) << "written in any case";
+    }
+}
+
+// With a look-at camera (the one every view is set with) the point it looks
+// at is ahead: inside a range ahead, outside a range behind.
+TEST_F(Effects, ViewDepthOfTheLookAtTargetIsAhead) {
+    const qzMatrix savedView = qzViewMatrix;
+    const qzVector eye = {100.0f, 50.0f, 0.0f}, target = {100.0f, 50.0f, 200.0f}, up = {0.0f, 1.0f, 0.0f};
+    qzMtxLookAtTop(&target, &eye, &up);
     float depth = 0.0f;
-    const qzVector p = {0, 0, -3.0f};
-    EXPECT_EQ(ViewPointInFront(&p, 3.0f, &depth), 1);
-    EXPECT_EQ(depth, -3.0f);
-    const qzVector q = {0, 0, -3.01f};
-    EXPECT_EQ(ViewPointInFront(&q, 3.0f, &depth), 0);
+    EXPECT_EQ(ViewPointInFront(&target, 1.0f, &depth), 1);
+    EXPECT_NEAR(depth, 200.0f, 1e-3f);
+    EXPECT_EQ(ViewDepthInRange(&target, 0.0f, 200.5f), 1);
+    EXPECT_EQ(ViewDepthInRange(&target, 0.0f, 199.5f), 0);
+    const qzVector behind = {100.0f, 50.0f, -40.0f};
+    EXPECT_EQ(ViewPointInFront(&behind, 39.5f, &depth), 0);
+    EXPECT_NEAR(depth, -40.0f, 1e-3f);
+    EXPECT_EQ(ViewPointInFront(&behind, 40.5f, &depth), 1);
+    EXPECT_EQ(ViewDepthInRange(&behind, 40.5f, 1000.0f), 1);
+    EXPECT_EQ(ViewDepthInRange(&behind, 39.5f, 1000.0f), 0);
+    qzViewMatrix = savedView;
 }
 
 TEST_F(Effects, ProjectionToTheScreenDividesByDepth) {

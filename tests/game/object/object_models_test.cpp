@@ -38,6 +38,7 @@
 #include "src/object/o_kd_door.h"
 #include "src/object/o_ring.h"
 #include "src/object/o_searchbox.h"
+#include "src/object/o_skull.h"
 #include "src/object/o_rocket.h"
 #include "src/object/o_rocketmissile.h"
 #include "src/object/o_savepoint.h"
@@ -139,7 +140,7 @@ std::vector<Slot> DisplayListSlots() {
             {"ring far", RingModels.detail[2]},   {"wooden box", ContainerModels.box[0]},
             {"iron box", ContainerModels.box[1]}, {"cage", ContainerModels.box[2]},
             {"ring shade", RingModels.shade},     {"round shade", RoundShadeModel},
-            {"explosion sphere", ExplosionSphereModel}};
+            {"explosion sphere", ExplosionSphereModel}, {"skull", SkullModel}};
 }
 std::vector<Slot> AllSlots() {
     std::vector<Slot> all = ChunkSlots();

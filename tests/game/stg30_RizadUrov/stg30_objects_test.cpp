@@ -169,7 +169,7 @@ TEST_F(Stage30BurstTest, TheShadowIsCastOnTheLandByAProjectedLight) {
         ASSERT_EQ(burst->displayShadow, BurstShadowDisplay);
         const BurstWork* w = BurstWorkOf(burst);
         ASSERT_TRUE(w->shadowMade);
-        burst->entity->pos = {5.0f, 20.0f, 100.0f}; // within the view depth range, for the small one
+        burst->entity->pos = {5.0f, 20.0f, -100.0f}; // 100 ahead: within the view depth range, for the small one
         burst->entity->counter = c.life;
         FrameCounter = c.frame;
         qzMatrixStackInit();
@@ -185,10 +185,65 @@ TEST_F(Stage30BurstTest, TheShadowIsCastOnTheLandByAProjectedLight) {
             EXPECT_FLOAT_EQ(light.range, c.range);
             EXPECT_FLOAT_EQ(light.position[0], 5.0f);
             EXPECT_FLOAT_EQ(light.position[1], 20.0f);
-            EXPECT_FLOAT_EQ(light.position[2], 100.0f);
+            EXPECT_FLOAT_EQ(light.position[2], -100.0f);
             EXPECT_EQ(light.texture.texture, w->shadow.texture);
             EXPECT_EQ(light.projection, &w->shadow.projection);
         }
+        LightsClear();
+        TaskDelete(burst);
+    }
+    FrameCounter = savedFrame;
+    qzMatrixStackBlock = savedBlock;
+    qzMatrixStack = savedStack;
+    DataLibraryUnload();
+    platform::fs::SetBaseDirectory(savedBase);
+}
+
+// A small boulder (size 1, radius 36) is drawn and casts its shadow from 66
+// (its radius + 30) behind the camera to 800 ahead of it; the camera sits at
+// the origin looking along -z, so view z +66 is 66 behind and -800 is 800
+// ahead. Out of range the draw counts the frame (the exec deletes a small
+// boulder after more than 10 of them), the shadow pass just skips.
+TEST_F(Stage30BurstTest, ASmallBoulderIsSeenFromItsReachBehindToEightHundredAhead) {
+    const std::string savedBase = platform::fs::BaseDirectory();
+    testsupport::TempDir dir;
+    platform::fs::SetBaseDirectory(dir.path());
+    dir.Write("resource/gd_PC/DLL/Win32/Data_DLL.dll", testsupport::ReadFile(testsupport::DataDllPath()));
+    ASSERT_EQ(DataLibraryLoad(), 1);
+    const std::uint32_t savedFrame = FrameCounter;
+    static qzMatrix stack[kQzMatrixStackSlots];
+    qzMatrix* const savedBlock = qzMatrixStackBlock;
+    const qzMatrixStackState savedStack = qzMatrixStack;
+    qzMatrixStackBlock = stack;
+    const struct {
+        float z;
+        bool seen;
+    } rows[] = {
+        {66.0f, true},     // 66 behind: the near edge itself
+        {66.5f, false},    // just beyond it
+        {-20.0f, true},    // just ahead of the camera
+        {-800.0f, true},   // the far edge itself
+        {-800.5f, false},  // just beyond it
+        {300.0f, false},   // well behind
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.z);
+        Task* burst = PlaceKept(ObjectBurst, {0.0f, 0.0f, 8000.0f}, {1.0f, 0.0f, 0.0f});
+        Frame();
+        ASSERT_TRUE(BurstWorkOf(burst)->shadowMade);
+        burst->entity->pos = {5.0f, 20.0f, r.z};
+        burst->entity->counter = 0;
+        FrameCounter = 0;
+        burst->spare1.i = 4;
+        qzMatrixStackInit();
+        qzMtxIdentityTop();
+        LightsClear();
+        burst->displayShadow(burst);
+        EXPECT_EQ(LightCount, r.seen ? 1 : 0);
+        qzMatrixStackInit();
+        qzMtxIdentityTop();
+        BurstDisplay(burst);
+        EXPECT_EQ(burst->spare1.i, r.seen ? 0 : 5);
         LightsClear();
         TaskDelete(burst);
     }

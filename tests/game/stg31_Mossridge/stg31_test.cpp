@@ -9,12 +9,14 @@
 #include "graphics/model/qz_basic_model.h"
 #include "graphics/model/qz_object.h"
 #include "platform/arena/low_arena.h"
+#include "port/sound/se_manager.h"
 #include "src/collision/c_colli.h"
 #include "src/core/game_state.h"
 #include "src/core/player_slots.h"
 #include "src/core/stage_counters.h"
 #include "src/core/task.h"
 #include "src/player/player.h"
+#include "src/stage_module/stage_sound_table.h"
 #include "src/stg31_Mossridge/stg31.h"
 #include "src/stg31_Mossridge/stg31_objects.h"
 #include "src/world/path.h"
@@ -344,6 +346,42 @@ TEST_F(Stage31ObjectTest, SpikeSoundOnlyWithoutRingsAndAtMostOnceInThirtyFrames)
     Touch(toge, player);
     Frame();
     EXPECT_EQ(toge->entity->counter, kMrTogeSoundDelay - 11);
+}
+
+// The spikes and the crumbling ledge play stage sounds 0 and 1, found in the
+// stage sound table the stage's bank goes in with (and in no other table).
+TEST_F(Stage31ObjectTest, SpikesAndLedgePlayStageSoundsZeroAndOne) {
+    SeStateRecord se{};
+    SeStateRecord* saved = SeState;
+    SeState = &se;
+    SeVoicesReset();
+    se.tables[5] = &StageCommonSoundTable;
+    Task* player = AddPlayer(0, 0, {0.0f, 200.0f, 0.0f});
+    ASSERT_NE(player, nullptr);
+    Task* toge = PlaceKept(TogeInit, {0.0f, 100.0f, 0.0f});
+    Frame(2);
+    PlayerRings[0] = 0;
+    EXPECT_LT(SeFindVoice(nullptr, 0), 0);
+    Touch(toge, player);
+    Frame();
+    EXPECT_GE(SeFindVoice(nullptr, 0), 0) << "spikes";
+    TaskDelete(toge);
+    SeVoicesReset();
+
+    player->entity->pos = {0.0f, 10.0f, 0.0f};
+    Task* ledge = PlaceKept(FallAshibaInit, {0.0f, 0.0f, 0.0f}, {}, {}, kTaskEntity | kTaskWork3);
+    ASSERT_NE(ledge, nullptr);
+    Frame();
+    player->entity->flags |= kEntityOnGround;
+    PlayerWorks[0]->standingLand = ledge;
+    Frame(10);
+    EXPECT_LT(SeFindVoice(nullptr, 1), 0) << "ledge before it crumbles";
+    Frame();
+    EXPECT_EQ(ledge->entity->action, 1);
+    EXPECT_GE(SeFindVoice(nullptr, 1), 0) << "ledge";
+    PlayerWorks[0]->standingLand = nullptr;
+    SeVoicesReset();
+    SeState = saved;
 }
 
 TEST_F(Stage31ObjectTest, FallingPlatformStartsOnlyUnderPlayerOneHoldsSixtyFramesThenFalls) {

@@ -19,8 +19,11 @@
 #include "src/object/object_hooks.h"
 #include "src/stage_kit/final_base/lazer_barrier.h"
 #include "src/stage_kit/final_base/light_bomb.h"
+#include "src/stage_kit/final_base/object_textures.h"
 #include "src/stage_module/stage_frame_tables.h"
 #include "src/stage_module/stage_services.h"
+#include "src/stage_module/stage_sound_table.h"
+#include "graphics/texture/qz_texlist.h"
 #include "src/stage_kit/sand/stg28_objects.h"
 #include "src/stg22_DedarAduvez/stg22_objects.h"
 #include "src/stage_kit/sand/o_pc_cont.h"
@@ -128,7 +131,8 @@ StageServices Recorder() {
     s.hintBoxFree = [] { Log("bh free"); };
     s.callbacksSet = [] { Log("callbacks"); };
     s.soundBank = [](const char* name, const SeBankTable* t) {
-        Log(std::string("sound ") + name + (t ? " own table" : " default table"));
+        Log(std::string("sound ") + name +
+            (t == &StageCommonSoundTable ? " common table" : t ? " own table" : " no table"));
     };
     s.landManagerDelete = [] { Log("land manager delete"); };
     s.taskDelete = [](Task* t) {
@@ -196,8 +200,8 @@ TEST_F(Stage55Test, LoadAndReleaseRunTheirStepsInOrder) {
     Stage55Load();
     EXPECT_EQ(Join(), "no land; textures bgtex55; textures objtex_stg27; placement; set objects 81; cameras; "
                       "particles; lights 1.000000 0.500000; light stg55_light.bin; fade in 0; music l_colony.adx; "
-                      "paths; kill zones; hook ring-loss; hook item panel; hook flash; hook glow draw; mh mh0055; bh bh0055; "
-                      "callbacks; sound se_ac_lc.mlt default table; ");
+                      "paths; kill zones; hook ring-loss; hook item panel; hook glow draw; mh mh0055; bh bh0055; "
+                      "callbacks; sound se_ac_lc.mlt common table; ");
     EXPECT_EQ(StageGlowFlag, 1);
     EXPECT_EQ(FogOnFlag, 1) << "the stored fog switched on";
     EXPECT_EQ(ExplosionHook, stage55::LightBombAdd);
@@ -208,7 +212,7 @@ TEST_F(Stage55Test, LoadAndReleaseRunTheirStepsInOrder) {
 
     g_log.clear();
     Stage55Free();
-    EXPECT_EQ(Join(), "delete LiExec; bh free; messages free; unhook glow draw; unhook flash; unhook ring-loss; unhook item panel; "
+    EXPECT_EQ(Join(), "delete LiExec; bh free; messages free; unhook glow draw; unhook ring-loss; unhook item panel; "
                       "particles free; textures free objtex_stg27; textures free bgtex55; set delete; "
                       "placement free; land manager delete; players stand; ");
     EXPECT_EQ(Stage55LightTask, nullptr);
@@ -218,6 +222,50 @@ TEST_F(Stage55Test, LoadAndReleaseRunTheirStepsInOrder) {
     g_log.clear();
     Stage55Free();
     EXPECT_TRUE(g_log.empty()) << Join();
+}
+
+// The object table binds by name into the own lists of the stage 27 objects
+// the stage places (and the laser barrier's), and the release unbinds them;
+// the capsule bombs draw from the "objtex_stg27" list while the stage runs.
+TEST_F(Stage55Test, LoadBindsTheColonyObjectsOwnListsAndTheReleaseUnbindsThem) {
+    alignas(16) static unsigned char pictures[3][64];
+    static qzTexName names[3] = {{"miu32_cg001", 0, nullptr}, {"tx_spark007", 0, nullptr}, {"miu64_ee001", 0, nullptr}};
+    static qzTexList archive = {names, 3};
+    for (int i = 0; i < 3; ++i) names[i].texture = reinterpret_cast<qzTextureMemRecord*>(pictures[i]);
+    static qzTexList* objtex27;
+    objtex27 = nullptr;
+    // The tables' archives stand in for one small archive, bound for real.
+    services_.texturesLoad = [](const TexlistPair* t, qzTexList* const* const* models) {
+        if (std::string(t[0].name) == "objtex_stg27") objtex27 = t[0].list;
+        const TexlistPair only[] = {{nullptr, &archive}, {nullptr, nullptr}};
+        TexlistTableLoad(only, models);
+    };
+    services_.texturesFree = [](const TexlistPair*, qzTexList* const* const* models) {
+        TexlistTableFree(nullptr, models);
+    };
+    struct Bound {
+        const char* what;
+        const qzTexList* list;
+        int entry;
+        int picture;
+    };
+    const Bound rows[] = {
+        {"shutter lamps", &Stage27ShutterLampTexList, 0, 0},
+        {"spark picture 7", &Stage27SparkTexList, 6, 1},
+        {"riding platform", &Stage27LastStepTexList, 8, 2},
+        {"security camera lamp", &Stage27CamVTexList, 2, -1},
+        {"laser barrier", &LazerTexList, 2, 2},
+    };
+    Stage55Load();
+    ASSERT_NE(objtex27, nullptr);
+    EXPECT_EQ(Stage27ObjectTextures, objtex27);
+    for (const Bound& b : rows) {
+        const void* want = b.picture < 0 ? nullptr : pictures[b.picture];
+        EXPECT_EQ(b.list->textures.get()[b.entry].texture.get(), want) << b.what;
+    }
+    Stage55Free();
+    EXPECT_EQ(Stage27ObjectTextures, nullptr);
+    for (const Bound& b : rows) EXPECT_EQ(b.list->textures.get()[b.entry].texture.get(), nullptr) << b.what;
 }
 
 TEST_F(Stage55Test, ALoadWhileTheLampTaskRunsMakesNoSecond) {

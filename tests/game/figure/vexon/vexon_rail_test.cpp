@@ -114,6 +114,15 @@ TEST_F(RailTest, ABendPushesTheGrinderOutwardOnceItHasRiddenThreeFrames) {
     f_->moveCounter = 3;
     VexonRailGrindStep(e_, m_, w_);
     EXPECT_NEAR(w_->accel.z, 0.0f, 1e-6f);
+    // A rider whose rail went away under it (its path cleared) rides on at
+    // speed without a push and without reading a path.
+    OnRail(nullptr, {58, 0, 6}, 5.0f, 104);
+    m_->velocity = {4, 3, 3};
+    f_->moveCounter = 3;
+    w_->pathDistance = 60.0f;
+    VexonRailGrindStep(e_, m_, w_);
+    EXPECT_NEAR(w_->accel.z, 0.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(w_->pathDistance, 60.0f);
 }
 
 TEST_F(RailTest, LeaningFarEnoughStartsTheWobble) {

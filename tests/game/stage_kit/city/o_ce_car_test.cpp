@@ -365,14 +365,17 @@ TEST_F(CeCarPlay, WreckOutOfViewBehindTheCameraByItsBodyRadius) {
     const struct {
         float z;
         int unseen;
-    } rows[] = {{-29.0f, 0}, {-31.0f, 1}, {-45.0f, 1}};
+    } rows[] = {
+        {29.0f, 0}, {31.0f, 1}, {45.0f, 1},         // +z is behind the camera
+        {-20.0f, 0}, {-1000.0f, 0}, {-1001.0f, 1}, // ahead; the long fade reaches 1000
+    };
     for (const auto& r : rows) {
         Task* wreck = CeCarCrashStart(CeCarKindTable[6], {0.0f, 0.0f, r.z}, {0, 0, 0}, {0.0f, 0.0f, 0.0f}, 0, 0);
         if (!wreck) {
             ADD_FAILURE() << "no task";
             continue;
         }
-        qzMtxIdentityTop(); // the camera at the origin, looking along z
+        qzMtxIdentityTop(); // the camera at the origin, looking along -z
         CeCarCrashDisplay(wreck);
         EXPECT_EQ(static_cast<CeCarCrashWork*>(wreck->work2)->unseen, r.unseen) << r.z;
         TaskDelete(wreck);

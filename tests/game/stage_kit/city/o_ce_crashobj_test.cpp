@@ -126,7 +126,7 @@ TEST_F(CeCrashPiece, OutOfViewBehindTheCameraByItsModelRadius) {
     const struct {
         float z;
         int unseen;
-    } rows[] = {{-49.0f, 0}, {-51.0f, 1}, {-35.0f, 0}};
+    } rows[] = {{49.0f, 0}, {51.0f, 1}, {-35.0f, 0}, {-600.0f, 0}, {-601.0f, 1}}; // +z behind, -z ahead
     for (const auto& r : rows) {
         Task* piece = ObjectCrashObjStart(nullptr, object, {10.0f, 15.0f, 10.0f}, {0.0f, 0.0f, r.z}, {0, 0, 0},
                                           {0.0f, 0.0f, 0.0f}, 300);
@@ -134,7 +134,7 @@ TEST_F(CeCrashPiece, OutOfViewBehindTheCameraByItsModelRadius) {
             ADD_FAILURE() << "no task";
             continue;
         }
-        qzMtxIdentityTop(); // the camera at the origin, looking along z
+        qzMtxIdentityTop(); // the camera at the origin, looking along -z
         CeCrashObjDisplay(piece);
         EXPECT_EQ(static_cast<CeCrashObjWork*>(piece->work2)->unseen, r.unseen) << r.z;
         TaskDelete(piece);
