@@ -71,7 +71,10 @@ trap report EXIT
 phase packages
 ./tools/install-deps.sh --tests
 phase configure
+# The checked build is compiled by clang (the tests' packages bring it): under
+# both sanitizers it compiles the libraries in about half the time g++ takes.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZENTHRA_SANITIZE=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 phase build
 cmake --build "$build" -j "$(nproc)"

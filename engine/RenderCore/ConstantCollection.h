@@ -72,7 +72,7 @@ public:
 private:
     // Destroyed in reverse order, the sampler collection first.
     ConstantCollection collections_[kCollections];
-    std::uint32_t word_ = 0;
+    [[maybe_unused]] std::uint32_t word_ = 0;
 };
 
 } // namespace Magic::RenderCore

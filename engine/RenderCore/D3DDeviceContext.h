@@ -38,7 +38,7 @@ private:
     platform::gpu::PresentParameters params_;
     std::int32_t shaderLevel_ = 0;
     std::int32_t videoMemory_ = 0;
-    std::uint8_t flag_ = 0;
+    [[maybe_unused]] std::uint8_t flag_ = 0;
     void* window_;
     platform::gpu::DeviceCaps caps_;
 };

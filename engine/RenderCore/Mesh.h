@@ -59,7 +59,7 @@ private:
     float boundsMin_[3] = {};
     float boundsMax_[3] = {};
     float centre_[3] = {};
-    std::uint32_t word_ = 0;
+    [[maybe_unused]] std::uint32_t word_ = 0;
     VertexDeclaration* declaration_ = nullptr;
     Stream streams_[kStreams];
     std::int32_t streamOffsets_[kStreams] = {};

@@ -9,9 +9,11 @@
 namespace {
 
 // One quarter wave, 16 angle units a step, each value rounded to six decimals
-// as the console library's table holds it. Built at compile time (g++ folds
-// the library sine in constant expressions).
-constexpr std::array<float, 1025> MakeSinTable() {
+// as the console library's table holds it. Built on first use from the
+// library sine (correctly rounded for these arguments, so the table is the
+// same whichever compiler built the program; not every compiler can fold the
+// sine at compile time).
+std::array<float, 1025> MakeSinTable() {
     std::array<float, 1025> t{};
     for (int i = 0; i <= 1024; ++i) {
         const double v = std::sin(i * 3.14159265358979323846 / 2048.0);
@@ -19,25 +21,30 @@ constexpr std::array<float, 1025> MakeSinTable() {
     }
     return t;
 }
-constexpr std::array<float, 1025> kSin = MakeSinTable();
+const std::array<float, 1025>& SinTable() {
+    static const std::array<float, 1025> table = MakeSinTable();
+    return table;
+}
 
 // Sine at step k of the whole turn, by the quadrant q of the step the lookup
 // started from (so the interpolation partner stays on the same formula).
 float SinStep(std::uint32_t q, std::uint32_t k) {
+    const std::array<float, 1025>& quarter = SinTable();
     switch (q) {
-    case 0x000: return kSin[k];
-    case 0x400: return kSin[2048 - k];
-    case 0x800: return -kSin[k - 2048];
-    default: return -kSin[4096 - k];
+    case 0x000: return quarter[k];
+    case 0x400: return quarter[2048 - k];
+    case 0x800: return -quarter[k - 2048];
+    default: return -quarter[4096 - k];
     }
 }
 
 float CosStep(std::uint32_t q, std::uint32_t k) {
+    const std::array<float, 1025>& quarter = SinTable();
     switch (q) {
-    case 0x000: return kSin[1024 - k];
-    case 0x400: return -kSin[k - 1024];
-    case 0x800: return -kSin[3072 - k];
-    default: return kSin[k - 3072];
+    case 0x000: return quarter[1024 - k];
+    case 0x400: return -quarter[k - 1024];
+    case 0x800: return -quarter[3072 - k];
+    default: return quarter[k - 3072];
     }
 }
 

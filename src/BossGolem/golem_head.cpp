@@ -329,7 +329,10 @@ void GolemHeadSparks(int node, Task* golem) {
         const float push = 0.5f + Rand01();
         c.velocity = {0.2f * moved.x + push * qzSinAng(yaw), 0.2f * moved.y + push, 0.2f * moved.z + push * qzCosAng(yaw)};
         for (int i = 0; i < 3; ++i) {
-            c.angSpeed[i] = static_cast<std::int32_t>((0.9f + 0.2f * Rand01()) * 1024.0f) * (Rand01() < 0.5f ? -1 : 1);
+            // The speed's draw comes before the sign's (named, so every
+            // compiler draws them in that order).
+            const std::int32_t speed = static_cast<std::int32_t>((0.9f + 0.2f * Rand01()) * 1024.0f);
+            c.angSpeed[i] = speed * (Rand01() < 0.5f ? -1 : 1);
             c.ang[i] = 0;
         }
         const float s = (0.75f + 0.5f * Rand01()) * 2.0f;

@@ -39,7 +39,6 @@ qzMatrix GolemPartPrevMatrices[kGolemPartCount];
 
 namespace {
 
-constexpr const char* kFile = "golem_e";
 constexpr float kPartRanges[kGolemPartCount] = {1000, 400, 500, 500, 400, 500, 500, 400, 1000};
 constexpr int kUpperBodyPart = 0;
 constexpr int kHeadPart = 1;

@@ -84,7 +84,6 @@ constexpr ObjectListEntry Row(std::uint8_t work, void (*exec)(Task*), const char
 }
 
 // The 44 rows every guard-robot list begins with.
-constexpr int kCommonRows = 44;
 #define GROBO_COMMON_ROWS                                                                                             \
     Row(3, ObjectSampleS, "SAMPLE S"), Row(3, ObjectSampleM, "SAMPLE M"), Row(3, ObjectSampleL, "SAMPLE L"),          \
         Row(3, ObjectSampleSw, "SAMPLESW"), Row(2, ObjectLightZone, "LIGHT SW"), Row(2, ObjectModMod, "MODMOD"),      \

@@ -44,7 +44,6 @@ qzVector LastBoss1Nodes[kBL1Nodes];
 
 namespace {
 
-constexpr const char* kFile = "boss_l1";
 constexpr int kShapes = 58;
 constexpr int kBodyRows = 35;
 

@@ -50,7 +50,6 @@ using platform::crt::Rand01;
 
 namespace {
 
-constexpr const char* kSource = "zararud";
 constexpr int kShapes = 11;
 
 const BogyPowerRow kPowerRows[4] = {

@@ -74,7 +74,6 @@ constexpr std::int16_t kMotionIds[kStage21MotionRows] = {138, 86};
 constexpr std::int16_t kMotionNodes = 33;
 
 constexpr std::uint32_t kFogColourAverage = 0x070714u;
-constexpr std::uint32_t kAmbientLoop = 0x0019;
 
 DesertSlots g_slots;
 LandTable g_land;

@@ -32,7 +32,6 @@ constexpr const char* kFile = "o_cg_gsw";
 constexpr float kHandleReach = 11.0f;
 constexpr float kOfferReach = 8.0f;
 constexpr int kRearmMax = 200;
-constexpr float kUnits = 10430.378f;
 
 struct GSwitchWork {
     qzObject body;

@@ -149,9 +149,16 @@ void StRocketShipExec(Task* task) {
                                          : qzVector{0.0f, 0.0f, 0.0f};
         const qzVector at = Nozzle(r, steep, {0.0f, 0.0f, 0.0f}, false);
         qzVector v = Nozzle(r, steep, {0.0f, -0.2f, 0.0f}, true);
-        v.x += step.x * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
-        v.y += step.y * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
-        v.z += step.z * (0.5f + 0.5f * Rand01()) + 0.25f * (Rand01() - 0.5f);
+        // Per axis the stretch is drawn before the jitter (named, so every
+        // compiler draws them in that order).
+        const auto drift = [](float along) {
+            const float stretch = 0.5f + 0.5f * Rand01();
+            const float jitter = 0.25f * (Rand01() - 0.5f);
+            return along * stretch + jitter;
+        };
+        v.x += drift(step.x);
+        v.y += drift(step.y);
+        v.z += drift(step.z);
         if (ParticleRecord* p = EffSpawnRocketThrust(&at, &v, 3.5f + 3.0f * Rand01())) p->colour = 0xA0FFFFFFu;
     }
     if (s) {

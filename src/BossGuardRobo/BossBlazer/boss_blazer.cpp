@@ -51,7 +51,6 @@ const MotionTableEntry BlazerMotionTable[17] = {
 
 namespace {
 
-constexpr const char* kSource = "boss_blazer";
 // The motion of each row (motions 1 to 8 of the module).
 constexpr int kRowMotion[17] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 2, 4, 6, 7, 8, 1};
 MotionTableEntry g_motionTable[17];

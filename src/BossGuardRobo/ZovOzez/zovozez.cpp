@@ -50,7 +50,6 @@ const MotionTableEntry ZovOzezMotionTable[16] = {
 
 namespace {
 
-constexpr const char* kSource = "boss_zovozez";
 // The motion of each row (motions 1 to 8 of the module).
 constexpr int kRowMotion[16] = {1, 1, 1, 1, 2, 3, 4, 5, 3, 3, 4, 4, 6, 7, 8, 1};
 MotionTableEntry g_motionTable[16];

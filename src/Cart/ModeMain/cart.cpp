@@ -94,8 +94,6 @@ std::uint8_t g_savedHud;
 std::uint8_t g_savedHudCounters;
 Task* g_delayKey;
 
-constexpr std::int32_t kLandDrawFar = 1000000;
-
 void DelayKeyExec(Task* task) {
     if (CartPads.stop) {
         task->exec = TaskDelete;

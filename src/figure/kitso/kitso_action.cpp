@@ -21,7 +21,6 @@
 namespace {
 
 constexpr std::uint16_t kBallFlags = 0x0500;
-constexpr std::uint16_t kCleared = 0x2500;
 constexpr std::uint16_t kBall = 0x0100;
 constexpr std::uint16_t kNoContact = 0x0003;
 

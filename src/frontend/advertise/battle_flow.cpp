@@ -46,7 +46,6 @@ constexpr int kMessageSettingsBack = 635;
 constexpr int kMessageSetting = 636;
 constexpr int kMessageJoin = 708;
 constexpr int kMessageConfirm = 709;
-constexpr int kSettingsBackRow = 4;
 constexpr int kRandomDraws = 4096;
 // The characters of the random battle's families, four a family.
 constexpr std::int8_t kFamilies[3][4] = {{0, 1, 8, 12}, {4, 5, 15, 16}, {6, 7, 13, 14}};

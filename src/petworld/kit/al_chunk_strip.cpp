@@ -73,7 +73,7 @@ void WriteStrip(void* context, int cull, const AL_StripVertex* v, int n) {
     QXVImmStreamRecord& s = QXVImmStream;
     if (!s.buffer) return;
     QXVPrimBegin(kPrimTriangleStrip, n);
-    auto put = [&s](const void* data, int bytes) {
+    auto put = [&](const void* data, int bytes) {
         if (!QXVImmStreamRoom(bytes)) return;
         std::memcpy(s.buffer + s.write, data, static_cast<std::size_t>(bytes));
         s.write += bytes;

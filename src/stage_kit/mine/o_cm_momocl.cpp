@@ -22,7 +22,6 @@ namespace {
 // One engine serves the placed land pieces of stages 06 and 07; its
 // allocations carry one tag, whichever stage placed the piece.
 constexpr const char* kSource = "o_cm_momocl";
-constexpr float kNoEntryRangeSq = 168100.0f;
 
 MomoclWork* WorkOf(Task* task) { return static_cast<MomoclWork*>(task->work2); }
 

@@ -139,8 +139,11 @@ void BatCreate(Task* task) {
     bat->rest = {rest.x + qzSinAng(d) * l * u, rest.y, rest.z + qzCosAng(d) * l * u};
     const float h = static_cast<float>(DomeH(e) * 256);
     const float f = static_cast<float>(Radius(e)) * (0.75f + 0.25f * qzSinAng(RandomAngle()));
-    const qzVector t = Turned(f, static_cast<std::int32_t>(qzSinAng(RandomAngle()) * h),
-                              static_cast<std::int32_t>(qzSinAng(RandomAngle()) * h));
+    // The turn about x is drawn before the turn about y (named, so every
+    // compiler draws them in that order).
+    const auto aboutX = static_cast<std::int32_t>(qzSinAng(RandomAngle()) * h);
+    const auto aboutY = static_cast<std::int32_t>(qzSinAng(RandomAngle()) * h);
+    const qzVector t = Turned(f, aboutX, aboutY);
     bat->target = {e->pos.x + t.x, e->pos.y + t.y, e->pos.z + t.z};
     bat->pos = bat->rest;
 }

@@ -109,8 +109,7 @@ Task* StageTask(int level, TaskFunc exec, const char* name) {
 void LoadLand(const TrapChamberStage& s) {
     const void* table = StageSymbol(s.landTable);
     if (!table)
-        Magic::Base::Log(Magic::Base::kLogError, s.source,
-                         ("the land table \"" + std::string(s.landTable) + "\" is missing").c_str());
+        Magic::Base::Log(Magic::Base::kLogError, s.source, "the land table \"%s\" is missing", s.landTable);
     if (s.landLit) {
         s.slots->savedLitMode = LandLitMode;
         StageServiceRun(Services().landInstallLit, table);

@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kYellow = 0xFFFFE040u;
-constexpr std::uint32_t kGrey = 0xFF808080u;
 constexpr std::uint32_t kPlate = 0xC0302858u;
 constexpr std::int32_t kFirstId = 7700; // to 7760; no other demo picture uses these ids
 constexpr std::int32_t kGame2PFirstId = 9260; // to 9266
